@@ -1,0 +1,337 @@
+#include "common/db.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace velmora {
+
+// ---------------------------------------------------------------- Stmt
+
+Stmt::Stmt(Stmt&& o) noexcept : db_(o.db_), stmt_(std::exchange(o.stmt_, nullptr)) {}
+
+Stmt& Stmt::operator=(Stmt&& o) noexcept {
+    if (this != &o) {
+        if (stmt_) sqlite3_finalize(stmt_);
+        db_ = o.db_;
+        stmt_ = std::exchange(o.stmt_, nullptr);
+    }
+    return *this;
+}
+
+Stmt::~Stmt() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Stmt& Stmt::bind(int index, std::int64_t v) {
+    int rc = sqlite3_bind_int64(stmt_, index, v);
+    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+    return *this;
+}
+
+Stmt& Stmt::bind(int index, double v) {
+    int rc = sqlite3_bind_double(stmt_, index, v);
+    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+    return *this;
+}
+
+Stmt& Stmt::bind(int index, std::string_view v) {
+    int rc = sqlite3_bind_text64(stmt_, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+    return *this;
+}
+
+Stmt& Stmt::bind(int index, Null) {
+    int rc = sqlite3_bind_null(stmt_, index);
+    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+    return *this;
+}
+
+Stmt& Stmt::bind(int index, const Value& v) {
+    std::visit([&](const auto& x) { bind(index, x); }, v);
+    return *this;
+}
+
+Stmt& Stmt::bind_all(std::initializer_list<Value> values) {
+    int i = 1;
+    for (const auto& v : values) bind(i++, v);
+    return *this;
+}
+
+Stmt& Stmt::bind_all(const std::vector<Value>& values) {
+    int i = 1;
+    for (const auto& v : values) bind(i++, v);
+    return *this;
+}
+
+bool Stmt::next() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    db_->fail(rc, sqlite3_sql(stmt_));
+}
+
+void Stmt::run() {
+    while (next()) {
+    }
+}
+
+void Stmt::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Stmt::column_count() const { return sqlite3_column_count(stmt_); }
+
+std::string Stmt::column_name(int i) const {
+    const char* n = sqlite3_column_name(stmt_, i);
+    return n ? n : "";
+}
+
+int Stmt::column_index(std::string_view name) const {
+    int n = column_count();
+    for (int i = 0; i < n; ++i) {
+        const char* c = sqlite3_column_name(stmt_, i);
+        if (!c) continue;
+        std::string_view cv(c);
+        if (cv.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < cv.size() && same; ++k) {
+            char a = cv[k], b = name[k];
+            if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+            if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+            same = a == b;
+        }
+        if (same) return i;
+    }
+    return -1;
+}
+
+int Stmt::need(std::string_view name) const {
+    int i = column_index(name);
+    if (i < 0) throw DbError(SQLITE_ERROR, fmt::format("no column {} in result", name));
+    return i;
+}
+
+bool Stmt::is_null(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+std::string Stmt::text(int i) const {
+    const unsigned char* t = sqlite3_column_text(stmt_, i);
+    if (!t) return {};
+    return std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)));
+}
+
+std::int64_t Stmt::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+double Stmt::real(int i) const { return sqlite3_column_double(stmt_, i); }
+
+Value Stmt::value(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER: return integer(i);
+        case SQLITE_FLOAT: return real(i);
+        case SQLITE_NULL: return Null{};
+        default: return text(i);
+    }
+}
+
+// ---------------------------------------------------------------- Db
+
+Db::Db(const std::string& path, Mode mode) { open(path, mode); }
+
+Db::Db(Db&& o) noexcept : db_(std::exchange(o.db_, nullptr)), path_(std::move(o.path_)) {}
+
+Db& Db::operator=(Db&& o) noexcept {
+    if (this != &o) {
+        close();
+        db_ = std::exchange(o.db_, nullptr);
+        path_ = std::move(o.path_);
+    }
+    return *this;
+}
+
+Db::~Db() { close(); }
+
+void Db::open(const std::string& path, Mode mode) {
+    close();
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    switch (mode) {
+        case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
+        case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+        case Mode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    }
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &h, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string msg = h ? sqlite3_errmsg(h) : sqlite3_errstr(rc);
+        if (h) sqlite3_close(h);
+        throw DbError(rc, fmt::format("cannot open {}: {}", path, msg));
+    }
+    sqlite3_extended_result_codes(h, 1);
+    db_ = h;
+    path_ = path;
+}
+
+void Db::close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Db::fail(int rc, std::string_view context) const {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    throw DbError(rc, fmt::format("{} ({})", msg, context));
+}
+
+Stmt Db::prepare(std::string_view sql) {
+    if (!db_) throw DbError(SQLITE_MISUSE, "database is not open");
+    sqlite3_stmt* s = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), 0, &s, &tail);
+    if (rc != SQLITE_OK) fail(rc, sql);
+    Stmt st(this, s);
+    if (!s) throw DbError(SQLITE_MISUSE, fmt::format("empty statement: {}", sql));
+    if (tail) {
+        std::string_view rest(tail, static_cast<std::size_t>(sql.data() + sql.size() - tail));
+        for (char c : rest) {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != ';')
+                throw DbError(SQLITE_MISUSE, fmt::format("more than one statement: {}", sql));
+        }
+    }
+    return st;
+}
+
+int Db::exec(std::string_view sql, std::initializer_list<Value> values) {
+    Stmt s = prepare(sql);
+    s.bind_all(values);
+    s.run();
+    return sqlite3_changes(db_);
+}
+
+int Db::exec(std::string_view sql, const std::vector<Value>& values) {
+    Stmt s = prepare(sql);
+    s.bind_all(values);
+    s.run();
+    return sqlite3_changes(db_);
+}
+
+void Db::exec_script(const std::string& sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        throw DbError(rc, msg);
+    }
+}
+
+std::optional<Value> Db::scalar(std::string_view sql, std::initializer_list<Value> values) {
+    Stmt s = prepare(sql);
+    s.bind_all(values);
+    if (!s.next()) return std::nullopt;
+    return s.value(0);
+}
+
+std::optional<std::string> Db::scalar_text(std::string_view sql, std::initializer_list<Value> values) {
+    Stmt s = prepare(sql);
+    s.bind_all(values);
+    if (!s.next() || s.is_null(0)) return std::nullopt;
+    return s.text(0);
+}
+
+std::optional<std::int64_t> Db::scalar_int(std::string_view sql, std::initializer_list<Value> values) {
+    Stmt s = prepare(sql);
+    s.bind_all(values);
+    if (!s.next() || s.is_null(0)) return std::nullopt;
+    return s.integer(0);
+}
+
+bool Db::table_exists(std::string_view table) {
+    return scalar("SELECT 1 FROM sqlite_schema WHERE type='table' AND name=?1 COLLATE NOCASE",
+                  {std::string(table)})
+        .has_value();
+}
+
+std::vector<std::string> Db::column_names(std::string_view table) {
+    std::vector<std::string> out;
+    Stmt s = prepare("SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+    s.bind(1, table);
+    while (s.next()) out.push_back(s.text(0));
+    return out;
+}
+
+std::int64_t Db::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+
+bool Db::valid_identifier(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    bool any = false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == ' ';
+        if (!ok) return false;
+        if (c != ' ') any = true;
+    }
+    return any;
+}
+
+std::string Db::ident(std::string_view name) {
+    if (!valid_identifier(name))
+        throw DbError(SQLITE_MISUSE, fmt::format("not a plain name: \"{}\"", name));
+    std::string out;
+    out.reserve(name.size() + 2);
+    out += '"';
+    out += name;
+    out += '"';
+    return out;
+}
+
+void Db::begin() { exec("BEGIN IMMEDIATE"); }
+void Db::commit() { exec("COMMIT"); }
+void Db::rollback() {
+    if (in_transaction()) exec("ROLLBACK");
+}
+void Db::savepoint(std::string_view name) { exec(fmt::format("SAVEPOINT {}", ident(name))); }
+void Db::release(std::string_view name) { exec(fmt::format("RELEASE {}", ident(name))); }
+void Db::rollback_to(std::string_view name) {
+    exec(fmt::format("ROLLBACK TO {}", ident(name)));
+    release(name);
+}
+bool Db::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Db& db) : db_(db) {
+    if (db_.in_transaction()) {
+        static std::atomic<unsigned> counter{0};
+        savepoint_ = fmt::format("sp{}", ++counter);
+        db_.savepoint(savepoint_);
+    } else {
+        db_.begin();
+    }
+}
+
+void Transaction::commit() {
+    if (done_) return;
+    if (savepoint_.empty())
+        db_.commit();
+    else
+        db_.release(savepoint_);
+    done_ = true;
+}
+
+Transaction::~Transaction() {
+    if (done_) return;
+    try {
+        if (savepoint_.empty())
+            db_.rollback();
+        else
+            db_.rollback_to(savepoint_);
+    } catch (...) {
+        // A failed rollback leaves SQLite to undo the transaction itself.
+    }
+}
+
+}  // namespace velmora

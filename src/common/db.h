@@ -1,0 +1,161 @@
+// Database session over the SQLite C API.
+//
+// One connection per process, opened at start-up and kept for the life of the
+// process. Every value goes in as a bound parameter; identifiers that come from
+// data (device names used as columns) pass `Db::ident`, which validates and
+// quotes them. One statement per prepare.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmora {
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// A value bound into a statement or read from a row.
+struct Null {};
+using Value = std::variant<Null, std::int64_t, double, std::string>;
+
+class Db;
+
+// A prepared statement. Step through rows with next(); read columns by
+// ordinal or by name.
+class Stmt {
+public:
+    Stmt(Stmt&& o) noexcept;
+    Stmt& operator=(Stmt&& o) noexcept;
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    ~Stmt();
+
+    Stmt& bind(int index, std::int64_t v);  // 1-based, as SQLite counts
+    Stmt& bind(int index, int v) { return bind(index, static_cast<std::int64_t>(v)); }
+    Stmt& bind(int index, double v);
+    Stmt& bind(int index, std::string_view v);
+    Stmt& bind(int index, const char* v) { return bind(index, std::string_view(v)); }
+    Stmt& bind(int index, const std::string& v) { return bind(index, std::string_view(v)); }
+    Stmt& bind(int index, Null);
+    Stmt& bind(int index, const Value& v);
+    Stmt& bind_all(std::initializer_list<Value> values);
+    Stmt& bind_all(const std::vector<Value>& values);
+
+    // Advances to the next row; false when there are no more rows.
+    bool next();
+    // Runs a statement that returns no rows to completion.
+    void run();
+    void reset();
+
+    int column_count() const;
+    std::string column_name(int i) const;
+    int column_index(std::string_view name) const;  // -1 when absent
+    bool is_null(int i) const;
+    std::string text(int i) const;
+    std::int64_t integer(int i) const;
+    double real(int i) const;
+    Value value(int i) const;
+    std::string text(std::string_view name) const { return text(need(name)); }
+    std::int64_t integer(std::string_view name) const { return integer(need(name)); }
+    bool is_null(std::string_view name) const { return is_null(need(name)); }
+    Value value(std::string_view name) const { return value(need(name)); }
+
+private:
+    friend class Db;
+    Stmt(Db* db, sqlite3_stmt* s) : db_(db), stmt_(s) {}
+    int need(std::string_view name) const;
+    Db* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+class Db {
+public:
+    enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
+
+    Db() = default;
+    explicit Db(const std::string& path, Mode mode = Mode::ReadWrite);
+    Db(Db&& o) noexcept;
+    Db& operator=(Db&& o) noexcept;
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+    ~Db();
+
+    void open(const std::string& path, Mode mode = Mode::ReadWrite);
+    void close();
+    bool is_open() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+    // Prepares exactly one statement; trailing text other than blanks and
+    // one semicolon is refused.
+    Stmt prepare(std::string_view sql);
+    // Prepares, binds and runs one statement; returns the count of changed rows.
+    int exec(std::string_view sql, std::initializer_list<Value> values = {});
+    int exec(std::string_view sql, const std::vector<Value>& values);
+    // Runs a script of several statements (schema files only; never data).
+    void exec_script(const std::string& sql);
+
+    // First column of the first row, or nothing when the query returns no row.
+    std::optional<Value> scalar(std::string_view sql, std::initializer_list<Value> values = {});
+    std::optional<std::string> scalar_text(std::string_view sql, std::initializer_list<Value> values = {});
+    std::optional<std::int64_t> scalar_int(std::string_view sql, std::initializer_list<Value> values = {});
+
+    bool table_exists(std::string_view table);
+    std::vector<std::string> column_names(std::string_view table);
+    std::int64_t last_insert_rowid() const;
+
+    // True when `name` may stand as an identifier taken from data: letters,
+    // digits, '_', '-', blank; 1 to 64 characters; not only blanks.
+    static bool valid_identifier(std::string_view name);
+    // Validated and quoted identifier; throws DbError for anything else.
+    static std::string ident(std::string_view name);
+
+    // Transactions. Nested use goes through savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    void savepoint(std::string_view name);
+    void release(std::string_view name);
+    void rollback_to(std::string_view name);
+    bool in_transaction() const;
+
+    sqlite3* handle() const { return db_; }
+    [[noreturn]] void fail(int rc, std::string_view context) const;
+
+private:
+    sqlite3* db_ = nullptr;
+    std::string path_;
+};
+
+// Runs a unit of work as a transaction (or a savepoint inside an open one):
+// committed by commit(), rolled back when destroyed uncommitted.
+class Transaction {
+public:
+    explicit Transaction(Db& db);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+    void commit();
+
+private:
+    Db& db_;
+    std::string savepoint_;  // empty for an outer transaction
+    bool done_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,86 @@
+#include "common/paths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+namespace velmora {
+
+fs::path executable_folder() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path();
+    return exe.parent_path();
+}
+
+fs::path program_folder() { return executable_folder(); }
+
+static fs::path home_folder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? fs::path(home) : fs::temp_directory_path();
+}
+
+static fs::path xdg(const char* var, const char* fallback) {
+    const char* v = std::getenv(var);
+    if (v && *v && fs::path(v).is_absolute()) return fs::path(v);
+    return home_folder() / fallback;
+}
+
+fs::path data_folder() {
+    fs::path p = xdg("XDG_DATA_HOME", ".local/share") / "velmora";
+    std::error_code ec;
+    fs::create_directories(p, ec);
+    return p;
+}
+
+fs::path config_folder() { return xdg("XDG_CONFIG_HOME", ".config") / "velmora"; }
+
+fs::path settings_file(std::string_view application) {
+    return config_folder() / (std::string(application) + ".conf");
+}
+
+std::string normalize_path_text(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(fmt::format("cannot read {}", path.string()));
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw std::runtime_error(fmt::format("cannot read {}", path.string()));
+    return ss.str();
+}
+
+void write_file_atomic(const fs::path& path, std::string_view content) {
+    fs::path tmp = path;
+    tmp += fmt::format(".tmp{}", ::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error(fmt::format("cannot write {}", path.string()));
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            throw std::runtime_error(fmt::format("cannot write {}", path.string()));
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        throw std::runtime_error(fmt::format("cannot write {}: {}", path.string(), ec.message()));
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,69 @@
+#include "common/startup.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "common/paths.h"
+#include "common/sysconf.h"
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+void write_data_source(QSettings& settings, const fs::path& database) {
+    settings.beginGroup(kDataSourceName);
+    settings.setValue("DBQ", QString::fromStdString(database.string()));
+    settings.setValue("Description", "<Desired Description>");
+    settings.setValue("Driver", "SQLite 3");
+    settings.setValue("UID", "admin");
+    settings.setValue("SafeTransactions", 0);
+    settings.setValue("ImplicitCommitSync", "");
+    settings.setValue("MaxBufferSize", 2048);
+    settings.setValue("PageTimeout", 5);
+    settings.setValue("Threads", 3);
+    settings.setValue("UserCommitSync", "Yes");
+    settings.endGroup();
+    settings.beginGroup("ODBC Data Sources");
+    settings.setValue(kDataSourceName, "SQLite 3");
+    settings.endGroup();
+    settings.sync();
+}
+
+fs::path data_source_database(QSettings& settings) {
+    return fs::path(settings.value(QString(kDataSourceName) + "/DBQ").toString().toStdString());
+}
+
+EngineSettings data_source_engine(QSettings& settings) {
+    EngineSettings e;
+    const QString g = QString(kDataSourceName) + "/";
+    bool ok = false;
+    int v = settings.value(g + "MaxBufferSize").toInt(&ok);
+    if (ok && v > 0) e.max_buffer_size_kib = v;
+    v = settings.value(g + "PageTimeout").toInt(&ok);
+    if (ok && v >= 0) e.page_timeout_s = v;
+    e.user_commit_sync = settings.value(g + "UserCommitSync").toString().compare("Yes", Qt::CaseInsensitive) == 0;
+    return e;
+}
+
+void start_database(Db& db, const fs::path& program_folder, const fs::path& data_folder,
+                    const fs::path& settings_path) {
+    const fs::path working = data_folder / kSeedDatabase;
+    QSettings settings(QString::fromStdString(settings_path.string()), QSettings::IniFormat);
+    write_data_source(settings, working);
+
+    std::string password;
+    try {
+        auto cfg = SystemConfig::load(program_folder / kSystemConfig);
+        password = cfg.get("database", "password").value_or("");
+    } catch (const std::exception& e) {
+        throw StartupError(SQLITE_CANTOPEN, e.what());
+    }
+    fs::path database = data_source_database(settings);
+    ensure_working_copy(program_folder / kSeedDatabase, database);
+    open_session(db, database, password, data_source_engine(settings));
+}
+
+}  // namespace velmora

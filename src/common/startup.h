@@ -1,0 +1,32 @@
+// Start-up of the simulation database, shared by the simulator and the
+// headless console driver: the data-source definition in the settings, the
+// per-user working copy of the seed, and the connection.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "common/db.h"
+#include "common/session.h"
+
+class QSettings;
+
+namespace velmora {
+
+inline constexpr const char* kDataSourceName = "velmora2";
+
+// Writes the data-source section of the simulator's settings: every value is
+// written at every start, so a value changed by hand is restored.
+void write_data_source(QSettings& settings, const std::filesystem::path& database);
+
+// What the connection takes from the data-source section.
+std::filesystem::path data_source_database(QSettings& settings);
+EngineSettings data_source_engine(QSettings& settings);
+
+// The whole start: data-source section, working copy of the seed found in the
+// program folder, password from the program folder's system.conf, connection.
+// Throws StartupError.
+void start_database(Db& db, const std::filesystem::path& program_folder, const std::filesystem::path& data_folder,
+                    const std::filesystem::path& settings_path);
+
+}  // namespace velmora

@@ -1,0 +1,155 @@
+// Process-wide state of the simulator: one structure, owned by the
+// application and passed by reference to every routine that reads or writes
+// it. Members keep the names the rest of the simulator uses for them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class Db;
+
+// The current table set: the 14 tables that exist once for the loaded network
+// and once, with the ending "_def", for the default lab.
+struct TableSet {
+    std::string routervariables_table;
+    std::string rout_dev_table;
+    std::string route_ip_table;
+    std::string ospf_dev_table;
+    std::string ospf_ip_table;
+    std::string eigrp_dev_table;
+    std::string eigrp_ip_table;
+    std::string bgp_dev_table;
+    std::string bgp_ip_table;
+    std::string nat_dev_table;
+    std::string nat_inout_table;
+    std::string frame_device_table;
+    std::string frame_ip_table;
+    std::string frame_map_table;
+
+    // The base names of the set, in the order above.
+    static const std::array<const char*, 14>& base_names();
+
+    void select_default_lab();      // names ending in "_def"
+    void select_loaded_network();   // plain names
+    // Told by routervariables_table alone.
+    bool loaded_network_current() const { return routervariables_table == "routervariables"; }
+    // The current name of a base name ("rout_dev" -> "rout_dev" or "rout_dev_def").
+    const std::string& current(std::string_view base) const;
+
+private:
+    std::array<std::string*, 14> members();
+};
+
+// Values that are unset in the tables and the state.
+namespace marker {
+inline constexpr const char* unassigned = "UA";
+inline constexpr const char* not_applicable = "NA";
+inline constexpr const char* nothing = "nill";      // no value, no password, nothing to print
+inline constexpr const char* tree_nothing = "null";  // no reply in tree levels 1 to 9
+inline constexpr int no_number = -1;
+}  // namespace marker
+
+// Device kinds as the `device` table keeps them.
+enum DeviceKind : int { kNoDevice = 0, kRouter = 1, kSwitch = 2, kHost = 3 };
+
+struct SimState {
+    // ------------------------------------------------------------- table set
+    TableSet tables;
+
+    // ------------------------------------------------------- console device
+    std::string current_device;   // settings column of the device the console is on
+    std::string current_hostname; // prompt prefix
+    int device_kind = kNoDevice;  // 1 router, 2 switch, 3 host
+    std::string current_dev_cat;  // model text (2501, 2950, ...)
+    std::string home_device;      // device before any telnet session
+    std::string home_hostname;
+
+    // ------------------------------------------ typed line and its results
+    std::string command_line;
+    std::string current_prompt;                 // mode suffix
+    std::array<std::string, 11> command_words;  // 0..10
+    std::array<std::string, 7> arg_values;      // 0..6
+    int arg_count = 0;
+    bool cmd_found = false;
+    bool cmd_accepted = false;
+    bool cmd_ambiguous = false;
+    bool cmd_incomplete = false;
+    std::string output_text;
+    std::string last_command_word;
+
+    // --------------------------------------------------------- mode context
+    std::string config_prefix;
+    std::string current_interface;
+    std::string current_port;
+    std::string port_number;
+    std::string subinterface_number;
+    int loopback_number = 0;
+    std::string router_protocol;
+    std::array<std::string, 16> range_interfaces;  // 0..15
+    int range_first = 0;
+    int range_last = 0;
+    int rip_version = 0;
+    int vtp_config_revision = 0;
+    std::string ipv6_keyword;
+    std::string ipv6_prefix_arg;
+    std::string route_map_name;
+    std::int32_t bgp_as_number = 0;
+
+    // ------------------------------------------------ console output, paging
+    bool awaiting_start = false;
+    std::string start_prompt;
+    bool line_already_written = false;
+    bool newline_pending = false;
+    bool extra_line_before_message = false;
+    std::string page_buffer;
+    std::vector<std::string> page_lines;
+    bool paging_active = false;
+    bool show_output_pending = false;
+    std::vector<std::string> command_history;  // index 0 unused: lines from index 1
+
+    // ------------------------------------------------------ password entry
+    std::string expected_password;
+    int expected_password_length = 0;
+    std::vector<std::string> typed_password;
+    int typed_password_count = 0;
+    bool login_password_pending = false;
+    bool enable_password_pending = false;
+    bool login_prompt_active = false;
+    bool mask_next_char = false;
+    bool telnet_password_prompt = false;
+
+    // ------------------------------------------- network, lab and session
+    std::string lab_description;
+    std::string diagram_picture_path;
+    std::string exported_file_path;
+    bool diagram_from_coordinates = false;
+    bool router_sim_mode = false;
+    bool switch_sim_mode = false;
+    bool lab_manual_open = false;
+    bool lab_manual_from_main = false;
+    bool lab_manual_from_console = false;
+    int console_start_hour = 0;
+    int console_start_minute = 0;
+    int telnet_session_count = 0;
+    std::vector<std::string> pending_virtual_links;
+    std::vector<std::string> used_addresses;
+    std::vector<std::string> redistribute_list;
+
+    // Main window state after its last resize: "0" normal, "1" minimised, "2" maximised.
+    std::string main_window_state = "0";
+
+    // The one random generator of the process (generated MAC addresses, DHCP
+    // leases). Seeded once; tests seed it themselves.
+    std::mt19937 random{std::random_device{}()};
+
+    // Clears the interpreter's results before a line: flags, argument slots
+    // and their count.
+    void reset_line_results();
+};
+
+}  // namespace velmora

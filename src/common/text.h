@@ -1,0 +1,23 @@
+// Small text helpers shared by every part of the simulator.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// ASCII case-insensitive comparisons, as the device compares keywords.
+char ascii_lower(char c);
+std::string to_lower(std::string_view s);
+bool iequals(std::string_view a, std::string_view b);
+bool istarts_with(std::string_view text, std::string_view prefix);
+
+std::string_view trim(std::string_view s);
+// Splits at CR LF, LF or CR; a final line break yields no empty last line.
+std::vector<std::string_view> split_lines(std::string_view text);
+// Splits at single blanks, keeping empty pieces between doubled blanks.
+std::vector<std::string> split_blank(std::string_view text);
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
+
+}  // namespace velmora

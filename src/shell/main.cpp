@@ -1,0 +1,36 @@
+// velmora: the simulator program.
+#include <QApplication>
+
+#include <fmt/format.h>
+
+#include "common/app.h"
+#include "common/paths.h"
+#include "common/startup.h"
+#include "shell/frmkestrelmain.h"
+#include "shell/qtuiport.h"
+
+using namespace velmora;
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName("velmora");
+    QApplication::setOrganizationName("velmora");
+
+    App app;
+    QtUiPort ui;
+    app.ui = &ui;
+    app.program_folder = program_folder();
+    app.data_folder = data_folder();
+    try {
+        start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
+    } catch (const StartupError& e) {
+        ui.message(fmt::format("Error {}: {}", e.code(), e.what()), kApplicationTitle, UiPort::Buttons::Ok,
+                   UiPort::Icon::Critical);
+        return 1;
+    }
+
+    FrmKestrelMain main_window(app);
+    ui.set_parent(&main_window);
+    main_window.show();
+    return QApplication::exec();
+}

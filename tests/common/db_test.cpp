@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "common/db.h"
+
+using namespace velmora;
+
+namespace {
+
+Db memory_db() {
+    Db db(":memory:", Db::Mode::ReadWriteCreate);
+    db.exec("CREATE TABLE t (name TEXT COLLATE NOCASE, n INTEGER)");
+    return db;
+}
+
+}  // namespace
+
+TEST(Db, BoundValuesAreStoredAsTyped) {
+    Db db = memory_db();
+    // Quotes, brackets and LIKE wildcards are ordinary characters.
+    for (const char* v : {"R1's link", "a[b]c", "100%", "s_ow", "'; DROP TABLE t; --"}) {
+        db.exec("INSERT INTO t (name, n) VALUES (?1, 1)", {std::string(v)});
+        EXPECT_EQ(db.scalar_text("SELECT name FROM t WHERE rowid = last_insert_rowid()"), v);
+    }
+    EXPECT_EQ(db.scalar_int("SELECT count(*) FROM t"), 5);
+    EXPECT_EQ(db.scalar_int("SELECT count(*) FROM t WHERE name = ?1", {std::string("S_OW")}), 1);
+}
+
+TEST(Db, RowsByNameAndOrdinal) {
+    Db db = memory_db();
+    db.exec("INSERT INTO t VALUES ('R1', 1), ('R2', NULL)");
+    Stmt s = db.prepare("SELECT name, n FROM t ORDER BY rowid");
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.text("NAME"), "R1");
+    EXPECT_EQ(s.integer(1), 1);
+    ASSERT_TRUE(s.next());
+    EXPECT_TRUE(s.is_null("n"));
+    EXPECT_FALSE(s.next());
+    EXPECT_THROW(s.text("missing"), DbError);
+}
+
+TEST(Db, OneStatementPerPrepare) {
+    Db db = memory_db();
+    EXPECT_THROW(db.prepare("DELETE FROM t; DROP TABLE t"), DbError);
+    EXPECT_NO_THROW(db.prepare("DELETE FROM t ; "));
+    EXPECT_TRUE(db.table_exists("T"));
+}
+
+TEST(Db, IdentifierHelper) {
+    struct Case {
+        const char* name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"R1", true},        {"2950", true},          {"Work Station-1_a", true}, {"", false},
+        {"   ", false},      {"R1]", false},          {"a\"b", false},            {"x;DROP", false},
+        {"r1'", false},      {"tab\there", false},    {"é", false},
+        {"a234567890123456789012345678901234567890123456789012345678901234", true},   // 64
+        {"a2345678901234567890123456789012345678901234567890123456789012345", false}, // 65
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Db::valid_identifier(c.name), c.ok) << c.name;
+        if (c.ok)
+            EXPECT_EQ(Db::ident(c.name), std::string("\"") + c.name + "\"");
+        else
+            EXPECT_THROW(Db::ident(c.name), DbError) << c.name;
+    }
+}
+
+TEST(Db, TransactionRollsBackUnlessCommitted) {
+    Db db = memory_db();
+    {
+        Transaction t(db);
+        db.exec("INSERT INTO t VALUES ('kept', 1)");
+        t.commit();
+    }
+    {
+        Transaction t(db);
+        db.exec("INSERT INTO t VALUES ('lost', 2)");
+    }
+    EXPECT_FALSE(db.in_transaction());
+    EXPECT_EQ(db.scalar_int("SELECT count(*) FROM t"), 1);
+}
+
+TEST(Db, InnerUnitIsASavepoint) {
+    Db db = memory_db();
+    Transaction outer(db);
+    db.exec("INSERT INTO t VALUES ('outer', 1)");
+    {
+        Transaction inner(db);
+        db.exec("INSERT INTO t VALUES ('inner', 2)");
+        // not committed: only the inner row goes
+    }
+    EXPECT_TRUE(db.in_transaction());
+    {
+        Transaction inner(db);
+        db.exec("INSERT INTO t VALUES ('inner2', 3)");
+        inner.commit();
+    }
+    outer.commit();
+    Stmt s = db.prepare("SELECT group_concat(name, ',') FROM (SELECT name FROM t ORDER BY rowid)");
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.text(0), "outer,inner2");
+}
+
+TEST(Db, ErrorsCarryTheStatement) {
+    Db db = memory_db();
+    try {
+        db.exec("INSERT INTO nowhere VALUES (1)");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_NE(std::string(e.what()).find("nowhere"), std::string::npos);
+    }
+}

@@ -1,0 +1,162 @@
+// Start-up: the data-source section, the working copy of the seed, the
+// password check, and the fatal path of the program.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+
+#include <fstream>
+
+#include "common/paths.h"
+#include "common/startup.h"
+#include "common/sysconf.h"
+#include "support/testenv.h"
+
+using namespace velmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string shipped_password() {
+    return SystemConfig::load(test::program_dir() / kSystemConfig).get("database", "password").value();
+}
+
+// A copy of the program folder with its own system.conf.
+fs::path program_copy(const test::TempEnv& env, const std::string& password) {
+    fs::path dir = env.root() / "program";
+    fs::create_directories(dir);
+    for (const char* f : {"velmora", kSeedDatabase})
+        fs::copy_file(test::program_dir() / f, dir / f, fs::copy_options::overwrite_existing);
+    std::ofstream(dir / kSystemConfig) << "[database]\npassword=" << password << "\n";
+    return dir;
+}
+
+std::string settings_text(const test::TempEnv& env) { return read_file(env.config_home() / "velmora" / "velmora.conf"); }
+
+}  // namespace
+
+TEST(Startup, FirstStartWritesTheDataSource) {
+    test::TempEnv env;
+    Db db;
+    fs::path settings_path = settings_file("velmora");
+    ASSERT_FALSE(fs::exists(settings_path));
+    start_database(db, test::program_dir(), data_folder(), settings_path);
+    ASSERT_TRUE(db.is_open());
+
+    QSettings s(QString::fromStdString(settings_path.string()), QSettings::IniFormat);
+    const fs::path working = env.data_home() / "velmora" / kSeedDatabase;
+    struct Expect {
+        const char* key;
+        QVariant value;
+    };
+    const Expect expected[] = {
+        {"velmora2/DBQ", QString::fromStdString(working.string())},
+        {"velmora2/Description", "<Desired Description>"},
+        {"velmora2/Driver", "SQLite 3"},
+        {"velmora2/UID", "admin"},
+        {"velmora2/SafeTransactions", 0},
+        {"velmora2/ImplicitCommitSync", ""},
+        {"velmora2/MaxBufferSize", 2048},
+        {"velmora2/PageTimeout", 5},
+        {"velmora2/Threads", 3},
+        {"velmora2/UserCommitSync", "Yes"},
+        {"ODBC Data Sources/velmora2", "SQLite 3"},
+    };
+    for (const auto& e : expected) {
+        ASSERT_TRUE(s.contains(e.key)) << e.key;
+        EXPECT_EQ(s.value(e.key).toString(), e.value.toString()) << e.key;
+    }
+    EXPECT_TRUE(fs::exists(working));
+    // The engine settings are applied to the connection.
+    EXPECT_EQ(db.scalar_text("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(db.scalar_int("PRAGMA cache_size"), -2048);
+    EXPECT_EQ(db.scalar_int("PRAGMA busy_timeout"), 5000);
+    EXPECT_EQ(db.scalar_int("PRAGMA synchronous"), 2);
+    // The password is in no settings value.
+    EXPECT_EQ(settings_text(env).find(shipped_password()), std::string::npos);
+}
+
+TEST(Startup, HandChangedValuesAreRestored) {
+    test::TempEnv env;
+    fs::path settings_path = settings_file("velmora");
+    {
+        Db db;
+        start_database(db, test::program_dir(), data_folder(), settings_path);
+    }
+    {
+        QSettings s(QString::fromStdString(settings_path.string()), QSettings::IniFormat);
+        s.setValue("velmora2/DBQ", "/somewhere/else.db");
+        s.setValue("velmora2/PageTimeout", 99);
+        s.setValue("velmora2/UID", "mallory");
+    }
+    Db db;
+    start_database(db, test::program_dir(), data_folder(), settings_path);
+    QSettings s(QString::fromStdString(settings_path.string()), QSettings::IniFormat);
+    EXPECT_EQ(s.value("velmora2/DBQ").toString().toStdString(), (env.data_home() / "velmora" / kSeedDatabase).string());
+    EXPECT_EQ(s.value("velmora2/PageTimeout").toInt(), 5);
+    EXPECT_EQ(s.value("velmora2/UID").toString(), "admin");
+    EXPECT_EQ(db.path(), (env.data_home() / "velmora" / kSeedDatabase).string());
+}
+
+TEST(Startup, WorkingCopyIsKeptOrReplacedByDataVersion) {
+    test::TempEnv env;
+    fs::path working = data_folder() / kSeedDatabase;
+    {
+        Db db;
+        start_database(db, test::program_dir(), data_folder(), settings_file("velmora"));
+        db.exec("CREATE TABLE learner_mark (x INTEGER)");
+    }
+    {
+        // Same data version: the working copy stays as it is.
+        Db db;
+        start_database(db, test::program_dir(), data_folder(), settings_file("velmora"));
+        EXPECT_TRUE(db.table_exists("learner_mark"));
+        db.exec("UPDATE db_meta SET value='older' WHERE name='data_version'");
+    }
+    // Another data version: replaced by the seed.
+    Db db;
+    start_database(db, test::program_dir(), data_folder(), settings_file("velmora"));
+    EXPECT_FALSE(db.table_exists("learner_mark"));
+    EXPECT_EQ(data_version_of(working), data_version_of(test::program_dir() / kSeedDatabase));
+}
+
+TEST(Startup, FailuresAreFatalAndNeverShowThePassword) {
+    test::TempEnv env;
+    struct Case {
+        const char* what;
+        std::string password;
+        bool remove_seed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"wrong password", "NotThePassword1", false, "Not a valid password"},
+        {"missing database", shipped_password(), true, "is missing"},
+    };
+    for (const auto& c : cases) {
+        fs::path dir = program_copy(env, c.password);
+        if (c.remove_seed) fs::remove(dir / kSeedDatabase);
+        fs::remove_all(data_folder());
+        Db db;
+        try {
+            start_database(db, dir, data_folder(), settings_file("velmora"));
+            ADD_FAILURE() << c.what;
+        } catch (const StartupError& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find(c.expected), std::string::npos) << msg;
+            EXPECT_EQ(msg.find(c.password), std::string::npos) << msg;
+        }
+        EXPECT_FALSE(db.is_open());
+    }
+}
+
+TEST(Startup, ProgramEndsWithStatusOneOnAWrongPassword) {
+    test::TempEnv env;
+    const std::string wrong = "Wrong-Secret-42";
+    fs::path dir = program_copy(env, wrong);
+    auto r = test::run_process(dir / "velmora", {});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Not a valid password"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(wrong), std::string::npos);
+    EXPECT_EQ(r.err.find(shipped_password()), std::string::npos);
+    EXPECT_EQ(r.out.find(wrong), std::string::npos);
+    EXPECT_EQ(settings_text(env).find(wrong), std::string::npos);
+}

@@ -1,0 +1,54 @@
+// velmora-seed: builds the seed database commandsbackup.db from data/.
+//
+//   velmora-seed --data DIR --conf system.conf --out commandsbackup.db
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "common/db.h"
+#include "common/paths.h"
+#include "common/seed.h"
+#include "common/sysconf.h"
+
+namespace fs = std::filesystem;
+using namespace velmora;
+
+int main(int argc, char** argv) {
+    fs::path data, conf, out;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--data") data = argv[i + 1];
+        else if (a == "--conf") conf = argv[i + 1];
+        else if (a == "--out") out = argv[i + 1];
+    }
+    if (data.empty() || conf.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: velmora-seed --data DIR --conf system.conf --out FILE\n");
+        return 2;
+    }
+    try {
+        auto password = SystemConfig::load(conf).get("database", "password");
+        if (!password) throw std::runtime_error(fmt::format("{}: no database password setting", conf.string()));
+
+        fs::path tmp = out;
+        tmp += ".building";
+        fs::remove(tmp);
+        {
+            Db db(tmp.string(), Db::Mode::ReadWriteCreate);
+            db.exec("PRAGMA journal_mode = DELETE");
+            db.exec_script(read_file(data / "schema.sql"));
+            db.begin();
+            SeedContext ctx{db, data};
+            load_row_files(ctx);
+            write_seed_meta(db, compute_data_version(data, read_file("/proc/self/exe")), *password);
+            db.commit();
+            db.exec("VACUUM");
+        }
+        fs::rename(tmp, out);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora-seed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
