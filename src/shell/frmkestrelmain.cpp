@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "console/ui/frmroutsim.h"
 
@@ -17,10 +18,19 @@ FrmKestrelMain::FrmKestrelMain(App& app) : app_(app) {
     resize(11880 / 15, 8115 / 15);
     move(60 / 15, 630 / 15);
 
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setLineWidth(3);
-    setCentralWidget(rule);
+    // Line1: a rule across the top of the client area, 3 pixels, in the colour
+    // of active title bars.
+    auto* area = new QWidget(this);
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* rule = new QFrame(area);
+    rule->setObjectName("Line1");
+    rule->setFixedHeight(3);
+    rule->setAutoFillBackground(true);
+    rule->setBackgroundRole(QPalette::Highlight);
+    layout->addWidget(rule);
+    layout->addStretch(1);
+    setCentralWidget(area);
     statusBar()->hide();
 
     QMenu* sim = menuBar()->addMenu("&Simulator");
