@@ -1,31 +1,310 @@
 #include "networkfiles/network.h"
 
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "common/devsettings.h"
+#include "common/text.h"
+#include "networkfiles/netfile.h"
+
 namespace velmora {
 
-// Placeholders until the default lab is in.
-void set_default(App& app) {
-    auto& s = app.state;
-    if (s.switch_sim_mode) {
-        s.current_device = s.current_hostname = "2950";
-        s.device_kind = kSwitch;
-        s.current_dev_cat = "2950";
-    } else {
-        s.current_device = s.current_hostname = "R1";
-        s.device_kind = kRouter;
-        s.current_dev_cat = "2501";
+namespace {
+
+std::string q(std::string_view name) { return Db::ident(name); }
+
+// Runs one statement of a routine that passes over failing statements.
+template <typename F>
+void skip_on_error(F&& f) {
+    try {
+        f();
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "velmora: statement skipped: %s\n", e.what());
     }
+}
+
+}  // namespace
+
+int device_kind_of_model(std::string_view model) {
+    static const char* const routers[] = {"2501", "2503", "2610", "2620", "2621", "805",
+                                          "806",  "1710", "1720", "3620", "3640"};
+    static const char* const switches[] = {"2950", "1912", "2960-8TC-L", "2960-24TT-L", "2970G-24T"};
+    for (const char* m : routers)
+        if (model == m) return kRouter;
+    for (const char* m : switches)
+        if (model == m) return kSwitch;
+    if (model == "PC" || model == "Work Station") return kHost;
+    return kNoDevice;
+}
+
+// ------------------------------------------------------------------ reset
+
+namespace {
+
+struct ConsoleChoice {
+    std::string device, hostname, dev_cat;
+    int kind = kNoDevice;
+    bool found_kind = false;
+};
+
+// The tables the reset empties, in its order. eigrp_asnum is emptied too:
+// an AS number left behind would be the first row of its router after the
+// reset and decide the EIGRP AS checks.
+const char* const kResetEmptied[] = {
+    "device",        "vlan_info",       "mac_addr",        "port_security",       nullptr /* frame_map */,
+    "int_device",    "int_det",         "eth_iplist",      "sw_riplist",          "access_list",
+    "Ext_Aclist",    "Namd_Aclist",     "Namd_Aclist_Det", "staticroutedet",      "ARP",
+    "IPV_Info",      "dhcp_info_tbl",   "IPV6_OSPF_Info",  "IPV6_rip_info",       "IPV6_riprouter_info",
+    "IPV6_eigrp_info", "stp_info",      "stp_portinfo",    "switch_macaddr",      "nat_pool",
+    "bgp_negtbl",    "rout_map_tbl",    "redist_tbl",      "eigrp_asnum",
+};
+
+void reset_interface_view(Db& db, const std::string& table, const char* extra) {
+    // Addresses, protocols, access lists, NAT marks and link-layer flags go
+    // back to unset; the links stay.
+    db.exec(fmt::format("UPDATE {} SET nw_protocol = 'd', ip = 'UA', mask = 'UA', next_hopip = 'UA', "
+                        "next_hopmask = 'UA', nwnum = 'UA', metric = 0, int_status = 0, in_acl_num = -1, "
+                        "out_acl_num = -1, nat_outside_int = 0, nat_inside_int = 0, l2_isdn = 0, l2_frame = 0{}",
+                        q(table), extra));
+    db.exec(fmt::format("UPDATE {} SET int_status = 1 WHERE ref = 4", q(table)));
+    db.exec(fmt::format("DELETE FROM {} WHERE int_name LIKE 'loopback%'", q(table)));
+}
+
+ConsoleChoice reset_tables(App& app) {
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+
+    for (const char* t : kResetEmptied) db.exec(fmt::format("DELETE FROM {}", q(t ? t : ts.frame_map_table)));
+
+    db.exec(R"(INSERT INTO device ("index", Dev_cat, Device_Name)
+               SELECT "index", Dev_cat, Device_Name FROM device_def ORDER BY rowid)");
+
+    // Working column k+1 takes the default column k, for k = 1, 3, 5, ...
+    auto cols = db.column_names(ts.routervariables_table);
+    std::string sets;
+    for (std::size_t k = 1; k + 1 < cols.size(); k += 2) {
+        if (!sets.empty()) sets += ", ";
+        sets += fmt::format("{} = {}", q(cols[k + 1]), q(cols[k]));
+    }
+    if (!sets.empty()) db.exec(fmt::format("UPDATE {} SET {}", q(ts.routervariables_table), sets));
+
+    reset_interface_view(db, ts.route_ip_table, ", mac_addr = 'UA'");
+    db.exec(fmt::format("DELETE FROM {} WHERE \"index\" = 0", q(ts.route_ip_table)));
+    reset_interface_view(db, ts.ospf_ip_table, ", int_area_num = -1, nxt_int_area_num = -1");
+    db.exec(fmt::format("UPDATE {} SET device_id = 'UA'", q(ts.ospf_dev_table)));
+    db.exec(fmt::format("DELETE FROM {} WHERE \"index\" = 0", q(ts.ospf_ip_table)));
+    reset_interface_view(db, ts.eigrp_ip_table, "");
+    db.exec(fmt::format("UPDATE {} SET nw_protocol = 'd', ip_add = 'UA', mask_add = 'UA', next_hopip = 'UA', "
+                        "next_hopmask = 'UA', as_number = 0, metric = 0, int_status = 0, local_pref = 100",
+                        q(ts.bgp_ip_table)));
+    db.exec(fmt::format("UPDATE {} SET int_status = 1 WHERE ref = 4", q(ts.bgp_ip_table)));
+    db.exec(fmt::format("DELETE FROM {}", q(ts.nat_inout_table)));
+    db.exec(fmt::format("DELETE FROM {} WHERE \"index\" = 0", q(ts.eigrp_ip_table)));
+
+    db.exec(R"(INSERT INTO int_device ("index", dev_name)
+               SELECT "index", dev_name FROM int_device_def ORDER BY rowid)");
+    // int_det_def is read by position: first, second and twenty-fifth column.
+    {
+        Stmt src = db.prepare("SELECT * FROM int_det_def ORDER BY rowid");
+        Stmt ins = db.prepare(R"(INSERT INTO int_det ("index", int_name, ref) VALUES (?1, ?2, ?3))");
+        while (src.next()) {
+            ins.reset();
+            ins.bind(1, src.value(0)).bind(2, src.value(1)).bind(3, src.column_count() > 24 ? src.value(24) : Value{});
+            ins.run();
+        }
+    }
+
+    // The console device.
+    const SimState& s = app.state;
+    ConsoleChoice c;
+    if (!s.router_sim_mode && !s.switch_sim_mode) {
+        if (cols.size() > 2) {
+            c.device = cols[2];
+            Stmt h = db.prepare(fmt::format("SELECT {} FROM {} WHERE Config_Variable = 'HostName' ORDER BY rowid LIMIT 1",
+                                            q(cols[2]), q(ts.routervariables_table)));
+            if (h.next() && !h.is_null(0)) c.hostname = h.text(0);
+        }
+    } else if (s.router_sim_mode) {
+        c.device = c.hostname = "R1";
+        c.kind = kRouter;
+    } else {
+        c.device = c.hostname = "2950";
+        c.kind = kSwitch;
+    }
+    {
+        Stmt d = db.prepare(R"(SELECT "index", Dev_cat FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1)");
+        d.bind(1, c.device);
+        if (d.next()) {
+            c.kind = static_cast<int>(d.integer(0));
+            c.dev_cat = d.text(1);
+            c.found_kind = true;
+        }
+    }
+
+    rebuild_lan_tables(app, /*addressed_only=*/true);
+
+    for (const char* t : {"IPV_Info", "dhcp_info_tbl"}) {
+        db.exec(fmt::format(
+            "INSERT INTO {} (int_name, next_hop_dev, next_hop_intname, ref) "
+            "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, d.dev_no FROM {} d JOIN {} i ON i.ref = d.dev_no "
+            "ORDER BY d.rowid, i.rowid",
+            q(t), q(ts.rout_dev_table), q(ts.route_ip_table)));
+    }
+    return c;
+}
+
+}  // namespace
+
+bool set_default(App& app) {
+    ConsoleChoice c;
+    try {
+        Transaction t(app.db);
+        c = reset_tables(app);
+        t.commit();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora: the default lab could not be restored: %s\n", e.what());
+        if (app.ui)
+            app.ui->message(fmt::format("The default lab could not be restored: {}", e.what()), kApplicationTitle,
+                            UiPort::Buttons::Ok, UiPort::Icon::Critical);
+        return false;
+    }
+    SimState& s = app.state;
+    s.vtp_config_revision = 0;
+    s.rip_version = 0;
+    s.current_device = c.device;
+    s.current_hostname = c.hostname;
+    if (c.kind != kNoDevice) s.device_kind = c.kind;
+    if (c.found_kind) s.current_dev_cat = c.dev_cat;
+    // The telnet escape returns to the home device: it is the chosen device
+    // in every mode. Addresses typed before the reset are free again.
     s.home_device = s.current_device;
     s.home_hostname = s.current_hostname;
-    s.rip_version = 0;
-    s.vtp_config_revision = 0;
+    s.used_addresses.assign(1, std::string());
+    return true;
 }
 
-void delcolumn(App&) {}
+// --------------------------------------------------------------- clearing
 
-void openfile(App&, const std::filesystem::path& path) {
-    throw NetworkFileError("Network files cannot be read yet: " + path.string());
+void delcolumn(App& app) {
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+    if (ts.loaded_network_current()) {
+        // Drop every device column of the settings table; the rows stay in
+        // their order. Rebuilding the table does it in one step.
+        skip_on_error([&] {
+            auto cols = db.column_names(ts.routervariables_table);
+            if (cols.size() <= 1) return;
+            Transaction t(db);
+            const std::string tmp = "routervariables_clearing";
+            db.exec(fmt::format("DROP TABLE IF EXISTS {}", q(tmp)));
+            db.exec(fmt::format("CREATE TABLE {} (Config_Variable TEXT COLLATE NOCASE)", q(tmp)));
+            db.exec(fmt::format("INSERT INTO {} (Config_Variable) SELECT Config_Variable FROM {} ORDER BY rowid", q(tmp),
+                                q(ts.routervariables_table)));
+            db.exec(fmt::format("DROP TABLE {}", q(ts.routervariables_table)));
+            db.exec(fmt::format("ALTER TABLE {} RENAME TO {}", q(tmp), q(ts.routervariables_table)));
+            t.commit();
+        });
+        for (const std::string* t : {&ts.rout_dev_table, &ts.route_ip_table, &ts.ospf_dev_table, &ts.ospf_ip_table,
+                                     &ts.eigrp_dev_table, &ts.eigrp_ip_table, &ts.frame_device_table, &ts.frame_ip_table,
+                                     &ts.frame_map_table, &ts.bgp_dev_table, &ts.bgp_ip_table})
+            skip_on_error([&] { db.exec(fmt::format("DELETE FROM {}", q(*t))); });
+        skip_on_error([&] { db.exec("DELETE FROM eigrp_asnum"); });
+        skip_on_error([&] { db.exec(fmt::format("DELETE FROM {}", q(ts.nat_dev_table))); });
+        skip_on_error([&] { db.exec(fmt::format("DELETE FROM {}", q(ts.nat_inout_table))); });
+    }
+    for (const char* t : {"access_list", "Ext_Aclist", "Namd_Aclist", "Namd_Aclist_Det", "staticroutedet", "ARP",
+                          "nat_pool", "rout_map_tbl", "bgp_negtbl", "redist_tbl"})
+        skip_on_error([&] { db.exec(fmt::format("DELETE FROM {}", q(t))); });
 }
 
-void fill_bgp_from_routing(App&) {}
+// ------------------------------------------------------ OSPF router ids
+
+namespace {
+
+// The four parts of an address joined without dots; nothing when it does
+// not split into exactly four parts.
+std::optional<std::string> joined_parts(std::string_view a) {
+    std::string out;
+    int parts = 1;
+    for (char c : a) {
+        if (c == '.') {
+            ++parts;
+            continue;
+        }
+        out += c;
+    }
+    if (parts != 4) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::string choose_router_id(const std::vector<std::string>& addresses) {
+    if (addresses.empty()) return marker::unassigned;
+    std::string candidate = addresses.front();
+    for (std::size_t i = 1; i < addresses.size(); ++i) {
+        auto cj = joined_parts(candidate);
+        auto aj = joined_parts(addresses[i]);
+        if (cj && aj) {
+            if (*cj < *aj) candidate = addresses[i];
+        } else if (aj) {
+            candidate = addresses[i];
+        }
+    }
+    return candidate;
+}
+
+void device_id_populate(App& app) {
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+    std::unordered_map<std::int64_t, std::vector<std::string>> by_device;
+    skip_on_error([&] {
+        Stmt s = db.prepare(fmt::format("SELECT ref, ip FROM {} ORDER BY rowid", q(ts.ospf_ip_table)));
+        while (s.next()) by_device[s.integer(0)].push_back(s.is_null(1) ? std::string() : s.text(1));
+    });
+    std::vector<std::pair<std::int64_t, std::string>> ids;
+    skip_on_error([&] {
+        Stmt s = db.prepare(fmt::format("SELECT dev_no FROM {} ORDER BY rowid", q(ts.ospf_dev_table)));
+        while (s.next()) {
+            auto it = by_device.find(s.integer(0));
+            ids.emplace_back(s.integer(0), it == by_device.end() ? std::string(marker::unassigned)
+                                                                 : choose_router_id(it->second));
+        }
+    });
+    for (const auto& [dev, id] : ids)
+        skip_on_error([&] {
+            db.exec(fmt::format("UPDATE {} SET device_id = ?1 WHERE dev_no = ?2", q(ts.ospf_dev_table)), {id, dev});
+        });
+}
+
+// -------------------------------------------------------- derived rows
+
+void remove_nonrouter_interface_rows(App& app) {
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+    // Switches and hosts, by name.
+    std::string names = R"(SELECT Device_Name FROM device WHERE "index" IN (2, 3))";
+    db.exec(fmt::format(R"(DELETE FROM int_det WHERE ref IN (SELECT "index" FROM int_device WHERE dev_name IN ({})))",
+                        names));
+    db.exec(fmt::format(R"(DELETE FROM int_device WHERE dev_name IN ({}))", names));
+    db.exec(fmt::format("DELETE FROM {} WHERE ref IN (SELECT dev_no FROM {} WHERE dev_name IN ({}))",
+                        q(ts.frame_ip_table), q(ts.frame_device_table), names));
+    db.exec(fmt::format("DELETE FROM {} WHERE dev_name IN ({})", q(ts.frame_device_table), names));
+}
+
+void fill_bgp_from_routing(App& app) {
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+    db.exec(fmt::format("INSERT INTO {} (dev_no, dev_name) SELECT dev_no, dev_name FROM {} ORDER BY rowid",
+                        q(ts.bgp_dev_table), q(ts.rout_dev_table)));
+    db.exec(fmt::format(
+        "INSERT INTO {} (int_name, ip_add, mask_add, next_hop_devname, next_hop_intname, next_hopip, next_hopmask, ref) "
+        "SELECT i.int_name, i.ip, i.mask, i.next_hop_devname, i.next_hop_intname, i.next_hopip, i.next_hopmask, d.dev_no "
+        "FROM {} d JOIN {} i ON i.ref = d.dev_no ORDER BY d.rowid, i.rowid",
+        q(ts.bgp_ip_table), q(ts.rout_dev_table), q(ts.route_ip_table)));
+}
 
 }  // namespace velmora

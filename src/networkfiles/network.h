@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/app.h"
 
@@ -17,18 +19,52 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Device kind of a model text of the network files (exact comparison):
+// kRouter, kSwitch, kHost, or kNoDevice for an unknown model.
+int device_kind_of_model(std::string_view model);
+
 // Resets the database to the default lab and chooses the console device by
-// simulator mode (router_sim_mode, switch_sim_mode). One transaction.
-void set_default(App& app);
+// simulator mode (router_sim_mode, switch_sim_mode). One transaction. On a
+// failure nothing is changed, the reason goes to standard error and to a
+// message box, and the result is false.
+bool set_default(App& app);
 
 // Clears the loaded network (when it is current) and the shared feature tables.
 void delcolumn(App& app);
 
-// Reads a configuration or exported network file into the loaded-network
-// tables. Throws NetworkFileError and changes nothing when the file is bad.
+// Gives every device of the current OSPF device table its router id: of its
+// OSPF interface addresses, the one whose digits without dots compare greatest
+// as text; "UA" when it has none.
+void device_id_populate(App& app);
+
+// Reads a configuration or exported network file into the current (loaded
+// network) table set: devices and their settings columns, the routing, OSPF
+// and EIGRP sections, the rows derived from them, and the ARP and extended
+// access-list sections of configuration files. The whole file is read and
+// checked first; a bad file throws NetworkFileError and changes nothing. The
+// table work is one transaction (a savepoint inside the caller's).
 void openfile(App& app, const std::filesystem::path& path);
 
-// Fills the current BGP tables from the current routing tables.
+// Deletes the int_device, int_det, frame_device and frame_ip rows of every
+// switch and host, so that only routers keep interface-settings rows. The
+// loaders run it after reading a file.
+void remove_nonrouter_interface_rows(App& app);
+
+// Fills the current BGP tables from the current routing tables (appends).
 void fill_bgp_from_routing(App& app);
+
+// The router id rule on a device's addresses in table order.
+std::string choose_router_id(const std::vector<std::string>& addresses);
+
+// Rebuilds the LAN attachment tables eth_iplist and sw_riplist from the
+// current routing tables: empties both, completes eth_iplist when the network
+// has a router Ethernet interface (with addressed_only, one whose address is
+// set), then walks sw_riplist from every router interface.
+void rebuild_lan_tables(App& app, bool addressed_only);
+// Completes eth_iplist for the whole network (pairs already present are not
+// written again).
+void eth_iplist_build(App& app);
+// Appends the switches and hosts each router interface reaches.
+void sw_riplist_build(App& app);
 
 }  // namespace velmora

@@ -46,9 +46,14 @@ TEST(SeedDatabase, SchemaFollowsTheDatabaseRules) {
             EXPECT_TRUE(type == "TEXT" || type == "INTEGER" || type == "REAL") << table << "." << cols.text(0);
             if (type == "TEXT") {
                 // The collation shows in the table's CREATE statement after the column.
+                // Look after the opening bracket, for the name quoted or bare.
                 std::string sql = tables.text(1);
-                auto at = sql.find(cols.text(0) + " ");
-                ASSERT_NE(at, std::string::npos) << table << "." << cols.text(0);
+                std::string name = cols.text(0);
+                auto open = sql.find('(');
+                auto at = std::string::npos;
+                for (const std::string& form : {"\"" + name + "\" ", "[" + name + "] ", name + " "})
+                    if (at == std::string::npos) at = sql.find(form, open);
+                ASSERT_NE(at, std::string::npos) << table << "." << name;
                 auto end = sql.find_first_of(",\n)", at);
                 std::string decl = sql.substr(at, end - at);
                 EXPECT_NE(decl.find("COLLATE NOCASE"), std::string::npos) << table << ": " << decl;

@@ -11,6 +11,7 @@
 #include "common/paths.h"
 #include "common/seed.h"
 #include "common/sysconf.h"
+#include "networkfiles/defaultlab.h"
 
 namespace fs = std::filesystem;
 using namespace velmora;
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
             db.begin();
             SeedContext ctx{db, data};
             load_row_files(ctx);
+            compile_default_lab_settings(db);
             write_seed_meta(db, compute_data_version(data, read_file("/proc/self/exe")), *password);
             db.commit();
             db.exec("VACUUM");

@@ -1,0 +1,238 @@
+// LAN attachment tables: which switches and hosts share a LAN with which
+// router interface. Rebuilt after every load and reset.
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "common/devsettings.h"
+#include "common/text.h"
+#include "networkfiles/network.h"
+
+namespace velmora {
+
+namespace {
+
+struct IfRow {
+    std::string dev, int_name, ip, mask, nh_dev, nh_ip, nh_mask;
+};
+
+// One read of the routing view and the device kinds, for a whole rebuild.
+struct LanSnapshot {
+    std::vector<IfRow> rows;
+    std::unordered_map<std::string, int> kinds;  // lower-case name -> first device row's kind
+
+    int kind(std::string_view name) const {
+        auto it = kinds.find(to_lower(name));
+        return it == kinds.end() ? kNoDevice : it->second;
+    }
+    std::vector<const IfRow*> rows_of(std::string_view dev) const {
+        std::vector<const IfRow*> out;
+        for (const auto& r : rows)
+            if (iequals(r.dev, dev)) out.push_back(&r);
+        return out;
+    }
+};
+
+std::string text_or_empty(const Stmt& s, int i) { return s.is_null(i) ? std::string() : s.text(i); }
+
+LanSnapshot take_snapshot(App& app) {
+    LanSnapshot snap;
+    const TableSet& ts = app.state.tables;
+    Stmt s = app.db.prepare(fmt::format(
+        "SELECT d.dev_name, i.int_name, i.ip, i.mask, i.next_hop_devname, i.next_hopip, i.next_hopmask "
+        "FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY d.rowid, i.rowid",
+        Db::ident(ts.rout_dev_table), Db::ident(ts.route_ip_table)));
+    while (s.next()) {
+        IfRow r;
+        r.dev = text_or_empty(s, 0);
+        r.int_name = text_or_empty(s, 1);
+        r.ip = text_or_empty(s, 2);
+        r.mask = text_or_empty(s, 3);
+        r.nh_dev = text_or_empty(s, 4);
+        r.nh_ip = text_or_empty(s, 5);
+        r.nh_mask = text_or_empty(s, 6);
+        snap.rows.push_back(std::move(r));
+    }
+    Stmt d = app.db.prepare(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");
+    while (d.next()) snap.kinds.emplace(to_lower(text_or_empty(d, 0)), static_cast<int>(d.integer(1)));
+    return snap;
+}
+
+std::optional<std::array<unsigned, 4>> four_numbers(std::string_view text) {
+    std::array<unsigned, 4> out{};
+    int part = 0;
+    bool digit = false;
+    unsigned v = 0;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            v = v * 10 + static_cast<unsigned>(c - '0');
+            if (v > 255) return std::nullopt;
+            digit = true;
+        } else if (c == '.') {
+            if (!digit || part >= 3) return std::nullopt;
+            out[part++] = v;
+            v = 0;
+            digit = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit || part != 3) return std::nullopt;
+    out[3] = v;
+    return out;
+}
+
+// The network of an address: each number ANDed with the mask's.
+std::optional<std::string> network_of(std::string_view address, std::string_view mask) {
+    auto a = four_numbers(address);
+    auto m = four_numbers(mask);
+    if (!a || !m) return std::nullopt;
+    return fmt::format("{}.{}.{}.{}", (*a)[0] & (*m)[0], (*a)[1] & (*m)[1], (*a)[2] & (*m)[2], (*a)[3] & (*m)[3]);
+}
+
+bool unset_address(std::string_view a) { return a == marker::unassigned || a == marker::not_applicable; }
+
+}  // namespace
+
+void eth_iplist_build(App& app) {
+    LanSnapshot snap = take_snapshot(app);
+    std::set<std::pair<std::string, std::string>> present;
+    {
+        Stmt s = app.db.prepare("SELECT master_ip, sub_ip FROM eth_iplist");
+        while (s.next()) present.emplace(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1)));
+    }
+    Stmt ins = app.db.prepare("INSERT INTO eth_iplist (master_ip, sub_ip) VALUES (?1, ?2)");
+    auto insert_rule = [&](const std::string& router_ip, const std::string& router_mask, const std::string& own_ip,
+                           const std::string& own_mask) {
+        if (unset_address(router_ip) || unset_address(own_ip)) return;
+        auto rn = network_of(router_ip, router_mask);
+        auto on = network_of(own_ip, own_mask);
+        if (!rn || !on || *rn != *on) return;
+        if (!present.emplace(to_lower(router_ip), to_lower(own_ip)).second) return;
+        ins.reset();
+        ins.bind(1, router_ip).bind(2, own_ip).run();
+    };
+
+    for (const IfRow& r : snap.rows) {
+        int kind = snap.kind(r.dev);
+        if (kind == kRouter) continue;
+        std::string own_ip, own_mask;
+        if (kind == kSwitch) {
+            auto a = get_setting(app, r.dev, "FastEthernet1_ip_address");
+            auto m = get_setting(app, r.dev, "FastEthernet1_dec_mask");
+            if (!a || !m) continue;  // no management address: nothing to record
+            own_ip = *a;
+            own_mask = *m;
+        } else {
+            own_ip = r.ip;
+            own_mask = r.mask;
+        }
+        // Directly on a router.
+        if (snap.kind(r.nh_dev) == kRouter) {
+            insert_rule(r.nh_ip, r.nh_mask, own_ip, own_mask);
+            continue;
+        }
+        // Through one device: every router link of it.
+        const std::string& via = r.nh_dev;
+        auto via_rows = snap.rows_of(via);
+        bool any = false;
+        for (const IfRow* v : via_rows) {
+            if (snap.kind(v->nh_dev) != kRouter) continue;
+            insert_rule(v->nh_ip, v->nh_mask, own_ip, own_mask);
+            any = true;
+        }
+        if (any) continue;
+        // Through two devices: the neighbours of that device from the last to
+        // the first; the first one with a router link decides.
+        std::vector<std::string> examined;
+        for (auto it = via_rows.rbegin(); it != via_rows.rend(); ++it) {
+            const std::string& d = (*it)->nh_dev;
+            if (iequals(d, via)) continue;
+            bool seen = false;
+            for (const auto& e : examined) seen = seen || iequals(e, d);
+            if (seen) continue;
+            examined.push_back(d);
+            bool done = false;
+            for (const IfRow* w : snap.rows_of(d)) {
+                if (snap.kind(w->nh_dev) != kRouter) continue;
+                insert_rule(w->nh_ip, w->nh_mask, own_ip, own_mask);
+                done = true;
+                break;
+            }
+            if (done) break;
+        }
+    }
+}
+
+void sw_riplist_build(App& app) {
+    LanSnapshot snap = take_snapshot(app);
+    std::set<std::array<std::string, 3>> present;  // mast_dev, mast_int, sub_dev (lower case)
+    {
+        Stmt s = app.db.prepare("SELECT mast_dev, mast_int, sub_dev FROM sw_riplist");
+        while (s.next())
+            present.insert({to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1)), to_lower(text_or_empty(s, 2))});
+    }
+    Stmt ins = app.db.prepare("INSERT INTO sw_riplist (sub_dev, mast_ip, mast_int, mast_dev) VALUES (?1, ?2, ?3, ?4)");
+    auto lan_device = [&](std::string_view name) {
+        int k = snap.kind(name);
+        return k == kSwitch || k == kHost;
+    };
+    for (const IfRow& r : snap.rows) {
+        if (snap.kind(r.dev) != kRouter) continue;
+        auto insert = [&](const std::string& sub) {
+            present.insert({to_lower(r.dev), to_lower(r.int_name), to_lower(sub)});
+            ins.reset();
+            ins.bind(1, sub).bind(2, r.ip).bind(3, r.int_name).bind(4, r.dev).run();
+        };
+        if (!lan_device(r.nh_dev)) continue;
+        insert(r.nh_dev);
+        std::vector<std::string> work;
+        for (const IfRow* s : snap.rows_of(r.nh_dev)) {
+            if (!lan_device(s->nh_dev)) continue;
+            insert(s->nh_dev);
+            work.push_back(s->nh_dev);
+        }
+        // Walk on from the newest entry; every step either records a new
+        // device for this interface or moves towards the start.
+        std::ptrdiff_t p = static_cast<std::ptrdiff_t>(work.size()) - 1;
+        while (p >= 0) {
+            std::string d = work[static_cast<std::size_t>(p)];
+            bool inserted = false;
+            for (const IfRow* s : snap.rows_of(d)) {
+                if (!lan_device(s->nh_dev)) continue;
+                if (present.count({to_lower(r.dev), to_lower(r.int_name), to_lower(s->nh_dev)})) continue;
+                insert(s->nh_dev);
+                work.push_back(s->nh_dev);
+                p = static_cast<std::ptrdiff_t>(work.size()) - 1;
+                inserted = true;
+            }
+            if (!inserted) --p;
+        }
+    }
+}
+
+void rebuild_lan_tables(App& app, bool addressed_only) {
+    Db& db = app.db;
+    db.exec("DELETE FROM eth_iplist");
+    db.exec("DELETE FROM sw_riplist");
+    bool any = false;
+    {
+        const TableSet& ts = app.state.tables;
+        Stmt s = db.prepare(fmt::format(
+            R"(SELECT i.ip FROM {} d JOIN {} i ON d.dev_no = i.ref JOIN device v ON v.Device_Name = d.dev_name
+               WHERE v."index" = 1 AND i.int_name LIKE '%ethernet%')",
+            Db::ident(ts.rout_dev_table), Db::ident(ts.route_ip_table)));
+        while (!any && s.next()) {
+            std::string ip = text_or_empty(s, 0);
+            any = !addressed_only || !unset_address(ip);
+        }
+    }
+    if (any) eth_iplist_build(app);
+    sw_riplist_build(app);
+}
+
+}  // namespace velmora

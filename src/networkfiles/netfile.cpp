@@ -1,0 +1,549 @@
+#include "networkfiles/netfile.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "networkfiles/network.h"
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string q(std::string_view name) { return Db::ident(name); }
+
+// The text between the first and the last character of a header line.
+std::string inner(std::string_view line) {
+    if (line.size() < 2) return {};
+    return std::string(line.substr(1, line.size() - 2));
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+std::optional<std::int64_t> whole_number(std::string_view text) {
+    text = trim(text);
+    if (text.empty()) return std::nullopt;
+    std::int64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+// The number a line begins with, blanks before it skipped.
+std::optional<std::int64_t> leading_number(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    std::int64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end == text.data()) return std::nullopt;
+    return v;
+}
+
+// A value line for a column: nothing when the line gives the column no value.
+std::optional<Value> column_value(const ColumnInfo& col, const std::string& line) {
+    if (col.integer) {
+        if (line == "True") return Value{std::int64_t{1}};
+        if (line == "False") return Value{std::int64_t{0}};
+        if (auto n = leading_number(line)) return Value{*n};
+        return std::nullopt;
+    }
+    return Value{line};
+}
+
+[[noreturn]] void bad_file(const std::string& file, std::string_view section, const std::string& what) {
+    throw NetworkFileError(fmt::format("{}: {}: {}", file, section, what));
+}
+
+}  // namespace
+
+std::vector<std::string> read_network_file_lines(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw NetworkFileError(fmt::format("{}: the file cannot be opened", path.string()));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
+    std::vector<std::string> lines;
+    for (auto l : split_lines(text)) lines.emplace_back(l);
+    return lines;
+}
+
+std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& lines, std::size_t& pos,
+                                              std::string_view end_marker) {
+    std::vector<JoinedRecord> out;
+    bool in_record = false;
+    while (pos < lines.size() && lines[pos] != end_marker) {
+        const std::string& line = lines[pos++];
+        if (!line.empty() && line.front() == '<') {
+            in_record = false;
+            if (pos >= lines.size() || lines[pos] == end_marker) break;
+            std::string name = inner(lines[pos++]);
+            auto number = whole_number(inner(line));
+            if (!number) continue;  // the record is skipped with its value lines
+            out.push_back(JoinedRecord{*number, std::move(name), {}});
+            in_record = true;
+        } else if (in_record) {
+            out.back().values.push_back(line);
+        }
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> read_record_section(const std::vector<std::string>& lines,
+                                                          std::string_view marker,
+                                                          const std::vector<std::string_view>& stops,
+                                                          std::string_view record_end) {
+    std::vector<std::vector<std::string>> out;
+    std::size_t pos = 0;
+    while (pos < lines.size() && lines[pos] != marker) ++pos;
+    if (pos >= lines.size()) return out;
+    std::vector<std::string> current;
+    for (++pos; pos < lines.size(); ++pos) {
+        const std::string& line = lines[pos];
+        bool stop = false;
+        for (auto s : stops) stop = stop || line == s;
+        if (stop) break;
+        if (starts_with(line, record_end)) {
+            out.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(line);
+        }
+    }
+    return out;
+}
+
+NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file) {
+    NetworkFileContent c;
+    const char* blocks = "device blocks";
+    std::size_t pos = 0;
+    std::string ended_at;
+    std::unordered_set<std::string> names;
+    while (pos < lines.size()) {
+        const std::string& line = lines[pos];
+        if (line == kRoutingMarker || line == kOspfMarker) {
+            ended_at = line;
+            ++pos;
+            break;
+        }
+        if (!line.empty() && line.front() == '<') {
+            std::string model = inner(line);
+            if (pos + 1 >= lines.size())
+                bad_file(file, blocks, fmt::format("the model line \"{}\" has no device name line after it", line));
+            std::string name = inner(lines[pos + 1]);
+            int kind = device_kind_of_model(model);
+            if (kind == kNoDevice) bad_file(file, blocks, fmt::format("unknown model \"{}\"", model));
+            if (!Db::valid_identifier(name) || iequals(name, "Config_Variable"))
+                bad_file(file, blocks,
+                         fmt::format("invalid device name \"{}\" (letters, digits, '_', '-' and blanks, at most 64)",
+                                     name));
+            if (!names.insert(to_lower(name)).second)
+                bad_file(file, blocks, fmt::format("the device name \"{}\" is used twice", name));
+            c.devices.push_back(DeviceBlock{model, name, kind, {}});
+            pos += 2;
+            continue;
+        }
+        auto colon = line.find(':');
+        if (colon != std::string::npos) {
+            std::string key = line.substr(0, colon);
+            std::string value = line.substr(colon + 1);
+            if (key == "netpath") {
+                c.netpath = value;
+                if (pos + 1 >= lines.size() || lines[pos + 1] != kRoutingMarker)
+                    bad_file(file, blocks,
+                             fmt::format("the netpath line is not followed by the marker \"{}\"", kRoutingMarker));
+                ended_at = kRoutingMarker;
+                pos += 2;
+                break;
+            }
+            if (!c.devices.empty()) c.devices.back().settings.emplace_back(std::move(key), std::move(value));
+        }
+        ++pos;
+    }
+    if (c.devices.empty()) bad_file(file, blocks, "no device block before the routing section");
+    if (ended_at.empty()) bad_file(file, blocks, fmt::format("missing marker \"{}\"", kRoutingMarker));
+
+    auto expect = [&](const char* section, const char* marker) {
+        if (pos >= lines.size() || lines[pos] != marker)
+            bad_file(file, section, fmt::format("missing marker \"{}\"", marker));
+        ++pos;
+    };
+    if (ended_at == kRoutingMarker) {
+        c.routing = read_joined_section(lines, pos, kOspfMarker);
+        expect(kRoutingMarker, kOspfMarker);
+    }
+    c.ospf = read_joined_section(lines, pos, kEigrpMarker);
+    expect(kOspfMarker, kEigrpMarker);
+    c.eigrp = read_joined_section(lines, pos, kDescriptionMarker);
+    expect(kEigrpMarker, kDescriptionMarker);
+
+    c.arp = read_record_section(lines, "MAC-Address Information", {"IPV6-Information"}, "EOR");
+    c.ext_acl = read_record_section(lines, "Extended Access list", {"MAC-Address Information"}, "EOR");
+    return c;
+}
+
+NetworkFileContent parse_network_file(const fs::path& path) {
+    return parse_network_lines(read_network_file_lines(path), path.string());
+}
+
+std::vector<ColumnInfo> table_columns(Db& db, std::string_view table) {
+    std::vector<ColumnInfo> out;
+    Stmt s = db.prepare("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    s.bind(1, table);
+    while (s.next()) out.push_back(ColumnInfo{s.text(0), iequals(s.text(1), "INTEGER")});
+    if (out.empty()) throw DbError(0, fmt::format("no table {}", table));
+    return out;
+}
+
+void insert_numbered_rows(Db& db, std::string_view table, const std::vector<std::vector<std::string>>& records) {
+    if (records.empty()) return;
+    auto cols = table_columns(db, table);
+    std::string names, marks;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        names += (i ? "," : "") + q(cols[i].name);
+        marks += i ? ",?" : "?";
+    }
+    Stmt ins = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(table), names, marks));
+    for (const auto& rec : records) {
+        ins.reset();
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            Value v = Null{};
+            if (i < rec.size()) {
+                if (cols[i].integer) {
+                    if (auto cv = column_value(cols[i], rec[i])) v = *cv;
+                } else {
+                    v = rec[i];
+                }
+            }
+            ins.bind(static_cast<int>(i + 1), v);
+        }
+        try {
+            ins.run();
+        } catch (const DbError& e) {
+            std::fprintf(stderr, "velmora: %s: record skipped: %s\n", std::string(table).c_str(), e.what());
+        }
+    }
+}
+
+bool is_flag_column(std::string_view column) {
+    static const char* const flags[] = {"int_status",     "l2_isdn",         "l2_frame",
+                                        "nat_outside_int", "nat_inside_int", "con_to_backbone",
+                                        "nxt_con_to_backbone", "virtual_link"};
+    for (const char* f : flags)
+        if (iequals(column, f)) return true;
+    return false;
+}
+
+// ------------------------------------------------------------- loading
+
+namespace {
+
+// Adds a settings column per device block and writes the setting lines. The
+// table is rebuilt in one step with its rows in their order: cheaper than a
+// column and hundreds of updates per device.
+void load_devices(App& app, const NetworkFileContent& c) {
+    Db& db = app.db;
+    const std::string& rv = app.state.tables.routervariables_table;
+    std::vector<std::string> cols = db.column_names(rv);
+    if (cols.empty()) throw DbError(0, fmt::format("no table {}", rv));
+    std::vector<std::vector<Value>> rows;
+    {
+        Stmt s = db.prepare(fmt::format("SELECT * FROM {} ORDER BY rowid", q(rv)));
+        while (s.next()) {
+            std::vector<Value> r;
+            for (int i = 0; i < s.column_count(); ++i) r.push_back(s.value(i));
+            rows.push_back(std::move(r));
+        }
+    }
+    std::unordered_map<std::string, std::vector<std::size_t>> rows_of_name;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (auto* t = std::get_if<std::string>(&rows[i][0])) rows_of_name[to_lower(*t)].push_back(i);
+
+    Stmt dev = db.prepare(R"(INSERT INTO device ("index", Dev_cat, Device_Name) VALUES (?1, ?2, ?3))");
+    for (const DeviceBlock& b : c.devices) {
+        dev.reset();
+        dev.bind(1, b.kind).bind(2, b.model).bind(3, b.name).run();
+        std::size_t col = cols.size();
+        for (std::size_t i = 1; i < cols.size(); ++i)
+            if (iequals(cols[i], b.name)) col = i;
+        if (col == cols.size()) {
+            cols.push_back(b.name);
+            for (auto& r : rows) r.emplace_back(Null{});
+        }
+        for (const auto& [key, value] : b.settings) {
+            auto it = rows_of_name.find(to_lower(key));
+            if (it == rows_of_name.end()) continue;  // not a setting name: nothing changes
+            for (std::size_t r : it->second) rows[r][col] = value;
+        }
+    }
+
+    std::string decl, names, marks;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        decl += fmt::format("{}{} TEXT COLLATE NOCASE", i ? ", " : "", q(cols[i]));
+        names += (i ? "," : "") + q(cols[i]);
+        marks += i ? ",?" : "?";
+    }
+    db.exec(fmt::format("DROP TABLE {}", q(rv)));
+    db.exec(fmt::format("CREATE TABLE {} ({})", q(rv), decl));
+    Stmt ins = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(rv), names, marks));
+    for (const auto& r : rows) {
+        ins.reset();
+        ins.bind_all(r);
+        ins.run();
+    }
+}
+
+struct ViewTables {
+    std::string interfaces;
+    std::vector<std::string> devices;  // the first decides whether a device is new
+};
+
+void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>& records) {
+    auto cols = table_columns(db, view.interfaces);
+    int ref_col = -1;
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        if (iequals(cols[i].name, "ref")) ref_col = static_cast<int>(i);
+
+    std::unordered_set<std::int64_t> known;
+    {
+        Stmt s = db.prepare(fmt::format("SELECT dev_no FROM {}", q(view.devices.front())));
+        while (s.next())
+            if (!s.is_null(0)) known.insert(s.integer(0));
+    }
+    std::vector<Stmt> dev_inserts;
+    for (const auto& t : view.devices) {
+        const char* key = t == "int_device" || t == "int_device_def" ? "\"index\"" : "dev_no";
+        dev_inserts.push_back(db.prepare(fmt::format("INSERT INTO {} ({}, dev_name) VALUES (?1, ?2)", q(t), key)));
+    }
+    std::map<std::vector<bool>, Stmt> inserts;  // by the columns a record sets
+    for (const JoinedRecord& rec : records) {
+        if (known.insert(rec.dev_no).second) {
+            for (auto& s : dev_inserts) {
+                s.reset();
+                s.bind(1, rec.dev_no).bind(2, rec.dev_name).run();
+            }
+        }
+        std::vector<bool> set(cols.size(), false);
+        std::vector<Value> values(cols.size());
+        if (ref_col >= 0) {
+            set[static_cast<std::size_t>(ref_col)] = true;
+            values[static_cast<std::size_t>(ref_col)] = rec.dev_no;
+        }
+        for (std::size_t i = 0; i < cols.size() && i < rec.values.size(); ++i) {
+            if (auto v = column_value(cols[i], rec.values[i])) {
+                set[i] = true;
+                values[i] = *v;
+            }
+        }
+        auto it = inserts.find(set);
+        if (it == inserts.end()) {
+            std::string names, marks;
+            for (std::size_t i = 0; i < cols.size(); ++i) {
+                if (!set[i]) continue;
+                names += (names.empty() ? "" : ",") + q(cols[i].name);
+                marks += marks.empty() ? "?" : ",?";
+            }
+            it = inserts.emplace(set, db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(view.interfaces),
+                                                              names, marks)))
+                     .first;
+        }
+        Stmt& ins = it->second;
+        ins.reset();
+        int k = 0;
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            if (set[i]) ins.bind(++k, values[i]);
+        ins.run();
+    }
+}
+
+// Every link end gets the address and mask of the interface at its far end,
+// when that interface is in the same view.
+void complete_next_hops(Db& db, const std::string& dev_table, const std::string& if_table) {
+    struct Row {
+        std::int64_t dev_no;
+        std::string dev, int_name, ip, mask, nh_dev, nh_int;
+    };
+    std::vector<Row> rows;
+    {
+        Stmt s = db.prepare(fmt::format(
+            "SELECT d.dev_no, d.dev_name, i.int_name, i.ip, i.mask, i.next_hop_devname, i.next_hop_intname "
+            "FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY d.rowid, i.rowid",
+            q(dev_table), q(if_table)));
+        auto t = [&](int i) { return s.is_null(i) ? std::string() : s.text(i); };
+        while (s.next()) rows.push_back(Row{s.integer(0), t(1), t(2), t(3), t(4), t(5), t(6)});
+    }
+    std::unordered_map<std::string, std::size_t> first;  // "device\ninterface" (lower case) -> row
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        first.emplace(to_lower(rows[i].dev) + '\n' + to_lower(rows[i].int_name), i);
+    Stmt upd = db.prepare(fmt::format("UPDATE {} SET next_hopip = ?1, next_hopmask = ?2 WHERE int_name = ?3 AND ref = ?4",
+                                      q(if_table)));
+    for (const Row& r : rows) {
+        if (r.nh_dev == marker::unassigned || r.nh_int == marker::unassigned) continue;
+        auto it = first.find(to_lower(r.nh_dev) + '\n' + to_lower(r.nh_int));
+        if (it == first.end()) continue;
+        const Row& far = rows[it->second];
+        upd.reset();
+        upd.bind(1, far.ip.empty() ? std::string(marker::unassigned) : far.ip)
+            .bind(2, far.mask.empty() ? std::string(marker::unassigned) : far.mask)
+            .bind(3, r.int_name)
+            .bind(4, r.dev_no)
+            .run();
+    }
+}
+
+void load_content(App& app, const NetworkFileContent& c) {
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+    load_devices(app, c);
+
+    load_joined(db, {ts.route_ip_table, {ts.rout_dev_table, ts.frame_device_table, "int_device", ts.nat_dev_table}},
+                c.routing);
+    db.exec(fmt::format(R"(INSERT INTO {} ("index", int_name, ref)
+                           SELECT "index", int_name, ref FROM {} WHERE "index" <> 0 ORDER BY rowid)",
+                        q(ts.frame_ip_table), q(ts.route_ip_table)));
+    db.exec(fmt::format(R"(INSERT INTO int_det ("index", int_name, ip_address, mask_address, ref)
+                           SELECT "index", int_name, ip, mask, ref FROM {} WHERE "index" <> 0 ORDER BY rowid)",
+                        q(ts.route_ip_table)));
+    complete_next_hops(db, ts.rout_dev_table, ts.route_ip_table);
+
+    load_joined(db, {ts.ospf_ip_table, {ts.ospf_dev_table}}, c.ospf);
+    complete_next_hops(db, ts.ospf_dev_table, ts.ospf_ip_table);
+    load_joined(db, {ts.eigrp_ip_table, {ts.eigrp_dev_table}}, c.eigrp);
+    complete_next_hops(db, ts.eigrp_dev_table, ts.eigrp_ip_table);
+
+    for (const char* t : {"IPV_Info", "dhcp_info_tbl"}) {
+        db.exec(fmt::format("DELETE FROM {}", q(t)));
+        db.exec(fmt::format(
+            "INSERT INTO {} (int_name, next_hop_dev, next_hop_intname, ref) "
+            "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, d.dev_no FROM {} d JOIN {} i ON i.ref = d.dev_no "
+            "ORDER BY d.rowid, i.rowid",
+            q(t), q(ts.rout_dev_table), q(ts.route_ip_table)));
+    }
+    db.exec("DELETE FROM stp_info");
+    db.exec(fmt::format("INSERT INTO stp_info (devnum, devname) SELECT dev_no, dev_name FROM {} ORDER BY rowid",
+                        q(ts.rout_dev_table)));
+
+    insert_numbered_rows(db, "ARP", c.arp);
+    insert_numbered_rows(db, "Ext_Aclist", c.ext_acl);
+}
+
+}  // namespace
+
+void openfile(App& app, const fs::path& path) {
+    NetworkFileContent c = parse_network_file(path);
+    try {
+        Transaction t(app.db);
+        load_content(app, c);
+        t.commit();
+    } catch (const DbError& e) {
+        throw NetworkFileError(fmt::format("{}: the network could not be loaded: {}", path.string(), e.what()));
+    }
+    app.state.lab_description.clear();
+    if (c.netpath) app.state.diagram_picture_path = *c.netpath;
+}
+
+// ------------------------------------------------------------- writing
+
+namespace {
+
+std::string printed(const Stmt& s, int i, bool flag) {
+    if (s.is_null(i)) return {};
+    Value v = s.value(i);
+    if (auto* n = std::get_if<std::int64_t>(&v)) {
+        if (flag) return *n ? "True" : "False";
+        return *n < 0 ? fmt::format("-{} ", -*n) : fmt::format(" {} ", *n);
+    }
+    if (auto* d = std::get_if<double>(&v)) return fmt::format(" {} ", *d);
+    return s.text(i);
+}
+
+void write_joined(Db& db, std::string& out, const char* marker, const std::string& dev_table,
+                  const std::string& if_table, const char* order, bool flags) {
+    out += marker;
+    out += "\r\n";
+    Stmt s = db.prepare(fmt::format("SELECT d.dev_no, d.dev_name, i.* FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY {}",
+                                    q(dev_table), q(if_table), order));
+    while (s.next()) {
+        out += fmt::format("<{}>\r\n<{}>\r\n", s.is_null(0) ? std::string() : s.text(0), s.is_null(1) ? "" : s.text(1));
+        for (int i = 2; i < s.column_count(); ++i) {
+            out += printed(s, i, flags && is_flag_column(s.column_name(i)));
+            out += "\r\n";
+        }
+    }
+}
+
+void write_records(Db& db, std::string& out, const char* marker, const std::string& select) {
+    out += marker;
+    out += "\r\n";
+    Stmt s = db.prepare(select);
+    while (s.next()) {
+        for (int i = 0; i < s.column_count(); ++i) out += printed(s, i, false) + "\r\n";
+        out += "[EOR]\r\n";
+    }
+}
+
+}  // namespace
+
+void write_exported_network(App& app, const fs::path& path, std::string_view description,
+                            const std::vector<std::string>& leading_lines) {
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+    std::string out;
+    for (const auto& l : leading_lines) out += l + "\r\n";
+
+    // Device blocks.
+    std::vector<std::string> cols = db.column_names(ts.routervariables_table);
+    std::vector<std::vector<std::string>> settings;  // rows: name, then every column
+    {
+        Stmt s = db.prepare(fmt::format("SELECT * FROM {} ORDER BY rowid", q(ts.routervariables_table)));
+        while (s.next()) {
+            std::vector<std::string> r;
+            for (int i = 0; i < s.column_count(); ++i) r.push_back(s.is_null(i) ? std::string() : s.text(i));
+            settings.push_back(std::move(r));
+        }
+    }
+    {
+        Stmt d = db.prepare("SELECT Dev_cat, Device_Name FROM device ORDER BY rowid");
+        while (d.next()) {
+            std::string name = d.text(1);
+            out += fmt::format("<{}>\r\n[{}]\r\n", d.text(0), name);
+            std::size_t col = 0;
+            for (std::size_t i = 1; i < cols.size() && !col; ++i)
+                if (iequals(cols[i], name)) col = i;
+            for (const auto& r : settings) out += r[0] + ":" + (col ? r[col] : std::string()) + "\r\n";
+        }
+    }
+    write_joined(db, out, kRoutingMarker, ts.rout_dev_table, ts.route_ip_table, "d.rowid, i.rowid", true);
+    write_joined(db, out, kOspfMarker, ts.ospf_dev_table, ts.ospf_ip_table, "d.rowid, i.rowid", true);
+    write_joined(db, out, kEigrpMarker, ts.eigrp_dev_table, ts.eigrp_ip_table, "d.rowid, i.rowid", true);
+    out += kDescriptionMarker;
+    out += "\r\n";
+    {
+        std::string item(description.empty() ? std::string_view(" ") : description);
+        for (auto l : split_lines(item)) out += std::string(l) + "\r\n";
+    }
+    write_joined(db, out, "<bgp information>", ts.bgp_dev_table, ts.bgp_ip_table, "i.ref, i.rowid", false);
+    write_records(db, out, "<switchmacaddress>", "SELECT * FROM switch_macaddr ORDER BY rowid");
+    write_records(db, out, "<dev_coordinates>", "SELECT * FROM devicenames ORDER BY rowid");
+    write_records(db, out, "<dev_conntype>", "SELECT * FROM dev_conntype ORDER BY rowid");
+    out += "<subint information>\r\n";
+    {
+        Stmt s = db.prepare(fmt::format(
+            "SELECT d.dev_name, f.int_name, m.subint_num FROM {} m JOIN {} f ON f.\"index\" = m.ref "
+            "JOIN {} d ON d.dev_no = f.ref WHERE m.subint_num <> 'NA' ORDER BY m.rowid",
+            q(ts.frame_map_table), q(ts.frame_ip_table), q(ts.frame_device_table)));
+        while (s.next())
+            out += fmt::format("<{}>\r\n{}\r\n {} \r\n", s.text(0), s.text(1), s.is_null(2) ? "" : s.text(2));
+    }
+    write_file_atomic(path, out);
+}
+
+}  // namespace velmora

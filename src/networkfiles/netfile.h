@@ -1,0 +1,94 @@
+// Network files (*.exp exported networks and labs, *.con configurations):
+// reading them into memory, and the shared pieces of the section readers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/app.h"
+
+namespace velmora {
+
+// Marker lines.
+inline constexpr const char* kRoutingMarker = "<routing information>";
+inline constexpr const char* kOspfMarker = "<ospf information>";
+inline constexpr const char* kEigrpMarker = "<eigrp information>";
+inline constexpr const char* kDescriptionMarker = "<description>";
+
+// The lines of a network file: 8-bit text kept byte for byte, split at CR LF
+// (or a lone LF or CR).
+std::vector<std::string> read_network_file_lines(const std::filesystem::path& path);
+
+struct DeviceBlock {
+    std::string model;
+    std::string name;
+    int kind = 0;
+    std::vector<std::pair<std::string, std::string>> settings;  // key, value in file order
+};
+
+// One record of a joined-table section: device number, device name and the
+// value lines of one interface row.
+struct JoinedRecord {
+    std::int64_t dev_no = 0;
+    std::string dev_name;
+    std::vector<std::string> values;
+};
+
+struct NetworkFileContent {
+    std::vector<DeviceBlock> devices;
+    std::optional<std::string> netpath;
+    std::vector<JoinedRecord> routing, ospf, eigrp;
+    std::vector<std::vector<std::string>> arp, ext_acl;  // configuration files only
+};
+
+// Reads and checks a whole network file: the device blocks (known models,
+// valid and unique device names), the routing, OSPF and EIGRP sections with
+// their markers in order, and the ARP and extended access-list sections.
+// Throws NetworkFileError naming the file and the section.
+NetworkFileContent parse_network_file(const std::filesystem::path& path);
+NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file_label);
+
+// A joined-table section from the line after its marker up to `end_marker`
+// (or the end of the lines). Records whose device number is not a whole
+// number are skipped with their value lines.
+std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& lines, std::size_t& pos,
+                                              std::string_view end_marker);
+
+// Records of a record section: found from the top by its marker, read up to
+// one of the stop markers; a record ends at a line beginning with `record_end`
+// ("EOR" in configuration files, "[EOR]" in exported files). A last record
+// without its end line is dropped. Empty when the marker is missing.
+std::vector<std::vector<std::string>> read_record_section(const std::vector<std::string>& lines,
+                                                          std::string_view marker,
+                                                          const std::vector<std::string_view>& stops,
+                                                          std::string_view record_end);
+
+// Column of a table as the readers and writers of the files see it.
+struct ColumnInfo {
+    std::string name;
+    bool integer = false;  // INTEGER column (numbers and truth values)
+};
+std::vector<ColumnInfo> table_columns(Db& db, std::string_view table);
+
+// Inserts the records of a record section into a table, values in column
+// order: "True"/"False" as 1/0, integer columns by the number the line
+// begins with (blanks ignored; an empty or non-number line leaves NULL),
+// other columns verbatim. A record the database refuses is skipped.
+void insert_numbered_rows(Db& db, std::string_view table, const std::vector<std::vector<std::string>>& records);
+
+// Truth-value columns of the loaded-network tables (written as True/False).
+bool is_flag_column(std::string_view column);
+
+// Writes the current table set's network as an exported network file
+// (device blocks from `device` and the settings table, the routing, OSPF,
+// EIGRP and BGP views, the description, and the designer sections), CR LF
+// line ends, through a temporary file renamed over the target.
+// `leading_lines` go before the first device block.
+void write_exported_network(App& app, const std::filesystem::path& path, std::string_view description,
+                            const std::vector<std::string>& leading_lines = {});
+
+}  // namespace velmora

@@ -1,0 +1,154 @@
+// velmora-defaultlab: writes the default lab's network file quorvin.exp and
+// its picture quorvin.jpg from the seed database.
+//
+//   velmora-defaultlab --seed commandsbackup.db --out PROGRAM_FOLDER
+//
+// The file is written from the default-lab tables after a reset, so that it
+// always holds the same network as the seed. Its first lines place the
+// diagram's hot spots over the devices of the picture.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <fmt/format.h>
+
+#include "common/app.h"
+#include "networkfiles/netfile.h"
+#include "networkfiles/network.h"
+
+namespace fs = std::filesystem;
+using namespace velmora;
+
+namespace {
+
+constexpr int kBox = 49;  // device square in pixels (735 twips)
+
+struct Place {
+    const char* name;
+    const char* kind_label;
+    int x, y;  // top left of the square
+};
+struct Link {
+    int a, b;
+    const char* label_a;
+    const char* label_b;
+};
+
+const Place kPlaces[] = {
+    {"R1", "2501", 110, 90}, {"R2", "2501", 330, 90}, {"R3", "2501", 550, 90},
+    {"WS1", "Work Station", 330, 300}, {"2950", "2950", 110, 300},
+};
+const Link kLinks[] = {
+    {0, 1, "s0", "s0"}, {1, 2, "s1", "s0"}, {0, 4, "e0", "fa0/1"}, {3, 4, "e0", "fa0/2"},
+};
+
+QPoint centre(const Place& p) { return {p.x + kBox / 2, p.y + kBox / 2}; }
+
+void draw_picture(const fs::path& file) {
+    QImage img(720, 440, QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont f("DejaVu Sans", 9);
+    p.setFont(f);
+    for (const Link& l : kLinks) {
+        QPoint a = centre(kPlaces[l.a]), b = centre(kPlaces[l.b]);
+        bool serial = QString(l.label_a).startsWith('s');
+        p.setPen(QPen(serial ? QColor(200, 40, 40) : QColor(20, 90, 200), 2));
+        p.drawLine(a, b);
+        p.setPen(QColor(40, 40, 40));
+        QPoint da = a + (b - a) * 0.28, db = a + (b - a) * 0.72;
+        p.drawText(da + QPoint(4, -6), l.label_a);
+        p.drawText(db + QPoint(4, -6), l.label_b);
+    }
+    for (const Place& d : kPlaces) {
+        QRect r(d.x, d.y, kBox, kBox);
+        bool router = QString(d.kind_label) == "2501";
+        bool host = QString(d.kind_label) == "Work Station";
+        p.setPen(QPen(QColor(30, 30, 30), 2));
+        p.setBrush(router ? QColor(170, 205, 240) : host ? QColor(230, 230, 200) : QColor(180, 225, 180));
+        if (router)
+            p.drawEllipse(r);
+        else
+            p.drawRoundedRect(r, 6, 6);
+        QFont bold = f;
+        bold.setBold(true);
+        p.setFont(bold);
+        p.drawText(r, Qt::AlignCenter, d.name);
+        p.setFont(f);
+        p.drawText(QRect(d.x - 40, d.y + kBox + 2, kBox + 80, 16), Qt::AlignHCenter, d.kind_label);
+    }
+    p.end();
+    fs::path tmp = file;
+    tmp += ".tmp";
+    if (!img.save(QString::fromStdString(tmp.string()), "JPG", 90))
+        throw std::runtime_error("the picture cannot be written as JPEG: " + file.string());
+    fs::rename(tmp, file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path seed, out;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--seed") seed = argv[i + 1];
+        else if (a == "--out") out = argv[i + 1];
+    }
+    if (seed.empty() || out.empty()) {
+        std::fprintf(stderr, "usage: velmora-defaultlab --seed DB --out FOLDER\n");
+        return 2;
+    }
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication qapp(argc, argv);
+    fs::path work = out / "quorvin.building.db";
+    try {
+        fs::remove(work);
+        fs::copy_file(seed, work);
+        {
+            App app;
+            app.db.open(work.string());
+            // As the console does at its start: the BGP view from the routing
+            // view, then the reset.
+            app.state.tables.select_default_lab();
+            app.db.exec("DELETE FROM bgp_dev_def");
+            app.db.exec("DELETE FROM bgp_ip_def");
+            fill_bgp_from_routing(app);
+            if (!set_default(app)) throw std::runtime_error("the reset failed");
+
+            std::vector<std::string> placement;
+            int k = 0;
+            for (const Place& d : kPlaces) {
+                placement.push_back(fmt::format("Number:{}", k));
+                placement.push_back(fmt::format("Image Name{}:{}", k, d.name));
+                placement.push_back(fmt::format("Top:{}", d.y * 15));
+                placement.push_back(fmt::format("Left:{}", d.x * 15));
+                placement.push_back(fmt::format("Height:{}", kBox * 15));
+                placement.push_back(fmt::format("Width:{}", kBox * 15));
+                ++k;
+            }
+            write_exported_network(app, out / "quorvin.exp",
+                                   "The default lab consists of 3 routers R1, R2, and R3 (2501) with console terminals "
+                                   "attached. Router R1 has switch 2950 attached to Ethernet E0 interface. A work station "
+                                   "is attached to the Swtich 2950. The physical configuration is as shown in the diagram.",
+                                   placement);
+        }
+        fs::remove(work);
+        draw_picture(out / "quorvin.jpg");
+    } catch (const std::exception& e) {
+        std::error_code ec;
+        fs::remove(work, ec);
+        std::fprintf(stderr, "velmora-defaultlab: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
