@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,10 +68,14 @@ std::optional<Value> column_value(const ColumnInfo& col, const std::string& line
 std::vector<std::string> read_network_file_lines(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw NetworkFileError(fmt::format("{}: the file cannot be opened", path.string()));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
-    std::vector<std::string> lines;
-    for (auto l : split_lines(text)) lines.emplace_back(l);
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size < 0 || !in.read(text.data(), size))
+        throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
+    auto pieces = split_lines(text);
+    std::vector<std::string> lines(pieces.begin(), pieces.end());
     return lines;
 }
 
@@ -365,7 +368,8 @@ void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>
 }
 
 // Every link end gets the address and mask of the interface at its far end,
-// when that interface is in the same view.
+// when that interface is in the same view. The rows to update are those of
+// the interface table with the link end's name and device number.
 void complete_next_hops(Db& db, const std::string& dev_table, const std::string& if_table) {
     struct Row {
         std::int64_t dev_no;
@@ -380,22 +384,30 @@ void complete_next_hops(Db& db, const std::string& dev_table, const std::string&
         auto t = [&](int i) { return s.is_null(i) ? std::string() : s.text(i); };
         while (s.next()) rows.push_back(Row{s.integer(0), t(1), t(2), t(3), t(4), t(5), t(6)});
     }
+    std::unordered_map<std::string, std::vector<std::int64_t>> rowids;  // "ref\ninterface" -> rows
+    {
+        Stmt s = db.prepare(fmt::format("SELECT rowid, ref, int_name FROM {} WHERE ref IS NOT NULL", q(if_table)));
+        while (s.next())
+            rowids[fmt::format("{}\n{}", s.integer(1), to_lower(s.is_null(2) ? "" : s.text(2)))].push_back(s.integer(0));
+    }
     std::unordered_map<std::string, std::size_t> first;  // "device\ninterface" (lower case) -> row
     for (std::size_t i = 0; i < rows.size(); ++i)
         first.emplace(to_lower(rows[i].dev) + '\n' + to_lower(rows[i].int_name), i);
-    Stmt upd = db.prepare(fmt::format("UPDATE {} SET next_hopip = ?1, next_hopmask = ?2 WHERE int_name = ?3 AND ref = ?4",
-                                      q(if_table)));
+    Stmt upd = db.prepare(fmt::format("UPDATE {} SET next_hopip = ?1, next_hopmask = ?2 WHERE rowid = ?3", q(if_table)));
     for (const Row& r : rows) {
         if (r.nh_dev == marker::unassigned || r.nh_int == marker::unassigned) continue;
         auto it = first.find(to_lower(r.nh_dev) + '\n' + to_lower(r.nh_int));
         if (it == first.end()) continue;
         const Row& far = rows[it->second];
-        upd.reset();
-        upd.bind(1, far.ip.empty() ? std::string(marker::unassigned) : far.ip)
-            .bind(2, far.mask.empty() ? std::string(marker::unassigned) : far.mask)
-            .bind(3, r.int_name)
-            .bind(4, r.dev_no)
-            .run();
+        auto targets = rowids.find(fmt::format("{}\n{}", r.dev_no, to_lower(r.int_name)));
+        if (targets == rowids.end()) continue;
+        for (std::int64_t id : targets->second) {
+            upd.reset();
+            upd.bind(1, far.ip.empty() ? std::string(marker::unassigned) : far.ip)
+                .bind(2, far.mask.empty() ? std::string(marker::unassigned) : far.mask)
+                .bind(3, id)
+                .run();
+        }
     }
 }
 

@@ -1,0 +1,71 @@
+// The reset to the default lab and the reading of a large network file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/app.h"
+#include "common/paths.h"
+#include "networkfiles/netfile.h"
+#include "networkfiles/network.h"
+#include "netgen.h"
+
+namespace fs = std::filesystem;
+using namespace velmora;
+
+namespace {
+
+struct BenchDb {
+    fs::path dir = fs::temp_directory_path() / "velmora-netfiles-bench";
+    App app;
+    BenchDb() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(VELMORA_PROGRAM_DIR_PATH) / kSeedDatabase, dir / "work.db");
+        app.db.open((dir / "work.db").string());
+        app.db.exec("PRAGMA journal_mode = WAL");
+    }
+    ~BenchDb() {
+        app.db.close();
+        fs::remove_all(dir);
+    }
+};
+
+}  // namespace
+
+static void BM_ResetDefaultLab(benchmark::State& state) {
+    BenchDb b;
+    b.app.state.tables.select_default_lab();
+    for (auto _ : state) benchmark::DoNotOptimize(set_default(b.app));
+}
+BENCHMARK(BM_ResetDefaultLab)->Unit(benchmark::kMillisecond);
+
+// Clearing and reading a generated network of 100 devices, as a load does;
+// each round is rolled back so that the next starts from the same tables.
+static void BM_OpenFile100Devices(benchmark::State& state) {
+    BenchDb b;
+    fs::path file = b.dir / "hundred.exp";
+    std::ofstream(file, std::ios::binary) << test::generated_network_file(b.app.db, 100);
+    b.app.state.tables.select_loaded_network();
+    for (auto _ : state) {
+        Transaction t(b.app.db);
+        for (const char* tname : {"device", "int_device", "int_det"}) b.app.db.exec(std::string("DELETE FROM ") + tname);
+        delcolumn(b.app);
+        openfile(b.app, file);
+        remove_nonrouter_interface_rows(b.app);
+        if (state.range(0) > 0) {
+            device_id_populate(b.app);
+            rebuild_lan_tables(b.app, false);
+        }
+    }
+}
+BENCHMARK(BM_OpenFile100Devices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Reading and checking the file alone, before any table changes.
+static void BM_ParseFile100Devices(benchmark::State& state) {
+    BenchDb b;
+    fs::path file = b.dir / "hundred.exp";
+    std::ofstream(file, std::ios::binary) << test::generated_network_file(b.app.db, 100);
+    for (auto _ : state) benchmark::DoNotOptimize(parse_network_file(file).devices.size());
+}
+BENCHMARK(BM_ParseFile100Devices)->Unit(benchmark::kMillisecond);
