@@ -370,7 +370,8 @@ void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>
 // Every link end gets the address and mask of the interface at its far end,
 // when that interface is in the same view. The rows to update are those of
 // the interface table with the link end's name and device number.
-void complete_next_hops(Db& db, const std::string& dev_table, const std::string& if_table) {
+void complete_next_hops(Db& db, const std::string& dev_table, const std::string& if_table, const char* ip_col = "ip",
+                        const char* mask_col = "mask") {
     struct Row {
         std::int64_t dev_no;
         std::string dev, int_name, ip, mask, nh_dev, nh_int;
@@ -378,9 +379,9 @@ void complete_next_hops(Db& db, const std::string& dev_table, const std::string&
     std::vector<Row> rows;
     {
         Stmt s = db.prepare(fmt::format(
-            "SELECT d.dev_no, d.dev_name, i.int_name, i.ip, i.mask, i.next_hop_devname, i.next_hop_intname "
+            "SELECT d.dev_no, d.dev_name, i.int_name, i.{}, i.{}, i.next_hop_devname, i.next_hop_intname "
             "FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY d.rowid, i.rowid",
-            q(dev_table), q(if_table)));
+            ip_col, mask_col, q(dev_table), q(if_table)));
         auto t = [&](int i) { return s.is_null(i) ? std::string() : s.text(i); };
         while (s.next()) rows.push_back(Row{s.integer(0), t(1), t(2), t(3), t(4), t(5), t(6)});
     }
@@ -450,9 +451,14 @@ void load_content(App& app, const NetworkFileContent& c) {
 }  // namespace
 
 void openfile(App& app, const fs::path& path) {
+    if (!app.state.tables.loaded_network_current())
+        throw std::logic_error("a network file is read into the loaded-network tables only");
     NetworkFileContent c = parse_network_file(path);
     try {
         Transaction t(app.db);
+        // A reload reads the same file again: no device or interface may
+        // end up twice.
+        for (const char* t : {"device", "int_device", "int_det"}) app.db.exec(fmt::format("DELETE FROM {}", t));
         load_content(app, c);
         t.commit();
     } catch (const DbError& e) {
@@ -460,6 +466,79 @@ void openfile(App& app, const fs::path& path) {
     }
     app.state.lab_description.clear();
     if (c.netpath) app.state.diagram_picture_path = *c.netpath;
+}
+
+// ------------------------------------------------------------------ BGP
+
+std::vector<JoinedRecord> read_bgp_section(const std::vector<std::string>& lines,
+                                           const std::vector<std::string_view>& stops) {
+    std::vector<JoinedRecord> out;
+    std::size_t pos = 0;
+    while (pos < lines.size() && lines[pos] != "<bgp information>") ++pos;
+    if (pos >= lines.size()) return out;
+    std::optional<JoinedRecord> current;
+    for (++pos; pos < lines.size(); ++pos) {
+        const std::string& line = lines[pos];
+        bool stop = false;
+        for (auto s : stops) stop = stop || line == s;
+        if (stop) {
+            if (current && !current->values.empty()) out.push_back(std::move(*current));
+            return out;
+        }
+        if (!line.empty() && line.front() == '<') {
+            if (current && !current->values.empty()) out.push_back(std::move(*current));
+            current.reset();
+            if (pos + 1 >= lines.size()) break;
+            std::string name = inner(lines[++pos]);
+            if (auto n = whole_number(inner(line))) current = JoinedRecord{*n, std::move(name), {}};
+        } else if (current) {
+            current->values.push_back(line);
+        }
+    }
+    return out;  // the file ended inside the section: the open record is dropped
+}
+
+void load_bgp_records(App& app, const std::vector<JoinedRecord>& records) {
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+    auto cols = table_columns(db, ts.bgp_ip_table);
+    std::unordered_set<std::int64_t> known;
+    {
+        Stmt s = db.prepare(fmt::format("SELECT dev_no FROM {}", q(ts.bgp_dev_table)));
+        while (s.next())
+            if (!s.is_null(0)) known.insert(s.integer(0));
+    }
+    Stmt dev = db.prepare(fmt::format("INSERT INTO {} (dev_no, dev_name) VALUES (?1, ?2)", q(ts.bgp_dev_table)));
+    for (const JoinedRecord& rec : records) {
+        if (known.insert(rec.dev_no).second) {
+            dev.reset();
+            dev.bind(1, rec.dev_no).bind(2, rec.dev_name).run();
+        }
+        std::string names, marks;
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < cols.size() && i < rec.values.size(); ++i) {
+            names += (i ? "," : "") + q(cols[i].name);
+            marks += i ? ",?" : "?";
+            const std::string& v = rec.values[i];
+            if (!cols[i].integer)
+                values.emplace_back(v);
+            else if (v == "True" || v == "False")
+                values.emplace_back(std::int64_t{v == "True"});
+            else
+                values.emplace_back(leading_number(v).value_or(0));
+        }
+        if (values.empty()) continue;
+        try {
+            db.exec(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(ts.bgp_ip_table), names, marks), values);
+        } catch (const DbError& e) {
+            std::fprintf(stderr, "velmora: BGP record skipped: %s\n", e.what());
+        }
+    }
+}
+
+void complete_bgp_next_hops(App& app) {
+    const TableSet& ts = app.state.tables;
+    complete_next_hops(app.db, ts.bgp_dev_table, ts.bgp_ip_table, "ip_add", "mask_add");
 }
 
 // ------------------------------------------------------------- writing

@@ -67,6 +67,23 @@ std::vector<std::vector<std::string>> read_record_section(const std::vector<std:
                                                           const std::vector<std::string_view>& stops,
                                                           std::string_view record_end);
 
+// The "<bgp information>" section: joined-table records of the BGP view, up
+// to the first of `stops` ("BGPneg-Information" in configuration files,
+// "<switchmacaddress>" in exported files). A record still open when the file
+// ends is dropped. Empty when the marker is missing.
+std::vector<JoinedRecord> read_bgp_section(const std::vector<std::string>& lines,
+                                           const std::vector<std::string_view>& stops);
+
+// Inserts BGP records into the current bgp_dev (a row per device number not
+// yet present) and bgp_ip (a row per record; integer columns take the number
+// the line begins with, 0 when none; other columns the line as it is). A
+// record the database refuses is skipped.
+void load_bgp_records(App& app, const std::vector<JoinedRecord>& records);
+
+// Completes next_hopip and next_hopmask of the current bgp_ip rows from the
+// interface at the far end of each link, as for the other views.
+void complete_bgp_next_hops(App& app);
+
 // Column of a table as the readers and writers of the files see it.
 struct ColumnInfo {
     std::string name;

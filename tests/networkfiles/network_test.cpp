@@ -149,6 +149,20 @@ TEST_F(NetworkTest, SeedSettingsFollowTheTemplate) {
                                                 Db::ident(cols[k]), Db::ident(cols[k + 1]))),
                   0)
             << cols[k + 1];
+    // Interface indexes are unique, the three views list the same interfaces,
+    // and every router interface row belongs to a router of the lab.
+    EXPECT_EQ(app.db.scalar_int(R"(SELECT count(*) - count(DISTINCT "index") FROM route_ip_def)"), 0);
+    for (const char* view : {"ospf_ip_def", "eigrp_ip_def"})
+        EXPECT_EQ(dump(fmt::format(R"(SELECT "index", int_name, ref, next_hop_devname, next_hop_intname FROM {}
+                                      ORDER BY rowid)", view)),
+                  dump(R"(SELECT "index", int_name, ref, next_hop_devname, next_hop_intname FROM route_ip_def
+                          ORDER BY rowid)"))
+            << view;
+    EXPECT_EQ(app.db.scalar_int("SELECT count(*) FROM int_det_def WHERE ref NOT IN (SELECT \"index\" FROM int_device_def)"),
+              0);
+    EXPECT_EQ(dump(R"(SELECT "index", int_name, ref FROM int_det_def ORDER BY rowid)"),
+              dump(R"(SELECT "index", int_name, ref FROM route_ip_def WHERE ref IN (SELECT "index" FROM int_device_def)
+                      ORDER BY rowid)"));
     // The links of the default lab point back at each other.
     EXPECT_EQ(app.db.scalar_int(R"(SELECT count(*) FROM route_ip_def a JOIN rout_dev_def d ON d.dev_no = a.ref
                                    WHERE a.next_hop_devname <> 'UA' AND NOT EXISTS (
@@ -398,6 +412,39 @@ TEST_F(NetworkTest, ReaderAcceptsLineFeedsAndWideDeviceNumbers) {
     // Switches keep their routing rows but no interface-settings rows.
     EXPECT_EQ(app.db.scalar_int("SELECT count(*) FROM int_device WHERE dev_name = 'SW10'"), 0);
     EXPECT_EQ(app.db.scalar_int("SELECT count(*) FROM route_ip WHERE ref = 10"), 1);
+}
+
+TEST_F(NetworkTest, ReadingTheSameFileAgainGivesNoDuplicates) {
+    load(test::program_dir() / "quorvin.exp");
+    auto first = everything();
+    // The console's reload: clearing and reading, without emptying the
+    // device and interface tables itself.
+    delcolumn(app);
+    openfile(app, test::program_dir() / "quorvin.exp");
+    remove_nonrouter_interface_rows(app);
+    auto second = everything();
+    for (const auto& [name, content] : first) EXPECT_EQ(second[name], content) << name;
+}
+
+TEST_F(NetworkTest, BgpSection) {
+    app.state.tables.select_loaded_network();
+    std::vector<std::string> lines = {
+        "<eigrp information>", "<description>", " ", "<bgp information>",
+        "<12>", "<R12>", "serial0", "10.0.0.1", "255.0.0.0", "R3", "serial1", "UA", "UA", " 12 ", "b", " 100 ", " 0 ",
+        " 1 ", " 100 ", "extra",
+        "<3>", "<R3>", "serial1", "10.0.0.2", "255.0.0.0", "R12", "serial0", "", "", " 3 ", "d", "", " 0 ", "True",
+        "<x>", "<bad>", "serial9",
+        "<3>", "<R3>", "ethernet0", "<switchmacaddress>", "<dev_coordinates>"};
+    load_bgp_records(app, read_bgp_section(lines, {"<switchmacaddress>"}));
+    complete_bgp_next_hops(app);
+    EXPECT_EQ(table("bgp_dev"), "12|R12\n3|R3\n");
+    EXPECT_EQ(table("bgp_ip"), "serial0|10.0.0.1|255.0.0.0|R3|serial1|10.0.0.2|255.0.0.0|12|b|100|0|1|100\n"
+                               "serial1|10.0.0.2|255.0.0.0|R12|serial0|10.0.0.1|255.0.0.0|3|d|0|0|1|100\n"
+                               "ethernet0|UA|UA|UA|UA|UA|UA|\\N|d|0|0|0|100\n");
+    // A file that ends inside the section drops the open record; no marker, no records.
+    lines.resize(lines.size() - 2);
+    EXPECT_EQ(read_bgp_section(lines, {"<switchmacaddress>"}).size(), 2u);
+    EXPECT_TRUE(read_bgp_section({"<description>", "x"}, {"<switchmacaddress>"}).empty());
 }
 
 // ------------------------------------------------------------- clearing
