@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "common/app.h"
+#include "common/devsettings.h"
 #include "common/paths.h"
 #include "networkfiles/netfile.h"
 #include "networkfiles/network.h"
@@ -69,3 +70,12 @@ static void BM_ParseFile100Devices(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(parse_network_file(file).devices.size());
 }
 BENCHMARK(BM_ParseFile100Devices)->Unit(benchmark::kMillisecond);
+
+// One setting of the console device, as every typed line reads several.
+static void BM_GetSetting(benchmark::State& state) {
+    BenchDb b;
+    b.app.state.tables.select_default_lab();
+    set_default(b.app);
+    for (auto _ : state) benchmark::DoNotOptimize(get_setting(b.app, "R1", "FastEthernet0/24_vlan"));
+}
+BENCHMARK(BM_GetSetting)->Unit(benchmark::kMicrosecond);

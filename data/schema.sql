@@ -27,6 +27,7 @@ CREATE TABLE config_template (
 CREATE TABLE routervariables (
     Config_Variable TEXT COLLATE NOCASE
 );
+CREATE INDEX routervariables_name ON routervariables (Config_Variable);
 
 -- Per-device settings of the default lab: per device its starting value and
 -- the working column named after the device. Filled by the seed tool.
@@ -43,6 +44,7 @@ CREATE TABLE routervariables_def (
     def_2950        TEXT COLLATE NOCASE,
     "2950"          TEXT COLLATE NOCASE
 );
+CREATE INDEX routervariables_def_name ON routervariables_def (Config_Variable);
 
 -- Devices: kind 1 router, 2 switch, 3 host; model; name (= settings column).
 CREATE TABLE device (

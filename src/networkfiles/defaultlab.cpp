@@ -21,7 +21,8 @@ void compile_default_lab_settings(Db& db) {
     }
     std::string names, marks;
     for (std::size_t i = 0; i < cols.size(); ++i) {
-        names += (i ? "," : "") + Db::ident(cols[i]);
+        names += i ? "," : "";
+        names += Db::ident(cols[i]);
         marks += i ? ",?" : "?";
     }
     Stmt def = db.prepare(fmt::format("INSERT INTO routervariables_def ({}) VALUES ({})", names, marks));

@@ -211,7 +211,8 @@ void insert_numbered_rows(Db& db, std::string_view table, const std::vector<std:
     auto cols = table_columns(db, table);
     std::string names, marks;
     for (std::size_t i = 0; i < cols.size(); ++i) {
-        names += (i ? "," : "") + q(cols[i].name);
+        names += i ? "," : "";
+        names += q(cols[i].name);
         marks += i ? ",?" : "?";
     }
     Stmt ins = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(table), names, marks));
@@ -291,11 +292,13 @@ void load_devices(App& app, const NetworkFileContent& c) {
     std::string decl, names, marks;
     for (std::size_t i = 0; i < cols.size(); ++i) {
         decl += fmt::format("{}{} TEXT COLLATE NOCASE", i ? ", " : "", q(cols[i]));
-        names += (i ? "," : "") + q(cols[i]);
+        names += i ? "," : "";
+        names += q(cols[i]);
         marks += i ? ",?" : "?";
     }
     db.exec(fmt::format("DROP TABLE {}", q(rv)));
     db.exec(fmt::format("CREATE TABLE {} ({})", q(rv), decl));
+    db.exec(fmt::format("CREATE INDEX {} ON {} (Config_Variable)", q(rv + "_name"), q(rv)));
     Stmt ins = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(rv), names, marks));
     for (const auto& r : rows) {
         ins.reset();
@@ -351,7 +354,8 @@ void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>
             std::string names, marks;
             for (std::size_t i = 0; i < cols.size(); ++i) {
                 if (!set[i]) continue;
-                names += (names.empty() ? "" : ",") + q(cols[i].name);
+                if (!names.empty()) names += ",";
+                names += q(cols[i].name);
                 marks += marks.empty() ? "?" : ",?";
             }
             it = inserts.emplace(set, db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(view.interfaces),
@@ -517,7 +521,8 @@ void load_bgp_records(App& app, const std::vector<JoinedRecord>& records) {
         std::string names, marks;
         std::vector<Value> values;
         for (std::size_t i = 0; i < cols.size() && i < rec.values.size(); ++i) {
-            names += (i ? "," : "") + q(cols[i].name);
+            names += i ? "," : "";
+        names += q(cols[i].name);
             marks += i ? ",?" : "?";
             const std::string& v = rec.values[i];
             if (!cols[i].integer)

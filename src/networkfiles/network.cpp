@@ -205,6 +205,8 @@ void delcolumn(App& app) {
                                 q(ts.routervariables_table)));
             db.exec(fmt::format("DROP TABLE {}", q(ts.routervariables_table)));
             db.exec(fmt::format("ALTER TABLE {} RENAME TO {}", q(tmp), q(ts.routervariables_table)));
+            db.exec(fmt::format("CREATE INDEX {} ON {} (Config_Variable)", q(ts.routervariables_table + "_name"),
+                                q(ts.routervariables_table)));
             t.commit();
         });
         for (const std::string* t : {&ts.rout_dev_table, &ts.route_ip_table, &ts.ospf_dev_table, &ts.ospf_ip_table,
