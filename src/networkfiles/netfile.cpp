@@ -550,6 +550,13 @@ void complete_bgp_next_hops(App& app) {
 
 namespace {
 
+// A value the line format cannot hold refuses the whole file.
+std::string one_line(const std::string& value, std::string_view where) {
+    if (value.find_first_of("\r\n") != std::string::npos)
+        throw NetworkFileError(fmt::format("{}: the value holds a line break and cannot be saved", where));
+    return value;
+}
+
 std::string printed(const Stmt& s, int i, bool flag) {
     if (s.is_null(i)) return {};
     Value v = s.value(i);
@@ -558,7 +565,7 @@ std::string printed(const Stmt& s, int i, bool flag) {
         return *n < 0 ? fmt::format("-{} ", -*n) : fmt::format(" {} ", *n);
     }
     if (auto* d = std::get_if<double>(&v)) return fmt::format(" {} ", *d);
-    return s.text(i);
+    return one_line(s.text(i), s.column_name(i));
 }
 
 void write_joined(Db& db, std::string& out, const char* marker, const std::string& dev_table,
@@ -614,7 +621,10 @@ void write_exported_network(App& app, const fs::path& path, std::string_view des
             std::size_t col = 0;
             for (std::size_t i = 1; i < cols.size() && !col; ++i)
                 if (iequals(cols[i], name)) col = i;
-            for (const auto& r : settings) out += r[0] + ":" + (col ? r[col] : std::string()) + "\r\n";
+            for (const auto& r : settings) {
+                std::string value = col ? r[col] : std::string();
+                out += r[0] + ":" + one_line(value, fmt::format("device {}, setting {}", name, r[0])) + "\r\n";
+            }
         }
     }
     write_joined(db, out, kRoutingMarker, ts.rout_dev_table, ts.route_ip_table, "d.rowid, i.rowid", true);

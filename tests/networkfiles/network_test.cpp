@@ -396,6 +396,22 @@ TEST_F(NetworkTest, BadFilesChangeNothing) {
     EXPECT_EQ(app.state.diagram_picture_path, state_before);
 }
 
+TEST_F(NetworkTest, WriterRefusesValuesWithLineBreaks) {
+    console_start();
+    fs::path file = env.root() / "out.exp";
+    write_exported_network(app, file, "two\r\nlines");
+    std::string before = read_file(file);
+    EXPECT_NE(before.find("<description>\r\ntwo\r\nlines\r\n<bgp information>"), std::string::npos);
+    app.db.exec("UPDATE routervariables_def SET R2 = 'a\nb' WHERE Config_Variable = 'banner_motd'");
+    try {
+        write_exported_network(app, file, "");
+        ADD_FAILURE() << "written";
+    } catch (const NetworkFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("device R2, setting banner_motd"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_file(file), before);
+}
+
 TEST_F(NetworkTest, ReaderAcceptsLineFeedsAndWideDeviceNumbers) {
     Db seed((test::program_dir() / kSeedDatabase).string(), Db::Mode::ReadOnly);
     std::string text = test::generated_network_file(seed, 12);
