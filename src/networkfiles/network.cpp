@@ -174,8 +174,10 @@ bool set_default(App& app) {
     SimState& s = app.state;
     s.vtp_config_revision = 0;
     s.rip_version = 0;
-    s.current_device = c.device;
-    s.current_hostname = c.hostname;
+    if (!c.device.empty()) {
+        s.current_device = c.device;
+        s.current_hostname = c.hostname;
+    }
     if (c.kind != kNoDevice) s.device_kind = c.kind;
     if (c.found_kind) s.current_dev_cat = c.dev_cat;
     // The telnet escape returns to the home device: it is the chosen device
