@@ -141,13 +141,18 @@ Value Stmt::value(int i) const {
 
 Db::Db(const std::string& path, Mode mode) { open(path, mode); }
 
-Db::Db(Db&& o) noexcept : db_(std::exchange(o.db_, nullptr)), path_(std::move(o.path_)) {}
+Db::Db(Db&& o) noexcept
+    : db_(std::exchange(o.db_, nullptr)), path_(std::move(o.path_)), cache_(std::move(o.cache_)) {
+    for (auto& [sql, st] : cache_) st.db_ = this;
+}
 
 Db& Db::operator=(Db&& o) noexcept {
     if (this != &o) {
         close();
         db_ = std::exchange(o.db_, nullptr);
         path_ = std::move(o.path_);
+        cache_ = std::move(o.cache_);
+        for (auto& [sql, st] : cache_) st.db_ = this;
     }
     return *this;
 }
@@ -175,6 +180,7 @@ void Db::open(const std::string& path, Mode mode) {
 }
 
 void Db::close() {
+    cache_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -203,6 +209,15 @@ Stmt Db::prepare(std::string_view sql) {
     }
     return st;
 }
+
+Stmt& Db::cached(const std::string& sql) {
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) it = cache_.emplace(sql, prepare(sql)).first;
+    it->second.reset();
+    return it->second;
+}
+
+void Db::clear_cache() { cache_.clear(); }
 
 int Db::exec(std::string_view sql, std::initializer_list<Value> values) {
     Stmt s = prepare(sql);

@@ -104,6 +104,14 @@ public:
     // Prepares exactly one statement; trailing text other than blanks and
     // one semicolon is refused.
     Stmt prepare(std::string_view sql);
+    // A prepared statement kept for the life of the connection, reset and with
+    // its bindings cleared: for statements run on every typed line. The
+    // reference is valid until the next call of cached() with the same text;
+    // do not hold it across such a call.
+    Stmt& cached(const std::string& sql);
+    // Drops the kept statements (before schema changes that remove columns).
+    void clear_cache();
+
     // Prepares, binds and runs one statement; returns the count of changed rows.
     int exec(std::string_view sql, std::initializer_list<Value> values = {});
     int exec(std::string_view sql, const std::vector<Value>& values);
@@ -140,6 +148,7 @@ public:
 private:
     sqlite3* db_ = nullptr;
     std::string path_;
+    std::unordered_map<std::string, Stmt> cache_;
 };
 
 // Runs a unit of work as a transaction (or a savepoint inside an open one):

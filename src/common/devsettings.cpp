@@ -1,5 +1,7 @@
 #include "common/devsettings.h"
 
+#include <sqlite3.h>
+
 #include <fmt/format.h>
 
 #include "common/text.h"
@@ -13,20 +15,51 @@ bool has_device_column(App& app, std::string_view device) {
     return false;
 }
 
+// A device that is not a column of the settings table makes the statement
+// fail to prepare: that is the "no such device" answer, without a look at the
+// table's columns on every read.
 std::optional<std::string> get_setting(App& app, std::string_view device, std::string_view name) {
-    if (!has_device_column(app, device)) return std::nullopt;
-    Stmt s = app.db.prepare(fmt::format("SELECT {} FROM {} WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1",
-                                        Db::ident(device), Db::ident(app.state.tables.routervariables_table)));
-    s.bind(1, name);
-    if (!s.next() || s.is_null(0)) return std::nullopt;
-    return s.text(0);
+    if (!Db::valid_identifier(device)) return std::nullopt;
+    Stmt* s = nullptr;
+    try {
+        s = &app.db.cached(fmt::format("SELECT {} FROM {} WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1",
+                                       Db::ident(device), Db::ident(app.state.tables.routervariables_table)));
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    std::optional<std::string> value;
+    try {
+        s->bind(1, name);
+        if (s->next() && !s->is_null(0)) value = s->text(0);
+    } catch (const DbError& e) {
+        // The column went away with a reloaded network; other failures are real.
+        if ((e.code() & 0xff) != SQLITE_ERROR) throw;
+    }
+    s->reset();
+    return value;
 }
 
 bool set_setting(App& app, std::string_view device, std::string_view name, std::string_view value) {
-    if (!has_device_column(app, device)) return false;
-    return app.db.exec(fmt::format("UPDATE {} SET {} = ?1 WHERE Config_Variable = ?2",
-                                   Db::ident(app.state.tables.routervariables_table), Db::ident(device)),
-                       {std::string(value), std::string(name)}) > 0;
+    if (!Db::valid_identifier(device)) return false;
+    Stmt* s = nullptr;
+    try {
+        s = &app.db.cached(fmt::format("UPDATE {} SET {} = ?1 WHERE Config_Variable = ?2",
+                                       Db::ident(app.state.tables.routervariables_table), Db::ident(device)));
+    } catch (const DbError&) {
+        return false;
+    }
+    bool changed = false;
+    try {
+        s->bind(1, value);
+        s->bind(2, name);
+        s->run();
+        changed = sqlite3_changes(app.db.handle()) > 0;
+    } catch (const DbError& e) {
+        // The column went away with a reloaded network; other failures are real.
+        if ((e.code() & 0xff) != SQLITE_ERROR) throw;
+    }
+    s->reset();
+    return changed;
 }
 
 }  // namespace velmora
