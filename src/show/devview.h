@@ -1,0 +1,68 @@
+// What one show reads of the console device, fetched once per show and then
+// looked up in memory: its column of the per-device settings table, its
+// interface rows (int_device joined with int_det) and its rows of the OSPF
+// view. Names compare as the database compares them: without regard to case.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/app.h"
+
+namespace velmora {
+
+// Rows of one query, with their column names; values are texts, NULL reads
+// as the empty text.
+struct RowSet {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+
+    // Index of the first column of that name (any case), or -1.
+    int column(std::string_view name) const;
+    // The first row whose column `key_column` equals `key` (any case).
+    const std::vector<std::string>* find(std::string_view key_column, std::string_view key) const;
+    // Runs a query and keeps every row.
+    static RowSet query(Db& db, std::string_view sql, std::initializer_list<Value> values);
+};
+
+class DeviceView {
+public:
+    DeviceView(App& app, std::string device);
+
+    const std::string& device() const { return device_; }
+
+    struct Setting {
+        enum Kind { NoRow, NoColumn, Found } kind = NoRow;
+        std::string value;  // NULL reads as empty
+    };
+    // The device's value of a setting (first row of that name, any case).
+    Setting setting(std::string_view name);
+
+    // int_device joined with int_det: the rows of the device, in stored order.
+    const RowSet& interfaces();
+    // The interface row of that name, or nothing.
+    const std::vector<std::string>* interface_row(std::string_view int_name);
+    // A column of the interface row; nothing when the row or the column is missing.
+    std::optional<std::string> interface_value(std::string_view int_name, std::string_view column);
+
+    // The OSPF view (OSPF device table joined with the OSPF interface table)
+    // of the device; a column by name, nothing when row or column is missing.
+    std::optional<std::string> ospf_value(std::string_view int_name, std::string_view column);
+
+private:
+    void load_settings();
+
+    App& app_;
+    std::string device_;
+    bool settings_loaded_ = false;
+    bool has_column_ = false;
+    std::unordered_map<std::string, std::string> settings_;  // lower-case name -> value
+    std::optional<RowSet> interfaces_;
+    std::optional<RowSet> ospf_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,86 @@
+// Interface shows of a router: the per-interface template sections, the
+// interface brief table and the ARP table.
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "show/show_internal.h"
+
+namespace velmora::show_detail {
+
+// The arms keep the interface they list in a local value: a show typed with
+// do from an interface mode leaves the interface being configured alone.
+
+void per_interface_template_arm(ShowEnv& env) {
+    ScratchOutput& out = env.run.scratch;
+    out.open();
+    const RowSet& rows = env.dev.interfaces();
+    const int name_col = rows.column("int_name");
+    if (name_col < 0) return;
+    const auto sections = env.template_file().sections(env.run.text, env.run.model);
+    const bool first_only = env.run.text == "show Router ip ospf virtual-links";
+    for (const auto& r : rows.rows) {
+        const std::string& iface = r[static_cast<std::size_t>(name_col)];
+        for (const TemplateSection* s : sections)
+            for (const std::string& line : s->body) out.print(interface_line(env, line, iface));
+        if (first_only) break;
+    }
+}
+
+void show_ip_interface_brief(ShowEnv& env) {
+    ScratchOutput& out = env.run.scratch;
+    out.open();
+    out.print("Interface                   IP-Address     OK?   Method     Status    Protocol");
+    const RowSet& rows = env.dev.interfaces();
+    const int name_col = rows.column("int_name");
+    const int ip_col = rows.column("ip_address");
+    const int line_col = rows.column("line");
+    const int prot_col = rows.column("prot");
+    if (name_col < 0 || ip_col < 0 || line_col < 0 || prot_col < 0) return;
+    std::string line;
+    for (const auto& r : rows.rows) {
+        const std::string& iface = r[static_cast<std::size_t>(name_col)];
+        std::string address = r[static_cast<std::size_t>(ip_col)];
+        if (address == "UA" && is_ethernet(iface)) address = dhcp_address(env, iface);
+        line.clear();
+        line += pad(iface, 28);
+        line += pad(address, 15);
+        line += "YES   Manual     ";
+        line += pad(r[static_cast<std::size_t>(line_col)], 10);
+        line += r[static_cast<std::size_t>(prot_col)];
+        out.print(line);
+    }
+}
+
+void show_arp(ShowEnv& env) {
+    App& app = env.app;
+    ScratchOutput& out = env.run.scratch;
+    out.open();
+    out.print("Protocol   Address           Age (min)  Hardware Addr     Type   Interface");
+    const auto& t = app.state.tables;
+    const auto dev_no =
+        app.db.scalar_int(fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
+                                      Db::ident(t.rout_dev_table)),
+                          {app.state.current_device});
+    if (!dev_no) return;
+    const RowSet arp = RowSet::query(app.db, "SELECT int_name, ip_addr, mac_addr FROM ARP WHERE ref = ?1 ORDER BY rowid",
+                                     {*dev_no});
+    Stmt s = app.db.prepare(fmt::format("SELECT int_name, ip FROM {} WHERE ref = ?1 ORDER BY rowid",
+                                        Db::ident(t.route_ip_table)));
+    s.bind(1, *dev_no);
+    while (s.next()) {
+        const std::string iface = s.text(0);
+        const std::string ip = s.text(1);
+        // The entry of the address the interface has now: rows of earlier
+        // addresses stay in the table but are no longer the interface's.
+        std::string address = "UA", mac = "UA";
+        for (const auto& r : arp.rows)
+            if (iequals(r[0], iface) && r[1] == ip) {
+                address = r[1];
+                mac = r[2];
+                break;
+            }
+        out.print("Internet   " + pad(address, 18) + "120        " + pad(mac, 18) + "ARPA   " + iface);
+    }
+}
+
+}  // namespace velmora::show_detail
