@@ -113,8 +113,9 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
                 if (*v == "UA") *v = "Not Set";
             }
         }
+        const bool fit = fits(v->size());
         out += *v;
-        if (fits(v->size())) out += "  ";
+        if (fit) out += "  ";
         out += f.tail;
     }
     return out;
@@ -139,8 +140,9 @@ std::string interface_line(ShowEnv& env, std::string_view line, const std::strin
         const DeviceView::Setting s = env.dev.setting(f.name);
         if (s.kind == DeviceView::Setting::NoColumn) continue;
         if (s.kind == DeviceView::Setting::Found) {
+            const bool fit = fits(s.value.size());
             out += s.value;
-            if (fits(s.value.size())) {
+            if (fit) {
                 out += ' ';
                 out += trim_blanks(f.tail);
             } else {
@@ -154,8 +156,9 @@ std::string interface_line(ShowEnv& env, std::string_view line, const std::strin
                 if (f.name == "ip_address" && *v == "UA") *v = dhcp_address(env, iface);
                 else if (f.name == "mask_address" && *v == "UA") *v = dhcp_mask(env, iface);
             }
+            const bool fit = fits(v->size());
             out += *v;
-            if (fits(v->size())) out += ' ';
+            if (fit) out += ' ';
             out += f.tail;
             continue;
         }

@@ -1,0 +1,153 @@
+#include "show_fixture.h"
+
+#include <fstream>
+
+#include "common/text.h"
+
+namespace velmora::test {
+
+namespace {
+
+const char* kSchema = R"SQL(
+CREATE TABLE routervariables (Config_Variable TEXT COLLATE NOCASE, R1 TEXT, R2 TEXT, Sw1 TEXT);
+CREATE TABLE device ("index" INTEGER, Dev_cat TEXT COLLATE NOCASE, Device_Name TEXT COLLATE NOCASE);
+CREATE TABLE int_device ("index" INTEGER, dev_name TEXT COLLATE NOCASE);
+CREATE TABLE int_det ("index" INTEGER, int_name TEXT COLLATE NOCASE, ip_address TEXT COLLATE NOCASE DEFAULT 'UA',
+  mask_address TEXT COLLATE NOCASE DEFAULT 'UA', status TEXT COLLATE NOCASE DEFAULT 'down',
+  line TEXT COLLATE NOCASE DEFAULT 'down', prot TEXT COLLATE NOCASE DEFAULT 'down', description TEXT COLLATE NOCASE,
+  cdp TEXT COLLATE NOCASE DEFAULT 'enabled', encap_short TEXT COLLATE NOCASE DEFAULT 'Not Set',
+  shutdown TEXT COLLATE NOCASE DEFAULT 'down', frame_type TEXT COLLATE NOCASE DEFAULT 'NA',
+  dailer_dest_ip TEXT COLLATE NOCASE DEFAULT 'Not Set', lmi_type TEXT COLLATE NOCASE DEFAULT 'cisco',
+  d_group_num TEXT COLLATE NOCASE DEFAULT 'Not Set', d_string TEXT COLLATE NOCASE DEFAULT 'Not Set',
+  bandwidth TEXT COLLATE NOCASE DEFAULT 'Not Set', clock_rate TEXT COLLATE NOCASE DEFAULT 'Not Set',
+  keepalive TEXT COLLATE NOCASE DEFAULT '10', interface_dlci TEXT COLLATE NOCASE DEFAULT 'Not Set',
+  isdn_switch_type TEXT COLLATE NOCASE DEFAULT 'Not Set', isdn_spid1 TEXT COLLATE NOCASE DEFAULT 'Not Set',
+  isdn_spid2 TEXT COLLATE NOCASE DEFAULT 'Not Set', spare1 TEXT COLLATE NOCASE, ref INTEGER);
+CREATE TABLE rout_dev (dev_no INTEGER, dev_name TEXT COLLATE NOCASE);
+CREATE TABLE route_ip (nw_protocol TEXT COLLATE NOCASE DEFAULT 'd', nwnum TEXT COLLATE NOCASE DEFAULT 'UA',
+  int_name TEXT COLLATE NOCASE, ip TEXT COLLATE NOCASE DEFAULT 'UA', mask TEXT COLLATE NOCASE DEFAULT 'UA',
+  next_hop_devname TEXT COLLATE NOCASE DEFAULT 'UA', next_hop_intname TEXT COLLATE NOCASE DEFAULT 'UA',
+  next_hopip TEXT COLLATE NOCASE DEFAULT 'UA', next_hopmask TEXT COLLATE NOCASE DEFAULT 'UA',
+  metric INTEGER DEFAULT 0, int_status INTEGER DEFAULT 0, ref INTEGER, l2_isdn INTEGER DEFAULT 0,
+  l2_frame INTEGER DEFAULT 0, "index" INTEGER DEFAULT 0, nat_outside_int INTEGER DEFAULT 0,
+  in_acl_num INTEGER DEFAULT -1, out_acl_num INTEGER DEFAULT -1, nat_inside_int INTEGER DEFAULT 0,
+  mac_addr TEXT COLLATE NOCASE DEFAULT 'UA');
+CREATE TABLE ospf_dev (dev_no INTEGER, dev_name TEXT COLLATE NOCASE, device_id TEXT COLLATE NOCASE DEFAULT 'UA',
+  virtual_link INTEGER DEFAULT 0, transit_area INTEGER DEFAULT -1, vlink_to_router TEXT COLLATE NOCASE DEFAULT 'UA',
+  vlink_spare TEXT COLLATE NOCASE);
+CREATE TABLE ospf_ip (nw_protocol TEXT COLLATE NOCASE DEFAULT 'd', nwnum TEXT COLLATE NOCASE DEFAULT 'UA',
+  int_name TEXT COLLATE NOCASE, ip TEXT COLLATE NOCASE DEFAULT 'UA', mask TEXT COLLATE NOCASE DEFAULT 'UA',
+  next_hop_devname TEXT COLLATE NOCASE DEFAULT 'UA', next_hop_intname TEXT COLLATE NOCASE DEFAULT 'UA',
+  next_hopip TEXT COLLATE NOCASE DEFAULT 'UA', next_hopmask TEXT COLLATE NOCASE DEFAULT 'UA',
+  metric INTEGER DEFAULT 0, int_status INTEGER DEFAULT 0, ref INTEGER, l2_isdn INTEGER DEFAULT 0,
+  l2_frame INTEGER DEFAULT 0, "index" INTEGER DEFAULT 0, int_area_num INTEGER DEFAULT -1,
+  int_area_type TEXT COLLATE NOCASE DEFAULT 'N', con_to_backbone INTEGER DEFAULT 0,
+  nxt_int_area_num INTEGER DEFAULT -1, nxt_int_area_type TEXT COLLATE NOCASE DEFAULT 'N',
+  nxt_con_to_backbone INTEGER DEFAULT 0, nat_outside_int INTEGER DEFAULT 0, in_acl_num INTEGER DEFAULT -1,
+  out_acl_num INTEGER DEFAULT -1, nat_inside_int INTEGER DEFAULT 0);
+CREATE TABLE frame_device (dev_no INTEGER, dev_name TEXT COLLATE NOCASE);
+CREATE TABLE frame_ip ("index" INTEGER, int_name TEXT COLLATE NOCASE, ref INTEGER);
+CREATE TABLE frame_map (map_id INTEGER, subint_num TEXT COLLATE NOCASE, subint_ip TEXT COLLATE NOCASE DEFAULT 'UA',
+  subint_mask TEXT COLLATE NOCASE DEFAULT 'UA', protocol_name TEXT COLLATE NOCASE DEFAULT 'UA',
+  dest_ipadd TEXT COLLATE NOCASE DEFAULT 'UA', dlci_num INTEGER DEFAULT 0, broadcast INTEGER DEFAULT 0,
+  frame_type TEXT COLLATE NOCASE, ref INTEGER, encap_short TEXT COLLATE NOCASE, shutdown INTEGER DEFAULT 1,
+  description TEXT COLLATE NOCASE DEFAULT 'UA');
+CREATE TABLE ARP (int_name TEXT COLLATE NOCASE, ip_addr TEXT COLLATE NOCASE, mac_addr TEXT COLLATE NOCASE, ref INTEGER);
+)SQL";
+
+}  // namespace
+
+ShowFixture::ShowFixture() {
+    app_.db.open(":memory:", Db::Mode::ReadWriteCreate);
+    app_.db.exec_script(kSchema);
+    app_.program_folder = env_.root();
+    app_.state.tables.select_loaded_network();
+    for (const char* name : {"hostname", "cdp_holdtime", "telneted_host1", "telneted_host2", "telneted_host3",
+                             "telnetsession_id", "lineconsole_pass"})
+        exec("INSERT INTO routervariables (Config_Variable) VALUES (?1)", {std::string(name)});
+    add_device(1, "2501", "R1");
+    add_device(1, "2501", "R2");
+    add_device(2, "2950", "Sw1");
+    set_setting("R1", "hostname", "R1");
+    set_setting("R2", "hostname", "R2");
+    set_setting("Sw1", "hostname", "Sw1");
+    app_.state.current_device = "R1";
+    app_.state.device_kind = kRouter;
+    now_.tm_hour = 12;
+    now_.tm_min = 10;
+    now_.tm_sec = 3;
+    now_.tm_mday = 15;
+    now_.tm_mon = 11;
+    now_.tm_year = 126;
+    hooks_.local_time = [this] { return now_; };
+    write_templates("");
+}
+
+void ShowFixture::exec(const std::string& sql, std::initializer_list<Value> values) { app_.db.exec(sql, values); }
+
+void ShowFixture::write_templates(const std::string& content) {
+    std::string crlf;
+    for (auto line : split_lines(content)) {
+        crlf += line;
+        crlf += "\r\n";
+    }
+    // Another size or time stamp than the file before, so that the cached
+    // copy is read again.
+    std::ofstream(env_.root() / "showcommands.txt", std::ios::binary | std::ios::trunc) << crlf;
+    static int bump = 0;
+    std::filesystem::last_write_time(env_.root() / "showcommands.txt",
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::seconds(++bump));
+}
+
+void ShowFixture::show(const std::string& text, const std::string& typed, std::vector<std::string> words) {
+    auto& st = app_.state;
+    st.command_line = typed;
+    st.command_words = {};
+    for (std::size_t i = 0; i < words.size() && i < st.command_words.size(); ++i) st.command_words[i] = words[i];
+    st.page_buffer.clear();
+    st.show_output_pending = false;
+    st.paging_active = false;
+    show_commands(app_, text, hooks_);
+}
+
+std::vector<std::string> ShowFixture::lines() const {
+    std::vector<std::string> out;
+    const std::string& b = app_.state.page_buffer;
+    std::size_t start = 0;
+    for (std::size_t pos = b.find("\r\n"); pos != std::string::npos; pos = b.find("\r\n", start)) {
+        out.push_back(b.substr(start, pos - start));
+        start = pos + 2;
+    }
+    if (start < b.size()) out.push_back(b.substr(start));
+    return out;
+}
+
+void ShowFixture::add_device(int kind, const std::string& model, const std::string& name) {
+    exec("INSERT INTO device VALUES (?1, ?2, ?3)", {std::int64_t{kind}, model, name});
+    const auto n = app_.db.scalar_int("SELECT count(*) FROM rout_dev").value_or(0) + 1;
+    exec("INSERT INTO rout_dev VALUES (?1, ?2)", {n, name});
+    exec("INSERT INTO ospf_dev (dev_no, dev_name) VALUES (?1, ?2)", {n, name});
+    if (kind == 1) {
+        exec("INSERT INTO int_device VALUES (?1, ?2)", {n, name});
+        exec("INSERT INTO frame_device VALUES (?1, ?2)", {n, name});
+    }
+}
+
+void ShowFixture::add_interface(int dev_no, int index, const std::string& name, const std::string& ip,
+                                const std::string& mask, const std::string& line, const std::string& prot) {
+    exec("INSERT INTO int_det (\"index\", int_name, ip_address, mask_address, line, prot, ref) "
+         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+         {std::int64_t{index}, name, ip, mask, line, prot, std::int64_t{dev_no}});
+    exec("INSERT INTO route_ip (int_name, ip, mask, ref, \"index\") VALUES (?1, ?2, ?3, ?4, ?5)",
+         {name, ip, mask, std::int64_t{dev_no}, std::int64_t{index}});
+    exec("INSERT INTO ospf_ip (int_name, ip, mask, ref, \"index\") VALUES (?1, ?2, ?3, ?4, ?5)",
+         {name, ip, mask, std::int64_t{dev_no}, std::int64_t{index}});
+    exec("INSERT INTO frame_ip VALUES (?1, ?2, ?3)", {std::int64_t{index}, name, std::int64_t{dev_no}});
+}
+
+void ShowFixture::set_setting(const std::string& device, const std::string& name, const std::string& value) {
+    app_.db.exec("UPDATE routervariables SET " + Db::ident(device) + " = ?1 WHERE Config_Variable = ?2",
+                 {value, name});
+}
+
+}  // namespace velmora::test
