@@ -165,6 +165,29 @@ void common_ending(App& app, const ShowRun& run) {
 
 }  // namespace
 
+bool show_text_has_builder(const std::string& t, const std::string& model) {
+    static const char* const fixed[] = {
+        "show history", "show clock", "show Switch interfaces trunk", "show Switch vlan",
+        "show Switch ip interface brief", "show Switch vlan-membership", "show Switch vtp status",
+        "show Switch mac-address-table", "show Switch spanning-tree",
+        "show Switch spanning-tree interface FastEhernet port_num", "show Switch spanning-tree vlan vln_num",
+        "show Switch spanning-tree summary", "show Router sessions", "show Router frame-relay map",
+        "show Router frame-relay lmi", "show Router running-config", "show Router protocols",
+        "show Router access-list", "show Router cdp interface", "show Router ip interface",
+        "show Router ip ospf interface", "show Router ip ospf virtual-links", "show Router interfaces",
+        "show Router ip interface brief", "show Router ipv6 rip", "show Router ipv6 protocols",
+        "show Router ipv6 ospf", "show Router ipv6 route", "show Router ip dhcp binding", "show Router ip arp",
+        "show Router arp", "show Router cdp neighbors", "show Router cdp neighbors detail", "show Router ip ospf",
+        "show Router ip ospf neighbor", "show Router ip ospf database", "show Router ip eigrp neighbors",
+        "show Router ip bgp", "show Router ip bgp neighbors", "show Router ip bgp summary", "show Router route-map",
+        "show Router ip eigrp topology", "show Router ip protocols", "show Router users", "show Router ip route",
+        "show Router ip nat translations"};
+    for (const char* f : fixed)
+        if (t == f) return true;
+    if (model == "2970G-24T" && (t == "show Switch interfaces" || t == "show Switch running-config")) return true;
+    return t.rfind("show Router controller ", 0) == 0 || t.rfind("show Router ipv6 interface ", 0) == 0;
+}
+
 void show_commands(App& app, const std::string& show_text, const ShowHooks& hooks) {
     ShowRun run;
     run.text = show_text;

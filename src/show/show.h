@@ -73,6 +73,11 @@ void show_commands(App& app, const std::string& show_text, const ShowHooks& hook
 // Runs one show command; arms that other parts provide print nothing.
 void show_commands(App& app, const std::string& show_text);
 
+// True when the dispatcher builds the output of `text` itself or hands it to
+// an arm of another part (on a device of `model`); false when the template
+// engine answers it.
+bool show_text_has_builder(const std::string& text, const std::string& model);
+
 // The local time through the hooks (system clock when none is set).
 std::tm show_local_time(const ShowHooks& hooks);
 

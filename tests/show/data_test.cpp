@@ -1,0 +1,154 @@
+// Checks of the shipped show template file, and that every show command the
+// command-word tree accepts has either a builder or a template section.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "common/db.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "show/show.h"
+#include "show/template.h"
+#include "support/testenv.h"
+
+namespace velmora::test {
+namespace {
+
+const std::set<std::string> kModels = {"805",  "806",  "1710", "1720", "2501", "2503",       "2610",        "2620",
+                                       "2621", "3620", "3640", "1912", "2950", "2960-8TC-L", "2960-24TT-L", "2970G-24T"};
+
+bool name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '/';
+}
+
+TEST(ShippedTemplates, FileIsWellFormed) {
+    const std::string raw = read_file(program_dir() / kShowTemplateFile);
+    ASSERT_FALSE(raw.empty());
+    // CR LF throughout, and the last section is closed by an empty line.
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        if (raw[i] == '\n') ASSERT_TRUE(i > 0 && raw[i - 1] == '\r') << "bare LF at byte " << i;
+    EXPECT_EQ(raw.substr(raw.size() - 4), "\r\n\r\n");
+
+    const TemplateFile f = TemplateFile::parse(raw);
+    std::set<std::string> seen;
+    for (const TemplateSection& s : f.all()) {
+        SCOPED_TRACE(s.key);
+        EXPECT_TRUE(s.key == "write terminal" || s.key.rfind("show Router ", 0) == 0 ||
+                    s.key.rfind("show Switch ", 0) == 0);
+        EXPECT_EQ(trim(s.key), s.key);
+        EXPECT_FALSE(s.body.empty());
+        for (const auto& m : s.models) EXPECT_TRUE(kModels.count(m)) << m;
+        std::string id = s.key;
+        for (const auto& m : s.models) id += "|" + m;
+        EXPECT_TRUE(seen.insert(id).second) << "twice";
+        for (const std::string& line : s.body) {
+            std::string_view lead;
+            std::vector<TemplateField> fields;
+            split_template_line(line, lead, fields);
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const auto& fd = fields[i];
+                if (fd.piece == "uptime") {
+                    EXPECT_EQ(i + 1, fields.size()) << line;
+                    continue;
+                }
+                // A name that ran into punctuation names nothing.
+                for (char c : fd.name) EXPECT_TRUE(name_char(c)) << "field in: " << line;
+                if (fd.name.empty())
+                    EXPECT_EQ(s.key, "show Switch interfaces FastEthernet port_num switchport") << line;
+            }
+        }
+    }
+    // Show version and flash answer every model.
+    for (const auto& m : kModels) {
+        const bool sw = m == "1912" || m.rfind("29", 0) == 0;
+        for (const char* what : {"version", "flash"}) {
+            const std::string key = std::string(sw ? "show Switch " : "show Router ") + what;
+            EXPECT_FALSE(f.sections(key, m).empty()) << key << " " << m;
+        }
+    }
+}
+
+// Walks the command-word tree of the seed database: every path under "show"
+// that may end gives a canonical show text.
+struct TreeRow {
+    std::int64_t index = 0;
+    std::string command;
+    bool hasnext = false;
+};
+
+std::vector<TreeRow> children(Db& db, int level, std::int64_t parent) {
+    std::vector<TreeRow> out;
+    Stmt s = db.prepare("SELECT \"index\", command, hasnext FROM tblsublabcmds" + std::to_string(level) +
+                        " WHERE ref = ?1 ORDER BY rowid");
+    s.bind(1, parent);
+    while (s.next()) out.push_back({s.integer(0), s.text(1), s.integer(2) != 0});
+    return out;
+}
+
+TEST(ShippedTemplates, EveryShowOfTheTreeHasABuilderOrASection) {
+    Db db((program_dir() / kSeedDatabase).string(), Db::Mode::ReadOnly);
+    if (!db.table_exists("tblsublabcmds") || !db.scalar_int("SELECT count(*) FROM tblsublabcmds").value_or(0))
+        GTEST_SKIP() << "the seed holds no command-word tree";
+    const TemplateFile f = TemplateFile::parse(read_file(program_dir() / kShowTemplateFile));
+    const std::vector<std::pair<int, std::string>> kinds = {{1, "Router"}, {2, "Switch"}};
+    std::set<std::string> missing;
+    int checked = 0;
+
+    for (const auto& [kind, word] : kinds) {
+        std::vector<std::string> models;
+        for (const auto& m : kModels)
+            if ((kind == 2) == (m == "1912" || m.rfind("29", 0) == 0)) models.push_back(m);
+        Stmt roots = db.prepare(
+            "SELECT \"index\", hasnext FROM tblsublabcmds WHERE command = 'show' AND ref = ?1 ORDER BY rowid");
+        roots.bind(1, kind);
+        while (roots.next()) {
+            std::vector<std::string> words = {"show"};
+            std::function<void(int, std::int64_t)> walk = [&](int level, std::int64_t parent) {
+                if (level > 9) return;
+                const auto rows = children(db, level, parent);
+                bool may_end = rows.empty();
+                for (const auto& r : rows)
+                    if (r.command == "end_cmd") may_end = true;
+                if (may_end && words.size() > 1) {
+                    std::vector<std::string> w = words;
+                    w.resize(11);
+                    std::string text;
+                    if (w[1] == "clock" || w[1] == "history") text = "show";
+                    else text = "show " + word;
+                    for (std::size_t i = 1; i < w.size(); ++i)
+                        if (!w[i].empty()) text += " " + w[i];
+                    // The rewrites of the dispatcher.
+                    if (w[1] == "interfaces" && w[2] == "FastEthernet" && (w[4] == "switchport" || w[3] == "switchport"))
+                        text = "show Switch interfaces FastEthernet port_num switchport";
+                    if (w[1] == "controller") text = "show Router controller serial 0";
+                    if (w[1] == "spanning-tree" && w[2] == "interface") text = "show Switch spanning-tree interface FastEhernet port_num";
+                    if (w[1] == "spanning-tree" && w[2] == "vlan") text = "show Switch spanning-tree vlan vln_num";
+                    if (w[1].empty() && !w[2].empty()) text = "show Router ipv6 " + w[2] + (w[2] == "interface" ? " serial0" : "");
+                    if (text == "show Router frame-relay pvc") text += " pvc_num";
+                    for (const auto& m : models) {
+                        ++checked;
+                        if (!show_text_has_builder(text, m) && f.sections(text, m).empty())
+                            missing.insert(text + " (" + m + ")");
+                    }
+                }
+                for (const auto& r : rows) {
+                    if (r.command == "end_cmd") continue;
+                    words.push_back(r.command.rfind('<', 0) == 0 ? std::string() : r.command);
+                    walk(level + 1, r.index);
+                    words.pop_back();
+                }
+            };
+            if (roots.integer(1) == 0) continue;  // "show" alone
+            walk(1, roots.integer(0));
+        }
+    }
+    EXPECT_GT(checked, 0);
+    std::string list;
+    for (const auto& m : missing) list += "\n  " + m;
+    EXPECT_TRUE(missing.empty()) << "show commands without output:" << list;
+}
+
+}  // namespace
+}  // namespace velmora::test
