@@ -87,15 +87,12 @@ std::vector<TreeRow> children(Db& db, int level, std::int64_t parent) {
     return out;
 }
 
-TEST(ShippedTemplates, EveryShowOfTheTreeHasABuilderOrASection) {
-    Db db((program_dir() / kSeedDatabase).string(), Db::Mode::ReadOnly);
-    if (!db.table_exists("tblsublabcmds") || !db.scalar_int("SELECT count(*) FROM tblsublabcmds").value_or(0))
-        GTEST_SKIP() << "the seed holds no command-word tree";
-    const TemplateFile f = TemplateFile::parse(read_file(program_dir() / kShowTemplateFile));
+// The canonical texts of the tree's show commands (as the dispatcher
+// rewrites them) that neither a builder nor a template section answers, for
+// each model of the device kind.
+std::set<std::string> unanswered_shows(Db& db, const TemplateFile& f, int& checked) {
     const std::vector<std::pair<int, std::string>> kinds = {{1, "Router"}, {2, "Switch"}};
     std::set<std::string> missing;
-    int checked = 0;
-
     for (const auto& [kind, word] : kinds) {
         std::vector<std::string> models;
         for (const auto& m : kModels)
@@ -104,6 +101,7 @@ TEST(ShippedTemplates, EveryShowOfTheTreeHasABuilderOrASection) {
             "SELECT \"index\", hasnext FROM tblsublabcmds WHERE command = 'show' AND ref = ?1 ORDER BY rowid");
         roots.bind(1, kind);
         while (roots.next()) {
+            if (roots.integer(1) == 0) continue;  // "show" alone
             std::vector<std::string> words = {"show"};
             std::function<void(int, std::int64_t)> walk = [&](int level, std::int64_t parent) {
                 if (level > 9) return;
@@ -111,21 +109,21 @@ TEST(ShippedTemplates, EveryShowOfTheTreeHasABuilderOrASection) {
                 bool may_end = rows.empty();
                 for (const auto& r : rows)
                     if (r.command == "end_cmd") may_end = true;
-                if (may_end && words.size() > 1) {
+                if (may_end) {
                     std::vector<std::string> w = words;
                     w.resize(11);
-                    std::string text;
-                    if (w[1] == "clock" || w[1] == "history") text = "show";
-                    else text = "show " + word;
+                    std::string text = (w[1] == "clock" || w[1] == "history") ? "show" : "show " + word;
                     for (std::size_t i = 1; i < w.size(); ++i)
                         if (!w[i].empty()) text += " " + w[i];
                     // The rewrites of the dispatcher.
                     if (w[1] == "interfaces" && w[2] == "FastEthernet" && (w[4] == "switchport" || w[3] == "switchport"))
                         text = "show Switch interfaces FastEthernet port_num switchport";
                     if (w[1] == "controller") text = "show Router controller serial 0";
-                    if (w[1] == "spanning-tree" && w[2] == "interface") text = "show Switch spanning-tree interface FastEhernet port_num";
+                    if (w[1] == "spanning-tree" && w[2] == "interface")
+                        text = "show Switch spanning-tree interface FastEhernet port_num";
                     if (w[1] == "spanning-tree" && w[2] == "vlan") text = "show Switch spanning-tree vlan vln_num";
-                    if (w[1].empty() && !w[2].empty()) text = "show Router ipv6 " + w[2] + (w[2] == "interface" ? " serial0" : "");
+                    if (w[1].empty() && !w[2].empty())
+                        text = "show Router ipv6 " + w[2] + (w[2] == "interface" ? " serial0" : "");
                     if (text == "show Router frame-relay pvc") text += " pvc_num";
                     for (const auto& m : models) {
                         ++checked;
@@ -140,14 +138,55 @@ TEST(ShippedTemplates, EveryShowOfTheTreeHasABuilderOrASection) {
                     words.pop_back();
                 }
             };
-            if (roots.integer(1) == 0) continue;  // "show" alone
             walk(1, roots.integer(0));
         }
     }
+    return missing;
+}
+
+TEST(ShippedTemplates, EveryShowOfTheTreeHasABuilderOrASection) {
+    Db db((program_dir() / kSeedDatabase).string(), Db::Mode::ReadOnly);
+    if (!db.table_exists("tblsublabcmds") || !db.scalar_int("SELECT count(*) FROM tblsublabcmds").value_or(0))
+        GTEST_SKIP() << "the seed holds no command-word tree";
+    const TemplateFile f = TemplateFile::parse(read_file(program_dir() / kShowTemplateFile));
+    int checked = 0;
+    const auto missing = unanswered_shows(db, f, checked);
     EXPECT_GT(checked, 0);
     std::string list;
     for (const auto& m : missing) list += "\n  " + m;
     EXPECT_TRUE(missing.empty()) << "show commands without output:" << list;
+}
+
+TEST(ShippedTemplates, TreeWalkFindsShowsWithoutOutput) {
+    Db db(":memory:", Db::Mode::ReadWriteCreate);
+    for (int level = 5; level <= 9; ++level)
+        db.exec("CREATE TABLE tblsublabcmds" + std::to_string(level) +
+                " (\"index\" INTEGER, command TEXT, hasnext INTEGER, ref INTEGER)");
+    db.exec_script(R"SQL(
+CREATE TABLE tblsublabcmds ("index" INTEGER, ref INTEGER, command TEXT, hasnext INTEGER);
+CREATE TABLE tblsublabcmds1 ("index" INTEGER, command TEXT, hasnext INTEGER, ref INTEGER);
+CREATE TABLE tblsublabcmds2 ("index" INTEGER, command TEXT, hasnext INTEGER, ref INTEGER);
+CREATE TABLE tblsublabcmds3 ("index" INTEGER, command TEXT, hasnext INTEGER, ref INTEGER);
+CREATE TABLE tblsublabcmds4 ("index" INTEGER, command TEXT, hasnext INTEGER, ref INTEGER);
+INSERT INTO tblsublabcmds VALUES (1, 1, 'show', 1), (2, 2, 'show', 1);
+INSERT INTO tblsublabcmds1 VALUES (1, 'version', 0, 1), (2, 'ip', 1, 1), (3, 'gadgets', 0, 1),
+  (4, 'frame-relay', 1, 1), (5, 'clock', 0, 1), (6, 'flash', 0, 2), (7, 'widgets', 1, 2);
+INSERT INTO tblsublabcmds2 VALUES (1, 'interface', 1, 2), (2, 'pvc', 1, 4), (3, '<WORD>', 0, 7), (4, 'end_cmd', 0, 7);
+INSERT INTO tblsublabcmds3 VALUES (1, 'brief', 0, 1), (2, 'end_cmd', 0, 1), (3, '<DLCI>', 0, 2), (4, 'end_cmd', 0, 2);
+)SQL");
+    const TemplateFile f = TemplateFile::parse(
+        "show Router version\nv\n\nshow Router frame-relay pvc pvc_num\np\n\nshow Switch flash|2950\nf\n\n");
+    int checked = 0;
+    const auto missing = unanswered_shows(db, f, checked);
+    const std::set<std::string> want = {
+        "show Router gadgets (805)", "show Router gadgets (3640)", "show Switch flash (1912)",
+        "show Switch widgets (2950)", "show Switch widgets (2970G-24T)"};
+    for (const auto& w : want) EXPECT_TRUE(missing.count(w)) << w;
+    for (const auto& m : missing)
+        EXPECT_TRUE(m.rfind("show Router gadgets", 0) == 0 || m.rfind("show Switch flash", 0) == 0 ||
+                    m.rfind("show Switch widgets", 0) == 0)
+            << m;
+    EXPECT_EQ(checked, 7 * 11 + 3 * 5);  // paths times models of the kind
 }
 
 }  // namespace
