@@ -7,17 +7,23 @@
 namespace velmora {
 
 int RowSet::column(std::string_view name) const {
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (iequals(columns[i], name)) return static_cast<int>(i);
-    return -1;
+    if (column_index_.empty() && !columns.empty())
+        for (std::size_t i = 0; i < columns.size(); ++i) column_index_.try_emplace(to_lower(columns[i]), static_cast<int>(i));
+    auto it = column_index_.find(to_lower(name));
+    return it == column_index_.end() ? -1 : it->second;
 }
 
 const std::vector<std::string>* RowSet::find(std::string_view key_column, std::string_view key) const {
     const int c = column(key_column);
     if (c < 0) return nullptr;
-    for (const auto& r : rows)
-        if (iequals(r[static_cast<std::size_t>(c)], key)) return &r;
-    return nullptr;
+    if (key_column_ != c) {
+        key_column_ = c;
+        key_index_.clear();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            key_index_.try_emplace(to_lower(rows[i][static_cast<std::size_t>(c)]), i);
+    }
+    auto it = key_index_.find(to_lower(key));
+    return it == key_index_.end() ? nullptr : &rows[it->second];
 }
 
 RowSet RowSet::query(Db& db, std::string_view sql, std::initializer_list<Value> values) {
@@ -72,12 +78,36 @@ DeviceView::Setting DeviceView::setting(std::string_view name) {
     return {Setting::Found, it->second};
 }
 
+// Joined rows in stored order, outer rows first: each outer row is joined to
+// its inner rows, queried one outer row at a time so that no join needs a
+// sort of its own.
+RowSet joined_rows(Db& db, const std::string& outer_sql, std::string_view outer_key, const std::string& inner_sql,
+                   const std::string& device, bool keep_outer_columns) {
+    RowSet outer = RowSet::query(db, outer_sql, {device});
+    const int key = outer.column(outer_key);
+    RowSet out;
+    Stmt inner = db.prepare(inner_sql);
+    const int n = inner.column_count();
+    if (keep_outer_columns) out.columns = outer.columns;
+    for (int i = 0; i < n; ++i) out.columns.push_back(inner.column_name(i));
+    for (const auto& o : outer.rows) {
+        inner.reset();
+        inner.bind(1, std::string_view(o[static_cast<std::size_t>(key)]));
+        while (inner.next()) {
+            std::vector<std::string> row;
+            row.reserve(out.columns.size());
+            if (keep_outer_columns) row = o;
+            for (int i = 0; i < n; ++i) row.push_back(inner.text(i));
+            out.rows.push_back(std::move(row));
+        }
+    }
+    return out;
+}
+
 const RowSet& DeviceView::interfaces() {
     if (!interfaces_)
-        interfaces_ = RowSet::query(app_.db,
-                                    "SELECT d.* FROM int_device AS i JOIN int_det AS d ON i.\"index\" = d.ref "
-                                    "WHERE i.dev_name = ?1 ORDER BY i.rowid, d.rowid",
-                                    {device_});
+        interfaces_ = joined_rows(app_.db, "SELECT \"index\" FROM int_device WHERE dev_name = ?1 ORDER BY rowid", "index",
+                                  "SELECT * FROM int_det WHERE ref = ?1 ORDER BY rowid", device_, false);
     return *interfaces_;
 }
 
@@ -96,11 +126,10 @@ std::optional<std::string> DeviceView::interface_value(std::string_view int_name
 std::optional<std::string> DeviceView::ospf_value(std::string_view int_name, std::string_view column) {
     if (!ospf_) {
         const auto& t = app_.state.tables;
-        ospf_ = RowSet::query(app_.db,
-                              fmt::format("SELECT d.*, i.* FROM {} AS d JOIN {} AS i ON d.dev_no = i.ref "
-                                          "WHERE d.dev_name = ?1 ORDER BY d.rowid, i.rowid",
-                                          Db::ident(t.ospf_dev_table), Db::ident(t.ospf_ip_table)),
-                              {device_});
+        ospf_ = joined_rows(app_.db,
+                            fmt::format("SELECT * FROM {} WHERE dev_name = ?1 ORDER BY rowid", Db::ident(t.ospf_dev_table)),
+                            "dev_no", fmt::format("SELECT * FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.ospf_ip_table)),
+                            device_, true);
     }
     const auto* row = ospf_->find("int_name", int_name);
     if (!row) return std::nullopt;

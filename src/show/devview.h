@@ -27,7 +27,20 @@ struct RowSet {
     const std::vector<std::string>* find(std::string_view key_column, std::string_view key) const;
     // Runs a query and keeps every row.
     static RowSet query(Db& db, std::string_view sql, std::initializer_list<Value> values);
+
+private:
+    // Built on first use: lower-case column name -> first index; and, for
+    // the last key column searched, lower-case key -> first row.
+    mutable std::unordered_map<std::string, int> column_index_;
+    mutable int key_column_ = -1;
+    mutable std::unordered_map<std::string, std::size_t> key_index_;
 };
+
+// Rows of an outer query (one bound value: the device name) joined to the
+// rows of an inner query (one bound value: the outer row's `outer_key`), in
+// stored order; the columns of both, or of the inner query alone.
+RowSet joined_rows(Db& db, const std::string& outer_sql, std::string_view outer_key, const std::string& inner_sql,
+                   const std::string& device, bool keep_outer_columns);
 
 class DeviceView {
 public:

@@ -11,14 +11,41 @@ namespace velmora::show_detail {
 
 namespace {
 
-// The frame-relay rows of the console device: map rows joined to their
-// interface and device rows.
-std::string frame_rows_sql(const TableSet& t, std::string_view columns, std::string_view where) {
-    return fmt::format(
-        "SELECT {} FROM {} AS d JOIN {} AS i ON d.dev_no = i.ref JOIN {} AS m ON i.\"index\" = m.ref "
-        "WHERE d.dev_name = ?1{} ORDER BY d.rowid, i.rowid, m.rowid",
-        columns, Db::ident(t.frame_device_table), Db::ident(t.frame_ip_table), Db::ident(t.frame_map_table), where);
+// The frame-relay rows of the console device: its map rows, each with the
+// name of its interface first, in stored order (device, interface, map).
+RowSet frame_rows(App& app) {
+    const auto& t = app.state.tables;
+    RowSet interfaces = joined_rows(
+        app.db, fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid", Db::ident(t.frame_device_table)),
+        "dev_no", fmt::format("SELECT \"index\", int_name FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.frame_ip_table)),
+        app.state.current_device, false);
+    RowSet out;
+    out.columns.push_back("int_name");
+    Stmt maps = app.db.prepare(fmt::format("SELECT * FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.frame_map_table)));
+    const int n = maps.column_count();
+    for (int i = 0; i < n; ++i) out.columns.push_back(maps.column_name(i));
+    for (const auto& itf : interfaces.rows) {
+        maps.reset();
+        maps.bind(1, std::string_view(itf[0]));
+        while (maps.next()) {
+            std::vector<std::string> row{itf[1]};
+            for (int i = 0; i < n; ++i) row.push_back(maps.text(i));
+            out.rows.push_back(std::move(row));
+        }
+    }
+    return out;
 }
+
+// A column of a frame row by name ("" when the table has no such column).
+struct FrameCols {
+    explicit FrameCols(const RowSet& r) : rows(r) {}
+    const std::string& get(const std::vector<std::string>& row, std::string_view name) const {
+        static const std::string none;
+        const int c = rows.column(name);
+        return c < 0 ? none : row[static_cast<std::size_t>(c)];
+    }
+    const RowSet& rows;
+};
 
 bool whole_number(std::string_view s, std::int64_t& out) {
     if (s.empty()) return false;
@@ -45,11 +72,14 @@ bool pvc_setup(ShowEnv& env) {
     bool known = words.size() == 4 && whole_number(words[3], dlci);
     if (known) {
         env.run.typed_dlci = words[3];
-        Stmt s = app.db.prepare(frame_rows_sql(app.state.tables, "i.int_name", " AND m.dlci_num = ?2"));
-        s.bind(1, app.state.current_device).bind(2, dlci);
-        if (s.next()) {
-            env.run.dlci_interface = s.text(0);
-            return true;
+        const RowSet rows = frame_rows(app);
+        const FrameCols col(rows);
+        for (const auto& r : rows.rows) {
+            std::int64_t d = 0;
+            if (whole_number(col.get(r, "dlci_num"), d) && d == dlci) {
+                env.run.dlci_interface = r[0];
+                return true;
+            }
         }
     }
     app.state.page_buffer = std::string("PVC Statistics for interface") + kCrLf;
@@ -60,14 +90,12 @@ void serial_setup(ShowEnv& env) {
     App& app = env.app;
     const std::string& iface = app.state.current_interface;
     // The subinterfaces of the interface: its map rows that name a subinterface.
-    Stmt s = app.db.prepare(frame_rows_sql(app.state.tables,
-                                           "m.subint_num, m.subint_ip, m.subint_mask, m.dlci_num, m.shutdown, "
-                                           "m.description",
-                                           " AND i.int_name = ?2 AND m.subint_num <> 'NA'"));
-    s.bind(1, app.state.current_device).bind(2, iface);
+    const RowSet rows = frame_rows(app);
+    const FrameCols col(rows);
     bool any = false;
     std::string& buf = app.state.page_buffer;
-    while (s.next()) {
+    for (const auto& r : rows.rows) {
+        if (!iequals(r[0], iface) || iequals(col.get(r, "subint_num"), "NA")) continue;
         if (!any) {
             any = true;
             env.run.subinterface_mark = true;
@@ -79,19 +107,20 @@ void serial_setup(ShowEnv& env) {
             buf += kCrLf;
             buf += "!";
         }
-        const std::string num = s.text(0);
+        const std::string& num = col.get(r, "subint_num");
         buf += kCrLf;
         if (num == "-1")
             buf += "interface " + iface + " Sub Interface NA";
         else
             buf += "interface " + iface + "." + num + " Point-to-Point";
         buf += kCrLf;
-        buf += "description " + or_unassigned(s.text(5)) + kCrLf;
-        buf += "ip address " + or_unassigned(s.text(1)) + " mask address " + or_unassigned(s.text(2)) + kCrLf;
-        const std::string dlci = s.text(3);
+        buf += "description " + or_unassigned(col.get(r, "description")) + kCrLf;
+        buf += "ip address " + or_unassigned(col.get(r, "subint_ip")) + " mask address " +
+               or_unassigned(col.get(r, "subint_mask")) + kCrLf;
+        const std::string& dlci = col.get(r, "dlci_num");
         buf += "frame-relay interface-dlci " + ((dlci.empty() || dlci == "0") ? std::string("Unassigned") : dlci) +
                kCrLf;
-        buf += s.integer(4) == 0 && !s.is_null(4) ? "shutdown" : "no shut";
+        buf += col.get(r, "shutdown") == "0" ? "shutdown" : "no shut";
         buf += kCrLf;
         buf += "!";
     }
@@ -148,15 +177,14 @@ void show_frame_relay_map(ShowEnv& env) {
     App& app = env.app;
     ScratchOutput& out = env.run.scratch;
     out.open();
-    Stmt s = app.db.prepare(frame_rows_sql(
-        app.state.tables, "i.int_name, m.dest_ipadd, m.dlci_num, m.broadcast, m.frame_type, m.subint_num", ""));
-    s.bind(1, app.state.current_device);
-    while (s.next()) {
-        const std::string iface = s.text(0);
+    const RowSet rows = frame_rows(app);
+    const FrameCols col(rows);
+    for (const auto& r : rows.rows) {
+        const std::string& iface = r[0];
         std::string line = iface + " (" + env.dev.interface_value(iface, "line").value_or("") + ") : ip " +
-                           s.text(1) + " dlci " + s.text(2) + ", Dynamic,";
-        if (truth(s.text(3))) line += " Broadcast,";
-        const std::string frame_type = s.text(4);
+                           col.get(r, "dest_ipadd") + " dlci " + col.get(r, "dlci_num") + ", Dynamic,";
+        if (truth(col.get(r, "broadcast"))) line += " Broadcast,";
+        const std::string& frame_type = col.get(r, "frame_type");
         if (frame_type != "NA") line += frame_type;
         line += " status defined, active";
         out.print(line);
