@@ -43,13 +43,12 @@ void normalise(ShowEnv& env) {
     ShowRun& run = env.run;
     const auto& w = st.command_words;
 
-    if (w[1] == "interfaces" && w[2] == "FastEthernet" && w[4] == "switchport") {
+    if (w[1] == "interfaces" && w[2] == "FastEthernet" && (w[4] == "switchport" || w[3] == "switchport")) {
         run.text = kSwitchportText;
-        run.argument_text = typed_word(st, 3);
-    } else if (w[1] == "interfaces" && w[2] == "FastEthernet" && w[3] == "switchport") {
-        // The port typed together with the interface word: show int fa0/1 switchport.
-        run.text = kSwitchportText;
+        // The port typed as the fourth word, or together with the interface
+        // word ("fa0/1").
         run.argument_text = joined_port(typed_word(st, 2));
+        if (run.argument_text.empty()) run.argument_text = typed_word(st, 3);
     }
     if (w[1] == "controller") {
         const auto words = split_blank(st.command_line);

@@ -61,9 +61,11 @@ TEST_F(Dispatcher, SwitchportShowTakesThePortTypedSeparatelyOrJoined) {
     show("show Switch interfaces FastEthernet switchport", "show interfaces fastethernet 0/1 switchport",
          {"show", "interfaces", "FastEthernet", "", "switchport"});
     EXPECT_EQ(lines(), std::vector<std::string>{"Name: Fa0/1"});
-    show("show Switch interfaces FastEthernet switchport", "sh int fa0/12 sw",
-         {"show", "interfaces", "FastEthernet", "switchport"});
-    EXPECT_EQ(lines(), std::vector<std::string>{"Name: Fa0/12"});
+    for (const auto& typed : {"sh int fa0/12 sw", "sh int FastEthernet0/12 switchport"}) {
+        show("show Switch interfaces FastEthernet switchport", typed,
+             {"show", "interfaces", "FastEthernet", "", "switchport"});
+        EXPECT_EQ(lines(), std::vector<std::string>{"Name: Fa0/12"}) << typed;
+    }
 }
 
 TEST_F(Dispatcher, SpanningTreeForms) {
