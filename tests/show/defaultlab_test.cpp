@@ -1,0 +1,86 @@
+// The shows on the shipped default lab, reset as the console does at load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "common/app.h"
+#include "common/paths.h"
+#include "networkfiles/network.h"
+#include "show/show.h"
+#include "support/testenv.h"
+
+namespace velmora::test {
+namespace {
+
+struct SilentUi : UiPort {
+    Answer message(const std::string&, const std::string&, Buttons, Icon) override { return Answer::Ok; }
+};
+
+class DefaultLab : public ::testing::Test {
+protected:
+    void start(bool switch_mode) {
+        const auto db = env_.root() / "lab.db";
+        std::filesystem::copy_file(program_dir() / kSeedDatabase, db);
+        app_.ui = &ui_;
+        app_.db.open(db.string());
+        app_.program_folder = program_dir();
+        app_.state.switch_sim_mode = switch_mode;
+        app_.state.tables.select_default_lab();
+        ASSERT_TRUE(set_default(app_));
+    }
+    std::vector<std::string> show(const std::string& text) {
+        app_.state.page_buffer.clear();
+        show_commands(app_, text);
+        std::vector<std::string> out;
+        const std::string& b = app_.state.page_buffer;
+        for (std::size_t start = 0, pos; (pos = b.find("\r\n", start)) != std::string::npos; start = pos + 2)
+            out.push_back(b.substr(start, pos - start));
+        return out;
+    }
+    TempEnv env_;
+    SilentUi ui_;
+    App app_;
+};
+
+TEST_F(DefaultLab, InterfaceBriefOfR1BeforeAndAfterAddressing) {
+    start(false);
+    ASSERT_EQ(app_.state.current_device, "R1");
+    const std::string header = "Interface                   IP-Address     OK?   Method     Status    Protocol";
+    EXPECT_EQ(show("show Router ip interface brief"),
+              (std::vector<std::string>{header,
+                                        "ethernet0                   UA             YES   Manual     down      down",
+                                        "serial0                     UA             YES   Manual     down      down",
+                                        "serial1                     UA             YES   Manual     down      down"}));
+    // What ip address and no shutdown leave in the interface row.
+    app_.db.exec(
+        "UPDATE int_det SET ip_address = '192.168.10.1', mask_address = '255.255.255.0', line = 'up', prot = 'up' "
+        "WHERE int_name = 'serial0' AND ref = (SELECT \"index\" FROM int_device WHERE dev_name = 'R1')");
+    EXPECT_EQ(show("show Router ip interface brief")[2],
+              "serial0                     192.168.10.1   YES   Manual     up        up");
+}
+
+TEST_F(DefaultLab, VersionOfTheModelOfTheConsoleDevice) {
+    start(false);
+    const auto r = show("show Router version");
+    ASSERT_GT(r.size(), 20u);
+    EXPECT_EQ(r[1], "IOS (tm) 2500 Software (C2500-JS-L), Version 12.1(17), RELEASE SOFTWARE (fc1)");
+    EXPECT_EQ(r[8], "R1 uptime (minutes):");
+    EXPECT_TRUE(app_.state.paging_active);
+    EXPECT_EQ(show("show Router flash:")[3], "  1   11204788 c2500-js-l.121-17.bin");
+}
+
+TEST_F(DefaultLab, SwitchShowsOfThe2950) {
+    start(true);
+    ASSERT_EQ(app_.state.current_device, "2950");
+    app_.state.device_kind = kSwitch;
+    const auto v = show("show Switch version");
+    ASSERT_GT(v.size(), 20u);
+    EXPECT_EQ(v[1], "IOS (tm) C2950 Software (C2950-I6Q4L2-M), Version 12.1(22)EA4, RELEASE SOFTWARE (fc1)");
+    const auto run = show("show Switch running-config");
+    EXPECT_NE(std::find(run.begin(), run.end(), "hostname 2950"), run.end());
+    EXPECT_NE(std::find(run.begin(), run.end(), " switchport access vlan 1"), run.end());
+}
+
+}  // namespace
+}  // namespace velmora::test
