@@ -89,6 +89,87 @@ void call(const ShowHooks::Arm& arm, ShowEnv& env) {
     if (arm) arm(env.app, env.run);
 }
 
+using Hook = ShowHooks::Arm ShowHooks::*;
+
+// One row of the dispatch chain: the text, the model it is limited to (none:
+// every model) and what runs.
+struct ChainRow {
+    const char* text;
+    const char* model;
+    void (*own)(ShowEnv&);  // a builder of this folder, or
+    Hook hook;              // an arm that another part provides
+    Hook before = nullptr;  // run first (the spanning-tree computation)
+};
+
+void run_history(ShowEnv& env) { show_history(env.app); }
+void run_clock(ShowEnv& env) { show_clock(env.app, show_local_time(env.hooks)); }
+void run_nothing(ShowEnv&) {}
+
+// The dispatch chain, tested in this order; the first text that matches runs.
+const ChainRow kChain[] = {
+    {"show history", nullptr, run_history, nullptr},
+    {"show clock", nullptr, run_clock, nullptr},
+    {"show Switch interfaces trunk", nullptr, nullptr, &ShowHooks::switch_interfaces_trunk},
+    {"show Switch vlan", nullptr, nullptr, &ShowHooks::switch_vlan},
+    {"show Switch ip interface brief", nullptr, nullptr, &ShowHooks::switch_ip_interface_brief},
+    {"show Switch vlan-membership", nullptr, nullptr, &ShowHooks::switch_vlan_membership},
+    {"show Switch vtp status", nullptr, nullptr, &ShowHooks::switch_vtp_status},
+    {"show Switch mac-address-table", nullptr, nullptr, &ShowHooks::switch_mac_address_table},
+    {"show Switch spanning-tree", nullptr, nullptr, &ShowHooks::spanning_tree},
+    {"show Switch spanning-tree interface FastEhernet port_num", nullptr, run_nothing, nullptr},
+    {"show Switch spanning-tree vlan vln_num", nullptr, nullptr, &ShowHooks::spanning_tree_vlan,
+     &ShowHooks::stp_compute_topology},
+    {"show Switch spanning-tree summary", nullptr, nullptr, &ShowHooks::spanning_tree_summary,
+     &ShowHooks::stp_compute_topology},
+    {"show Router sessions", nullptr, show_sessions, nullptr},
+    {"show Router frame-relay map", nullptr, show_frame_relay_map, nullptr},
+    {"show Router frame-relay lmi", nullptr, show_frame_relay_lmi, nullptr},
+    {"show Router running-config", nullptr, nullptr, &ShowHooks::running_config_router},
+    {"show Switch interfaces", "2970G-24T", nullptr, &ShowHooks::interfaces_switch},
+    {"show Switch running-config", "2970G-24T", nullptr, &ShowHooks::running_config_switch},
+    {"show Router protocols", nullptr, nullptr, &ShowHooks::protocols},
+    // "show Router controller " and the argument text: see the chain walk.
+    {"show Router access-list", nullptr, nullptr, &ShowHooks::access_list},
+    {"show Router cdp interface", nullptr, per_interface_template_arm, nullptr},
+    {"show Router ip interface", nullptr, per_interface_template_arm, nullptr},
+    {"show Router ip ospf interface", nullptr, per_interface_template_arm, nullptr},
+    {"show Router ip ospf virtual-links", nullptr, per_interface_template_arm, nullptr},
+    {"show Router interfaces", nullptr, per_interface_template_arm, nullptr},
+    {"show Router ip interface brief", nullptr, show_ip_interface_brief, nullptr},
+    {"show Router ipv6 rip", nullptr, nullptr, &ShowHooks::ipv6_rip},
+    {"show Router ipv6 protocols", nullptr, nullptr, &ShowHooks::ipv6_rip},
+    {"show Router ipv6 ospf", nullptr, nullptr, &ShowHooks::ipv6_ospf},
+    {"show Router ipv6 route", nullptr, nullptr, &ShowHooks::ipv6_route},
+    {"show Router ip dhcp binding", nullptr, nullptr, &ShowHooks::ip_dhcp_binding},
+    {"show Router ip arp", nullptr, show_arp, nullptr},
+    {"show Router arp", nullptr, show_arp, nullptr},
+    {"show Router cdp neighbors", nullptr, nullptr, &ShowHooks::cdp_neighbors},
+    {"show Router cdp neighbors detail", nullptr, nullptr, &ShowHooks::cdp_neighbors_detail},
+    {"show Router ip ospf", nullptr, nullptr, &ShowHooks::ip_ospf},
+    {"show Router ip ospf neighbor", nullptr, nullptr, &ShowHooks::ip_ospf_neighbor},
+    {"show Router ip ospf database", nullptr, nullptr, &ShowHooks::ip_ospf_database},
+    {"show Router ip eigrp neighbors", nullptr, nullptr, &ShowHooks::ip_eigrp_neighbors},
+    {"show Router ip bgp", nullptr, nullptr, &ShowHooks::ip_bgp},
+    {"show Router ip bgp neighbors", nullptr, nullptr, &ShowHooks::ip_bgp_neighbors},
+    {"show Router ip bgp summary", nullptr, nullptr, &ShowHooks::ip_bgp_summary},
+    {"show Router route-map", nullptr, nullptr, &ShowHooks::route_map},
+    {"show Router ip eigrp topology", nullptr, nullptr, &ShowHooks::ip_eigrp_topology},
+    {"show Router ip protocols", nullptr, nullptr, &ShowHooks::ip_protocols},
+    {"show Router users", nullptr, nullptr, &ShowHooks::users},
+    {"show Router ip route", nullptr, nullptr, &ShowHooks::ip_route},
+    // "show Router ipv6 interface " and the current interface: see the chain walk.
+    {"show Router ip nat translations", nullptr, nullptr, &ShowHooks::ip_nat_translations},
+};
+
+constexpr const char* kControllerPrefix = "show Router controller ";
+constexpr const char* kIpv6InterfacePrefix = "show Router ipv6 interface ";
+
+const ChainRow* chain_row(const std::string& t, const std::string& model) {
+    for (const ChainRow& r : kChain)
+        if (t == r.text && (!r.model || model == r.model)) return &r;
+    return nullptr;
+}
+
 // The dispatch chain: the first text that matches runs its arm. False when
 // the arm ended the show early.
 bool dispatch(ShowEnv& env) {
@@ -96,63 +177,43 @@ bool dispatch(ShowEnv& env) {
     const ShowHooks& h = env.hooks;
     const std::string& t = env.run.text;
 
-    if (t == "show history") show_history(app);
-    else if (t == "show clock") show_clock(app, show_local_time(h));
-    else if (t == "show Switch interfaces trunk") call(h.switch_interfaces_trunk, env);
-    else if (t == "show Switch vlan") call(h.switch_vlan, env);
-    else if (t == "show Switch ip interface brief") call(h.switch_ip_interface_brief, env);
-    else if (t == "show Switch vlan-membership") call(h.switch_vlan_membership, env);
-    else if (t == "show Switch vtp status") call(h.switch_vtp_status, env);
-    else if (t == "show Switch mac-address-table") call(h.switch_mac_address_table, env);
-    else if (t == "show Switch spanning-tree") call(h.spanning_tree, env);
-    else if (t == "show Switch spanning-tree interface FastEhernet port_num") {
-        // prints nothing
-    } else if (t == "show Switch spanning-tree vlan vln_num") {
-        call(h.stp_compute_topology, env);
-        call(h.spanning_tree_vlan, env);
-    } else if (t == "show Switch spanning-tree summary") {
-        call(h.stp_compute_topology, env);
-        call(h.spanning_tree_summary, env);
-    } else if (t == "show Router sessions") show_sessions(env);
-    else if (t == "show Router frame-relay map") show_frame_relay_map(env);
-    else if (t == "show Router frame-relay lmi") show_frame_relay_lmi(env);
-    else if (t == "show Router running-config") call(h.running_config_router, env);
-    else if (t == "show Switch interfaces" && env.run.model == "2970G-24T") call(h.interfaces_switch, env);
-    else if (t == "show Switch running-config" && env.run.model == "2970G-24T") call(h.running_config_switch, env);
-    else if (t == "show Router protocols") call(h.protocols, env);
-    else if (t == "show Router controller " + env.run.argument_text) call(h.controllers, env);
-    else if (t == "show Router access-list") call(h.access_list, env);
-    else if (t == "show Router cdp interface" || t == "show Router ip interface" || t == "show Router ip ospf interface" ||
-             t == "show Router ip ospf virtual-links" || t == "show Router interfaces")
-        per_interface_template_arm(env);
-    else if (t == "show Router ip interface brief") show_ip_interface_brief(env);
-    else if (t == "show Router ipv6 rip" || t == "show Router ipv6 protocols") call(h.ipv6_rip, env);
-    else if (t == "show Router ipv6 ospf") call(h.ipv6_ospf, env);
-    else if (t == "show Router ipv6 route") call(h.ipv6_route, env);
-    else if (t == "show Router ip dhcp binding") call(h.ip_dhcp_binding, env);
-    else if (t == "show Router ip arp" || t == "show Router arp") show_arp(env);
-    else if (t == "show Router cdp neighbors") call(h.cdp_neighbors, env);
-    else if (t == "show Router cdp neighbors detail") call(h.cdp_neighbors_detail, env);
-    else if (t == "show Router ip ospf") call(h.ip_ospf, env);
-    else if (t == "show Router ip ospf neighbor") call(h.ip_ospf_neighbor, env);
-    else if (t == "show Router ip ospf database") call(h.ip_ospf_database, env);
-    else if (t == "show Router ip eigrp neighbors") call(h.ip_eigrp_neighbors, env);
-    else if (t == "show Router ip bgp") call(h.ip_bgp, env);
-    else if (t == "show Router ip bgp neighbors") call(h.ip_bgp_neighbors, env);
-    else if (t == "show Router ip bgp summary") call(h.ip_bgp_summary, env);
-    else if (t == "show Router route-map") call(h.route_map, env);
-    else if (t == "show Router ip eigrp topology") call(h.ip_eigrp_topology, env);
-    else if (t == "show Router ip protocols") call(h.ip_protocols, env);
-    else if (t == "show Router users") call(h.users, env);
-    else if (t == "show Router ip route") call(h.ip_route, env);
-    else if (t == "show Router ipv6 interface " + app.state.current_interface) call(h.ipv6_interface, env);
-    else if (t == "show Router ip nat translations") call(h.ip_nat_translations, env);
-    else if (t == "show Router interfaces loopback") {
-        if (h.interfaces_loopback && h.interfaces_loopback(app, env.run)) return false;
-        run_template_engine(env);
-    } else {
-        run_template_engine(env);
+    // Rows whose text holds a value of this run keep their place in the
+    // chain: the controller show before the access-list show, the IPv6
+    // interface show after the route table.
+    static const std::ptrdiff_t controller_at = [] {
+        for (std::size_t i = 0; i < std::size(kChain); ++i)
+            if (std::string_view(kChain[i].text) == "show Router access-list") return static_cast<std::ptrdiff_t>(i);
+        return static_cast<std::ptrdiff_t>(std::size(kChain));
+    }();
+    static const std::ptrdiff_t ipv6_interface_at = [] {
+        for (std::size_t i = 0; i < std::size(kChain); ++i)
+            if (std::string_view(kChain[i].text) == "show Router ip nat translations")
+                return static_cast<std::ptrdiff_t>(i);
+        return static_cast<std::ptrdiff_t>(std::size(kChain));
+    }();
+
+    for (std::ptrdiff_t i = 0; i <= static_cast<std::ptrdiff_t>(std::size(kChain)); ++i) {
+        if (i == controller_at && t == kControllerPrefix + env.run.argument_text) {
+            call(h.controllers, env);
+            return true;
+        }
+        if (i == ipv6_interface_at && t == kIpv6InterfacePrefix + app.state.current_interface) {
+            call(h.ipv6_interface, env);
+            return true;
+        }
+        if (i == static_cast<std::ptrdiff_t>(std::size(kChain))) break;
+        const ChainRow& r = kChain[i];
+        if (t != r.text || (r.model && env.run.model != r.model)) continue;
+        if (r.before) call(h.*r.before, env);
+        if (r.own)
+            r.own(env);
+        else
+            call(h.*r.hook, env);
+        return true;
     }
+    if (t == "show Router interfaces loopback" && h.interfaces_loopback && h.interfaces_loopback(app, env.run))
+        return false;
+    run_template_engine(env);
     return true;
 }
 
@@ -165,26 +226,7 @@ void common_ending(App& app, const ShowRun& run) {
 }  // namespace
 
 bool show_text_has_builder(const std::string& t, const std::string& model) {
-    static const char* const fixed[] = {
-        "show history", "show clock", "show Switch interfaces trunk", "show Switch vlan",
-        "show Switch ip interface brief", "show Switch vlan-membership", "show Switch vtp status",
-        "show Switch mac-address-table", "show Switch spanning-tree",
-        "show Switch spanning-tree interface FastEhernet port_num", "show Switch spanning-tree vlan vln_num",
-        "show Switch spanning-tree summary", "show Router sessions", "show Router frame-relay map",
-        "show Router frame-relay lmi", "show Router running-config", "show Router protocols",
-        "show Router access-list", "show Router cdp interface", "show Router ip interface",
-        "show Router ip ospf interface", "show Router ip ospf virtual-links", "show Router interfaces",
-        "show Router ip interface brief", "show Router ipv6 rip", "show Router ipv6 protocols",
-        "show Router ipv6 ospf", "show Router ipv6 route", "show Router ip dhcp binding", "show Router ip arp",
-        "show Router arp", "show Router cdp neighbors", "show Router cdp neighbors detail", "show Router ip ospf",
-        "show Router ip ospf neighbor", "show Router ip ospf database", "show Router ip eigrp neighbors",
-        "show Router ip bgp", "show Router ip bgp neighbors", "show Router ip bgp summary", "show Router route-map",
-        "show Router ip eigrp topology", "show Router ip protocols", "show Router users", "show Router ip route",
-        "show Router ip nat translations"};
-    for (const char* f : fixed)
-        if (t == f) return true;
-    if (model == "2970G-24T" && (t == "show Switch interfaces" || t == "show Switch running-config")) return true;
-    return t.rfind("show Router controller ", 0) == 0 || t.rfind("show Router ipv6 interface ", 0) == 0;
+    return chain_row(t, model) || t.rfind(kControllerPrefix, 0) == 0 || t.rfind(kIpv6InterfacePrefix, 0) == 0;
 }
 
 void show_commands(App& app, const std::string& show_text, const ShowHooks& hooks) {
