@@ -51,16 +51,20 @@ void normalise(ShowEnv& env) {
         if (run.argument_text.empty()) run.argument_text = typed_word(st, 3);
     }
     if (w[1] == "controller") {
+        // The interface type and number typed after the command word: two
+        // words ("serial 0") or one ("serial0"); an abbreviated type is
+        // written out as the command tree expanded it ("s 0" is serial 0).
         const auto words = split_blank(st.command_line);
+        std::string type, number;
         if (words.size() >= 4) {
-            run.argument_text = words[2] + " " + words[3];
+            type = words[2];
+            number = words[3];
         } else if (words.size() == 3) {
-            // serial0 typed as one word: its type and number.
-            const std::string port = joined_port(words[2]);
-            run.argument_text = port.empty() ? words[2] : words[2].substr(0, words[2].size() - port.size()) + " " + port;
-        } else {
-            run.argument_text.clear();
+            number = joined_port(words[2]);
+            type = words[2].substr(0, words[2].size() - number.size());
         }
+        if (!type.empty() && !w[2].empty() && istarts_with(w[2], type)) type = w[2];
+        run.argument_text = number.empty() ? type : type + " " + number;
         run.text = "show Router controller " + run.argument_text;
     }
     if (w[1] == "spanning-tree" && w[2] == "interface" && w[3] == "FastEthernet") {

@@ -45,7 +45,11 @@ TEST_F(Dispatcher, ControllerShowTakesTheTypedWords) {
     hooks_.controllers = record("ctl");
     struct Case {
         std::string typed, argument;
-    } cases[] = {{"show controllers serial 0", "serial 0"}, {"sh contr serial0", "serial 0"}, {"show controllers", ""}};
+    } cases[] = {{"show controllers serial 0", "serial 0"},
+                 {"sh contr serial0", "serial 0"},
+                 {"sh contr s 1", "serial 1"},
+                 {"sh contr s1", "serial 1"},
+                 {"show controllers", ""}};
     for (const auto& c : cases) {
         calls_.clear();
         show("show Router controller", c.typed, {"show", "controller", "serial"});
