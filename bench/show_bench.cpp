@@ -6,7 +6,7 @@
 
 #include "common/app.h"
 #include "show/show.h"
-#include "show/show_schema.h"
+#include "common/paths.h"
 
 using namespace velmora;
 
@@ -16,7 +16,8 @@ struct BigRouter {
     App app;
     BigRouter() {
         app.db.open(":memory:", Db::Mode::ReadWriteCreate);
-        app.db.exec_script(test::kShowSchema);
+        app.db.exec_script(read_file(VELMORA_SCHEMA_PATH));
+        app.db.exec("ALTER TABLE routervariables ADD COLUMN R1 TEXT");
         app.program_folder = VELMORA_PROGRAM_DIR_PATH;
         app.state.tables.select_loaded_network();
         Transaction t(app.db);

@@ -3,13 +3,14 @@
 #include <fstream>
 
 #include "common/text.h"
-#include "show_schema.h"
+#include "common/paths.h"
 
 namespace velmora::test {
 
 ShowFixture::ShowFixture() {
     app_.db.open(":memory:", Db::Mode::ReadWriteCreate);
-    app_.db.exec_script(kShowSchema);
+    app_.db.exec_script(read_file(data_source_dir() / "schema.sql"));
+    for (const char* device : {"R1", "R2", "Sw1"}) exec(std::string("ALTER TABLE routervariables ADD COLUMN ") + device + " TEXT");
     app_.program_folder = env_.root();
     app_.state.tables.select_loaded_network();
     for (const char* name : {"hostname", "cdp_holdtime", "telneted_host1", "telneted_host2", "telneted_host3",

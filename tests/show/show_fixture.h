@@ -1,6 +1,5 @@
-// A small router network in an in-memory database, with the tables the shows
-// read laid out in the column order of their owners, and a template file of
-// the test's own in a private program folder.
+// A small router network in an in-memory database built from the project's
+// schema, and a template file of the test's own in a private program folder.
 #pragma once
 
 #include <gtest/gtest.h>
