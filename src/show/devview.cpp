@@ -44,25 +44,27 @@ RowSet RowSet::query(Db& db, std::string_view sql, std::initializer_list<Value> 
 
 DeviceView::DeviceView(App& app, std::string device) : app_(app), device_(std::move(device)) {}
 
-void DeviceView::load_settings() {
-    settings_loaded_ = true;
-    const std::string table = Db::ident(app_.state.tables.routervariables_table);
-    std::string column;
-    {
-        Stmt probe = app_.db.prepare(fmt::format("SELECT * FROM {} LIMIT 0", table));
-        const int n = probe.column_count();
-        for (int i = 0; i < n; ++i) {
-            std::string c = probe.column_name(i);
-            if (iequals(c, device_)) {
-                column = std::move(c);
-                break;
-            }
+void DeviceView::find_column() {
+    column_known_ = true;
+    settings_table_ = Db::ident(app_.state.tables.routervariables_table);
+    Stmt probe = app_.db.prepare(fmt::format("SELECT * FROM {} LIMIT 0", settings_table_));
+    const int n = probe.column_count();
+    for (int i = 0; i < n; ++i) {
+        const std::string c = probe.column_name(i);
+        if (iequals(c, device_)) {
+            has_column_ = Db::valid_identifier(c);
+            if (has_column_) column_ = Db::ident(c);
+            break;
         }
     }
-    has_column_ = !column.empty() && Db::valid_identifier(column);
-    Stmt s = app_.db.prepare(has_column_ ? fmt::format("SELECT Config_Variable, {} FROM {} ORDER BY rowid",
-                                                       Db::ident(column), table)
-                                         : fmt::format("SELECT Config_Variable FROM {} ORDER BY rowid", table));
+}
+
+void DeviceView::load_settings() {
+    settings_loaded_ = true;
+    settings_.clear();
+    Stmt s = app_.db.prepare(has_column_
+                                 ? fmt::format("SELECT Config_Variable, {} FROM {} ORDER BY rowid", column_, settings_table_)
+                                 : fmt::format("SELECT Config_Variable FROM {} ORDER BY rowid", settings_table_));
     while (s.next()) {
         if (s.is_null(0)) continue;
         // The first row of a name wins, as a lookup takes the first row.
@@ -71,11 +73,29 @@ void DeviceView::load_settings() {
 }
 
 DeviceView::Setting DeviceView::setting(std::string_view name) {
-    if (!settings_loaded_) load_settings();
-    auto it = settings_.find(to_lower(name));
-    if (it == settings_.end()) return {};
+    if (!column_known_) find_column();
+    const std::string key = to_lower(name);
+    auto it = settings_.find(key);
+    if (it == settings_.end() && !settings_loaded_) {
+        if (settings_.size() >= 16) {
+            load_settings();
+            it = settings_.find(key);
+        } else {
+            if (!setting_query_)
+                setting_query_.emplace(app_.db.prepare(
+                    fmt::format("SELECT {} FROM {} WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1",
+                                has_column_ ? column_ : std::string("1"), settings_table_)));
+            Stmt& q = *setting_query_;
+            q.reset();
+            q.bind(1, name);
+            std::optional<std::string> value;
+            if (q.next()) value = has_column_ ? q.text(0) : std::string();
+            it = settings_.emplace(key, std::move(value)).first;
+        }
+    }
+    if (it == settings_.end() || !it->second) return {};
     if (!has_column_) return {Setting::NoColumn, {}};
-    return {Setting::Found, it->second};
+    return {Setting::Found, *it->second};
 }
 
 // Joined rows in stored order, outer rows first: each outer row is joined to

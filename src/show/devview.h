@@ -67,13 +67,20 @@ public:
     std::optional<std::string> ospf_value(std::string_view int_name, std::string_view column);
 
 private:
+    void find_column();
     void load_settings();
 
     App& app_;
     std::string device_;
-    bool settings_loaded_ = false;
+    // Settings are looked up one name at a time (and remembered, found or
+    // not) until a show asks for many; then the device's whole column is read.
+    bool column_known_ = false;
     bool has_column_ = false;
-    std::unordered_map<std::string, std::string> settings_;  // lower-case name -> value
+    std::string settings_table_;  // quoted
+    std::string column_;          // quoted
+    bool settings_loaded_ = false;
+    std::unordered_map<std::string, std::optional<std::string>> settings_;  // lower-case name -> value
+    std::optional<Stmt> setting_query_;
     std::optional<RowSet> interfaces_;
     std::optional<RowSet> ospf_;
 };

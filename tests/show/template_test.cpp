@@ -157,6 +157,23 @@ TEST_F(Engine, SettingWithoutDeviceColumnIsDroppedAndEmptiedLinesDoNotEndTheSect
     EXPECT_EQ(lines(), std::vector<std::string>{"after"});
 }
 
+TEST_F(Engine, ManySettingsInOneShowReadTheSameValues) {
+    // Past a few names the device's whole settings column is read at once;
+    // the values, the missing rows and the empty values stay the same.
+    std::string t = "show Router many\n";
+    std::vector<std::string> want;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "many_" + std::to_string(i);
+        if (i % 5 != 4) exec("INSERT INTO routervariables (Config_Variable, R1) VALUES (?1, ?2)",
+                             {name, i % 5 == 3 ? Value{Null{}} : Value{"v" + std::to_string(i)}});
+        t += "x $" + name + " y\n";
+        want.push_back(i % 5 == 4 ? "x " : i % 5 == 3 ? "x  y" : "x v" + std::to_string(i) + " y");
+    }
+    write_templates(t + "\n");
+    show("show Router many");
+    EXPECT_EQ(lines(), want);
+}
+
 TEST_F(Engine, MissingTemplateFileOrSectionPrintsNothing) {
     show("show Router nothing");
     EXPECT_TRUE(lines().empty());
