@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "common/app.h"
 #include "common/paths.h"
 #include "networkfiles/network.h"
 #include "show/show.h"
+#include "show/template.h"
 #include "support/testenv.h"
 
 namespace velmora::test {
@@ -80,6 +82,36 @@ TEST_F(DefaultLab, SwitchShowsOfThe2950) {
     const auto run = show("show Switch running-config");
     EXPECT_NE(std::find(run.begin(), run.end(), "hostname 2950"), run.end());
     EXPECT_NE(std::find(run.begin(), run.end(), " switchport access vlan 1"), run.end());
+}
+
+TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
+    start(false);
+    const auto f = TemplateFile::parse(read_file(program_dir() / kShowTemplateFile));
+    const std::set<std::string> per_interface = {"show Router cdp interface", "show Router ip interface",
+                                                 "show Router ip ospf interface", "show Router interfaces"};
+    for (const bool on_switch : {false, true}) {
+        app_.state.current_device = on_switch ? "2950" : "R1";
+        app_.state.device_kind = on_switch ? kSwitch : kRouter;
+        const std::string model = on_switch ? "2950" : "2501";
+        for (const TemplateSection& s : f.all()) {
+            const bool switch_key = s.key.rfind("show Switch ", 0) == 0;
+            if (switch_key != on_switch && s.key != "write terminal") continue;
+            if (f.sections(s.key, model).empty() || f.sections(s.key, model)[0] != &s) continue;  // other model
+            if (show_text_has_builder(s.key, model) && !per_interface.count(s.key) &&
+                s.key != "show Router ip ospf virtual-links")
+                continue;
+            SCOPED_TRACE(s.key + " on " + model);
+            app_.state.current_interface = "serial0";
+            app_.state.command_line = "show interfaces fastethernet 0/3 switchport";
+            app_.state.command_words = {};
+            if (s.key == "show Switch interfaces FastEthernet port_num switchport")
+                app_.state.command_words = {"show", "interfaces", "FastEthernet", "", "switchport"};
+            const auto out = show(s.key);
+            std::size_t want = s.body.size();
+            if (per_interface.count(s.key)) want *= 3;  // R1 has three interfaces
+            EXPECT_EQ(out.size(), want);
+        }
+    }
 }
 
 }  // namespace
