@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/app.h"
-#include "show/show.h"
 #include "common/paths.h"
+#include "show/show.h"
 
 using namespace velmora;
 
@@ -24,7 +24,8 @@ struct BigRouter {
         for (int i = 0; i < 300; ++i)
             app.db.exec("INSERT INTO routervariables (Config_Variable, R1) VALUES (?1, ?2)",
                         {"setting_" + std::to_string(i), std::string("value")});
-        app.db.exec("INSERT INTO routervariables (Config_Variable, R1) VALUES ('hostname', 'R1'), ('cdp_holdtime', '180')");
+        app.db.exec(
+            "INSERT INTO routervariables (Config_Variable, R1) VALUES ('hostname', 'R1'), ('cdp_holdtime', '180')");
         app.db.exec("INSERT INTO device VALUES (1, '2501', 'R1')");
         app.db.exec("INSERT INTO int_device VALUES (1, 'R1')");
         app.db.exec("INSERT INTO rout_dev VALUES (1, 'R1')");
@@ -32,9 +33,10 @@ struct BigRouter {
         for (int i = 0; i < 100; ++i) {
             const std::string name = (i % 2 ? "serial" : "fastethernet0/") + std::to_string(i);
             const std::string ip = "10.0." + std::to_string(i) + ".1";
-            app.db.exec("INSERT INTO int_det (\"index\", int_name, ip_address, mask_address, line, prot, ref) "
-                        "VALUES (?1, ?2, ?3, '255.255.255.0', 'up', 'up', 1)",
-                        {std::int64_t{i + 1}, name, ip});
+            app.db.exec(
+                "INSERT INTO int_det (\"index\", int_name, ip_address, mask_address, line, prot, ref) "
+                "VALUES (?1, ?2, ?3, '255.255.255.0', 'up', 'up', 1)",
+                {std::int64_t{i + 1}, name, ip});
             app.db.exec("INSERT INTO route_ip (int_name, ip, ref, \"index\") VALUES (?1, ?2, 1, ?3)",
                         {name, ip, std::int64_t{i + 1}});
             app.db.exec("INSERT INTO ospf_ip (int_name, ip, ref, \"index\") VALUES (?1, ?2, 1, ?3)",

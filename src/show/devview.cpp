@@ -8,7 +8,8 @@ namespace velmora {
 
 int RowSet::column(std::string_view name) const {
     if (column_index_.empty() && !columns.empty())
-        for (std::size_t i = 0; i < columns.size(); ++i) column_index_.try_emplace(to_lower(columns[i]), static_cast<int>(i));
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            column_index_.try_emplace(to_lower(columns[i]), static_cast<int>(i));
     auto it = column_index_.find(to_lower(name));
     return it == column_index_.end() ? -1 : it->second;
 }
@@ -62,9 +63,9 @@ void DeviceView::find_column() {
 void DeviceView::load_settings() {
     settings_loaded_ = true;
     settings_.clear();
-    Stmt s = app_.db.prepare(has_column_
-                                 ? fmt::format("SELECT Config_Variable, {} FROM {} ORDER BY rowid", column_, settings_table_)
-                                 : fmt::format("SELECT Config_Variable FROM {} ORDER BY rowid", settings_table_));
+    Stmt s = app_.db.prepare(
+        has_column_ ? fmt::format("SELECT Config_Variable, {} FROM {} ORDER BY rowid", column_, settings_table_)
+                    : fmt::format("SELECT Config_Variable FROM {} ORDER BY rowid", settings_table_));
     while (s.next()) {
         if (s.is_null(0)) continue;
         // The first row of a name wins, as a lookup takes the first row.
@@ -82,9 +83,9 @@ DeviceView::Setting DeviceView::setting(std::string_view name) {
             it = settings_.find(key);
         } else {
             if (!setting_query_)
-                setting_query_.emplace(app_.db.prepare(
-                    fmt::format("SELECT {} FROM {} WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1",
-                                has_column_ ? column_ : std::string("1"), settings_table_)));
+                setting_query_.emplace(
+                    app_.db.prepare(fmt::format("SELECT {} FROM {} WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1",
+                                                has_column_ ? column_ : std::string("1"), settings_table_)));
             Stmt& q = *setting_query_;
             q.reset();
             q.bind(1, name);
@@ -126,8 +127,8 @@ RowSet joined_rows(Db& db, const std::string& outer_sql, std::string_view outer_
 
 const RowSet& DeviceView::interfaces() {
     if (!interfaces_)
-        interfaces_ = joined_rows(app_.db, "SELECT \"index\" FROM int_device WHERE dev_name = ?1 ORDER BY rowid", "index",
-                                  "SELECT * FROM int_det WHERE ref = ?1 ORDER BY rowid", device_, false);
+        interfaces_ = joined_rows(app_.db, "SELECT \"index\" FROM int_device WHERE dev_name = ?1 ORDER BY rowid",
+                                  "index", "SELECT * FROM int_det WHERE ref = ?1 ORDER BY rowid", device_, false);
     return *interfaces_;
 }
 
@@ -146,10 +147,10 @@ std::optional<std::string> DeviceView::interface_value(std::string_view int_name
 std::optional<std::string> DeviceView::ospf_value(std::string_view int_name, std::string_view column) {
     if (!ospf_) {
         const auto& t = app_.state.tables;
-        ospf_ = joined_rows(app_.db,
-                            fmt::format("SELECT * FROM {} WHERE dev_name = ?1 ORDER BY rowid", Db::ident(t.ospf_dev_table)),
-                            "dev_no", fmt::format("SELECT * FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.ospf_ip_table)),
-                            device_, true);
+        ospf_ = joined_rows(
+            app_.db, fmt::format("SELECT * FROM {} WHERE dev_name = ?1 ORDER BY rowid", Db::ident(t.ospf_dev_table)),
+            "dev_no", fmt::format("SELECT * FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.ospf_ip_table)),
+            device_, true);
     }
     const auto* row = ospf_->find("int_name", int_name);
     if (!row) return std::nullopt;

@@ -59,8 +59,8 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
     for (const TemplateField& f : fields) {
         if (f.piece == "uptime") {
             const std::tm now = show_local_time(env.hooks);
-            out = std::to_string(uptime_minutes(now, env.app.state.console_start_hour,
-                                                env.app.state.console_start_minute));
+            out = std::to_string(
+                uptime_minutes(now, env.app.state.console_start_hour, env.app.state.console_start_minute));
             continue;
         }
         auto fits = [&](std::size_t len) { return f.tail_column >= out.size() + len; };
@@ -153,8 +153,10 @@ std::string interface_line(ShowEnv& env, std::string_view line, const std::strin
 
         if (std::optional<std::string> v = env.dev.interface_value(iface, f.name)) {
             if (is_ethernet(iface)) {
-                if (f.name == "ip_address" && *v == "UA") *v = dhcp_address(env, iface);
-                else if (f.name == "mask_address" && *v == "UA") *v = dhcp_mask(env, iface);
+                if (f.name == "ip_address" && *v == "UA")
+                    *v = dhcp_address(env, iface);
+                else if (f.name == "mask_address" && *v == "UA")
+                    *v = dhcp_mask(env, iface);
             }
             const bool fit = fits(v->size());
             out += *v;

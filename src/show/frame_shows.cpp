@@ -1,7 +1,8 @@
 // Frame-relay, history, clock and session shows, and the set-ups of the
 // serial interface and PVC shows.
-#include <charconv>
 #include <fmt/format.h>
+
+#include <charconv>
 
 #include "common/text.h"
 #include "show/lookups.h"
@@ -16,12 +17,15 @@ namespace {
 RowSet frame_rows(App& app) {
     const auto& t = app.state.tables;
     RowSet interfaces = joined_rows(
-        app.db, fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid", Db::ident(t.frame_device_table)),
-        "dev_no", fmt::format("SELECT \"index\", int_name FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.frame_ip_table)),
+        app.db,
+        fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid", Db::ident(t.frame_device_table)),
+        "dev_no",
+        fmt::format("SELECT \"index\", int_name FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.frame_ip_table)),
         app.state.current_device, false);
     RowSet out;
     out.columns.push_back("int_name");
-    Stmt maps = app.db.prepare(fmt::format("SELECT * FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.frame_map_table)));
+    Stmt maps =
+        app.db.prepare(fmt::format("SELECT * FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.frame_map_table)));
     const int n = maps.column_count();
     for (int i = 0; i < n; ++i) out.columns.push_back(maps.column_name(i));
     for (const auto& itf : interfaces.rows) {
@@ -55,9 +59,7 @@ bool whole_number(std::string_view s, std::int64_t& out) {
     return ec == std::errc() && p == e;
 }
 
-bool truth(const std::string& v) {
-    return !v.empty() && v != "0" && !iequals(v, "false");
-}
+bool truth(const std::string& v) { return !v.empty() && v != "0" && !iequals(v, "false"); }
 
 // Marks of a value that is unset in a map row.
 std::string or_unassigned(const std::string& v) { return v == "UA" ? std::string("Unassigned") : v; }
@@ -118,8 +120,8 @@ void serial_setup(ShowEnv& env) {
         buf += "ip address " + or_unassigned(col.get(r, "subint_ip")) + " mask address " +
                or_unassigned(col.get(r, "subint_mask")) + kCrLf;
         const std::string& dlci = col.get(r, "dlci_num");
-        buf += "frame-relay interface-dlci " + ((dlci.empty() || dlci == "0") ? std::string("Unassigned") : dlci) +
-               kCrLf;
+        buf +=
+            "frame-relay interface-dlci " + ((dlci.empty() || dlci == "0") ? std::string("Unassigned") : dlci) + kCrLf;
         buf += col.get(r, "shutdown") == "0" ? "shutdown" : "no shut";
         buf += kCrLf;
         buf += "!";
@@ -160,14 +162,16 @@ void show_sessions(ShowEnv& env) {
         const std::string session = setting_value(app, host.value, "telnetsession_id");
         if (session.empty() || session == "nill") continue;
         std::string address;
-        const auto dev_no = app.db.scalar_int(
-            fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", Db::ident(t.rout_dev_table)),
-            {host.value});
+        const auto dev_no =
+            app.db.scalar_int(fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
+                                          Db::ident(t.rout_dev_table)),
+                              {host.value});
         if (dev_no)
-            address = app.db.scalar_text(fmt::format("SELECT ip FROM {} WHERE next_hop_devname = ?1 AND ref = ?2 "
-                                                     "ORDER BY rowid LIMIT 1",
-                                                     Db::ident(t.route_ip_table)),
-                                         {app.state.current_device, *dev_no})
+            address = app.db
+                          .scalar_text(fmt::format("SELECT ip FROM {} WHERE next_hop_devname = ?1 AND ref = ?2 "
+                                                   "ORDER BY rowid LIMIT 1",
+                                                   Db::ident(t.route_ip_table)),
+                                       {app.state.current_device, *dev_no})
                           .value_or("");
         out.print(pad(session, 7) + pad(host.value, 10) + pad(address, 15) + "0     0     " + host.value);
     }
@@ -210,9 +214,9 @@ void show_frame_relay_lmi(ShowEnv& env) {
     if (name_col < 0 || encap_col < 0) return;
     for (const auto& r : rows.rows) {
         if (r[static_cast<std::size_t>(encap_col)] != "framerelay") continue;
-        std::string block = "LMI Statistics for interface " + r[static_cast<std::size_t>(name_col)] +
-                            " (Frame Relay DTE) LMI TYPE= " +
-                            (lmi_col >= 0 ? r[static_cast<std::size_t>(lmi_col)] : std::string());
+        std::string block =
+            "LMI Statistics for interface " + r[static_cast<std::size_t>(name_col)] +
+            " (Frame Relay DTE) LMI TYPE= " + (lmi_col >= 0 ? r[static_cast<std::size_t>(lmi_col)] : std::string());
         for (const auto& c : counters) {
             block += kCrLf;
             block += pad(c[0], 24) + pad(c[1], 6) + pad(c[2], 22) + c[3];

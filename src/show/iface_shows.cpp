@@ -57,15 +57,14 @@ void show_arp(ShowEnv& env) {
     out.open();
     out.print("Protocol   Address           Age (min)  Hardware Addr     Type   Interface");
     const auto& t = app.state.tables;
-    const auto dev_no =
-        app.db.scalar_int(fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
-                                      Db::ident(t.rout_dev_table)),
-                          {app.state.current_device});
+    const auto dev_no = app.db.scalar_int(
+        fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", Db::ident(t.rout_dev_table)),
+        {app.state.current_device});
     if (!dev_no) return;
-    const RowSet arp = RowSet::query(app.db, "SELECT int_name, ip_addr, mac_addr FROM ARP WHERE ref = ?1 ORDER BY rowid",
-                                     {*dev_no});
-    Stmt s = app.db.prepare(fmt::format("SELECT int_name, ip FROM {} WHERE ref = ?1 ORDER BY rowid",
-                                        Db::ident(t.route_ip_table)));
+    const RowSet arp =
+        RowSet::query(app.db, "SELECT int_name, ip_addr, mac_addr FROM ARP WHERE ref = ?1 ORDER BY rowid", {*dev_no});
+    Stmt s = app.db.prepare(
+        fmt::format("SELECT int_name, ip FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.route_ip_table)));
     s.bind(1, *dev_no);
     while (s.next()) {
         const std::string iface = s.text(0);

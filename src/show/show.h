@@ -28,7 +28,7 @@ struct ShowRun {
     bool subinterface_mark = false;           // the serial interface shown has frame-relay subinterfaces
     std::string typed_dlci;                   // frame-relay PVC show
     std::string dlci_interface;
-    ScratchOutput scratch;                    // where scratch-route arms print
+    ScratchOutput scratch;  // where scratch-route arms print
 };
 
 // The arms that other parts of the simulator build. An arm prints into

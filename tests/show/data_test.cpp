@@ -15,8 +15,9 @@
 namespace velmora::test {
 namespace {
 
-const std::set<std::string> kModels = {"805",  "806",  "1710", "1720", "2501", "2503",       "2610",        "2620",
-                                       "2621", "3620", "3640", "1912", "2950", "2960-8TC-L", "2960-24TT-L", "2970G-24T"};
+const std::set<std::string> kModels = {"805",  "806",        "1710",        "1720",     "2501", "2503",
+                                       "2610", "2620",       "2621",        "3620",     "3640", "1912",
+                                       "2950", "2960-8TC-L", "2960-24TT-L", "2970G-24T"};
 
 bool name_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
@@ -116,7 +117,8 @@ std::set<std::string> unanswered_shows(Db& db, const TemplateFile& f, int& check
                     for (std::size_t i = 1; i < w.size(); ++i)
                         if (!w[i].empty()) text += " " + w[i];
                     // The rewrites of the dispatcher.
-                    if (w[1] == "interfaces" && w[2] == "FastEthernet" && (w[4] == "switchport" || w[3] == "switchport"))
+                    if (w[1] == "interfaces" && w[2] == "FastEthernet" &&
+                        (w[4] == "switchport" || w[3] == "switchport"))
                         text = "show Switch interfaces FastEthernet port_num switchport";
                     if (w[1] == "controller") text = "show Router controller serial 0";
                     if (w[1] == "spanning-tree" && w[2] == "interface")
@@ -178,9 +180,9 @@ INSERT INTO tblsublabcmds3 VALUES (1, 'brief', 0, 1), (2, 'end_cmd', 0, 1), (3, 
         "show Router version\nv\n\nshow Router frame-relay pvc pvc_num\np\n\nshow Switch flash|2950\nf\n\n");
     int checked = 0;
     const auto missing = unanswered_shows(db, f, checked);
-    const std::set<std::string> want = {
-        "show Router gadgets (805)", "show Router gadgets (3640)", "show Switch flash (1912)",
-        "show Switch widgets (2950)", "show Switch widgets (2970G-24T)"};
+    const std::set<std::string> want = {"show Router gadgets (805)", "show Router gadgets (3640)",
+                                        "show Switch flash (1912)", "show Switch widgets (2950)",
+                                        "show Switch widgets (2970G-24T)"};
     for (const auto& w : want) EXPECT_TRUE(missing.count(w)) << w;
     for (const auto& m : missing)
         EXPECT_TRUE(m.rfind("show Router gadgets", 0) == 0 || m.rfind("show Switch flash", 0) == 0 ||

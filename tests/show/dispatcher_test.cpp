@@ -109,9 +109,10 @@ TEST_F(Dispatcher, SerialInterfaceShowListsSubinterfacesBeforeTheTemplate) {
         "show Router interfaces serial framerelay\nframe relay serial\n\n");
     add_interface(1, 1, "serial0", "10.1.1.1", "255.255.255.0");
     add_interface(1, 2, "serial1");
-    exec("INSERT INTO frame_map (subint_num, subint_ip, subint_mask, dlci_num, ref, shutdown, description) "
-         "VALUES ('1', '10.2.2.1', '255.255.255.252', 102, 1, 1, 'to R2'), ('2', 'UA', 'UA', 0, 1, 0, 'UA'), "
-         "('NA', 'NA', 'NA', 300, 1, 1, 'UA')");
+    exec(
+        "INSERT INTO frame_map (subint_num, subint_ip, subint_mask, dlci_num, ref, shutdown, description) "
+        "VALUES ('1', '10.2.2.1', '255.255.255.252', 102, 1, 1, 'to R2'), ('2', 'UA', 'UA', 0, 1, 0, 'UA'), "
+        "('NA', 'NA', 'NA', 300, 1, 1, 'UA')");
     app_.state.current_interface = "serial0";
     show("show Router interfaces serial", "show interfaces serial 0", {"show", "interfaces", "serial"});
     EXPECT_EQ(lines(), (std::vector<std::string>{

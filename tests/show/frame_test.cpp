@@ -10,18 +10,21 @@ protected:
         add_interface(1, 2, "serial1", "10.1.2.1", "255.255.255.0", "down", "down");
         add_interface(2, 3, "serial0", "10.1.1.2", "255.255.255.0");
         // R1 serial0: two maps; R2 serial0: one.
-        exec("INSERT INTO frame_map (subint_num, dest_ipadd, dlci_num, broadcast, frame_type, ref) VALUES "
-             "('NA', '10.1.1.2', 102, 1, 'NA', 1), ('NA', '10.1.1.3', 103, 0, 'NA', 1), "
-             "('NA', '10.1.2.9', 109, 0, 'ietf', 2), ('NA', '10.1.1.1', 201, 0, 'NA', 3)");
+        exec(
+            "INSERT INTO frame_map (subint_num, dest_ipadd, dlci_num, broadcast, frame_type, ref) VALUES "
+            "('NA', '10.1.1.2', 102, 1, 'NA', 1), ('NA', '10.1.1.3', 103, 0, 'NA', 1), "
+            "('NA', '10.1.2.9', 109, 0, 'ietf', 2), ('NA', '10.1.1.1', 201, 0, 'NA', 3)");
     }
 };
 
 TEST_F(FrameShows, PvcShowFindsTheDlciOfTheConsoleRouter) {
-    write_templates("show Router frame-relay pvc pvc_num\nPVC Statistics for interface $int_num (Frame Relay DTE)\n"
-                    "DLCI = $dlci_num , DLCI USAGE = LOCAL, PVC STATUS = ACTIVE, INTERFACE = $int_num\n\n");
+    write_templates(
+        "show Router frame-relay pvc pvc_num\nPVC Statistics for interface $int_num (Frame Relay DTE)\n"
+        "DLCI = $dlci_num , DLCI USAGE = LOCAL, PVC STATUS = ACTIVE, INTERFACE = $int_num\n\n");
     show("show Router frame-relay pvc", "show frame-relay pvc 109", {"show", "frame-relay", "pvc"});
-    EXPECT_EQ(lines(), (std::vector<std::string>{"PVC Statistics for interface serial1 (Frame Relay DTE)",
-                                                 "DLCI = 109 , DLCI USAGE = LOCAL, PVC STATUS = ACTIVE, INTERFACE = serial1"}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"PVC Statistics for interface serial1 (Frame Relay DTE)",
+                                        "DLCI = 109 , DLCI USAGE = LOCAL, PVC STATUS = ACTIVE, INTERFACE = serial1"}));
     EXPECT_TRUE(app_.state.show_output_pending);
 
     // A DLCI of another router, an unknown one, none or not a number: one line, no paging, no pending output.

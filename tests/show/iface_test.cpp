@@ -74,8 +74,9 @@ TEST_F(InterfaceShows, PerInterfaceSectionsUseSettingsInterfaceAndOspfValues) {
 }
 
 TEST_F(InterfaceShows, ArpTableListsEveryInterfaceWithItsCurrentEntry) {
-    exec("INSERT INTO ARP VALUES ('serial0', '10.9.9.9', '00A0.c914.a1b2', 1), "
-         "('serial0', '10.1.1.1', '00A0.c914.c3d4', 1), ('serial0', '10.1.1.2', '00A0.c914.e5f6', 2)");
+    exec(
+        "INSERT INTO ARP VALUES ('serial0', '10.9.9.9', '00A0.c914.a1b2', 1), "
+        "('serial0', '10.1.1.1', '00A0.c914.c3d4', 1), ('serial0', '10.1.1.2', '00A0.c914.e5f6', 2)");
     const std::vector<std::string> want = {
         "Protocol   Address           Age (min)  Hardware Addr     Type   Interface",
         "Internet   UA                120        UA                ARPA   ethernet0",

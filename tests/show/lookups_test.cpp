@@ -16,11 +16,11 @@ TEST_F(Lookups, SettingOfTheConsoleDeviceIgnoresCaseOfColumnAndName) {
 }
 
 TEST_F(Lookups, MissingRowColumnOrValueGivesEmptyText) {
-    EXPECT_EQ(line_vty_password(app_), "");            // no such row
+    EXPECT_EQ(line_vty_password(app_), "");                // no such row
     EXPECT_EQ(setting_value(app_, "R9", "hostname"), "");  // no such column
-    EXPECT_EQ(line_console_password(app_), "");         // NULL value
+    EXPECT_EQ(line_console_password(app_), "");            // NULL value
     set_setting("R1", "lineconsole_pass", "nill");
-    EXPECT_EQ(line_console_password(app_), "nill");    // passed through as stored
+    EXPECT_EQ(line_console_password(app_), "nill");  // passed through as stored
     set_setting("Sw1", "cdp_holdtime", "180");
     EXPECT_EQ(cdp_holdtime_value(app_, "sw1"), "180");
 }

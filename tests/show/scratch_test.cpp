@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "show/scratch.h"
+
+#include <gtest/gtest.h>
 
 using namespace velmora;
 

@@ -2,15 +2,16 @@
 
 #include <fstream>
 
-#include "common/text.h"
 #include "common/paths.h"
+#include "common/text.h"
 
 namespace velmora::test {
 
 ShowFixture::ShowFixture() {
     app_.db.open(":memory:", Db::Mode::ReadWriteCreate);
     app_.db.exec_script(read_file(data_source_dir() / "schema.sql"));
-    for (const char* device : {"R1", "R2", "Sw1"}) exec(std::string("ALTER TABLE routervariables ADD COLUMN ") + device + " TEXT");
+    for (const char* device : {"R1", "R2", "Sw1"})
+        exec(std::string("ALTER TABLE routervariables ADD COLUMN ") + device + " TEXT");
     app_.program_folder = env_.root();
     app_.state.tables.select_loaded_network();
     for (const char* name : {"hostname", "cdp_holdtime", "telneted_host1", "telneted_host2", "telneted_host3",
@@ -86,9 +87,10 @@ void ShowFixture::add_device(int kind, const std::string& model, const std::stri
 
 void ShowFixture::add_interface(int dev_no, int index, const std::string& name, const std::string& ip,
                                 const std::string& mask, const std::string& line, const std::string& prot) {
-    exec("INSERT INTO int_det (\"index\", int_name, ip_address, mask_address, line, prot, ref) "
-         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-         {std::int64_t{index}, name, ip, mask, line, prot, std::int64_t{dev_no}});
+    exec(
+        "INSERT INTO int_det (\"index\", int_name, ip_address, mask_address, line, prot, ref) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        {std::int64_t{index}, name, ip, mask, line, prot, std::int64_t{dev_no}});
     exec("INSERT INTO route_ip (int_name, ip, mask, ref, \"index\") VALUES (?1, ?2, ?3, ?4, ?5)",
          {name, ip, mask, std::int64_t{dev_no}, std::int64_t{index}});
     exec("INSERT INTO ospf_ip (int_name, ip, mask, ref, \"index\") VALUES (?1, ?2, ?3, ?4, ?5)",
@@ -97,8 +99,7 @@ void ShowFixture::add_interface(int dev_no, int index, const std::string& name, 
 }
 
 void ShowFixture::set_setting(const std::string& device, const std::string& name, const std::string& value) {
-    app_.db.exec("UPDATE routervariables SET " + Db::ident(device) + " = ?1 WHERE Config_Variable = ?2",
-                 {value, name});
+    app_.db.exec("UPDATE routervariables SET " + Db::ident(device) + " = ?1 WHERE Config_Variable = ?2", {value, name});
 }
 
 }  // namespace velmora::test

@@ -107,9 +107,9 @@ TEST_F(Engine, InterfaceColumnsUptimeAndDroppedFields) {
     app_.state.console_start_hour = 10;
     app_.state.console_start_minute = 50;
     show("show Router interfaces serial");
-    EXPECT_EQ(lines(), (std::vector<std::string>{"serial0   is up   , line protocol is up",
-                                                 "  Internet address is 10.1.1.1", "  Mask 255.255.255.0",
-                                                 "  Encapsulation Not Set   , loopback not set", "80"}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"serial0   is up   , line protocol is up", "  Internet address is 10.1.1.1",
+                                        "  Mask 255.255.255.0", "  Encapsulation Not Set   , loopback not set", "80"}));
 }
 
 TEST_F(Engine, EthernetAddressFallsBackToTheDhcpLease) {
@@ -164,8 +164,9 @@ TEST_F(Engine, ManySettingsInOneShowReadTheSameValues) {
     std::vector<std::string> want;
     for (int i = 0; i < 40; ++i) {
         const std::string name = "many_" + std::to_string(i);
-        if (i % 5 != 4) exec("INSERT INTO routervariables (Config_Variable, R1) VALUES (?1, ?2)",
-                             {name, i % 5 == 3 ? Value{Null{}} : Value{"v" + std::to_string(i)}});
+        if (i % 5 != 4)
+            exec("INSERT INTO routervariables (Config_Variable, R1) VALUES (?1, ?2)",
+                 {name, i % 5 == 3 ? Value{Null{}} : Value{"v" + std::to_string(i)}});
         t += "x $" + name + " y\n";
         want.push_back(i % 5 == 4 ? "x " : i % 5 == 3 ? "x  y" : "x v" + std::to_string(i) + " y");
     }
@@ -185,8 +186,9 @@ TEST_F(Engine, MissingTemplateFileOrSectionPrintsNothing) {
 }
 
 TEST_F(Engine, SectionsForTheConsoleModel) {
-    write_templates("show Router version|2501\nsmall router\n\nshow Router version|3640\nbig router\n\n"
-                    "show Router version\nsome router\n\n");
+    write_templates(
+        "show Router version|2501\nsmall router\n\nshow Router version|3640\nbig router\n\n"
+        "show Router version\nsome router\n\n");
     show("show Router version");
     EXPECT_EQ(lines(), std::vector<std::string>{"small router"});
     exec("UPDATE device SET Dev_cat = '2620' WHERE Device_Name = 'R1'");
