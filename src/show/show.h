@@ -33,7 +33,11 @@ struct ShowRun {
 
 // The arms that other parts of the simulator build. An arm prints into
 // `run.scratch` (opening it first) or, for the buffer route, appends to
-// `page_buffer`. An arm left empty prints nothing.
+// `page_buffer`. An arm left empty prints nothing. The program fills one set
+// of hooks at start-up and hands it to every show, for example:
+//   app.handlers.show_commands = [hooks](App& a, const std::string& text) {
+//       show_commands(a, text, hooks);
+//   };
 struct ShowHooks {
     using Arm = std::function<void(App&, ShowRun&)>;
 
