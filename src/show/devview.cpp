@@ -82,12 +82,11 @@ DeviceView::Setting DeviceView::setting(std::string_view name) {
             load_settings();
             it = settings_.find(key);
         } else {
-            if (!setting_query_)
-                setting_query_.emplace(
-                    app_.db.prepare(fmt::format("SELECT {} FROM {} WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1",
-                                                has_column_ ? column_ : std::string("1"), settings_table_)));
-            Stmt& q = *setting_query_;
-            q.reset();
+            if (setting_sql_.empty())
+                setting_sql_ = fmt::format("SELECT {} FROM {} WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1",
+                                           has_column_ ? column_ : std::string("1"), settings_table_);
+            Stmt& q = app_.db.cached(setting_sql_);
+            ResetOnExit done{q};
             q.bind(1, name);
             std::optional<std::string> value;
             if (q.next()) value = has_column_ ? q.text(0) : std::string();

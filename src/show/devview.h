@@ -42,6 +42,13 @@ private:
 RowSet joined_rows(Db& db, const std::string& outer_sql, std::string_view outer_key, const std::string& inner_sql,
                    const std::string& device, bool keep_outer_columns);
 
+// Resets a kept statement when the scope ends, so that it never stays open
+// between uses, also when a read fails.
+struct ResetOnExit {
+    Stmt& stmt;
+    ~ResetOnExit() { stmt.reset(); }
+};
+
 class DeviceView {
 public:
     DeviceView(App& app, std::string device);
@@ -80,7 +87,7 @@ private:
     std::string column_;          // quoted
     bool settings_loaded_ = false;
     std::unordered_map<std::string, std::optional<std::string>> settings_;  // lower-case name -> value
-    std::optional<Stmt> setting_query_;
+    std::string setting_sql_;
     std::optional<RowSet> interfaces_;
     std::optional<RowSet> ospf_;
 };

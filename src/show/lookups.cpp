@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "common/text.h"
+#include "show/devview.h"
 
 namespace velmora {
 
@@ -34,9 +35,10 @@ std::string config_variable_value(App& app, std::string_view name) {
 std::string cdp_holdtime_value(App& app, std::string_view device) { return setting_value(app, device, "cdp_holdtime"); }
 
 std::string device_category(App& app, std::string_view device) {
-    return app.db
-        .scalar_text("SELECT Dev_cat FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1", {std::string(device)})
-        .value_or(std::string());
+    Stmt& s = app.db.cached("SELECT Dev_cat FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1");
+    ResetOnExit done{s};
+    s.bind(1, device);
+    return s.next() ? s.text(0) : std::string();
 }
 
 }  // namespace velmora
