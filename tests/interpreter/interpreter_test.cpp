@@ -35,6 +35,33 @@ TEST(Interpreter, ModesAndPromptsOfARouter) {
     EXPECT_EQ(st.current_prompt, ">");
 }
 
+// The console serves exit and end typed in full; abbreviations reach the tree
+// and lead to the same modes.
+TEST(Interpreter, AbbreviatedExitAndEnd) {
+    struct Case {
+        int kind;
+        const char* device;
+        const char* prompt;
+        const char* line;
+        const char* after;
+        const char* reply;
+    } cases[] = {
+        {kRouter, "R1", "(config-if)#", "exi", "(config)#", "nill"},
+        {kRouter, "R1", "(config-router)#", "exi", "(config)#", "nill"},
+        {kRouter, "R1", "(config)#", "exi", "#", "%SYS-5-CONFIG_I: Configured from console by console"},
+        {kRouter, "R1", "(config-line)#", "en", "#", "nill"},
+        {kRouter, "R1", "#", "exi", ">", "nill"},
+        {kSwitch, "2950", "(vlan)#", "ex", "#", "APPLY completed.\r\nExiting..."},
+    };
+    for (const auto& c : cases) {
+        Lab lab;
+        lab.on(c.device, c.kind, c.prompt);
+        lab.type(c.line);
+        EXPECT_EQ(lab.app.state.current_prompt, c.after) << c.prompt << " " << c.line;
+        EXPECT_EQ(lab.answer(), c.reply) << c.prompt << " " << c.line;
+    }
+}
+
 TEST(Interpreter, HostnameChangesThePromptAtOnce) {
     Lab lab;
     auto& st = lab.app.state;
