@@ -75,6 +75,13 @@ bool split_attached_number(const TreeRow& parent, std::vector<std::string>& word
     return true;
 }
 
+// A do line that ends before the dispatch: what the placeholder rules of the
+// walk changed of the mode context is put back (the mode suffix is unchanged
+// on these endings).
+void end_directly(SimState& st, const WalkStart& start) {
+    if (start.saved) restore_mode_context(st, *start.saved);
+}
+
 std::string join_words(const std::array<std::string, 11>& w, int upto) {
     std::string out;
     for (int i = 0; i <= upto && i < 11; ++i) {
@@ -151,7 +158,7 @@ void interpret_command(App& app) {
     CommandTree::match_keywords(firsts, words[0], found);
     if (found.empty()) {
         st.cmd_found = false;
-        return;
+        return end_directly(st, start);
     }
     const TreeRow* row0 = found.front();
     if (found.size() > 1) {
@@ -165,7 +172,7 @@ void interpret_command(App& app) {
         if (!row0) {
             st.cmd_incomplete = false;
             st.cmd_found = st.cmd_accepted = st.cmd_ambiguous = true;
-            return;
+            return end_directly(st, start);
         }
     }
     st.command_words[0] = row0->command;
@@ -202,7 +209,7 @@ void interpret_command(App& app) {
             }
             st.cmd_incomplete = false;
             st.cmd_found = st.cmd_accepted = st.cmd_ambiguous = true;
-            return;
+            return end_directly(st, start);
         }
         if (found.size() == 1) {
             const TreeRow& r = *found.front();

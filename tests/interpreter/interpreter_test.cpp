@@ -172,6 +172,11 @@ TEST(Interpreter, DoRunsExecCommandsAndKeepsTheMode) {
     EXPECT_EQ(st.current_prompt, "(config-if)#");
     EXPECT_EQ(st.current_interface, "serial1");
 
+    // A do line refused after an interface word keeps the interface.
+    lab.type("do show interfaces serial 0 x");
+    EXPECT_EQ(lab.answer(), "Command Not Found");
+    EXPECT_EQ(st.current_interface, "serial1");
+
     // The modes refuse entering configuration again; the mode stays.
     lab.type("do configure terminal");
     EXPECT_EQ(lab.answer(), "This particular command is disabled at this level");
