@@ -228,3 +228,56 @@ TEST_F(ShippedTree, NoKeywordIsAPrefixOfASibling) {
     for (int level = 0; level < kTreeLevels; ++level)
         for (const TreeRow* r : tree->level_rows(level)) check(r->children, level + 1);
 }
+
+// Every name an executor row writes exists where the executor writes it: the
+// settings rows of config_template, or the interface tables' columns in the
+// interface modes of routers and hosts.
+TEST_F(ShippedTree, ExecutorNamesExist) {
+    std::set<std::string> settings;
+    {
+        Stmt s = db.prepare("SELECT Config_Variable FROM config_template");
+        while (s.next()) settings.insert(to_lower(s.text(0)));
+    }
+    auto columns = [&](const char* table) {
+        std::set<std::string> out;
+        for (auto& c : db.column_names(table)) out.insert(to_lower(c));
+        return out;
+    };
+    const auto int_det = columns("int_det");
+    const auto frame_map = columns("frame_map");
+    // Removing a static route names no setting: the executor only clears the routes.
+    const std::set<std::string> no_setting = {"static_route"};
+    int checked = 0;
+    for (int level = 0; level < kTreeLevels; ++level) {
+        for (const TreeRow* r : tree->level_rows(level)) {
+            if (!r->executable) continue;
+            const TreeRow* top = r;
+            while (top->parent) top = top->parent;
+            const std::string& mode = top->prompt;
+            for (int i = 0; i < r->paramcount; ++i) {
+                std::string name = to_lower(r->execparam[i]);
+                if (no_setting.count(name)) continue;
+                ++checked;
+                std::string where = mode + " " + top->command + ": " + name;
+                if (top->ref != kSwitch && mode == "(config-if)#") {
+                    EXPECT_TRUE(int_det.count(name)) << where;
+                } else if (mode == "(config-subif)#") {
+                    EXPECT_TRUE(frame_map.count(name)) << where;
+                } else if (top->ref == kSwitch && (mode == "(config-if)#" || mode == "(config-if-range)#") &&
+                           name.rfind("fastethernet1_", 0) != 0 && name != "description") {
+                    EXPECT_TRUE(settings.count("fastethernet0/1_" + name)) << where;
+                } else if (mode == "(config-line)#") {
+                    EXPECT_TRUE(settings.count("lineconsole_" + name)) << where;
+                } else if (top->ref == kHost && top->command == "ip" && name.find('_') == name.rfind('_') &&
+                           name.rfind("ethernet0_", 0) != 0 && name != "default_gateway") {
+                    EXPECT_TRUE(settings.count("ethernet0_" + name)) << where;
+                } else if (top->command == "interface" && name == "loopback_int") {
+                    EXPECT_TRUE(settings.count(name)) << where;
+                } else {
+                    EXPECT_TRUE(settings.count(name)) << where;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
+}
