@@ -97,3 +97,29 @@ TEST_F(DefaultLab, SwitchAndHostSessions) {
     EXPECT_EQ(get_setting(app, "WS1", "Ethernet0_ip_address"), "10.0.0.2");
     EXPECT_EQ(get_setting(app, "WS1", "Ethernet0_dec_mask"), "255.0.0.0");
 }
+
+TEST_F(DefaultLab, TablesOfTheExecutor) {
+    auto& st = app.state;
+    // A loopback interface goes into the interface tables of the current set.
+    on("R2", "(config)#");
+    type("interface loopback 3");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(get_setting(app, "R2", "loopback_int"), "enable");
+    for (const char* t : {"int_det", "route_ip_def", "ospf_ip_def", "eigrp_ip_def", "IPV_Info"})
+        EXPECT_EQ(app.db.scalar_int(std::string("SELECT count(*) FROM ") + t + " WHERE int_name = 'loopback3'"), 1) << t;
+    // The switch's VLANs decide which VLAN a port may take.
+    on("2950", "(config)#");
+    type("int fa0/4");
+    type("switchport access vlan 30");
+    EXPECT_EQ(st.output_text, "This Vlan number doesn't exist,so you cant assign this no. to a port");
+    auto ref = app.db.scalar_int("SELECT dev_no FROM rout_dev_def WHERE dev_name = '2950'");
+    ASSERT_TRUE(ref);
+    app.db.exec("INSERT INTO vlan_info (vlan_num, vlan_name, ref_dev) VALUES (30, 'lab', ?1)", {*ref});
+    type("switchport access vlan 30");
+    EXPECT_EQ(get_setting(app, "2950", "FastEthernet0/4_vlan"), "30");
+    // A telnet session is cleared on whichever device holds it.
+    set_setting(app, "R3", "telnetsession_id", "1");
+    on("R1", "#");
+    type("disconnect 1");
+    EXPECT_EQ(get_setting(app, "R3", "telnetsession_id"), "nill");
+}
