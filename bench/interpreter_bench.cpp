@@ -6,6 +6,7 @@
 
 #include "common/app.h"
 #include "common/devsettings.h"
+#include "common/paths.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/tree.h"
 #include "interpreter/treecompile.h"
@@ -98,3 +99,12 @@ static void BM_UnknownLine(benchmark::State& state) {
     run_line(state, lab, "frobnicate the router now please", "(config)#");
 }
 BENCHMARK(BM_UnknownLine)->Unit(benchmark::kMicrosecond);
+
+// Reading the tree from the database: once per process, on the first line.
+static void BM_LoadTree(benchmark::State& state) {
+    Db db(":memory:", Db::Mode::ReadWriteCreate);
+    db.exec_script(read_file(VELMORA_DATA_SOURCE_DIR "/schema.sql"));
+    write_compiled_tree(db, compile_tree_dir(VELMORA_DATA_SOURCE_DIR "/tree"));
+    for (auto _ : state) benchmark::DoNotOptimize(CommandTree::load(db));
+}
+BENCHMARK(BM_LoadTree)->Unit(benchmark::kMillisecond);
