@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
+#include "show/show.h"
 #include "support/testenv.h"
 
 using namespace velmora;
@@ -122,4 +123,24 @@ TEST_F(DefaultLab, TablesOfTheExecutor) {
     on("R1", "#");
     type("disconnect 1");
     EXPECT_EQ(get_setting(app, "R3", "telnetsession_id"), "nill");
+}
+
+TEST_F(DefaultLab, DoShowReachesTheShowCommands) {
+    auto& st = app.state;
+    app.program_folder = test::program_dir();
+    app.handlers.show_commands = [](App& a, const std::string& text) { show_commands(a, text); };
+    type("en");
+    type("conf t");
+    type("int s1");
+    ASSERT_EQ(st.current_prompt, "(config-if)#");
+    type("do sh ver");
+    EXPECT_TRUE(st.show_output_pending);
+    EXPECT_FALSE(st.page_buffer.empty());
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.current_interface, "serial1");
+    st.page_buffer.clear();
+    st.show_output_pending = false;
+    type("do show clock");
+    EXPECT_TRUE(st.show_output_pending);
+    EXPECT_FALSE(st.page_buffer.empty());
 }
