@@ -90,7 +90,7 @@ struct SimState {
     std::string subinterface_number;
     int loopback_number = 0;
     std::string router_protocol;
-    std::array<std::string, 16> range_interfaces;  // 0..15
+    std::array<std::string, 49> range_interfaces;  // ports 0..48
     int range_first = 0;
     int range_last = 0;
     int rip_version = 0;

@@ -209,7 +209,7 @@ bool Dispatch::run() {
     if (W[0] == "interface" && W[1] == "range") {
         if (st.device_kind == kSwitch) {
             call(h.cmd_interface_range);
-            st.current_prompt = "(config-if-range)#";
+            if (st.cmd_found) st.current_prompt = "(config-if-range)#";
         }
         return true;
     }
@@ -302,7 +302,7 @@ bool Dispatch::run() {
         else not_found();
         return true;
     }
-    if (W[0] == "no" && W[1] == "frame" && W[2] == "map") {
+    if (W[0] == "no" && (W[1] == "frame" || W[1] == "frame-relay") && W[2] == "map") {
         if (type_word == "serial") call(h.cmd_no_frame_relay_map, line);
         else not_found();
         return true;

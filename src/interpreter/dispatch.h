@@ -18,7 +18,7 @@ struct ModeContext {
     std::string current_port;
     std::string port_number;
     std::string subinterface_number;
-    std::array<std::string, 16> range_interfaces;
+    decltype(SimState::range_interfaces) range_interfaces;
     std::string router_protocol;
     int loopback_number = 0;
 };

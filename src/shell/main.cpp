@@ -6,6 +6,7 @@
 #include "common/app.h"
 #include "common/paths.h"
 #include "common/startup.h"
+#include "interpreter/install.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/qtuiport.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("velmora");
 
     App app;
+    install_handlers(app.handlers);
     QtUiPort ui;
     app.ui = &ui;
     app.program_folder = program_folder();

@@ -1,0 +1,163 @@
+// Interface addresses, the checks whether an address is in use, and the
+// generated MAC addresses.
+#include <random>
+
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "interfaces/ifcommon.h"
+#include "interfaces/interfaces.h"
+
+namespace velmora {
+
+using namespace ifc;
+
+std::string random_mac_suffix(SimState& st) {
+    std::uniform_int_distribution<int> letter(0, 5), digit(0, 9);
+    std::string s;
+    for (int i = 0; i < 2; ++i) {
+        s += static_cast<char>('a' + letter(st.random));
+        s += static_cast<char>('0' + digit(st.random));
+    }
+    return s;
+}
+
+std::string generated_mac(SimState& st) { return "00A0.c914." + random_mac_suffix(st); }
+
+namespace {
+
+// The four parts of a dotted text joined without the dots; nothing unless
+// there are exactly four parts.
+std::optional<std::string> joined_parts(const std::string& a) {
+    std::string out;
+    int dots = 0;
+    for (char c : a) {
+        if (c == '.') ++dots;
+        else out += c;
+    }
+    if (dots != 3) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::string router_id_after(const std::string& current_id, const std::string& new_address) {
+    auto n = joined_parts(new_address);
+    auto c = joined_parts(current_id);
+    if (n && c && *n < *c) return current_id;
+    return new_address;
+}
+
+void set_interface_address(App& app, const std::string& address, const std::string& mask, const std::string& device,
+                           const std::string& interface_name) {
+    auto& st = app.state;
+    auto no = dev_no(app, device);
+    if (!no) return;  // a device outside the routing views has no interface rows
+    const std::string route_ip = tbl(app, "route_ip");
+
+    // The address this interface held leaves the in-use list.
+    if (auto old = text(app, fmt::format("SELECT ip FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1", route_ip),
+                        {interface_name, *no}))
+        if (!unset_value(*old)) used_release(st, *old);
+
+    const std::string mac = generated_mac(st);
+    run(app, fmt::format("UPDATE {} SET ip = ?1, mask = ?2, mac_addr = ?3 WHERE int_name = ?4 AND ref = ?5", route_ip),
+        {address, mask, mac, interface_name, *no});
+    run(app, "INSERT INTO ARP (int_name, ip_addr, mac_addr, ref) VALUES (?1, ?2, ?3, ?4)",
+        {interface_name, address, mac, *no});
+    for (auto v : {"ospf_ip", "eigrp_ip"})
+        run(app, fmt::format("UPDATE {} SET ip = ?1, mask = ?2 WHERE int_name = ?3 AND ref = ?4", tbl(app, v)),
+            {address, mask, interface_name, *no});
+    run(app, fmt::format("UPDATE {} SET ip_add = ?1, mask_add = ?2 WHERE int_name = ?3 AND ref = ?4", tbl(app, "bgp_ip")),
+        {address, mask, interface_name, *no});
+
+    // Router id: only moves to a higher address text.
+    const std::string ospf_dev = tbl(app, "ospf_dev");
+    Stmt& rid = app.db.cached(fmt::format("SELECT device_id FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", ospf_dev));
+    rid.bind(1, device);
+    bool has_row = rid.next();
+    std::string current = has_row && !rid.is_null(0) ? rid.text(0) : std::string(marker::unassigned);
+    rid.reset();
+    if (has_row)
+        run(app, fmt::format("UPDATE {} SET device_id = ?1 WHERE dev_no = ?2", ospf_dev),
+            {router_id_after(current, address), *no});
+
+    // The neighbour learns its next hop.
+    Stmt& nb = app.db.cached(fmt::format(
+        "SELECT next_hop_devname, next_hop_intname FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1", route_ip));
+    nb.bind(1, interface_name).bind(2, *no);
+    std::string nb_dev, nb_int;
+    if (nb.next()) {
+        nb_dev = nb.is_null(0) ? "" : nb.text(0);
+        nb_int = nb.is_null(1) ? "" : nb.text(1);
+    }
+    nb.reset();
+    if (!unset_value(nb_dev) && !unset_value(nb_int)) {
+        if (auto nb_no = dev_no(app, nb_dev)) {
+            for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
+                run(app,
+                    fmt::format("UPDATE {} SET next_hopip = ?1, next_hopmask = ?2 WHERE int_name = ?3 AND ref = ?4",
+                                tbl(app, v)),
+                    {address, mask, nb_int, *nb_no});
+        }
+    }
+    used_add(st, address);
+}
+
+namespace {
+
+// A switch's management address held in another device's column.
+bool management_address_elsewhere(App& app, const std::string& address, const std::string* own_device) {
+    const bool def_set = !app.state.tables.loaded_network_current();
+    Stmt& s = app.db.cached(fmt::format("SELECT * FROM {} WHERE Config_Variable = 'FastEthernet1_ip_address' ORDER BY rowid LIMIT 1",
+                                        tbl(app, "routervariables")));
+    bool found = false;
+    if (s.next()) {
+        for (int i = 0, n = s.column_count(); i < n && !found; ++i) {
+            std::string name = s.column_name(i);
+            if (iequals(name, "Config_Variable")) continue;
+            if (def_set && istarts_with(name, "def_")) continue;  // starting values, not devices
+            if (own_device && iequals(name, *own_device)) continue;
+            found = !s.is_null(i) && s.text(i) == address;
+        }
+    }
+    s.reset();
+    return found;
+}
+
+}  // namespace
+
+bool ip_address_in_use(App& app, const std::string& address, const std::string& device,
+                       const std::string& interface_name) {
+    auto held = integer(app,
+                        fmt::format("SELECT 1 FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE i.ip = ?1 "
+                                    "AND (d.dev_name <> ?2 OR i.int_name <> ?3) LIMIT 1",
+                                    tbl(app, "route_ip"), tbl(app, "rout_dev")),
+                        {address, device, interface_name});
+    if (held) return true;
+    if (management_address_elsewhere(app, address, &device)) return true;
+    return integer(app, fmt::format("SELECT 1 FROM {} WHERE subint_ip = ?1 LIMIT 1", tbl(app, "frame_map")), {address})
+        .has_value();
+}
+
+bool subint_address_in_use(App& app, const std::string& address) {
+    const auto& st = app.state;
+    if (integer(app, fmt::format("SELECT 1 FROM {} WHERE ip = ?1 LIMIT 1", tbl(app, "route_ip")), {address})) return true;
+    if (management_address_elsewhere(app, address, nullptr)) return true;
+    return integer(app,
+                   fmt::format(R"(SELECT 1 FROM {} m JOIN {} i ON i."index" = m.ref JOIN {} d ON d.dev_no = i.ref
+                                  WHERE m.subint_ip = ?1 AND (d.dev_name <> ?2 OR i.int_name <> ?3 OR m.subint_num <> ?4)
+                                  LIMIT 1)",
+                               tbl(app, "frame_map"), tbl(app, "frame_ip"), tbl(app, "frame_device")),
+                   {address, st.current_device, st.current_interface, st.subinterface_number})
+        .has_value();
+}
+
+bool dhcp_address_in_use(const SimState& st, const std::string& address) {
+    if (address.empty()) return false;
+    for (const auto& a : st.used_addresses)
+        if (a == address) return true;
+    return false;
+}
+
+}  // namespace velmora

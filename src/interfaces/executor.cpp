@@ -1,0 +1,249 @@
+// The executor of the interface modes of routers, and the removal of an
+// interface address.
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "interfaces/ifcommon.h"
+#include "interfaces/interfaces.h"
+#include "networkfiles/network.h"
+
+namespace velmora {
+
+using namespace ifc;
+
+namespace {
+
+// Writes the captured values into the named columns of one row: column i
+// takes value i until the first empty value. Names that are not columns of
+// the table are passed over.
+void captured_write(App& app, const std::string& table, const std::vector<std::string>& columns,
+                    const std::string& where, std::initializer_list<Value> key) {
+    auto& vals = app.state.arg_values;
+    std::size_t k = 0;
+    for (const auto& col : columns) {
+        if (k >= vals.size() || vals[k].empty()) continue;
+        if (has_column(app, table, col)) {
+            std::vector<Value> v{vals[k]};
+            v.insert(v.end(), key.begin(), key.end());
+            Stmt& s = app.db.cached(fmt::format("UPDATE {} SET {} = ?1 WHERE {}", table, Db::ident(col), where));
+            s.bind_all(v);
+            s.run();
+            s.reset();
+        }
+        ++k;
+    }
+}
+
+void fixed_write(App& app, const std::string& table, const std::vector<std::string>& columns, const std::string& value,
+                 const std::string& where, std::initializer_list<Value> key) {
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
+        if (!has_column(app, table, *it)) continue;
+        std::vector<Value> v{value};
+        v.insert(v.end(), key.begin(), key.end());
+        Stmt& s = app.db.cached(fmt::format("UPDATE {} SET {} = ?1 WHERE {}", table, Db::ident(*it), where));
+        s.bind_all(v);
+        s.run();
+        s.reset();
+    }
+}
+
+// Column i := value i of the list (as many as both have).
+void write_values(App& app, const std::string& table, const std::vector<std::string>& columns,
+                  const std::vector<std::string>& values, const std::string& where, std::initializer_list<Value> key) {
+    for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i) {
+        if (!has_column(app, table, columns[i])) continue;
+        std::vector<Value> v{values[i]};
+        v.insert(v.end(), key.begin(), key.end());
+        Stmt& s = app.db.cached(fmt::format("UPDATE {} SET {} = ?1 WHERE {}", table, Db::ident(columns[i]), where));
+        s.bind_all(v);
+        s.run();
+        s.reset();
+    }
+}
+
+void set_status(App& app, std::initializer_list<std::string_view> views, const std::string& int_name,
+                std::optional<std::int64_t> no, int status) {
+    if (!no) return;
+    for (auto v : views)
+        run(app, fmt::format("UPDATE {} SET int_status = ?1 WHERE int_name = ?2 AND ref = ?3", tbl(app, v)),
+            {static_cast<std::int64_t>(status), int_name, *no});
+}
+
+void clear_args(SimState& st) {
+    for (auto& v : st.arg_values) v.clear();
+}
+
+void subinterface_command(App& app, const std::vector<std::string>& columns) {
+    auto& st = app.state;
+    const auto& W = st.command_words;
+    auto fidx = frame_index(app, st.current_device, st.current_interface);
+    if (!fidx || !subinterface_current(st)) return;  // no subinterface: nothing to configure
+    const std::string fm = tbl(app, "frame_map");
+    const std::string where = "ref = ?2 AND subint_num = ?3";
+    const std::string sub = subinterface_name(st);
+    auto no = dev_no(app, st.current_device);
+    if (W[0] == "shutdown") {
+        run(app, fmt::format("UPDATE {} SET shutdown = 0 WHERE ref = ?1 AND subint_num = ?2", fm),
+            {*fidx, st.subinterface_number});
+        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip"}, sub, no, 0);
+    } else if (W[0] == "no" && W[1] == "shutdown") {
+        run(app, fmt::format("UPDATE {} SET shutdown = 1 WHERE ref = ?1 AND subint_num = ?2", fm),
+            {*fidx, st.subinterface_number});
+        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip"}, sub, no, 1);
+    } else if (W[0] == "encapsulation" && W[1] == "frame-relay") {
+        write_values(app, fm, columns, {"framerelay", W[2].empty() ? std::string("cisco") : W[2]}, where,
+                     {*fidx, st.subinterface_number});
+    } else if (W[0] == "encapsulation" && W[1] == "dot1q") {
+        write_values(app, fm, columns, {"dot1q", st.arg_values[0]}, where, {*fidx, st.subinterface_number});
+    } else {
+        captured_write(app, fm, columns, where, {*fidx, st.subinterface_number});
+    }
+}
+
+}  // namespace
+
+void interface_cmd_apply(App& app, const std::vector<std::string>& columns, const std::string& /*command_text*/) {
+    auto& st = app.state;
+    const auto& W = st.command_words;
+    if (st.current_interface == "loopback") st.current_interface = "loopback" + std::to_string(st.loopback_number);
+    if (st.current_prompt == "(config-subif)#") {
+        subinterface_command(app, columns);
+        return;
+    }
+    const std::string& ci = st.current_interface;
+    auto idx = device_index(app, st.current_device);
+    const std::string where = "int_name = ?2 AND ref = ?3";
+
+    // ISDN and dialer commands only on ISDN interfaces; a refused command
+    // writes nothing.
+    if ((contains(ci, "dail") || W[0] == "isdn") && !contains(ci, "IsdnBri")) {
+        st.cmd_found = false;
+        clear_args(st);
+        return;
+    }
+    // 1. LMI type on serial interfaces only.
+    if (W[0] == "frame-relay" && W[1] == "lmi-type" && !contains(ci, "serial")) {
+        st.cmd_found = false;
+        return;
+    }
+    // 2. The address.
+    if (W[0] == "ip" && W[1] == "address") {
+        auto typed = split_blank(st.command_line);
+        std::string address = typed.size() > 2 ? typed[2] : "", mask = typed.size() > 3 ? typed[3] : "";
+        if (ip_address_in_use(app, address, st.current_device, ci)) {
+            st.output_text = "This address is already assigned.Please choose another Address";
+            return;
+        }
+        auto no = dev_no(app, st.current_device);
+        std::optional<std::string> own;
+        if (no)
+            own = text(app, fmt::format("SELECT ip FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
+                                        tbl(app, "route_ip")),
+                       {ci, *no});
+        // The interface's own address may be given again.
+        if ((!own || *own != address) && dhcp_address_in_use(st, address)) {
+            st.output_text =
+                "This address is already assigned to some other device or interface through DHCP pool, choose another address";
+            return;
+        }
+        if (st.device_kind != kSwitch) {
+            if (no && integer(app, "SELECT 1 FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 AND ip_add <> 'UA' LIMIT 1",
+                              {*no, ci})) {
+                st.output_text = "Address is already assigned to this interface through DHCP server,first remove that "
+                                 "address using no ip address dhcp command";
+                return;
+            }
+            set_interface_address(app, address, mask, st.current_device, ci);
+        }
+        if (contains(ci, "ethernet") && st.device_kind == kRouter) {
+            eth_iplist_build(app);
+            run(app, "UPDATE sw_riplist SET mast_ip = ?1 WHERE mast_dev = ?2 AND mast_int = ?3",
+                {address, st.current_device, ci});
+        }
+        if (idx) captured_write(app, "int_det", columns, where, {ci, *idx});
+    }
+    // 3. Frame-relay encapsulation on serial interfaces only.
+    if (W[0] == "encapsulation" && W[1] == "frame-relay") {
+        if (contains(ci, "serial")) {
+            if (idx)
+                write_values(app, "int_det", columns, {"framerelay", W[2].empty() ? std::string("cisco") : W[2]}, where,
+                             {ci, *idx});
+            return;
+        }
+        st.cmd_found = false;
+    }
+    // 4. Removing the address.
+    if (W[0] == "no" && W[1] == "ip" && W[2] == "address" && st.device_kind != kSwitch) {
+        cmd_no_ip_address(app, st.current_device, ci);
+        run(app, "UPDATE sw_riplist SET mast_ip = 'UA' WHERE mast_dev = ?1 AND mast_int = ?2", {st.current_device, ci});
+    }
+    // 5., 6. Shutdown; a loopback is never shut down.
+    if (W[0] == "shutdown" && ci != "loopback0") {
+        if (idx) fixed_write(app, "int_det", columns, "down", where, {ci, *idx});
+        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}, ci, dev_no(app, st.current_device), 0);
+    }
+    if (W[0] == "no" && W[1] == "shutdown") {
+        if (idx) fixed_write(app, "int_det", columns, "up", where, {ci, *idx});
+        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}, ci, dev_no(app, st.current_device), 1);
+    }
+    // 7., 8. CDP, and removed clock rate or bandwidth.
+    if (idx) {
+        if (W[0] == "cdp" && W[1] == "enable") fixed_write(app, "int_det", columns, "enabled", where, {ci, *idx});
+        if (W[0] == "no" && W[1] == "cdp" && W[2] == "enable")
+            fixed_write(app, "int_det", columns, "disabled", where, {ci, *idx});
+        if (W[0] == "no" && ((W[1] == "clock" && W[2] == "rate") || W[1] == "bandwidth"))
+            fixed_write(app, "int_det", columns, "Not Set", where, {ci, *idx});
+    }
+    // 10. The values of the settings commands, dialer and ISDN commands
+    // included (they passed the gate above).
+    bool settings = (W[0] == "clock" && W[1] == "rate") || W[0] == "keepalive" || W[0] == "bandwidth" ||
+                    W[0] == "description" || (W[0] == "encapsulation" && W[1] != "frame-relay") ||
+                    (W[0] == "frame-relay" && (W[1] == "lmi-type" || W[1] == "interface-dlci")) ||
+                    W[0] == "dialer" || W[0] == "dialer-group" || W[0] == "isdn";
+    if (settings && idx) captured_write(app, "int_det", columns, where, {ci, *idx});
+    // 11.
+    clear_args(st);
+}
+
+void cmd_no_ip_address(App& app, const std::string& device, const std::string& interface_name) {
+    auto& st = app.state;
+    auto no = dev_no(app, device);
+    if (!no) return;
+    const std::string route_ip = tbl(app, "route_ip");
+    Stmt& row = app.db.cached(fmt::format(
+        "SELECT ip, next_hop_devname, next_hop_intname FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
+        route_ip));
+    row.bind(1, interface_name).bind(2, *no);
+    std::string old, nb_dev, nb_int;
+    if (row.next()) {
+        old = row.is_null(0) ? "" : row.text(0);
+        nb_dev = row.is_null(1) ? "" : row.text(1);
+        nb_int = row.is_null(2) ? "" : row.text(2);
+    }
+    row.reset();
+    if (unset_value(old)) old.clear();
+    used_release(st, old);
+
+    for (auto v : kViews3)
+        run(app, fmt::format("UPDATE {} SET ip = 'UA', mask = 'UA' WHERE int_name = ?1 AND ref = ?2", tbl(app, v)),
+            {interface_name, *no});
+    run(app, fmt::format("UPDATE {} SET ip_add = 'UA', mask_add = 'UA' WHERE int_name = ?1 AND ref = ?2", tbl(app, "bgp_ip")),
+        {interface_name, *no});
+    if (auto idx = device_index(app, device))
+        run(app, "UPDATE int_det SET ip_address = 'UA', mask_address = 'UA' WHERE int_name = ?1 AND ref = ?2",
+            {interface_name, *idx});
+
+    if (!unset_value(nb_dev) && !unset_value(nb_int)) {
+        if (auto nb_no = dev_no(app, nb_dev))
+            for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
+                run(app,
+                    fmt::format("UPDATE {} SET next_hopip = 'UA', next_hopmask = 'UA' WHERE int_name = ?1 AND ref = ?2",
+                                tbl(app, v)),
+                    {nb_int, *nb_no});
+    }
+    if (old.empty()) return;
+    if (st.device_kind == kRouter) run(app, "DELETE FROM eth_iplist WHERE master_ip = ?1", {old});
+    else run(app, "DELETE FROM eth_iplist WHERE sub_ip = ?1", {old});
+}
+
+}  // namespace velmora

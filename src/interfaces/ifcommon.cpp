@@ -1,0 +1,97 @@
+#include "interfaces/ifcommon.h"
+
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include "common/text.h"
+
+namespace velmora::ifc {
+
+std::string tbl(const App& app, std::string_view base) { return Db::ident(app.state.tables.current(base)); }
+
+void run(App& app, const std::string& sql, std::initializer_list<Value> values) {
+    Stmt& s = app.db.cached(sql);
+    s.bind_all(values);
+    s.run();
+    s.reset();
+}
+
+int changes(App& app, const std::string& sql, std::initializer_list<Value> values) {
+    run(app, sql, values);
+    return sqlite3_changes(app.db.handle());
+}
+
+std::optional<std::string> text(App& app, const std::string& sql, std::initializer_list<Value> values) {
+    Stmt& s = app.db.cached(sql);
+    s.bind_all(values);
+    std::optional<std::string> out;
+    if (s.next() && !s.is_null(0)) out = s.text(0);
+    s.reset();
+    return out;
+}
+
+std::optional<std::int64_t> integer(App& app, const std::string& sql, std::initializer_list<Value> values) {
+    Stmt& s = app.db.cached(sql);
+    s.bind_all(values);
+    std::optional<std::int64_t> out;
+    if (s.next() && !s.is_null(0)) out = s.integer(0);
+    s.reset();
+    return out;
+}
+
+std::optional<std::int64_t> dev_no(App& app, const std::string& device) {
+    return integer(app, fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", tbl(app, "rout_dev")),
+                   {device});
+}
+
+std::optional<std::int64_t> device_index(App& app, const std::string& device) {
+    return integer(app, R"(SELECT "index" FROM int_device WHERE dev_name = ?1 ORDER BY rowid LIMIT 1)", {device});
+}
+
+std::optional<std::int64_t> frame_index(App& app, const std::string& device, const std::string& interface_name) {
+    return integer(app,
+                   fmt::format(R"(SELECT i."index" FROM {} d JOIN {} i ON d.dev_no = i.ref
+                                  WHERE d.dev_name = ?1 AND i.int_name = ?2 ORDER BY i.rowid LIMIT 1)",
+                               tbl(app, "frame_device"), tbl(app, "frame_ip")),
+                   {device, interface_name});
+}
+
+bool has_column(App& app, const std::string& quoted_table, const std::string& column) {
+    if (column.empty()) return false;
+    Stmt& s = app.db.cached(fmt::format("SELECT * FROM {} LIMIT 0", quoted_table));
+    for (int i = 0, n = s.column_count(); i < n; ++i)
+        if (iequals(s.column_name(i), column)) return true;
+    return false;
+}
+
+void used_normalise(SimState& st) {
+    if (st.used_addresses.empty() || !st.used_addresses.back().empty()) st.used_addresses.emplace_back();
+}
+
+void used_add(SimState& st, const std::string& address) {
+    used_normalise(st);
+    st.used_addresses.back() = address;
+    st.used_addresses.emplace_back();
+}
+
+void used_release(SimState& st, const std::string& address) {
+    if (address.empty()) return;
+    for (auto& a : st.used_addresses)
+        if (a == address) {
+            a.clear();
+            return;
+        }
+}
+
+bool subinterface_current(const SimState& st) {
+    return !st.subinterface_number.empty() && st.subinterface_number != "-1";
+}
+
+std::string subinterface_name(const SimState& st) { return st.current_interface + "." + st.subinterface_number; }
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+bool unset_value(std::string_view v) { return v.empty() || v == marker::unassigned; }
+
+}  // namespace velmora::ifc

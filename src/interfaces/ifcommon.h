@@ -1,0 +1,53 @@
+// Shared helpers of the interface commands: table names of the current set,
+// device numbers, the frame-relay interface index, the in-use list.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/app.h"
+
+namespace velmora::ifc {
+
+// Quoted name of a table of the current set ("route_ip" -> "route_ip_def").
+std::string tbl(const App& app, std::string_view base);
+
+// Runs a statement kept for the connection.
+void run(App& app, const std::string& sql, std::initializer_list<Value> values);
+// Number of rows a kept statement changed.
+int changes(App& app, const std::string& sql, std::initializer_list<Value> values);
+// First column of the first row; nothing when there is no row or it is NULL.
+std::optional<std::string> text(App& app, const std::string& sql, std::initializer_list<Value> values);
+std::optional<std::int64_t> integer(App& app, const std::string& sql, std::initializer_list<Value> values);
+
+// dev_no of a device in the current routing device table.
+std::optional<std::int64_t> dev_no(App& app, const std::string& device);
+// int_device.index of a device (int_det.ref).
+std::optional<std::int64_t> device_index(App& app, const std::string& device);
+// frame_ip.index of an interface of a device (frame_map.ref).
+std::optional<std::int64_t> frame_index(App& app, const std::string& device, const std::string& interface_name);
+
+// True when the table has the column (compared without regard to case).
+bool has_column(App& app, const std::string& quoted_table, const std::string& column);
+
+// The in-use list always ends with one empty element.
+void used_normalise(SimState& st);
+void used_add(SimState& st, const std::string& address);
+// Blanks the first element equal to the address.
+void used_release(SimState& st, const std::string& address);
+
+// A subinterface is current: a number other than "" and "-1".
+bool subinterface_current(const SimState& st);
+std::string subinterface_name(const SimState& st);
+
+bool contains(std::string_view text, std::string_view part);
+bool unset_value(std::string_view v);  // "", "UA"
+
+// The four routing views that hold interface addresses.
+inline constexpr std::string_view kViews3[] = {"route_ip", "ospf_ip", "eigrp_ip"};
+
+}  // namespace velmora::ifc

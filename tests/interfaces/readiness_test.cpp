@@ -1,0 +1,56 @@
+// Link-layer readiness of ISDN and frame-relay interfaces.
+#include "lab.h"
+
+using namespace velmora;
+
+namespace {
+
+class Readiness : public test::IfLab {};
+
+TEST_F(Readiness, FrameRelayNeedsEncapsulationTypeAndMap) {
+    interface("R1", "s0");
+    ok("encapsulation frame-relay");
+    frame_l2_state_update(app);
+    EXPECT_EQ(view("route_ip", "R1", "serial0", "l2_frame"), "0");
+    ok("frame-relay map ip 10.1.1.2 102 broadcast");
+    frame_l2_state_update(app);
+    for (auto v : {"route_ip", "ospf_ip", "eigrp_ip"}) EXPECT_EQ(view(v, "R1", "serial0", "l2_frame"), "1") << v;
+    ok("encapsulation ppp");
+    frame_l2_state_update(app);
+    EXPECT_EQ(view("route_ip", "R1", "serial0", "l2_frame"), "0");
+}
+
+TEST_F(Readiness, SubinterfaceFlagGoesToItsOwnRows) {
+    on("R1", "(config)#");
+    ok("interface serial1.1 point-to-point");
+    frame_l2_state_update(app);
+    EXPECT_EQ(view("route_ip", "R1", "serial1.1", "l2_frame"), "0");
+    ok("encapsulation frame-relay");
+    frame_l2_state_update(app);
+    EXPECT_EQ(view("ospf_ip", "R1", "serial1.1", "l2_frame"), "1");
+    EXPECT_EQ(view("route_ip", "R1", "serial1", "l2_frame"), "0");
+}
+
+TEST_F(Readiness, IsdnNeedsAllSix) {
+    // The default lab has no ISDN interface: give R1 one.
+    app.db.exec(R"(INSERT INTO int_det ("index", int_name, ref) SELECT 99, 'IsdnBri0', "index" FROM int_device WHERE dev_name = 'R1')");
+    for (auto v : {"route_ip_def", "ospf_ip_def", "eigrp_ip_def"})
+        app.db.exec(std::string("INSERT INTO ") + v + " (int_name, ref) SELECT 'IsdnBri0', dev_no FROM rout_dev_def WHERE dev_name = 'R1'");
+    app.state.current_interface = "IsdnBri0";
+    app.state.current_prompt = "(config-if)#";
+    app.db.exec("UPDATE int_det SET encap_short = 'ppp', dailer_dest_ip = '10.0.0.2', d_group_num = '1', d_string = '5551234' "
+                "WHERE int_name = 'IsdnBri0'");
+    bool have_settings = set_setting(app, "R1", "isdn_switch_type", "basic-5ess") && set_setting(app, "R1", "dlist_type", "PERMIT");
+    if (!have_settings) GTEST_SKIP() << "no ISDN settings rows";
+    isdn_l2_state_update(app);
+    for (auto v : {"route_ip", "ospf_ip", "eigrp_ip"}) EXPECT_EQ(view(v, "R1", "IsdnBri0", "l2_isdn"), "1") << v;
+    set_setting(app, "R1", "isdn_switch_type", "not set");
+    isdn_l2_state_update(app);
+    EXPECT_EQ(view("route_ip", "R1", "IsdnBri0", "l2_isdn"), "0");
+    set_setting(app, "R1", "isdn_switch_type", "basic-5ess");
+    app.db.exec("UPDATE int_det SET encap_short = 'PPP' WHERE int_name = 'IsdnBri0'");
+    isdn_l2_state_update(app);
+    EXPECT_EQ(view("route_ip", "R1", "IsdnBri0", "l2_isdn"), "0");
+}
+
+}  // namespace
