@@ -54,3 +54,49 @@ TEST_F(Readiness, IsdnNeedsAllSix) {
 }
 
 }  // namespace
+
+namespace {
+
+// R1 with an ISDN interface, configured by typing.
+class IsdnTyped : public test::IfLab {
+protected:
+    void SetUp() override {
+        IfLab::SetUp();
+        app.db.exec(R"(INSERT INTO int_det ("index", int_name, ref) SELECT 99, 'IsdnBri0', "index" FROM int_device WHERE dev_name = 'R1')");
+        for (auto v : {"route_ip_def", "ospf_ip_def", "eigrp_ip_def"})
+            app.db.exec(std::string("INSERT INTO ") + v +
+                        " (int_name, ref) SELECT 'IsdnBri0', dev_no FROM rout_dev_def WHERE dev_name = 'R1'");
+    }
+};
+
+TEST_F(IsdnTyped, DialerAndSwitchTypeMakeTheLinkReady) {
+    on("R1", "(config)#");
+    ok("isdn switch-type basic-5ess");
+    ok("dialer-list 1 protocol ip permit");
+    EXPECT_EQ(get_setting(app, "R1", "isdn_switch_type"), "basic-5ess");
+    EXPECT_EQ(get_setting(app, "R1", "dlist_type"), "permit");
+    ok("interface bri 0");
+    ASSERT_EQ(app.state.current_interface, "IsdnBri0");
+    ok("encapsulation ppp");
+    ok("dialer map ip 10.0.0.2");
+    ok("dialer-group 1");
+    isdn_l2_state_update(app);
+    EXPECT_EQ(view("route_ip", "R1", "IsdnBri0", "l2_isdn"), "0");  // no dialer string yet
+    ok("dialer string 5551234");
+    ok("isdn spid1 0123456");
+    EXPECT_EQ(int_det("R1", "IsdnBri0", "d_string"), "5551234");
+    EXPECT_EQ(int_det("R1", "IsdnBri0", "dailer_dest_ip"), "10.0.0.2");
+    EXPECT_EQ(int_det("R1", "IsdnBri0", "d_group_num"), "1");
+    EXPECT_EQ(int_det("R1", "IsdnBri0", "isdn_spid1"), "0123456");
+    isdn_l2_state_update(app);
+    for (auto v : {"route_ip", "ospf_ip", "eigrp_ip"}) EXPECT_EQ(view(v, "R1", "IsdnBri0", "l2_isdn"), "1") << v;
+
+    on("R1", "(config)#");
+    ok("dialer-list 1 protocol ip deny");
+    app.state.current_interface = "IsdnBri0";
+    app.state.current_prompt = "(config-if)#";
+    isdn_l2_state_update(app);
+    EXPECT_EQ(view("route_ip", "R1", "IsdnBri0", "l2_isdn"), "0");
+}
+
+}  // namespace
