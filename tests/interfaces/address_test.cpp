@@ -77,6 +77,20 @@ TEST_F(Address, SwitchAndHostAddresses) {
     ok("ip address 10.0.0.9 255.255.255.0");
     EXPECT_EQ(view("route_ip", "WS1", "ethernet0", "ip"), "10.0.0.9");
     EXPECT_EQ(q("SELECT count(*) FROM eth_iplist WHERE master_ip = '10.0.0.1' AND sub_ip = '10.0.0.9'"), "1");
+    ok("no ip address");
+    EXPECT_EQ(view("route_ip", "WS1", "ethernet0", "ip"), "UA");
+    EXPECT_EQ(q("SELECT count(*) FROM eth_iplist WHERE sub_ip = '10.0.0.9'"), "0");
+
+    // The switch's management address: refused when taken, recorded on the
+    // router's LAN otherwise, and then taken for the others.
+    on("2950", "(config)#");
+    ok("interface vlan 1");
+    EXPECT_EQ(type("ip address 10.0.0.1 255.255.255.0"), "This address is already assigned.Please choose another Address");
+    ok("ip address 10.0.0.2 255.255.255.0");
+    EXPECT_EQ(get_setting(app, "2950", "FastEthernet1_ip_address"), "10.0.0.2");
+    EXPECT_EQ(q("SELECT count(*) FROM eth_iplist WHERE master_ip = '10.0.0.1' AND sub_ip = '10.0.0.2'"), "1");
+    interface("R2", "e0");
+    EXPECT_EQ(type("ip address 10.0.0.2 255.255.255.0"), "This address is already assigned.Please choose another Address");
 }
 
 }  // namespace
