@@ -25,6 +25,16 @@ TEST_F(Range, MembersTakeThePortCommands) {
     EXPECT_NE(get_setting(app, "2950", "FastEthernet0/5_trunk_opmode"), "trunk");
 }
 
+TEST_F(Range, TypedWithTheNumberAttached) {
+    ok("interface range fastethernet0/2 - 3");
+    ASSERT_EQ(app.state.current_prompt, "(config-if-range)#");
+    EXPECT_EQ(app.state.range_first, 2);
+    EXPECT_EQ(app.state.range_last, 3);
+    ok("switchport mode access");
+    EXPECT_EQ(get_setting(app, "2950", "FastEthernet0/2_trunk_opmode"), "access");
+    EXPECT_EQ(get_setting(app, "2950", "FastEthernet0/3_trunk_opmode"), "access");
+}
+
 TEST_F(Range, Bounds) {
     auto& st = app.state;
     auto range = [&](const std::string& line) {
