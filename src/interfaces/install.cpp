@@ -20,6 +20,8 @@ void install_interface_handlers(Handlers& h) {
     h.interface_has_address_or_map = interface_has_address_or_map;
     h.cmd_create_subinterface = cmd_create_subinterface;
     h.cmd_interface_range = cmd_interface_range;
+    h.isdn_l2_state_update = isdn_l2_state_update;
+    h.frame_l2_state_update = frame_l2_state_update;
 }
 
 }  // namespace velmora

@@ -55,6 +55,16 @@ void cmd_create_subinterface(App& app);
 void cmd_interface_range(App& app);
 
 // ------------------------------------------------------ LAN attachment
+// Rebuilds the LAN attachment tables eth_iplist and sw_riplist from the
+// current routing tables: empties both, completes eth_iplist when the network
+// has a router Ethernet interface (with addressed_only, one whose address is
+// set), then walks sw_riplist from every router interface.
+void rebuild_lan_tables(App& app, bool addressed_only);
+// Completes eth_iplist for the whole network (pairs already present are not
+// written again).
+void eth_iplist_build(App& app);
+// Appends the switches and hosts each router interface reaches.
+void sw_riplist_build(App& app);
 void eth_iplist_add_device(App& app, const std::string& address, const std::string& mask);
 // Router Ethernet addresses on the LAN of an address; element 0 is "".
 std::vector<std::string> eth_masters_of_address(App& app, const std::string& address,

@@ -36,6 +36,10 @@ struct Handlers {
     std::function<bool(App&)> interface_has_address_or_map;  // empty: false
     std::function<void(App&)> cmd_create_subinterface;
     std::function<void(App&)> cmd_interface_range;
+    // Link-layer readiness, run when exit or Ctrl+Z leaves an ISDN or serial
+    // interface mode (before the mode changes).
+    std::function<void(App&)> isdn_l2_state_update;
+    std::function<void(App&)> frame_l2_state_update;
 
     // ------------------------------------------- show and configuration text
     std::function<void(App&, Line show_text)> show_commands;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "interfaces/interfaces.h"
 
 namespace velmora {
 
@@ -56,15 +57,7 @@ void fill_bgp_from_routing(App& app);
 // The router id rule on a device's addresses in table order.
 std::string choose_router_id(const std::vector<std::string>& addresses);
 
-// Rebuilds the LAN attachment tables eth_iplist and sw_riplist from the
-// current routing tables: empties both, completes eth_iplist when the network
-// has a router Ethernet interface (with addressed_only, one whose address is
-// set), then walks sw_riplist from every router interface.
-void rebuild_lan_tables(App& app, bool addressed_only);
-// Completes eth_iplist for the whole network (pairs already present are not
-// written again).
-void eth_iplist_build(App& app);
-// Appends the switches and hosts each router interface reaches.
-void sw_riplist_build(App& app);
+// The LAN attachment tables that the loaders rebuild (rebuild_lan_tables)
+// are kept by the interfaces part: interfaces/interfaces.h.
 
 }  // namespace velmora

@@ -50,3 +50,37 @@ TEST_F(Lan, AddDeviceBySubnetAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host three switches away from its router: WS1 - SWA - SWB - SWC - R1.
+TEST_F(Lan, RouterSeveralSwitchesAway) {
+    auto& db = app.db;
+    db.exec("INSERT INTO device (\"index\", Dev_cat, Device_Name) VALUES (2, '2950', 'SWA'), (2, '2950', 'SWB'), "
+            "(2, '2950', 'SWC')");
+    db.exec("INSERT INTO rout_dev_def VALUES (11, 'SWA'), (12, 'SWB'), (13, 'SWC')");
+    auto link = [&](int ref, const char* name, const char* nh_dev, const char* nh_int, const char* nh_ip,
+                    const char* nh_mask) {
+        db.exec("INSERT INTO route_ip_def (int_name, ref, next_hop_devname, next_hop_intname, next_hopip, next_hopmask) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                {name, static_cast<std::int64_t>(ref), nh_dev, nh_int, nh_ip, nh_mask});
+    };
+    link(11, "fastethernet0/1", "WS1", "ethernet0", "UA", "UA");
+    link(11, "fastethernet0/2", "SWB", "fastethernet0/1", "UA", "UA");
+    link(12, "fastethernet0/1", "SWA", "fastethernet0/2", "UA", "UA");
+    link(12, "fastethernet0/2", "SWC", "fastethernet0/1", "UA", "UA");
+    link(13, "fastethernet0/1", "SWB", "fastethernet0/2", "UA", "UA");
+    link(13, "fastethernet0/2", "R1", "ethernet0", "10.0.0.1", "255.255.255.0");
+    db.exec("UPDATE route_ip_def SET next_hop_devname = 'SWA', next_hop_intname = 'fastethernet0/1', ip = '10.0.0.9', "
+            "mask = '255.255.255.0' WHERE int_name = 'ethernet0' AND ref = (SELECT dev_no FROM rout_dev_def WHERE dev_name = 'WS1')");
+    rebuild_lan_tables(app, false);
+    EXPECT_EQ(q("SELECT count(*) FROM eth_iplist WHERE master_ip = '10.0.0.1' AND sub_ip = '10.0.0.9'"), "1");
+    // A loop among the switches ends too.
+    link(13, "fastethernet0/3", "SWA", "fastethernet0/3", "UA", "UA");
+    link(11, "fastethernet0/3", "SWC", "fastethernet0/3", "UA", "UA");
+    db.exec("UPDATE route_ip_def SET next_hop_devname = 'UA' WHERE ref = 13 AND int_name = 'fastethernet0/2'");
+    rebuild_lan_tables(app, false);
+    EXPECT_EQ(q("SELECT count(*) FROM eth_iplist WHERE sub_ip = '10.0.0.9'"), "0");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // LAN attachment tables: which switches and hosts share a LAN with which
-// router interface. Rebuilt after every load and reset.
+// router interface. Rebuilt after every load and reset, completed after an
+// address change, and looked up by the path search.
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -9,8 +10,9 @@
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
+#include "interfaces/ifcommon.h"
 #include "common/text.h"
-#include "networkfiles/network.h"
+#include "interfaces/interfaces.h"
 
 namespace velmora {
 
@@ -146,24 +148,26 @@ void eth_iplist_build(App& app) {
             any = true;
         }
         if (any) continue;
-        // Through two devices: the neighbours of that device from the last to
-        // the first; the first one with a router link decides.
-        std::vector<std::string> examined;
-        for (auto it = via_rows.rbegin(); it != via_rows.rend(); ++it) {
-            const std::string& d = (*it)->nh_dev;
-            if (iequals(d, via)) continue;
-            bool seen = false;
-            for (const auto& e : examined) seen = seen || iequals(e, d);
-            if (seen) continue;
-            examined.push_back(d);
+        // Further away: the neighbours of that device from the last to the
+        // first, then the devices found behind them, each examined once; the
+        // first one with a router link decides.
+        std::vector<std::string> work;
+        for (auto it = via_rows.rbegin(); it != via_rows.rend(); ++it) work.push_back((*it)->nh_dev);
+        std::set<std::string> examined{to_lower(via)};
+        for (std::size_t i = 0; i < work.size(); ++i) {
+            const std::string d = work[i];
+            if (!examined.insert(to_lower(d)).second) continue;
+            auto d_rows = snap.rows_of(d);
             bool done = false;
-            for (const IfRow* w : snap.rows_of(d)) {
+            for (const IfRow* w : d_rows) {
                 if (snap.kind(w->nh_dev) != kRouter) continue;
                 insert_rule(w->nh_ip, w->nh_mask, own_ip, own_mask);
                 done = true;
                 break;
             }
             if (done) break;
+            for (const IfRow* w : d_rows)
+                if (!examined.count(to_lower(w->nh_dev))) work.push_back(w->nh_dev);
         }
     }
 }
@@ -233,6 +237,64 @@ void rebuild_lan_tables(App& app, bool addressed_only) {
     }
     if (any) eth_iplist_build(app);
     sw_riplist_build(app);
+}
+
+using ifc::tbl;
+using ifc::text;
+using ifc::integer;
+
+void eth_iplist_add_device(App& app, const std::string& address, const std::string& mask) {
+    auto net = network_of(address, mask);
+    if (!net) return;
+    Stmt s = app.db.prepare(fmt::format(
+        R"(SELECT i.int_name, i.ip, i.mask FROM {} d JOIN {} i ON d.dev_no = i.ref
+           JOIN device v ON v.Device_Name = d.dev_name AND v."index" = 1 ORDER BY d.rowid, i.rowid)",
+        tbl(app, "rout_dev"), tbl(app, "route_ip")));
+    std::vector<std::string> masters;
+    while (s.next()) {
+        std::string name = s.is_null(0) ? "" : s.text(0);
+        std::string ip = s.is_null(1) ? "" : s.text(1);
+        std::string m = s.is_null(2) ? "" : s.text(2);
+        if (to_lower(name).find("ethernet") == std::string::npos) continue;
+        if (iequals(ip, "UA") || iequals(ip, "Unassigned") || iequals(ip, "NA")) continue;
+        auto n = network_of(ip, m);
+        if (n && *n == *net) masters.push_back(ip);
+    }
+    for (const auto& m : masters) app.db.exec("INSERT INTO eth_iplist (master_ip, sub_ip) VALUES (?1, ?2)", {m, address});
+}
+
+std::vector<std::string> eth_masters_of_address(App& app, const std::string& address,
+                                                const std::string& path_start_device) {
+    std::vector<std::string> out{""};
+    std::vector<std::string> masters;
+    {
+        Stmt& s = app.db.cached("SELECT master_ip FROM eth_iplist WHERE sub_ip = ?1 ORDER BY rowid");
+        s.bind(1, address);
+        while (s.next()) masters.push_back(s.is_null(0) ? "" : s.text(0));
+        s.reset();
+    }
+    for (const auto& m : masters) {
+        std::string owner =
+            text(app,
+                 fmt::format("SELECT d.dev_name FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE i.ip = ?1 ORDER BY d.rowid, i.rowid LIMIT 1",
+                             tbl(app, "route_ip"), tbl(app, "rout_dev")),
+                 {m})
+                .value_or("");
+        auto nat = integer(app, fmt::format("SELECT nat_status FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", tbl(app, "nat_dev")),
+                           {owner})
+                       .value_or(0);
+        if (owner == path_start_device || nat == 0) out.push_back(m);
+    }
+    return out;
+}
+
+std::vector<std::string> switch_attached_routers(App& app) {
+    std::vector<std::string> out{""};
+    Stmt& s = app.db.cached("SELECT mast_dev FROM sw_riplist WHERE sub_dev = ?1 ORDER BY rowid");
+    s.bind(1, app.state.current_device);
+    while (s.next()) out.push_back(s.is_null(0) ? "" : s.text(0));
+    s.reset();
+    return out;
 }
 
 }  // namespace velmora
