@@ -58,7 +58,8 @@ void cmd_interface_range(App& app);
 // Rebuilds the LAN attachment tables eth_iplist and sw_riplist from the
 // current routing tables: empties both, completes eth_iplist when the network
 // has a router Ethernet interface (with addressed_only, one whose address is
-// set), then walks sw_riplist from every router interface.
+// set), then walks sw_riplist from every router interface. Every load and
+// the reset run it; it also starts the list of addresses in use again.
 void rebuild_lan_tables(App& app, bool addressed_only);
 // Completes eth_iplist for the whole network (pairs already present are not
 // written again).

@@ -223,6 +223,9 @@ void rebuild_lan_tables(App& app, bool addressed_only) {
     Db& db = app.db;
     db.exec("DELETE FROM eth_iplist");
     db.exec("DELETE FROM sw_riplist");
+    // The addresses of the new network are in its tables; the list of
+    // addresses given out since starts again.
+    app.state.used_addresses.assign(1, std::string());
     bool any = false;
     {
         const TableSet& ts = app.state.tables;

@@ -144,3 +144,43 @@ TEST_F(Executor, NeighbourNextHopFollowsTheAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+// A learner's session from the user prompt, as the console hands the lines over.
+TEST_F(Executor, LearnerSession) {
+    on("R1", ">");
+    ok("en");
+    EXPECT_EQ(type("conf t"), "Enter configuration commands, one per line.  End with CNTL/Z.");
+    ASSERT_EQ(app.state.current_prompt, "(config)#");
+    ok("int e0");
+    ok("ip address 10.0.0.1 255.255.255.0");
+    ok("no shut");
+    EXPECT_EQ(int_det("R1", "ethernet0", "shutdown"), "up");
+    ok("int s0");
+    ASSERT_EQ(app.state.current_interface, "serial0");
+    ok("clock rate 64000");
+    ok("encapsulation frame-relay");
+    ok("frame-relay lmi-type ansi");
+    EXPECT_EQ(int_det("R1", "serial0", "clock_rate"), "64000");
+    EXPECT_EQ(int_det("R1", "serial0", "encap_short"), "framerelay");
+    // Bad words get the device's answers and write nothing.
+    for (const char* line : {"clock rate fast", "encapsulation frame-relay bogus", "frame-relay lmi-type xyz",
+                             "ip address 10.0.0.300 255.255.255.0", "ip address 10.0.0.3"}) {
+        std::string a = type(line);
+        EXPECT_TRUE(a == "Command Not Found" || a == "incomplete command") << line << " -> " << a;
+    }
+    EXPECT_EQ(int_det("R1", "serial0", "clock_rate"), "64000");
+    EXPECT_EQ(int_det("R1", "serial0", "frame_type"), "cisco");
+    EXPECT_EQ(int_det("R1", "serial0", "lmi_type"), "ansi");
+    EXPECT_EQ(view("route_ip", "R1", "serial0", "ip"), "UA");
+    ok("exit");
+    ok("interface serial0.102 point-to-point");
+    ASSERT_EQ(app.state.current_prompt, "(config-subif)#");
+    ok("ip address 10.1.1.1 255.255.255.252");
+    ok("frame-relay interface-dlci 102");
+    EXPECT_EQ(q("SELECT dlci_num FROM frame_map_def WHERE subint_num = '102'"), "102");
+    EXPECT_EQ(view("route_ip", "R1", "serial0.102", "ip"), "10.1.1.1");
+}
+
+}  // namespace
