@@ -182,7 +182,7 @@ void interpret_command(App& app) {
         st.current_prompt = n0;
         if (n0 != "(config-line)#" && n0 != "(config-if)#" && n0 != "(config-subif)#") st.config_prefix = "nill";
         if (n0 != "(config-if-range)#")
-            for (int i = 1; i <= 12; ++i) st.range_interfaces[static_cast<std::size_t>(i)] = "nill";
+            for (std::size_t i = 1; i < st.range_interfaces.size(); ++i) st.range_interfaces[i] = "nill";
     };
     auto execute = [&](const TreeRow& r, int upto) {
         run_executor(app, st.current_prompt, r.executor_args(), join_words(st.command_words, upto));

@@ -25,6 +25,18 @@ TEST_F(Range, MembersTakeThePortCommands) {
     EXPECT_NE(get_setting(app, "2950", "FastEthernet0/5_trunk_opmode"), "trunk");
 }
 
+TEST_F(Range, MembersAreForgottenOutsideTheRangeMode) {
+    auto& st = app.state;
+    st.command_line = "interface range fastethernet 0/20 - 24";
+    st.command_words = {"interface", "range", "fastethernet"};
+    cmd_interface_range(app);
+    ASSERT_EQ(st.range_interfaces[24], "fastethernet0/24");
+    on("2950", "(config)#");
+    ok("interface fastethernet 0/5");
+    for (int p = 1; p < static_cast<int>(st.range_interfaces.size()); ++p)
+        EXPECT_TRUE(st.range_interfaces[static_cast<std::size_t>(p)] == "nill") << p;
+}
+
 TEST_F(Range, TypedWithTheNumberAttached) {
     ok("interface range fastethernet0/2 - 3");
     ASSERT_EQ(app.state.current_prompt, "(config-if-range)#");
