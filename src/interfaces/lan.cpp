@@ -44,7 +44,7 @@ std::string text_or_empty(const Stmt& s, int i) { return s.is_null(i) ? std::str
 LanSnapshot take_snapshot(App& app) {
     LanSnapshot snap;
     const TableSet& ts = app.state.tables;
-    Stmt s = app.db.prepare(fmt::format(
+    Stmt& s = app.db.cached(fmt::format(
         "SELECT d.dev_name, i.int_name, i.ip, i.mask, i.next_hop_devname, i.next_hopip, i.next_hopmask "
         "FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY d.rowid, i.rowid",
         Db::ident(ts.rout_dev_table), Db::ident(ts.route_ip_table)));
@@ -59,8 +59,10 @@ LanSnapshot take_snapshot(App& app) {
         r.nh_mask = text_or_empty(s, 6);
         snap.rows.push_back(std::move(r));
     }
-    Stmt d = app.db.prepare(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");
+    s.reset();
+    Stmt& d = app.db.cached(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");
     while (d.next()) snap.kinds.emplace(to_lower(text_or_empty(d, 0)), static_cast<int>(d.integer(1)));
+    d.reset();
     return snap;
 }
 
@@ -104,10 +106,11 @@ void eth_iplist_build(App& app) {
     LanSnapshot snap = take_snapshot(app);
     std::set<std::pair<std::string, std::string>> present;
     {
-        Stmt s = app.db.prepare("SELECT master_ip, sub_ip FROM eth_iplist");
+        Stmt& s = app.db.cached("SELECT master_ip, sub_ip FROM eth_iplist");
         while (s.next()) present.emplace(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1)));
+        s.reset();
     }
-    Stmt ins = app.db.prepare("INSERT INTO eth_iplist (master_ip, sub_ip) VALUES (?1, ?2)");
+    Stmt& ins = app.db.cached("INSERT INTO eth_iplist (master_ip, sub_ip) VALUES (?1, ?2)");
     auto insert_rule = [&](const std::string& router_ip, const std::string& router_mask, const std::string& own_ip,
                            const std::string& own_mask) {
         if (unset_address(router_ip) || unset_address(own_ip)) return;
