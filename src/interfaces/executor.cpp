@@ -5,7 +5,6 @@
 #include "common/text.h"
 #include "interfaces/ifcommon.h"
 #include "interfaces/interfaces.h"
-#include "networkfiles/network.h"
 
 namespace velmora {
 

@@ -126,3 +126,23 @@ TEST_F(Frame, EthernetSubinterfaceKeepsTheWire) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Frame, MapOfASubinterface) {
+    on("R1", "(config)#");
+    ok("interface serial1.5 point-to-point");
+    ok("frame-relay map ip 10.3.3.2 305 broadcast ietf");
+    EXPECT_EQ(maps("subint_num = '5' AND protocol_name = 'ip' AND dest_ipadd = '10.3.3.2' AND dlci_num = 305 AND "
+                   "broadcast = 1 AND frame_type = 'ietf'"),
+              "1");
+    // Taking the map off keeps the subinterface, its DLCI and its type.
+    ok("no frame-relay map ip 10.3.3.2 305 broadcast");
+    EXPECT_EQ(maps("subint_num = '5' AND dest_ipadd = 'UA' AND broadcast = 0 AND dlci_num = 305"), "1");
+    // Without a subinterface there is nothing to map.
+    ok("no ip address");
+    EXPECT_EQ(type("frame-relay map ip 10.3.3.2 306"), "Please create the suninterface fiirst");
+    EXPECT_EQ(maps("dlci_num = 306"), "0");
+}
+
+}  // namespace
