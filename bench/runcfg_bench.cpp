@@ -83,7 +83,10 @@ template <typename Net>
 void run_show(benchmark::State& state, const char* text) {
     Net n;
     for (auto _ : state) {
+        // A typed line runs in one transaction, as the console runs it.
+        Transaction line(n.app.db);
         n.app.handlers.show_commands(n.app, text);
+        line.commit();
         benchmark::DoNotOptimize(n.app.state.page_buffer.data());
         n.app.state.page_buffer.clear();
     }
@@ -92,7 +95,11 @@ void run_show(benchmark::State& state, const char* text) {
 template <typename Net>
 void run_write_memory(benchmark::State& state) {
     Net n;
-    for (auto _ : state) n.app.handlers.cmd_write_memory(n.app);
+    for (auto _ : state) {
+        Transaction line(n.app.db);
+        n.app.handlers.cmd_write_memory(n.app);
+        line.commit();
+    }
 }
 
 }  // namespace

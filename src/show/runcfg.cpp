@@ -58,10 +58,11 @@ std::string column(std::string_view value, std::size_t width) {
 // OSPF, mask) is not four numbers give no line.
 std::string routing_section(App& app, const std::string& ip_table, const std::string& dev_table, const char* letter,
                             const std::string& header, bool ospf) {
-    Stmt s = app.db.prepare(fmt::format(
+    Stmt& s = app.db.cached(fmt::format(
         "SELECT i.ip, i.mask{} FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
         "WHERE d.dev_name = ?1 AND i.nw_protocol = ?2 ORDER BY d.rowid, i.rowid",
         ospf ? ", i.int_area_num" : "", Db::ident(ip_table), Db::ident(dev_table)));
+    ResetOnExit done{s};
     s.bind(1, app.state.current_device);
     s.bind(2, letter);
     std::string out;
@@ -118,15 +119,18 @@ bool password_set(const std::string& p) { return p != marker::nothing; }
 // ------------------------------------------------------------ router text
 
 std::int64_t rout_dev_no(App& app, std::string_view device) {
-    Stmt s = app.db.prepare(fmt::format("SELECT * FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
+    Stmt& s = app.db.cached(fmt::format("SELECT * FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
                                         Db::ident(app.state.tables.rout_dev_table)));
+    ResetOnExit done{s};
     s.bind(1, device);
     return s.next() ? s.integer(0) : 0;
 }
 
 std::int64_t eigrp_as_by_dev_no(App& app, std::int64_t dev_no) {
-    return app.db.scalar_int("SELECT As_Num FROM eigrp_asnum WHERE dev_no = ?1 ORDER BY rowid LIMIT 1", {dev_no})
-        .value_or(0);
+    Stmt& s = app.db.cached("SELECT As_Num FROM eigrp_asnum WHERE dev_no = ?1 ORDER BY rowid LIMIT 1");
+    ResetOnExit done{s};
+    s.bind(1, dev_no);
+    return s.next() ? s.integer(0) : 0;
 }
 
 std::string running_config_interfaces(App& app) {
@@ -164,9 +168,12 @@ std::string running_config_router_ospf(App& app) {
 }
 
 std::string router_line_block(App& app) {
-    const std::string console = line_console_password(app);
-    const std::string aux = line_aux_password(app);
-    const std::string vty = line_vty_password(app);
+    // The three line passwords (lineconsole_pass, lineaux_pass, linevty_pass)
+    // through one view of the device's settings.
+    DeviceView dev(app, app.state.current_device);
+    const std::string console = dev.setting("lineconsole_pass").value;
+    const std::string aux = dev.setting("lineaux_pass").value;
+    const std::string vty = dev.setting("linevty_pass").value;
     std::string out = "line cons 0";
     if (password_set(console)) out += std::string(kCrLf) + "Password " + console + kCrLf + "login";
     out += std::string(kCrLf) + "line aux 0";
@@ -278,13 +285,15 @@ struct CdpNeighbour {
 // link counts whatever protocol its interface runs.
 std::vector<CdpNeighbour> cdp_neighbours(App& app) {
     const auto& t = app.state.tables;
-    Stmt s = app.db.prepare(fmt::format(
+    Stmt& s = app.db.cached(fmt::format(
         "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, i.next_hopip FROM {} AS i JOIN {} AS d "
         "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_status = 1 ORDER BY d.rowid, i.rowid",
         Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)));
+    ResetOnExit done{s};
     s.bind(1, app.state.current_device);
-    Stmt state = app.db.prepare(fmt::format(
+    Stmt& state = app.db.cached(fmt::format(
         "SELECT int_status FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1", Db::ident(t.route_ip_table)));
+    ResetOnExit state_done{state};
     std::vector<CdpNeighbour> out;
     while (s.next()) {
         CdpNeighbour n;
