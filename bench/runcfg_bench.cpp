@@ -63,12 +63,14 @@ struct BigRouter {
                 "INSERT INTO int_det (\"index\", int_name, ip_address, mask_address, line, prot, ref) "
                 "VALUES (?1, ?2, ?3, '255.255.255.0', 'up', 'up', 1)",
                 {std::int64_t{i + 1}, name, ip});
-            app.db.exec("INSERT INTO route_ip (nw_protocol, int_name, ip, mask, ref) VALUES ('r', ?1, ?2, "
-                        "'255.255.255.0', 1)",
-                        {name, ip});
-            app.db.exec("INSERT INTO ospf_ip (nw_protocol, int_name, ip, mask, ref, int_area_num) VALUES ('o', ?1, "
-                        "?2, '255.255.255.0', 1, 0)",
-                        {name, ip});
+            app.db.exec(
+                "INSERT INTO route_ip (nw_protocol, int_name, ip, mask, ref) VALUES ('r', ?1, ?2, "
+                "'255.255.255.0', 1)",
+                {name, ip});
+            app.db.exec(
+                "INSERT INTO ospf_ip (nw_protocol, int_name, ip, mask, ref, int_area_num) VALUES ('o', ?1, "
+                "?2, '255.255.255.0', 1, 0)",
+                {name, ip});
         }
         t.commit();
         install_show_handlers(app.handlers);

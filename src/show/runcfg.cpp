@@ -1,11 +1,11 @@
 #include "show/runcfg.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <memory>
 #include <optional>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "common/devsettings.h"
 #include "common/text.h"
@@ -58,10 +58,10 @@ std::string column(std::string_view value, std::size_t width) {
 // OSPF, mask) is not four numbers give no line.
 std::string routing_section(App& app, const std::string& ip_table, const std::string& dev_table, const char* letter,
                             const std::string& header, bool ospf) {
-    Stmt& s = app.db.cached(fmt::format(
-        "SELECT i.ip, i.mask{} FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
-        "WHERE d.dev_name = ?1 AND i.nw_protocol = ?2 ORDER BY d.rowid, i.rowid",
-        ospf ? ", i.int_area_num" : "", Db::ident(ip_table), Db::ident(dev_table)));
+    Stmt& s =
+        app.db.cached(fmt::format("SELECT i.ip, i.mask{} FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
+                                  "WHERE d.dev_name = ?1 AND i.nw_protocol = ?2 ORDER BY d.rowid, i.rowid",
+                                  ospf ? ", i.int_area_num" : "", Db::ident(ip_table), Db::ident(dev_table)));
     ResetOnExit done{s};
     s.bind(1, app.state.current_device);
     s.bind(2, letter);
@@ -217,26 +217,24 @@ void show_running_config_switch(App& app, ShowRun& run) {
     text += join_crlf({"!", "!", "ip subnet - zero", "!", "spanning-tree extend system-id", "!", "", "!"});
     for (int n = 1; n <= 12; ++n) text += fmt::format("\r\ninterface GigabitEthernet0/{}\r\nno ip address\r\n!", n);
     text += std::string(kCrLf) + kCrLf;
-    text += "interface Vlan 1\r\nip address\r\n" + address + "\r\nmask address\r\n" + mask + "\r\nno ip route-cache\r\n" +
-            shutdown + "\r\n!\r\n";
-    text += join_crlf({"ip classless", "no ip http server", "!", "!", "line con 0", "transport input none", "line aux 0",
-                       "line vty 0 15", "!", "no scheduler allocate", "End"});
+    text += "interface Vlan 1\r\nip address\r\n" + address + "\r\nmask address\r\n" + mask +
+            "\r\nno ip route-cache\r\n" + shutdown + "\r\n!\r\n";
+    text += join_crlf({"ip classless", "no ip http server", "!", "!", "line con 0", "transport input none",
+                       "line aux 0", "line vty 0 15", "!", "no scheduler allocate", "End"});
     run.scratch.open();
     run.scratch.print(text);
 }
 
 std::string interface_counter_lines() {
-    return join_crlf({"Encapsulation ARPA, loopback not set", "ARP type: ARPA, ARP Timeout 04:00:00",
-                      "Last input 02:29:44, output never, output hang never",
-                      "Last clearing of show interface counters never",
-                      "Input queue: 0/75/0/0 (size/max/drops/flushes); Total output drops: 0",
-                      "Queueing strategy: fifo", "Output queue :0/40 (size/max)",
-                      "5 minute input rate 0 bits/sec, 0 packets/sec", "5 minute output rate 0 bits/sec, 0 packets/sec",
-                      "  269 packets input, 71059 bytes, 0 no buffer",
-                      "  Received 6 broadcasts, 0 runts, 0 giants, 0 throttles",
-                      "  0 input errors, 0 CRC, 0 frame, 0 overrun, 0 ignored",
-                      "  7290 packets output, 429075 bytes, 0 underruns", "  0 output errors, 3 interface resets",
-                      "  0 output buffer failures, 0 output buffers swapped out"});
+    return join_crlf(
+        {"Encapsulation ARPA, loopback not set", "ARP type: ARPA, ARP Timeout 04:00:00",
+         "Last input 02:29:44, output never, output hang never", "Last clearing of show interface counters never",
+         "Input queue: 0/75/0/0 (size/max/drops/flushes); Total output drops: 0", "Queueing strategy: fifo",
+         "Output queue :0/40 (size/max)", "5 minute input rate 0 bits/sec, 0 packets/sec",
+         "5 minute output rate 0 bits/sec, 0 packets/sec", "  269 packets input, 71059 bytes, 0 no buffer",
+         "  Received 6 broadcasts, 0 runts, 0 giants, 0 throttles",
+         "  0 input errors, 0 CRC, 0 frame, 0 overrun, 0 ignored", "  7290 packets output, 429075 bytes, 0 underruns",
+         "  0 output errors, 3 interface resets", "  0 output buffer failures, 0 output buffers swapped out"});
 }
 
 std::string cpu_interface_lines() {
@@ -254,7 +252,8 @@ std::string switch_port_status_lines(App& app) {
     };
     std::string out;
     for (int n = 1; n <= 12; ++n) {
-        out += fmt::format("GigabitEthernet0/{} is {} , line protocol is {}\r\n", n, value(n, "line"), value(n, "prot"));
+        out +=
+            fmt::format("GigabitEthernet0/{} is {} , line protocol is {}\r\n", n, value(n, "line"), value(n, "prot"));
         out += "  Hardware is Gigabit Ethernet, address is  0005.6231.2512 (bia0005.6231.2512)\r\n";
         out += "  MTU 1500 bytes, BW 10000 Kbit, DLY 1000 usec,    reliability 255/255, txload 1/255, rxload 1/255\r\n";
         out += value(n, "dtype") + " -duplex , " + value(n, "speed") + " -speed\r\n";
@@ -285,14 +284,15 @@ struct CdpNeighbour {
 // link counts whatever protocol its interface runs.
 std::vector<CdpNeighbour> cdp_neighbours(App& app) {
     const auto& t = app.state.tables;
-    Stmt& s = app.db.cached(fmt::format(
-        "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, i.next_hopip FROM {} AS i JOIN {} AS d "
-        "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_status = 1 ORDER BY d.rowid, i.rowid",
-        Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)));
+    Stmt& s = app.db.cached(
+        fmt::format("SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, i.next_hopip FROM {} AS i JOIN {} AS d "
+                    "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_status = 1 ORDER BY d.rowid, i.rowid",
+                    Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)));
     ResetOnExit done{s};
     s.bind(1, app.state.current_device);
-    Stmt& state = app.db.cached(fmt::format(
-        "SELECT int_status FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1", Db::ident(t.route_ip_table)));
+    Stmt& state =
+        app.db.cached(fmt::format("SELECT int_status FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
+                                  Db::ident(t.route_ip_table)));
     ResetOnExit state_done{state};
     std::vector<CdpNeighbour> out;
     while (s.next()) {
@@ -358,13 +358,15 @@ void show_controllers(App& app, ShowRun& run) {
     const std::string number = blank == std::string::npos ? std::string() : arg.substr(blank + 1);
     std::string cable =
         app.db
-            .scalar_text("SELECT conn_type FROM dev_conntype WHERE dev_name = ?1 AND int_type = ?2 ORDER BY rowid LIMIT 1",
-                         {app.state.current_device, type + number})
+            .scalar_text(
+                "SELECT conn_type FROM dev_conntype WHERE dev_name = ?1 AND int_type = ?2 ORDER BY rowid LIMIT 1",
+                {app.state.current_device, type + number})
             .value_or("");
     if (cable.empty()) cable = "DTE";
     run.scratch.open();
-    run.scratch.print("HD unit " + number + ", idb = 0x1DBFEC, driver structure at 0x1E35D0\r\nbuffer size 1524 HD unit " +
-                      number + ", V.35 " + cable + " cable\r\n<-- output omitted -->");
+    run.scratch.print("HD unit " + number +
+                      ", idb = 0x1DBFEC, driver structure at 0x1E35D0\r\nbuffer size 1524 HD unit " + number +
+                      ", V.35 " + cable + " cable\r\n<-- output omitted -->");
 }
 
 // ------------------------------------------------- startup configuration

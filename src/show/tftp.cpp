@@ -1,12 +1,12 @@
 #include "show/tftp.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "common/devsettings.h"
 #include "common/paths.h"
@@ -166,11 +166,10 @@ void copy_running_config_tftp(App& app) {
     if (!tftp_name_allowed(name)) return refuse_name(st, name);
     const std::string config = tftp_config_text(app);
     const std::string address = tftp_server_address(app);
-    const std::string transfer = std::string("!!\r\n\r\n") + kTransferLine + kCrLf +
-                                 "Address or name of remote host[]:" + address + kCrLf;
+    const std::string transfer =
+        std::string("!!\r\n\r\n") + kTransferLine + kCrLf + "Address or name of remote host[]:" + address + kCrLf;
     fs::create_directories(app.data_folder);
-    const std::string copy =
-        transfer + "Destination filename:" + copy_file_name(name) + kCrLf + config + kCrLf;
+    const std::string copy = transfer + "Destination filename:" + copy_file_name(name) + kCrLf + config + kCrLf;
     if (create_new_file(app.data_folder / copy_file_name(name), copy)) {
         st.output_text = std::string("!!") + kCrLf + kTransferLine;
         st.current_prompt = "#";

@@ -1,9 +1,10 @@
 // Running configuration, switch interface status, CDP, protocols,
 // controllers, write memory and erase.
+#include "show/runcfg.h"
+
 #include <gtest/gtest.h>
 
 #include "common/devsettings.h"
-#include "show/runcfg.h"
 #include "show_fixture.h"
 
 namespace velmora::test {
@@ -16,7 +17,8 @@ protected:
         for (const char* name : {"lineaux_pass", "linevty_pass", "startup-config"})
             exec("INSERT INTO routervariables (Config_Variable) VALUES (?1)", {std::string(name)});
         for (const char* dev : {"R1", "R2", "Sw1"})
-            for (const char* name : {"lineconsole_pass", "lineaux_pass", "linevty_pass"}) set_setting(dev, name, "nill");
+            for (const char* name : {"lineconsole_pass", "lineaux_pass", "linevty_pass"})
+                set_setting(dev, name, "nill");
         set_setting("R1", "cdp_holdtime", "180");
         set_setting("R2", "cdp_holdtime", "160");
         app_.state.current_hostname = "R1";
@@ -27,10 +29,12 @@ protected:
     }
     // Link R1 serial0 <-> R2 serial1 in the routing view, both ends up.
     void link() {
-        exec("UPDATE route_ip SET next_hop_devname = 'R2', next_hop_intname = 'serial1', next_hopip = '10.1.1.2', "
-             "int_status = 1 WHERE ref = 1 AND int_name = 'serial0'");
-        exec("UPDATE route_ip SET next_hop_devname = 'R1', next_hop_intname = 'serial0', next_hopip = '10.1.1.1', "
-             "int_status = 1 WHERE ref = 2 AND int_name = 'serial1'");
+        exec(
+            "UPDATE route_ip SET next_hop_devname = 'R2', next_hop_intname = 'serial1', next_hopip = '10.1.1.2', "
+            "int_status = 1 WHERE ref = 1 AND int_name = 'serial0'");
+        exec(
+            "UPDATE route_ip SET next_hop_devname = 'R1', next_hop_intname = 'serial0', next_hopip = '10.1.1.1', "
+            "int_status = 1 WHERE ref = 2 AND int_name = 'serial1'");
     }
     std::string stored(const std::string& device) { return get_setting(app_, device, "startup-config").value_or("?"); }
 };
@@ -43,18 +47,49 @@ TEST_F(ConfigTexts, RouterRunningConfigInItsOrder) {
     exec("UPDATE ospf_ip SET nw_protocol = 'o', int_area_num = 0 WHERE ref = 1 AND int_name = 'serial0'");
     set_setting("R1", "linevty_pass", "cisco");
     show("show Router running-config");
-    EXPECT_EQ(lines(), (std::vector<std::string>{
-                           "Building configuration...", "Current configuration:", "!", " Version 12.0",
-                           "service timestamps debug uptime", "service timestamps log uptime",
-                           "no service password-encryption", "!", "hostname R1", "!", "ip subnet - zero", "!", "!",
-                           "interface ethernet0", "ip address 192.168.1.1", "mask address 255.255.255.0",
-                           "ipv6 address 2001:DB8::1", "ipv6 mask address 64", "description R1's LAN",
-                           "interface serial0", "ip address 10.1.1.1", "mask address 255.255.255.252",
-                           "ipv6 address Not Set", "ipv6 mask address Not Set", "description ",
-                           "no ip directed-broadcast", "no fair - queue", "!", "!", "ip classless",
-                           "no ip http server", "no scheduler allocate", "End", "line cons 0", "line aux 0",
-                           "line vty 0 4 ", "Password cisco", "login", "router rip", "network 192.168.1.0",
-                           "network 10.1.1.0", "router OSPF 1", "network 10.1.1.0 0.0.0.3 area 0"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Building configuration...",
+                                                 "Current configuration:",
+                                                 "!",
+                                                 " Version 12.0",
+                                                 "service timestamps debug uptime",
+                                                 "service timestamps log uptime",
+                                                 "no service password-encryption",
+                                                 "!",
+                                                 "hostname R1",
+                                                 "!",
+                                                 "ip subnet - zero",
+                                                 "!",
+                                                 "!",
+                                                 "interface ethernet0",
+                                                 "ip address 192.168.1.1",
+                                                 "mask address 255.255.255.0",
+                                                 "ipv6 address 2001:DB8::1",
+                                                 "ipv6 mask address 64",
+                                                 "description R1's LAN",
+                                                 "interface serial0",
+                                                 "ip address 10.1.1.1",
+                                                 "mask address 255.255.255.252",
+                                                 "ipv6 address Not Set",
+                                                 "ipv6 mask address Not Set",
+                                                 "description ",
+                                                 "no ip directed-broadcast",
+                                                 "no fair - queue",
+                                                 "!",
+                                                 "!",
+                                                 "ip classless",
+                                                 "no ip http server",
+                                                 "no scheduler allocate",
+                                                 "End",
+                                                 "line cons 0",
+                                                 "line aux 0",
+                                                 "line vty 0 4 ",
+                                                 "Password cisco",
+                                                 "login",
+                                                 "router rip",
+                                                 "network 192.168.1.0",
+                                                 "network 10.1.1.0",
+                                                 "router OSPF 1",
+                                                 "network 10.1.1.0 0.0.0.3 area 0"}));
     EXPECT_EQ(app_.state.current_interface, "");
 }
 
@@ -65,8 +100,9 @@ TEST_F(ConfigTexts, LineBlocksFollowThePasswords) {
     } cases[] = {
         {"nill", "nill", "nill", "line cons 0\r\nline aux 0\r\nline vty 0 4"},
         {"", "nill", "nill", "line cons 0\r\nPassword \r\nlogin\r\nline aux 0\r\nline vty 0 4"},
-        {"c", "a", "v", "line cons 0\r\nPassword c\r\nlogin\r\nline aux 0\r\nPassword a\r\nlogin\r\n"
-                        "line vty 0 4 \r\nPassword v\r\nlogin"},
+        {"c", "a", "v",
+         "line cons 0\r\nPassword c\r\nlogin\r\nline aux 0\r\nPassword a\r\nlogin\r\n"
+         "line vty 0 4 \r\nPassword v\r\nlogin"},
     };
     for (const auto& c : cases) {
         set_setting("R1", "lineconsole_pass", c.console);
@@ -79,10 +115,12 @@ TEST_F(ConfigTexts, LineBlocksFollowThePasswords) {
 TEST_F(ConfigTexts, RoutingSectionsSkipRowsWithoutFourPartAddresses) {
     exec("INSERT INTO eigrp_dev (dev_no, dev_name) VALUES (1, 'R1')");
     exec("INSERT INTO eigrp_ip (nw_protocol, int_name, ip, mask, ref) VALUES ('e', 'ethernet0', 'UA', 'UA', 1)");
-    exec("INSERT INTO eigrp_ip (nw_protocol, int_name, ip, mask, ref) VALUES ('e', 'serial0', '10.9.8.7', "
-         "'255.255.0.0', 1)");
-    exec("INSERT INTO eigrp_ip (nw_protocol, int_name, ip, mask, ref) VALUES ('e', 'serial1', '10.1.1.2', "
-         "'255.255.255.0', 2)");
+    exec(
+        "INSERT INTO eigrp_ip (nw_protocol, int_name, ip, mask, ref) VALUES ('e', 'serial0', '10.9.8.7', "
+        "'255.255.0.0', 1)");
+    exec(
+        "INSERT INTO eigrp_ip (nw_protocol, int_name, ip, mask, ref) VALUES ('e', 'serial1', '10.1.1.2', "
+        "'255.255.255.0', 2)");
     EXPECT_EQ(running_config_router_eigrp(app_), "router eigrp 0\r\nnetwork 10.9.0.0\r\n");
     exec("INSERT INTO eigrp_asnum VALUES (1, 40000)");
     EXPECT_EQ(running_config_router_eigrp(app_), "router eigrp 40000\r\nnetwork 10.9.0.0\r\n");
@@ -92,8 +130,8 @@ TEST_F(ConfigTexts, RoutingSectionsSkipRowsWithoutFourPartAddresses) {
 TEST_F(ConfigTexts, SwitchTextsOfThe2970) {
     exec("UPDATE device SET Dev_cat = '2970G-24T' WHERE Device_Name = 'Sw1'");
     for (const char* name : {"FastEthernet1_ip_address", "FastEthernet1_dec_mask", "FastEthernet1_shutdown",
-                             "FastEthernet1_line", "FastEthernet1_prot", "FastEthernet0/3_line",
-                             "FastEthernet0/3_prot", "FastEthernet0/3_dtype", "FastEthernet0/3_speed"})
+                             "FastEthernet1_line", "FastEthernet1_prot", "FastEthernet0/3_line", "FastEthernet0/3_prot",
+                             "FastEthernet0/3_dtype", "FastEthernet0/3_speed"})
         exec("INSERT INTO routervariables (Config_Variable) VALUES (?1)", {std::string(name)});
     set_setting("Sw1", "FastEthernet1_ip_address", "10.0.0.2");
     set_setting("Sw1", "FastEthernet1_shutdown", "shutdown");
@@ -145,8 +183,9 @@ TEST_F(ConfigTexts, CdpListsNeighboursWithTheOwnInterface) {
     link();
     add_device(1, "2501", "R3");  // dev_no 4
     add_interface(4, 5, "serial0");
-    exec("UPDATE route_ip SET next_hop_devname = 'R3', next_hop_intname = 'serial0', int_status = 1, "
-         "nw_protocol = 'r' WHERE ref = 1 AND int_name = 'ethernet0'");
+    exec(
+        "UPDATE route_ip SET next_hop_devname = 'R3', next_hop_intname = 'serial0', int_status = 1, "
+        "nw_protocol = 'r' WHERE ref = 1 AND int_name = 'ethernet0'");
     exec("UPDATE route_ip SET int_status = 1 WHERE ref = 4");
     show("show Router cdp neighbors");
     const auto r = lines();
@@ -155,7 +194,8 @@ TEST_F(ConfigTexts, CdpListsNeighboursWithTheOwnInterface) {
     EXPECT_EQ(r[1], "S -Switch, H - Host, i - IGMP, r - Repeater ");
     EXPECT_EQ(r[2], "Device ID      Local Intrfce         HoldTime   Capability   Platform    Port ID");
     // A link whose interface runs a routing protocol still has its neighbour.
-    EXPECT_EQ(r[3], "R3             ethernet0             " + std::string(11, ' ') + "R             2501       serial0");
+    EXPECT_EQ(r[3],
+              "R3             ethernet0             " + std::string(11, ' ') + "R             2501       serial0");
     EXPECT_EQ(r[4], "R2             serial0               160        R             2501       serial1");
     EXPECT_EQ(r[4].find("serial1"), r[2].find("Port ID"));
 
@@ -200,10 +240,8 @@ TEST_F(ConfigTexts, ProtocolsAndControllers) {
     struct Case {
         const char *typed, *expanded, *unit, *cable;
     } cases[] = {
-        {"show controllers serial 0", "serial", "0", "DCE"},
-        {"sh contr s 0", "serial", "0", "DCE"},
-        {"show controllers serial0", "serial", "0", "DCE"},
-        {"show controllers serial 1", "serial", "1", "DTE"},
+        {"show controllers serial 0", "serial", "0", "DCE"},     {"sh contr s 0", "serial", "0", "DCE"},
+        {"show controllers serial0", "serial", "0", "DCE"},      {"show controllers serial 1", "serial", "1", "DTE"},
         {"show controllers ethernet 7", "ethernet", "7", "DTE"},
     };
     for (const auto& c : cases) {
@@ -279,8 +317,7 @@ TEST_F(ConfigTexts, WriteMemoryOfASwitchFromTheTemplate) {
     EXPECT_EQ(stored("Sw1"), startup_config_header() + "\r\n!\r\nSw1\r\ninterface FastEthernet0/5\r\n \r\nend\r\n");
     exec("UPDATE device SET Dev_cat = '2970G-24T' WHERE Device_Name = 'Sw1'");
     cmd_write_memory(app_);
-    EXPECT_EQ(stored("Sw1"),
-              startup_config_header() + "\r\n!\r\nSw1\r\ninterface gigabitethernet0/5\r\n \r\nend\r\n");
+    EXPECT_EQ(stored("Sw1"), startup_config_header() + "\r\n!\r\nSw1\r\ninterface gigabitethernet0/5\r\n \r\nend\r\n");
     // No section at all: the header alone, and no endless read.
     write_templates("");
     cmd_write_memory(app_);

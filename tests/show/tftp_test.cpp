@@ -1,4 +1,6 @@
 // The TFTP copy dialogue: answers, server check, files in the data folder.
+#include "show/tftp.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "show/runcfg.h"
-#include "show/tftp.h"
 #include "show_fixture.h"
 
 namespace velmora::test {
@@ -38,11 +39,16 @@ protected:
         auto& st = app_.state;
         const std::string text = "R1#copy running-config tftp:\r\n" + st.current_prompt + typed + "\r\n";
         const std::string q = st.current_prompt;
-        if (q == kTftpHostQuestion) tftp_host_answer(app_, text);
-        else if (q == kTftpDestQuestion) tftp_dest_filename_answer(app_, text);
-        else if (q == kTftpRemoteHostQuestion) tftp_remote_host_answer(app_, text);
-        else if (q == kTftpRemoteDestQuestion) copy_tftp_running_config(app_, text);
-        else FAIL() << "no question: " << q;
+        if (q == kTftpHostQuestion)
+            tftp_host_answer(app_, text);
+        else if (q == kTftpDestQuestion)
+            tftp_dest_filename_answer(app_, text);
+        else if (q == kTftpRemoteHostQuestion)
+            tftp_remote_host_answer(app_, text);
+        else if (q == kTftpRemoteDestQuestion)
+            copy_tftp_running_config(app_, text);
+        else
+            FAIL() << "no question: " << q;
     }
     std::string file(const std::string& name) { return read_file(app_.data_folder / name); }
     RecordingUi ui_;
