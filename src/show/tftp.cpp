@@ -115,6 +115,9 @@ std::string tftp_server_address(App& app) {
 
 bool tftp_name_allowed(std::string_view name) {
     if (trim(name).empty() || name.find("..") != std::string_view::npos) return false;
+    // The designer's marker file shares the data folder: a copy of that name
+    // would keep the simulator from closing.
+    if (iequals(name, "marlowtempstr")) return false;
     for (char c : name)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     return true;
