@@ -1,0 +1,480 @@
+#include "show/runcfg.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "common/devsettings.h"
+#include "common/text.h"
+#include "show/devview.h"
+#include "show/lookups.h"
+#include "show/template.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// A dotted value of four whole numbers ("10.1.1.1"); nothing for anything
+// else ("UA", "10.1.1", "a.b.c.d").
+std::optional<std::array<std::int64_t, 4>> four_numbers(std::string_view text) {
+    std::array<std::int64_t, 4> out{};
+    std::size_t part = 0, digits = 0;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (digits == 0 || part == 3) return std::nullopt;
+            out[part++] = value;
+            value = 0;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 9) return std::nullopt;
+            value = value * 10 + (c - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || part != 3) return std::nullopt;
+    out[3] = value;
+    return out;
+}
+
+std::string dotted(const std::array<std::int64_t, 4>& v) { return fmt::format("{}.{}.{}.{}", v[0], v[1], v[2], v[3]); }
+
+// The value followed by blanks up to `width`; a wider value keeps one blank
+// after it so that the columns never run together.
+std::string column(std::string_view value, std::size_t width) {
+    std::string out(value);
+    out.append(value.size() < width ? width - value.size() : 1, ' ');
+    return out;
+}
+
+// One routing section: the header and a "network" line per interface row of
+// the console device that runs the protocol. Rows whose address (or, for
+// OSPF, mask) is not four numbers give no line.
+std::string routing_section(App& app, const std::string& ip_table, const std::string& dev_table, const char* letter,
+                            const std::string& header, bool ospf) {
+    Stmt& s =
+        app.db.cached(fmt::format("SELECT i.ip, i.mask{} FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
+                                  "WHERE d.dev_name = ?1 AND i.nw_protocol = ?2 ORDER BY d.rowid, i.rowid",
+                                  ospf ? ", i.int_area_num" : "", Db::ident(ip_table), Db::ident(dev_table)));
+    ResetOnExit done{s};
+    s.bind(1, app.state.current_device);
+    s.bind(2, letter);
+    std::string out;
+    while (s.next()) {
+        if (out.empty()) out = header + kCrLf;
+        const auto address = four_numbers(s.text(0));
+        const auto mask = four_numbers(s.text(1));
+        if (!address || !mask) continue;
+        std::array<std::int64_t, 4> network{}, wildcard{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            network[k] = (*address)[k] & (*mask)[k];
+            wildcard[k] = 255 - (*mask)[k];
+        }
+        out += "network " + dotted(network);
+        if (ospf) out += " " + dotted(wildcard) + " area " + s.text(2);
+        out += kCrLf;
+    }
+    return out;
+}
+
+// IPv6 address and mask of an interface of device `dev_no`; "Not Set" for
+// both when it has none.
+std::pair<std::string, std::string> ipv6_of(App& app, const std::string& int_name, std::int64_t dev_no) {
+    Stmt& s = app.db.cached(
+        "SELECT ip_fulladd, subnet_mask FROM IPV_Info WHERE int_name = ?1 AND ref = ?2 AND ip_fulladd <> 'UA' "
+        "ORDER BY rowid LIMIT 1");
+    ResetOnExit done{s};
+    s.bind(1, int_name);
+    s.bind(2, dev_no);
+    if (!s.next()) return {"Not Set", "Not Set"};
+    return {s.text(0), s.text(1)};
+}
+
+std::string value_of(const RowSet& rows, const std::vector<std::string>& row, std::string_view name) {
+    const int c = rows.column(name);
+    return c < 0 ? std::string() : row[static_cast<std::size_t>(c)];
+}
+
+std::string join_crlf(std::initializer_list<std::string_view> lines) {
+    std::string out;
+    bool first = true;
+    for (auto l : lines) {
+        if (!first) out += kCrLf;
+        first = false;
+        out += l;
+    }
+    return out;
+}
+
+bool password_set(const std::string& p) { return p != marker::nothing; }
+
+}  // namespace
+
+// ------------------------------------------------------------ router text
+
+std::int64_t rout_dev_no(App& app, std::string_view device) {
+    Stmt& s = app.db.cached(fmt::format("SELECT * FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
+                                        Db::ident(app.state.tables.rout_dev_table)));
+    ResetOnExit done{s};
+    s.bind(1, device);
+    return s.next() ? s.integer(0) : 0;
+}
+
+std::int64_t eigrp_as_by_dev_no(App& app, std::int64_t dev_no) {
+    Stmt& s = app.db.cached("SELECT As_Num FROM eigrp_asnum WHERE dev_no = ?1 ORDER BY rowid LIMIT 1");
+    ResetOnExit done{s};
+    s.bind(1, dev_no);
+    return s.next() ? s.integer(0) : 0;
+}
+
+std::string running_config_interfaces(App& app) {
+    const std::int64_t dev_no = rout_dev_no(app, app.state.current_device);
+    DeviceView dev(app, app.state.current_device);
+    const RowSet& rows = dev.interfaces();
+    std::string out;
+    for (const auto& row : rows.rows) {
+        const std::string name = value_of(rows, row, "int_name");
+        const auto [v6, v6mask] = ipv6_of(app, name, dev_no);
+        out += "interface " + name + kCrLf;
+        out += "ip address " + value_of(rows, row, "ip_address") + kCrLf;
+        out += "mask address " + value_of(rows, row, "mask_address") + kCrLf;
+        out += "ipv6 address " + v6 + kCrLf;
+        out += "ipv6 mask address " + v6mask + kCrLf;
+        out += "description " + value_of(rows, row, "description") + kCrLf;
+    }
+    return out;
+}
+
+std::string running_config_router_rip(App& app) {
+    const auto& t = app.state.tables;
+    return routing_section(app, t.route_ip_table, t.rout_dev_table, "r", "router rip", false);
+}
+
+std::string running_config_router_eigrp(App& app) {
+    const auto& t = app.state.tables;
+    const std::int64_t as = eigrp_as_by_dev_no(app, rout_dev_no(app, app.state.current_device));
+    return routing_section(app, t.eigrp_ip_table, t.eigrp_dev_table, "e", fmt::format("router eigrp {}", as), false);
+}
+
+std::string running_config_router_ospf(App& app) {
+    const auto& t = app.state.tables;
+    return routing_section(app, t.ospf_ip_table, t.ospf_dev_table, "o", "router OSPF 1", true);
+}
+
+std::string router_line_block(App& app) {
+    // The three line passwords (lineconsole_pass, lineaux_pass, linevty_pass)
+    // through one view of the device's settings.
+    DeviceView dev(app, app.state.current_device);
+    const std::string console = dev.setting("lineconsole_pass").value;
+    const std::string aux = dev.setting("lineaux_pass").value;
+    const std::string vty = dev.setting("linevty_pass").value;
+    std::string out = "line cons 0";
+    if (password_set(console)) out += std::string(kCrLf) + "Password " + console + kCrLf + "login";
+    out += std::string(kCrLf) + "line aux 0";
+    if (password_set(aux)) out += std::string(kCrLf) + "Password " + aux + kCrLf + "login";
+    if (password_set(vty))
+        out += std::string(kCrLf) + "line vty 0 4 " + kCrLf + "Password " + vty + kCrLf + "login";
+    else
+        out += std::string(kCrLf) + "line vty 0 4";
+    return out;
+}
+
+void show_running_config_router(App& app, ShowRun& run) {
+    ScratchOutput& out = run.scratch;
+    out.open();
+    out.print(join_crlf({"Building configuration...", "Current configuration:", "!", " Version 12.0",
+                         "service timestamps debug uptime", "service timestamps log uptime",
+                         "no service password-encryption", "!"}));
+    out.print("hostname " + app.state.current_hostname);
+    out.print(join_crlf({"!", "ip subnet - zero", "!", "!"}));
+    out.print(running_config_interfaces(app));
+    out.print(join_crlf({"no ip directed-broadcast", "no fair - queue", "!", "!"}));
+    out.print(join_crlf({"ip classless", "no ip http server", "no scheduler allocate", "End"}));
+    out.print(router_line_block(app));
+    out.print(running_config_router_rip(app));
+    out.print(running_config_router_eigrp(app));
+    out.print(running_config_router_ospf(app));
+}
+
+// ------------------------------------------------------------ switch texts
+
+void show_running_config_switch(App& app, ShowRun& run) {
+    const std::string hostname = switch_hostname(app);
+    const std::string address = switch_fe1_ip_address(app);
+    const std::string mask = switch_fe1_mask(app);
+    const std::string shutdown = switch_fe1_shutdown(app);
+
+    std::string text = join_crlf({"Building configuration...", "Current configuration:", "!", "Version 12.1",
+                                  "no service pad", "service timestamps debug uptime", "service timestamps log uptime",
+                                  "no service password-encryption", "!", "HostName"});
+    text += kCrLf + hostname + kCrLf;
+    text += join_crlf({"!", "!", "ip subnet - zero", "!", "spanning-tree extend system-id", "!", "", "!"});
+    for (int n = 1; n <= 12; ++n) text += fmt::format("\r\ninterface GigabitEthernet0/{}\r\nno ip address\r\n!", n);
+    text += std::string(kCrLf) + kCrLf;
+    text += "interface Vlan 1\r\nip address\r\n" + address + "\r\nmask address\r\n" + mask +
+            "\r\nno ip route-cache\r\n" + shutdown + "\r\n!\r\n";
+    text += join_crlf({"ip classless", "no ip http server", "!", "!", "line con 0", "transport input none",
+                       "line aux 0", "line vty 0 15", "!", "no scheduler allocate", "End"});
+    run.scratch.open();
+    run.scratch.print(text);
+}
+
+std::string interface_counter_lines() {
+    return join_crlf(
+        {"Encapsulation ARPA, loopback not set", "ARP type: ARPA, ARP Timeout 04:00:00",
+         "Last input 02:29:44, output never, output hang never", "Last clearing of show interface counters never",
+         "Input queue: 0/75/0/0 (size/max/drops/flushes); Total output drops: 0", "Queueing strategy: fifo",
+         "Output queue :0/40 (size/max)", "5 minute input rate 0 bits/sec, 0 packets/sec",
+         "5 minute output rate 0 bits/sec, 0 packets/sec", "  269 packets input, 71059 bytes, 0 no buffer",
+         "  Received 6 broadcasts, 0 runts, 0 giants, 0 throttles",
+         "  0 input errors, 0 CRC, 0 frame, 0 overrun, 0 ignored", "  7290 packets output, 429075 bytes, 0 underruns",
+         "  0 output errors, 3 interface resets", "  0 output buffer failures, 0 output buffers swapped out"});
+}
+
+std::string cpu_interface_lines() {
+    return join_crlf({" Hardware is CPU Interface, address is 0005.7428.6123 (bia  0005.7428.6123)",
+                      "MTU 1500 bytes, BW 1000000 Kbit, DLY 10 usec,",
+                      " reliability 255/255, txload 1/255, rxload 1/255", "Auto -Duplex, Auto - speed"}) +
+           kCrLf + interface_counter_lines();
+}
+
+std::string switch_port_status_lines(App& app) {
+    const std::string counters = interface_counter_lines();
+    DeviceView dev(app, app.state.current_device);
+    auto value = [&](int n, const char* what) {
+        return dev.setting(fmt::format("FastEthernet0/{}_{}", n, what)).value;
+    };
+    std::string out;
+    for (int n = 1; n <= 12; ++n) {
+        out +=
+            fmt::format("GigabitEthernet0/{} is {} , line protocol is {}\r\n", n, value(n, "line"), value(n, "prot"));
+        out += "  Hardware is Gigabit Ethernet, address is  0005.6231.2512 (bia0005.6231.2512)\r\n";
+        out += "  MTU 1500 bytes, BW 10000 Kbit, DLY 1000 usec,    reliability 255/255, txload 1/255, rxload 1/255\r\n";
+        out += value(n, "dtype") + " -duplex , " + value(n, "speed") + " -speed\r\n";
+        out += " " + counters + kCrLf;
+    }
+    return out;
+}
+
+void show_interfaces_switch(App& app, ShowRun& run) {
+    const std::string line = config_variable_value(app, "FastEthernet1_line");
+    const std::string prot = config_variable_value(app, "FastEthernet1_prot");
+    const std::string cpu = cpu_interface_lines();
+    const std::string ports = switch_port_status_lines(app);
+    run.scratch.open();
+    run.scratch.print("Vlan 1 is " + line + " , line protocol is " + prot + kCrLf + "  " + cpu + kCrLf + ports);
+}
+
+// ------------------------------------------------------------------- CDP
+
+namespace {
+
+struct CdpNeighbour {
+    std::string name, local, port, address, holdtime, platform;
+};
+
+// The neighbours at the other end of the console router's links that are up
+// on both ends. Neighbour discovery runs below the routing protocols, so a
+// link counts whatever protocol its interface runs.
+std::vector<CdpNeighbour> cdp_neighbours(App& app) {
+    const auto& t = app.state.tables;
+    Stmt& s = app.db.cached(
+        fmt::format("SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, i.next_hopip FROM {} AS i JOIN {} AS d "
+                    "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_status = 1 ORDER BY d.rowid, i.rowid",
+                    Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)));
+    ResetOnExit done{s};
+    s.bind(1, app.state.current_device);
+    Stmt& state =
+        app.db.cached(fmt::format("SELECT int_status FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
+                                  Db::ident(t.route_ip_table)));
+    ResetOnExit state_done{state};
+    std::vector<CdpNeighbour> out;
+    while (s.next()) {
+        CdpNeighbour n;
+        n.local = s.text(0);
+        n.name = s.text(1);
+        n.port = s.text(2);
+        n.address = s.text(3);
+        if (n.name.empty() || n.name == marker::unassigned) continue;
+        state.reset();
+        state.bind(1, n.port);
+        state.bind(2, rout_dev_no(app, n.name));
+        // Only a neighbour interface known to be down hides the neighbour.
+        if (state.next() && !state.is_null(0) && state.integer(0) == 0) continue;
+        n.holdtime = cdp_holdtime_value(app, n.name);
+        n.platform = device_category(app, n.name);
+        out.push_back(std::move(n));
+    }
+    return out;
+}
+
+}  // namespace
+
+void show_cdp_neighbors(App& app, ShowRun& run) {
+    const auto neighbours = cdp_neighbours(app);
+    ScratchOutput& out = run.scratch;
+    out.open();
+    out.print("Capability Codes: R - Router, T - Trans Bridge, B - Source Route Bridge ");
+    out.print("S -Switch, H - Host, i - IGMP, r - Repeater ");
+    out.print("Device ID      Local Intrfce         HoldTime   Capability   Platform    Port ID");
+    for (const auto& n : neighbours)
+        out.print(column(n.name, 15) + column(n.local, 22) + column(n.holdtime, 11) + "R             " +
+                  column(n.platform, 11) + n.port);
+}
+
+void show_cdp_neighbors_detail(App& app, ShowRun& run) {
+    const auto neighbours = cdp_neighbours(app);
+    ScratchOutput& out = run.scratch;
+    out.open();
+    for (const auto& n : neighbours)
+        out.print("Device ID: " + n.name + kCrLf + "IP address: " + n.address + kCrLf + "Platform:   " + n.platform +
+                  kCrLf + "Interface:  " + n.local + ",  Port ID: " + n.port + kCrLf + "Holdtime:   " + n.holdtime +
+                  " sec");
+}
+
+// ------------------------------------------------ protocols, controllers
+
+void show_protocols(App& app, ShowRun& run) {
+    DeviceView dev(app, app.state.current_device);
+    const RowSet& rows = dev.interfaces();
+    ScratchOutput& out = run.scratch;
+    out.open();
+    out.print("Global values:\r\nInternet Protocol routing is enabled");
+    for (const auto& row : rows.rows)
+        out.print(value_of(rows, row, "int_name") + " is " + value_of(rows, row, "line") + " , line protocol is " +
+                  value_of(rows, row, "prot"));
+}
+
+void show_controllers(App& app, ShowRun& run) {
+    const std::string& arg = run.argument_text;
+    const auto blank = arg.find(' ');
+    const std::string type = arg.substr(0, blank);
+    const std::string number = blank == std::string::npos ? std::string() : arg.substr(blank + 1);
+    std::string cable =
+        app.db
+            .scalar_text(
+                "SELECT conn_type FROM dev_conntype WHERE dev_name = ?1 AND int_type = ?2 ORDER BY rowid LIMIT 1",
+                {app.state.current_device, type + number})
+            .value_or("");
+    if (cable.empty()) cable = "DTE";
+    run.scratch.open();
+    run.scratch.print("HD unit " + number +
+                      ", idb = 0x1DBFEC, driver structure at 0x1E35D0\r\nbuffer size 1524 HD unit " + number +
+                      ", V.35 " + cable + " cable\r\n<-- output omitted -->");
+}
+
+// ------------------------------------------------- startup configuration
+
+std::string startup_config_header() {
+    return join_crlf({"Current Configuration: 500 bytes", "version 12.0", "service timestamps debug uptime",
+                      "service timestamps log uptime", "no service password-encryption", "!"});
+}
+
+std::string gigabit_interface_name(std::string_view line) {
+    const auto words = split_blank(line);
+    if (words.size() < 2) return {};
+    const std::string& w = words[1];
+    const auto slash = w.find('/');
+    if (slash == std::string::npos) return {};
+    const auto next = w.find('/', slash + 1);
+    return "interface gigabitethernet0/" + w.substr(slash + 1, next == std::string::npos ? next : next - slash - 1);
+}
+
+std::string startup_config_text(App& app) {
+    SimState& st = app.state;
+    std::string text = startup_config_header();
+    if (st.current_dev_cat == "Router") {
+        const std::int64_t dev_no = rout_dev_no(app, st.current_device);
+        DeviceView dev(app, st.current_device);
+        const RowSet& rows = dev.interfaces();
+        for (const auto& row : rows.rows) {
+            const std::string name = value_of(rows, row, "int_name");
+            const auto [v6, v6mask] = ipv6_of(app, name, dev_no);
+            text += "\r\nhostname " + st.current_hostname;
+            text += "\r\ninterface " + name;
+            text += "\r\nip address " + value_of(rows, row, "ip_address");
+            text += "\r\nmask address " + value_of(rows, row, "mask_address");
+            text += "\r\nipv6 address " + v6;
+            text += "\r\nipv6 mask address " + v6mask;
+            text += "\r\ndescription " + value_of(rows, row, "description");
+        }
+        // The line block goes with the interface blocks: a router without
+        // interface rows keeps the header alone.
+        text += kCrLf;
+        if (!rows.rows.empty()) text += router_line_block(app);
+    } else if (st.current_dev_cat == "Switch") {
+        const std::string model = device_category(app, st.current_device);
+        const auto templates = TemplateFile::load(app.program_folder / kShowTemplateFile);
+        const auto sections = templates->sections("show Switch running-config");
+        if (!sections.empty()) {
+            DeviceView dev(app, st.current_device);
+            for (const std::string& as_read : sections.front()->body) {
+                std::string line = as_read;
+                bool rewritten = false;
+                if (model == "2970G-24T" && line.find('/') != std::string::npos) {
+                    line = gigabit_interface_name(line);
+                    rewritten = true;
+                }
+                if (!as_read.empty() && as_read[0] == '$') {
+                    // A setting of the device; one it lacks (or leaves empty)
+                    // is left out rather than ending the section.
+                    if (rewritten) continue;
+                    const auto value = dev.setting(std::string_view(as_read).substr(1));
+                    if (value.kind == DeviceView::Setting::Found) {
+                        if (value.value.empty()) continue;
+                        line = value.value;
+                    } else if (value.kind == DeviceView::Setting::NoRow) {
+                        continue;
+                    }
+                }
+                if (line.empty()) continue;
+                text += kCrLf + line;
+            }
+            text += kCrLf;  // the empty line that ends the section
+        }
+    }
+    return text;
+}
+
+void cmd_write_memory(App& app) {
+    const SimState& st = app.state;
+    if (st.current_dev_cat != "Router" && st.current_dev_cat != "Switch") return;
+    if (!has_device_column(app, st.current_device)) return;
+    set_setting(app, st.current_device, kStartupConfigSetting, startup_config_text(app));
+}
+
+void cmd_erase_startup_config(App& app, const std::string& setting) {
+    if (!has_device_column(app, app.state.current_device)) return;
+    set_setting(app, app.state.current_device, setting, kErasedStartupConfig);
+}
+
+// ------------------------------------------------------------- wiring
+
+void add_config_text_arms(ShowHooks& h) {
+    auto fill = [](ShowHooks::Arm& arm, void (*f)(App&, ShowRun&)) {
+        if (!arm) arm = f;
+    };
+    fill(h.running_config_router, show_running_config_router);
+    fill(h.running_config_switch, show_running_config_switch);
+    fill(h.interfaces_switch, show_interfaces_switch);
+    fill(h.protocols, show_protocols);
+    fill(h.controllers, show_controllers);
+    fill(h.cdp_neighbors, show_cdp_neighbors);
+    fill(h.cdp_neighbors_detail, show_cdp_neighbors_detail);
+}
+
+void install_show_handlers(Handlers& handlers, ShowHooks hooks) {
+    add_config_text_arms(hooks);
+    auto shared = std::make_shared<const ShowHooks>(std::move(hooks));
+    handlers.show_commands = [shared](App& app, const std::string& text) { show_commands(app, text, *shared); };
+    handlers.cmd_write_memory = cmd_write_memory;
+    handlers.cmd_erase_startup_config = cmd_erase_startup_config;
+}
+
+}  // namespace velmora

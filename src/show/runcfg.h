@@ -1,0 +1,68 @@
+// Configuration texts computed from the tables: the running configuration of
+// a router and of the 2970G-24T switch, that switch's interface status, CDP
+// neighbours, show protocols and show controllers; and the startup
+// configuration that write memory keeps in the device's "startup-config"
+// setting and erase startup-config clears.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/app.h"
+#include "show/show.h"
+
+namespace velmora {
+
+// ------------------------------------------------------------ router text
+// The interface blocks of the console device (six lines each, every line
+// ended by CR LF); empty when it has no interface rows.
+std::string running_config_interfaces(App& app);
+// "router rip", "router eigrp <as>", "router OSPF 1" sections; empty when the
+// console device runs the protocol on no interface.
+std::string running_config_router_rip(App& app);
+std::string running_config_router_eigrp(App& app);
+std::string running_config_router_ospf(App& app);
+// EIGRP autonomous-system number of a device, 0 when it has none.
+std::int64_t eigrp_as_by_dev_no(App& app, std::int64_t dev_no);
+// dev_no of a device in the current routing view, 0 when it has no row.
+std::int64_t rout_dev_no(App& app, std::string_view device);
+
+// The show arms: each prints into run.scratch.
+void show_running_config_router(App& app, ShowRun& run);
+void show_running_config_switch(App& app, ShowRun& run);
+void show_interfaces_switch(App& app, ShowRun& run);
+void show_cdp_neighbors(App& app, ShowRun& run);
+void show_cdp_neighbors_detail(App& app, ShowRun& run);
+void show_protocols(App& app, ShowRun& run);
+void show_controllers(App& app, ShowRun& run);  // reads run.argument_text ("serial 0")
+
+// Fixed pieces of the switch interface status.
+std::string interface_counter_lines();
+std::string cpu_interface_lines();
+std::string switch_port_status_lines(App& app);
+
+// ------------------------------------------------- startup configuration
+inline constexpr const char* kStartupConfigSetting = "startup-config";
+inline constexpr const char* kErasedStartupConfig = "%% Non-volatile configuration memory is not present";
+
+// The six header lines of a saved configuration, joined by CR LF.
+std::string startup_config_header();
+// The router's line blocks (console, aux, vty), joined by CR LF.
+std::string router_line_block(App& app);
+// "interface FastEthernet0/12" -> "interface gigabitethernet0/12"; "" when
+// the second word holds no "/".
+std::string gigabit_interface_name(std::string_view line);
+// The text write memory stores for the console device (current_dev_cat
+// "Router" or "Switch").
+std::string startup_config_text(App& app);
+
+void cmd_write_memory(App& app);
+void cmd_erase_startup_config(App& app, const std::string& setting);
+
+// Fills the arms of this folder that `hooks` leaves empty.
+void add_config_text_arms(ShowHooks& hooks);
+// Sets the show, write memory and erase handlers; `hooks` carries the arms
+// that other parts build (the arms of this folder are added).
+void install_show_handlers(Handlers& handlers, ShowHooks hooks = {});
+
+}  // namespace velmora

@@ -1,0 +1,234 @@
+#include "show/tftp.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "common/devsettings.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "show/devview.h"
+#include "show/runcfg.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kTransferLine = "1030 bytes copied in 2.489 secs(395 bytes/sec)";
+constexpr const char* kFileExists = "File already exists give a diffrent name";
+constexpr const char* kUnreachable = "Destination is unknown or destination unreachable";
+
+// Lines of a text whose lines end with CR LF or LF; a final break gives an
+// empty last line, as the console text ends with one after Enter.
+std::vector<std::string_view> text_lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    while (true) {
+        const auto nl = text.find('\n', start);
+        std::string_view line = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        out.push_back(line);
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+std::string_view after(std::string_view line, std::size_t count) {
+    return count < line.size() ? line.substr(count) : std::string_view();
+}
+
+void accepted(SimState& st) {
+    st.cmd_found = true;
+    st.cmd_accepted = true;
+}
+
+// The answer is the server's address and the server answers there.
+bool server_accepted(App& app, const std::string& answer, const ReachQuery& reach) {
+    const std::string address = tftp_server_address(app);
+    if (answer != address) return false;
+    return !reach || reach(app, address);
+}
+
+std::string copy_file_name(const std::string& name) { return name + ".txt"; }
+
+// Creates a file that must not exist yet; false when it does.
+bool create_new_file(const fs::path& path, std::string_view content) {
+    std::FILE* f = std::fopen(path.c_str(), "wbx");
+    if (!f) {
+        if (fs::exists(path)) return false;
+        throw std::runtime_error(fmt::format("cannot write {}", path.string()));
+    }
+    const bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    if (std::fclose(f) != 0 || !ok) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        throw std::runtime_error(fmt::format("cannot write {}", path.string()));
+    }
+    return true;
+}
+
+void refuse_name(SimState& st, const std::string& name) {
+    st.output_text = "%Error opening tftp://" + name + " (Invalid file name)";
+    st.current_prompt = "#";
+}
+
+void file_exists_message(App& app) {
+    if (app.ui) app.ui->message(kFileExists);
+    app.state.output_text = marker::nothing;
+}
+
+}  // namespace
+
+std::string tftp_answer(const SimState& st, std::string_view console_text) {
+    const auto lines = text_lines(console_text);
+    const std::string& host = st.current_hostname;
+    const std::size_t prefix = host.size() + st.current_prompt.size();
+    const std::string_view last = lines.back();
+    if (!last.empty() && last.substr(0, host.size()) == host) return std::string(after(last, prefix));
+    // The question line itself, when the line break of Enter is not in the
+    // text yet.
+    if (!last.empty() && last.substr(0, st.current_prompt.size()) == st.current_prompt)
+        return std::string(trim(after(last, st.current_prompt.size())));
+    const std::string_view line = lines.size() >= 2 ? lines[lines.size() - 2] : std::string_view();
+    if (line.substr(0, host.size()) == host) return std::string(after(line, prefix));
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) return {};
+    std::string_view piece = line.substr(colon + 1);
+    piece = piece.substr(0, piece.find(':'));
+    return std::string(trim(piece));
+}
+
+std::string tftp_server_address(App& app) {
+    const auto& t = app.state.tables;
+    Stmt s = app.db.prepare(fmt::format(
+        "SELECT i.ip FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref WHERE d.dev_name = 'WS1' ORDER BY d.rowid, i.rowid "
+        "LIMIT 1",
+        Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)));
+    return s.next() ? s.text(0) : std::string();
+}
+
+bool tftp_name_allowed(std::string_view name) {
+    if (trim(name).empty() || name.find("..") != std::string_view::npos) return false;
+    // The designer's marker file shares the data folder: a copy of that name
+    // would keep the simulator from closing.
+    if (iequals(name, "marlowtempstr")) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+std::string tftp_config_text(App& app) {
+    SimState& st = app.state;
+    std::string text = startup_config_header();
+    if (st.current_dev_cat != "Router") return text;
+    DeviceView dev(app, st.current_device);
+    const RowSet& rows = dev.interfaces();
+    auto value = [&](const std::vector<std::string>& row, std::string_view name) {
+        const int c = rows.column(name);
+        return c < 0 ? std::string() : row[static_cast<std::size_t>(c)];
+    };
+    for (const auto& row : rows.rows) {
+        text += "\r\nhostname " + st.current_hostname;
+        text += "\r\ninterface " + value(row, "int_name");
+        text += "\r\nip address " + value(row, "ip_address");
+        text += "\r\nmask address " + value(row, "mask_address");
+        text += "\r\ndescription " + value(row, "description");
+    }
+    return text;
+}
+
+void tftp_host_answer(App& app, std::string_view console_text, const ReachQuery& reach) {
+    SimState& st = app.state;
+    st.command_line = tftp_answer(st, console_text);
+    accepted(st);
+    if (server_accepted(app, st.command_line, reach)) {
+        st.output_text = marker::nothing;
+        st.current_prompt = kTftpDestQuestion;
+    } else {
+        st.output_text = kUnreachable;
+        st.current_prompt = "#";
+    }
+}
+
+void tftp_dest_filename_answer(App& app, std::string_view console_text) {
+    SimState& st = app.state;
+    st.command_line = tftp_answer(st, console_text);
+    accepted(st);
+    copy_running_config_tftp(app);
+}
+
+void copy_running_config_tftp(App& app) {
+    SimState& st = app.state;
+    const std::string name = st.command_line;
+    if (!tftp_name_allowed(name)) return refuse_name(st, name);
+    const std::string config = tftp_config_text(app);
+    const std::string address = tftp_server_address(app);
+    const std::string transfer =
+        std::string("!!\r\n\r\n") + kTransferLine + kCrLf + "Address or name of remote host[]:" + address + kCrLf;
+    fs::create_directories(app.data_folder);
+    const std::string copy = transfer + "Destination filename:" + copy_file_name(name) + kCrLf + config + kCrLf;
+    if (create_new_file(app.data_folder / copy_file_name(name), copy)) {
+        st.output_text = std::string("!!") + kCrLf + kTransferLine;
+        st.current_prompt = "#";
+    } else {
+        file_exists_message(app);
+        st.current_prompt = kTftpDestQuestion;
+    }
+    write_file_atomic(app.data_folder / kTftpBackupFile, transfer + config + kCrLf);
+}
+
+void tftp_remote_host_answer(App& app, std::string_view console_text, const ReachQuery& reach) {
+    SimState& st = app.state;
+    st.command_line = tftp_answer(st, console_text);
+    accepted(st);
+    if (server_accepted(app, st.command_line, reach)) {
+        st.output_text = "source filename[]? backup_cfg_for_router";
+        st.current_prompt = kTftpRemoteDestQuestion;
+    } else {
+        st.output_text = kUnreachable;
+        st.current_prompt = "#";
+    }
+}
+
+void copy_tftp_running_config(App& app, std::string_view console_text) {
+    SimState& st = app.state;
+    st.command_line = tftp_answer(st, console_text);
+    accepted(st);
+    const std::string name = st.command_line;
+    if (!tftp_name_allowed(name)) return refuse_name(st, name);
+    const fs::path backup_path = app.data_folder / kTftpBackupFile;
+    if (!fs::exists(backup_path)) {
+        st.output_text = "%Error opening tftp://backup_cfg_for_router (No such file or directory)";
+        st.current_prompt = "#";
+        return;
+    }
+    const std::string backup = read_file(backup_path);
+    const std::string address = tftp_server_address(app);
+    if (create_new_file(app.data_folder / copy_file_name(name), backup)) {
+        st.output_text = std::string("Accessing tftp://backup_cfg_for_router...") + kCrLf +
+                         "Loading backup_cfg_for_router from " + address + "(via FastEthernet0/0):" + kCrLf +
+                         "1030 bytes copied in 9.612 secs(107 bytes/sec)";
+        st.current_prompt = "#";
+    } else {
+        file_exists_message(app);
+        st.current_prompt = kTftpRemoteDestQuestion;
+    }
+    // The backup's lines, each after a line break, become the startup
+    // configuration.
+    std::string text;
+    const auto lines = text_lines(backup);
+    const std::size_t count = !lines.empty() && lines.back().empty() ? lines.size() - 1 : lines.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        text += kCrLf;
+        text += lines[i];
+    }
+    if (has_device_column(app, st.current_device)) set_setting(app, st.current_device, kStartupConfigSetting, text);
+}
+
+}  // namespace velmora
