@@ -434,7 +434,7 @@ void Console::key_press(const Key& key) {
     }
     if (key.ch == '?') {
         on_help();
-    } else if (key.ch == 'x' && form_.escape_pending) {
+    } else if (key.ch == 'x' && form_.escape_pending && !s.login_password_pending && !s.enable_password_pending) {
         on_return_home();
     } else if (key.ch == ' ') {
         if (s.paging_active) page_space_step();
