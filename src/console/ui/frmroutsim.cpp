@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QProgressBar>
@@ -236,7 +237,9 @@ bool FrmRoutSim::eventFilter(QObject* o, QEvent* e) {
         for (int i = 0; i < 6; ++i)
             if (o == buttons[i]) {
                 for (int j = 0; j < 6; ++j) tooltips[j]->setVisible(i == j);
-                return false;
+                // A move over the button is not the form's (which would hide the tip).
+                return e->type() == QEvent::MouseMove &&
+                       static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton;
             }
         // Over the pictures and labels a shown tool tip stays.
         if (e->type() == QEvent::MouseMove) return true;
