@@ -230,6 +230,20 @@ TEST(ConsoleLine, LoopbackCheck) {
     EXPECT_EQ(rig.tail(4), "R1(config)#interface loopback 1\nOnly one Loopback Interface is supported\nR1(config)#\n");
 }
 
+TEST(ConsoleLine, ExtraLineBreakAfterADeviceSwitchComesOnce) {
+    ConsoleRig rig;
+    rig.keys("\n");
+    rig.app.state.extra_line_before_message = true;
+    rig.keys("dis\n");  // "command is disabled" leaves it for the next answer
+    EXPECT_EQ(rig.tail(4), "R1>dis\ncommand is disabled\nR1>\n");
+    EXPECT_TRUE(rig.app.state.extra_line_before_message);
+    rig.keys("foo\n");
+    EXPECT_EQ(rig.tail(5), "R1>foo\n\nCommand Not Found\nR1>\n");
+    rig.app.state.extra_line_before_message = true;
+    rig.keys("\n\n");
+    EXPECT_EQ(rig.tail(5), "R1>\n\nR1>\nR1>\n");
+}
+
 TEST(ConsoleEscape, CtrlCaretXReturnsToTheHomeDevice) {
     ConsoleRig rig;
     rig.keys("\nenable\ntelnet R2\n");

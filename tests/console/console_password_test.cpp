@@ -120,6 +120,16 @@ TEST(Password, ExitStartsOverAndReadsThePasswordsAgain) {
     EXPECT_EQ(rig.tail(2), "password:\n");
 }
 
+TEST(Password, TelnetLoginAfterTheReply) {
+    ConsoleRig rig;
+    rig.keys("\nenable\ntelnet R3\n");
+    EXPECT_EQ(rig.tail(4), "R1#telnet R3\nTrying 10.0.0.3 ... Open\npassword:\n");
+    rig.keys("vtx\n");
+    EXPECT_EQ(rig.tail(4), "password:***\nwrong Password\npassword:\n");
+    rig.keys("vty\n");
+    EXPECT_EQ(rig.tail(3), "password:***\nR3>\n");
+}
+
 TEST(Reload, CancelYesNo) {
     {
         ConsoleRig rig;

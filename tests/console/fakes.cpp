@@ -96,6 +96,15 @@ void FakeInterpreter::operator()(App& app) {
         if (app.db.table_exists("scratch")) app.db.exec("INSERT INTO scratch VALUES ('written')");
         throw DbError(1, "no such column: nothing");
     }
+    if (w.size() == 2 && w[0] == "telnet" && w[1] == "R3") {  // R3 has a vty password
+        s.current_device = s.current_hostname = "R3";
+        s.expected_password = "vty";
+        s.expected_password_length = 3;
+        s.typed_password.assign(4, std::string());
+        s.login_password_pending = true;
+        s.telnet_password_prompt = true;
+        return accept(">", "Trying 10.0.0.3 ... Open");
+    }
     if (w.size() == 2 && w[0] == "telnet") {
         s.current_device = s.current_hostname = w[1];
         accept(">");

@@ -71,6 +71,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices 
 
     QFont button_font("Arial");
     button_font.setPointSizeF(9.75);
+    button_font.setBold(false);
     auto button = [&](const char* name, const char* caption, int l, int t, int w, int h) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(name);
@@ -105,7 +106,8 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices 
     place(Label1, 0, 1800, 11775, 405);
     Label2 = new QLabel(this);
     Label2->setObjectName("Label2");
-    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(Label2, 7080, 1800, 4335, 375);
     for (QWidget* w : {static_cast<QWidget*>(picture1), static_cast<QWidget*>(picture2),
                        static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)}) {
@@ -127,6 +129,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices 
     };
     QFont tip_font("Arial");
     tip_font.setPointSizeF(8.5);
+    tip_font.setBold(false);
     for (int i = 0; i < 6; ++i) {
         auto* t = new QLabel(QString::fromUtf8(tips[i].text), this);
         t->setObjectName(QString("rtxttooltip%1").arg(i + 1));
@@ -260,6 +263,12 @@ void FrmRoutSim::mouseMoveEvent(QMouseEvent* e) {
 void FrmRoutSim::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!app_.state.lab_manual_open) Command6->setEnabled(true);
+}
+
+void FrmRoutSim::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !app_.state.lab_manual_open)
+        Command6->setEnabled(true);
 }
 
 void FrmRoutSim::lab_manual_click() {
