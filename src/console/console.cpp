@@ -662,8 +662,7 @@ void Console::on_enter() {
 
     // One line is one unit of work: what it changed is kept only when it
     // ran through.
-    std::optional<Transaction> tx;
-    if (app_.db.is_open()) tx.emplace(app_.db);
+    if (app_.db.is_open()) line_tx_.emplace(app_.db);
     try {
         int q = tftp_question(s.current_prompt);
         if (q >= 0) {
@@ -681,9 +680,9 @@ void Console::on_enter() {
         } else {
             on_enter_line();
         }
-        if (tx) tx->commit();
+        commit_line();
     } catch (const std::exception& e) {
-        tx.reset();
+        line_tx_.reset();
         set_result(s, true, true);
         s.paging_active = false;
         s.show_output_pending = false;
@@ -820,6 +819,13 @@ void Console::on_enter_line() {
 }
 
 // --------------------------------------------------------------- replies
+
+void Console::commit_line() {
+    if (line_tx_) {
+        line_tx_->commit();
+        line_tx_.reset();
+    }
+}
 
 bool Console::take_pending_break() {
     SimState& s = app_.state;
@@ -991,6 +997,7 @@ void Console::reload_dialogue(std::size_t keep, std::string x) {
     SimState& s = app_.state;
     s.last_command_word.clear();
     s.line_already_written = true;
+    commit_line();  // nothing stays locked while the question waits
     UiPort::Answer a = UiPort::Answer::Cancel;
     if (app_.ui) a = app_.ui->message(text::reload_question, kApplicationTitle, UiPort::Buttons::YesNoCancel);
     if (a == UiPort::Answer::Yes) {

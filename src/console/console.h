@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,10 +185,14 @@ private:
     std::string_view typed_line() const;
     std::string text_after_prompt(std::string_view line) const;
 
+    // The unit of work of the line being answered.
+    void commit_line();
+
     App& app_;
     ConsoleServices services_;
     ConsoleState form_;
     ConsoleBox box_;
+    std::optional<Transaction> line_tx_;
 };
 
 // Removes runs of blanks: word 0 is kept as it is (so one leading blank

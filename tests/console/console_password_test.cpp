@@ -136,6 +136,7 @@ TEST(Reload, CancelYesNo) {
         rig.ui.answers = {UiPort::Answer::No};
         rig.keys("\nenable\nreload\n");
         EXPECT_EQ(rig.ui.shown.back(), "Do you like to save the changes to the configuration");
+        EXPECT_FALSE(rig.ui.during_transaction.back());  // the question holds no lock on the database
         EXPECT_EQ(rig.tail(7), "R1#reload\n\n\n\nSimulated Bootstrap, Version 5.0, RELEASE SOF\nR1>\n");
         EXPECT_EQ(rig.calls.reset_default_lab, 2);  // load, then the reset of the default lab
     }

@@ -117,6 +117,7 @@ void FakeInterpreter::operator()(App& app) {
 ConsoleRig::ConsoleRig(const std::string& mode) {
     app.ui = &ui;
     app.db.open(":memory:", Db::Mode::ReadWriteCreate);
+    ui.db = &app.db;
     app.db.exec(
         "CREATE TABLE routervariables_def (Config_Variable TEXT COLLATE NOCASE, R1_d TEXT, R1 TEXT, "
         "R2_d TEXT, R2 TEXT, \"2950_d\" TEXT, \"2950\" TEXT)");

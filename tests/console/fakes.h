@@ -17,8 +17,11 @@ class ScriptedUi : public UiPort {
 public:
     std::deque<Answer> answers;
     std::vector<std::string> shown;
+    Db* db = nullptr;
+    std::vector<bool> during_transaction;  // whether a unit of work was open while each box waited
     Answer message(const std::string& text, const std::string&, Buttons buttons, Icon) override {
         shown.push_back(text);
+        during_transaction.push_back(db && db->in_transaction());
         if (buttons == Buttons::Ok || answers.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
         Answer a = answers.front();
         answers.pop_front();
