@@ -188,6 +188,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices 
     apply_mode_buttons();
     text1_->attach(console_.get());
     Command6->setEnabled(true);
+    resize_form();
     setWindowTitle(app_.state.router_sim_mode   ? "Router Simulator"
                    : app_.state.switch_sim_mode ? "Switch Simulator"
                                                 : "Network Simulator");
@@ -209,6 +210,11 @@ void FrmRoutSim::resize_form() {
     for (const Designed& d : designed_)
         d.w->setGeometry(static_cast<int>(d.r.x() * sx), static_cast<int>(d.r.y() * sy),
                          static_cast<int>(d.r.width() * sx), static_cast<int>(d.r.height() * sy));
+    // A tool tip grows to show its whole text in the font this machine has.
+    for (QLabel* t : tooltips) {
+        const int need = t->heightForWidth(t->width());
+        if (need > t->height()) t->resize(t->width(), need);
+    }
 }
 
 void FrmRoutSim::resizeEvent(QResizeEvent* e) {
