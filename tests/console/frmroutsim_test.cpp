@@ -52,6 +52,7 @@ private slots:
     void contextMenuHasOnlyCopyAndSelectAllEnabled();
     void typingShowsWhatTheModelHolds();
     void clockShowsTimeThenDate();
+    void altKeysBelongToTheButtons();
 };
 
 void ConsoleWindowTest::firstStartUsesTheDesignAndCloseWritesAllKeys() {
@@ -223,6 +224,20 @@ void ConsoleWindowTest::clockShowsTimeThenDate() {
     QVERIFY(text.contains("     "));
     QVERIFY(text.endsWith(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)));
     w->close();
+}
+
+void ConsoleWindowTest::altKeysBelongToTheButtons() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->consoleView()->setFocus();
+    const std::string before = w->console().screen();
+    QKeyEvent alt_x(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x");
+    QApplication::sendEvent(w->consoleView(), &alt_x);
+    QCOMPARE(w->console().screen(), before);  // not typed into the console
+    QTest::keyClick(w->consoleView(), Qt::Key_X, Qt::AltModifier);  // E&xit
+    QTRY_VERIFY(w.isNull() || !w->isVisible());
 }
 
 QTEST_MAIN(ConsoleWindowTest)

@@ -122,7 +122,20 @@ std::optional<Key> ConsoleView::map_key(const QKeyEvent* e) {
     return std::nullopt;
 }
 
+bool ConsoleView::event(QEvent* e) {
+    // Alt with a key is the window's (the buttons' access keys), not the console's.
+    if (e->type() == QEvent::ShortcutOverride && (static_cast<QKeyEvent*>(e)->modifiers() & Qt::AltModifier)) {
+        e->ignore();
+        return false;
+    }
+    return QPlainTextEdit::event(e);
+}
+
 void ConsoleView::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() & Qt::AltModifier) {
+        e->ignore();
+        return;
+    }
     if (e->matches(QKeySequence::Copy)) {
         QPlainTextEdit::keyPressEvent(e);
         return;
