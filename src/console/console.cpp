@@ -308,6 +308,13 @@ static std::size_t keep_before_command_line(const ConsoleBox& box) {
     return cmd == 0 ? 0 : box.line_end(cmd - 1);
 }
 
+// No earlier line is recalled onto the start text or a password prompt: the
+// line there is not a command line.
+bool Console::recall_refused() const {
+    const SimState& s = app_.state;
+    return s.awaiting_start || s.login_password_pending || s.enable_password_pending;
+}
+
 void Console::on_down() {
     SimState& s = app_.state;
     if (form_.synthetic_down) {
@@ -318,6 +325,7 @@ void Console::on_down() {
         end_paging();
         return;
     }
+    if (recall_refused()) return;
     const bool any = form_.history_next_index > 1;
     const int highest = static_cast<int>(s.command_history.size()) - 1;
     if (any) form_.history_up_index = highest;
@@ -405,6 +413,7 @@ void Console::on_up() {
         return;
     }
     // Recall backward.
+    if (recall_refused()) return;
     f.history_down_index = 1;
     std::string t = std::string(kCrLf) + prompt();
     if (f.history_up_index >= 1 && f.history_up_index < static_cast<int>(s.command_history.size())) {

@@ -152,6 +152,7 @@ private:
     void on_ordinary(const Key& key);
     void on_up();
     void on_down();
+    bool recall_refused() const;
     void end_of_key();
 
     void take_line();

@@ -120,6 +120,23 @@ TEST(Password, ExitStartsOverAndReadsThePasswordsAgain) {
     EXPECT_EQ(rig.tail(2), "password:\n");
 }
 
+TEST(Password, NoRecallOntoThePromptOrTheStartText) {
+    ConsoleRig rig;
+    rig.setting("R1", "lineconsole_pass", "pw");
+    rig.keys("\n");
+    rig.keys("{Up}{Down}");  // nothing recalled onto "password:"
+    rig.keys("\n{Up}{Down}");
+    EXPECT_EQ(rig.tail(2), "password:\n");
+    rig.keys("pw\nhello\nexit\n");
+    const std::string start = rig.screen();
+    rig.keys("{Up}{Down}");
+    EXPECT_EQ(rig.screen(), start);
+    rig.keys("\n{Up}{Up}");
+    EXPECT_EQ(rig.tail(2), "password:\n");
+    rig.keys("pw\n{Up}");
+    EXPECT_EQ(rig.tail(2), "R1>hello\n");
+}
+
 TEST(Password, TelnetLoginAfterTheReply) {
     ConsoleRig rig;
     rig.keys("\nenable\ntelnet R3\n");
