@@ -1079,7 +1079,6 @@ void Console::page_enter_step() {
         // The Enter's own line break follows the prompt.
         s.newline_pending = false;
     }
-    f.page_continue_break = false;
     s.page_buffer.clear();
     s.line_already_written = true;
     box_.replace_tail(keep, t);

@@ -24,7 +24,6 @@ namespace velmora::console {
 struct ConsoleState {
     bool console_first_start = true;
     int page_line_index = 19;
-    bool page_continue_break = false;
     int history_next_index = 1;
     int history_up_index = 0;
     int history_down_index = 0;
