@@ -960,6 +960,8 @@ void Console::print_accepted() {
     if (s.show_output_pending) {
         if (s.paging_active) {
             s.page_lines.clear();
+            if (s.page_buffer.find_first_of("\r\n") != std::string::npos)
+                s.page_buffer = normalize_line_breaks(s.page_buffer);
             std::string_view buf = s.page_buffer;
             std::size_t from = 0;
             while (true) {

@@ -140,6 +140,23 @@ TEST(Paging, BackspaceAndCtrlZLeaveTheMarkerAlone) {
     EXPECT_EQ(rig.tail(3), "line 20\n--MORE--\n");
 }
 
+TEST(Paging, OutputWithBareLineFeedsPagesByLine) {
+    ConsoleRig rig;
+    rig.keys("\n");
+    SimState& s = rig.app.state;
+    rig.services.interpret = [](App& a) {
+        a.state.reset_line_results();
+        a.state.cmd_found = a.state.cmd_accepted = true;
+        a.state.output_text = "nill";
+        for (int i = 0; i < 25; ++i) a.state.page_buffer += "line " + std::to_string(i) + "\n";
+        a.state.show_output_pending = a.state.paging_active = true;
+    };
+    rig.load();
+    rig.keys("\nshow\n");
+    EXPECT_TRUE(s.paging_active);
+    EXPECT_EQ(rig.tail(3), "line 19\n--MORE--\n");
+}
+
 TEST(Paging, ShortOutputNeedsNoPaging) {
     ConsoleRig rig;
     rig.keys("\nshow 3\n");
