@@ -1115,7 +1115,9 @@ void Console::page_space_step() {
     }
     s.page_buffer.clear();
     s.newline_pending = true;
-    s.line_already_written = true;
+    // No Up follows this step, so nothing is left for one to pass over: the
+    // next Up typed during paging ends it, after paging it recalls as usual.
+    s.line_already_written = false;
     box_.replace_tail(keep, t);
     box_.lock();  // the page key itself is not written
     end_of_key();

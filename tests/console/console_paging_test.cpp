@@ -131,6 +131,21 @@ TEST(Paging, ArrowKeysEndPagingAndTheNextOutputPagesAsUsual) {
     }
 }
 
+TEST(Paging, UpAfterASpaceStepEndsPagingAndAfterPagingRecalls) {
+    ConsoleRig during;
+    during.keys("\nshow 65\n {Up}");
+    EXPECT_FALSE(during.app.state.paging_active);
+    EXPECT_EQ(during.tail(2), "line 39\nR1>");
+
+    ConsoleRig after;
+    after.keys("\nhello\nshow 25\n ");
+    ASSERT_FALSE(after.app.state.paging_active);
+    after.keys("{Up}");  // the first Up after the repaint is cancelled
+    EXPECT_EQ(after.tail(1), "R1>");
+    after.keys("{Up}");
+    EXPECT_EQ(after.tail(2), "R1>show 25\n");
+}
+
 TEST(Paging, BackspaceAndCtrlZLeaveTheMarkerAlone) {
     ConsoleRig rig;
     rig.keys("\nshow 25\n{Backspace}{Backspace}");
