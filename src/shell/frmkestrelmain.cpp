@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "console/ui/frmroutsim.h"
@@ -48,7 +49,17 @@ FrmKestrelMain::FrmKestrelMain(App& app) : app_(app) {
 }
 
 void FrmKestrelMain::open_console() {
-    console_ = new FrmRoutSim(app_, this);
+    try {
+        console_ = new FrmRoutSim(app_, this);
+    } catch (const std::exception& e) {
+        // The console could not be loaded: the main window stays in charge.
+        app_.state.router_sim_mode = false;
+        app_.state.switch_sim_mode = false;
+        app_.ui->message(e.what(), kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
+        setEnabled(true);
+        QTimer::singleShot(0, this, [this] { show(); });
+        return;
+    }
     console_->show();
 }
 

@@ -2,31 +2,367 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QMouseEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "common/paths.h"
+#include "console/ui/consoleview.h"
 
 namespace velmora {
 
-FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window) : app_(app), main_window_(main_window) {
+namespace {
+
+constexpr int kTwips = 15;  // twips to the pixel
+constexpr int kDesignWidth = 11880;
+constexpr int kDesignHeight = 8460;
+
+QString settings_path() { return QString::fromStdString(settings_file("velmora").string()); }
+
+// A stored placement value: a whole number of twips in the 16-bit range.
+std::optional<int> placement_value(const QVariant& v) {
+    bool ok = false;
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    const int n = s.toInt(&ok);
+    if (!ok || n < std::numeric_limits<std::int16_t>::min() || n > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return n;
+}
+
+QPixmap banner(const QSize& size, const QString& title, const QColor& from, const QColor& to) {
+    QPixmap p(size);
+    QPainter g(&p);
+    QLinearGradient grad(0, 0, size.width(), size.height());
+    grad.setColorAt(0, from);
+    grad.setColorAt(1, to);
+    g.fillRect(p.rect(), grad);
+    g.setPen(Qt::white);
+    QFont f("Arial");
+    f.setPointSizeF(18);
+    f.setBold(true);
+    g.setFont(f);
+    g.drawText(p.rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
+    return p;
+}
+
+}  // namespace
+
+FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices services)
+    : app_(app), main_window_(main_window) {
     setObjectName("frmRoutSim");
     setAttribute(Qt::WA_DeleteOnClose);
-    const char* caption = app_.state.router_sim_mode   ? "Router Simulator"
-                          : app_.state.switch_sim_mode ? "Switch Simulator"
-                                                       : "Network Simulator";
-    setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(this);
-    label_ = new QLabel("Console", this);
-    layout->addWidget(label_);
-    resize(800, 560);
+    setMouseTracking(true);
+    QFont form_font("Arial");
+    form_font.setPointSizeF(11.25);
+    form_font.setBold(true);
+    setFont(form_font);
+    resize(kDesignWidth / kTwips, kDesignHeight / kTwips);
+    move(60 / kTwips, 345 / kTwips);
+
+    QFont button_font("Arial");
+    button_font.setPointSizeF(9.75);
+    button_font.setBold(false);
+    auto button = [&](const char* name, const char* caption, int l, int t, int w, int h) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(name);
+        b->setFont(button_font);
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
+        place(b, l, t, w, h);
+        return b;
+    };
+    auto* picture1 = new QLabel(this);
+    picture1->setObjectName("Picture1");
+    place(picture1, 0, 0, 6255, 1300);
+    picture1->setPixmap(banner(picture1->size(), "Router Simulator", QColor(20, 60, 120), QColor(40, 120, 180)));
+    auto* picture2 = new QLabel(this);
+    picture2->setObjectName("Picture2");
+    place(picture2, 6240, 0, 5625, 1300);
+    picture2->setPixmap(banner(picture2->size(), "IOS 12.x", QColor(40, 120, 180), QColor(20, 60, 120)));
+
+    Command1 = button("Command1", "Supported &Commands", 6360, 0, 2160, 460);
+    Command1->setToolTip("List Of Supported Commands.");
+    Command1->hide();
+    cmdOpenExp = button("cmdOpenExp", "&Open Exported File", 0, 1320, 1920, 460);
+    Command2 = button("Command2", "&Save Config", 1920, 1320, 1920, 460);
+    Command5 = button("Command5", "&Load Config", 3840, 1320, 1920, 460);
+    Command3 = button("Command3", "N/W &Diagram", 5760, 1320, 2045, 460);
+    Command6 = button("Command6", "Lab &Manual", 7800, 1320, 2160, 460);
+    Command4 = button("Command4", "E&xit", 9960, 1320, 1935, 460);
+    for (QPushButton* b : {cmdOpenExp, Command2, Command5, Command3, Command6}) b->setEnabled(false);
+
+    Label1 = new QLabel("Console", this);
+    Label1->setObjectName("Label1");
+    place(Label1, 0, 1800, 11775, 405);
+    Label2 = new QLabel(this);
+    Label2->setObjectName("Label2");
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    place(Label2, 7080, 1800, 4335, 375);
+    for (QWidget* w : {static_cast<QWidget*>(picture1), static_cast<QWidget*>(picture2),
+                       static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+
+    struct Tip {
+        int left, width, height;
+        const char* text;
+    };
+    const Tip tips[6] = {
+        {0, 1935, 1335, "Use this option to open a file that has been exported previously using Network Designer"},
+        {1920, 1935, 855, "Use this option to save the configuration for use at a later stage."},
+        {3840, 1935, 855, "Use this option for loading a previously saved configuration."},
+        {5760, 2055, 615, "Displays the network diagram being used."},
+        {7800, 2175, 1095, "Use this option to load a lab exercise. Note that any unsaved configuration will be lost."},
+        {9960, 1935, 855, "This will exit IOS simulator and return to the parent window."},
+    };
+    QFont tip_font("Arial");
+    tip_font.setPointSizeF(8.5);
+    tip_font.setBold(false);
+    for (int i = 0; i < 6; ++i) {
+        auto* t = new QLabel(QString::fromUtf8(tips[i].text), this);
+        t->setObjectName(QString("rtxttooltip%1").arg(i + 1));
+        t->setFont(tip_font);
+        t->setWordWrap(true);
+        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        t->setAutoFillBackground(true);
+        t->setStyleSheet("QLabel { background: #ffffe1; border: 1px solid #808080; padding: 2px; }");
+        place(t, tips[i].left, 1800, tips[i].width, tips[i].height);
+        t->hide();
+        tooltips.push_back(t);
+    }
+
+    text1_ = new ConsoleView(this);
+    place(text1_, 0, 2040, 11895, 6135);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    place(ProgressBar1, 0, 8160, 3255, 375);
+    ProgressBar1->hide();
+    for (QWidget* w : {static_cast<QWidget*>(tooltips[0]), static_cast<QWidget*>(tooltips[1]),
+                       static_cast<QWidget*>(tooltips[2]), static_cast<QWidget*>(tooltips[3]),
+                       static_cast<QWidget*>(tooltips[4]), static_cast<QWidget*>(tooltips[5])})
+        w->raise();
+
+    connect(cmdOpenExp, &QPushButton::clicked, this, [this] {
+        if (open_exported_file) open_exported_file();
+        else missing("Open Exported File");
+    });
+    connect(Command2, &QPushButton::clicked, this, [this] {
+        if (save_config) save_config();
+        else missing("Save Config");
+    });
+    connect(Command5, &QPushButton::clicked, this, [this] {
+        if (load_config) load_config();
+        else missing("Load Config");
+    });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        if (show_network_diagram) show_network_diagram();
+        else missing("The network diagram");
+    });
+    connect(Command6, &QPushButton::clicked, this, [this] { lab_manual_click(); });
+    connect(Command4, &QPushButton::clicked, this, &QWidget::close);
+    connect(text1_, &ConsoleView::mouseActivity, this, &FrmRoutSim::hide_tooltips);
+
+    // Form_Load.
+    restore_window_placement();
+    services.hide_tooltips = [this] { hide_tooltips(); };
+    console_ = std::make_unique<console::Console>(app_, std::move(services));
+    clock_date_ = QDate::currentDate();
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(1000);
+    connect(timer1_, &QTimer::timeout, this, [this] { Label2->setText(clock_text()); });
+    Label2->setText(clock_text());
+    timer1_->start();
+    console_->load();
+    apply_mode_buttons();
+    text1_->attach(console_.get());
+    Command6->setEnabled(true);
+    resize_form();
+    setWindowTitle(app_.state.router_sim_mode   ? "Router Simulator"
+                   : app_.state.switch_sim_mode ? "Switch Simulator"
+                                                : "Network Simulator");
+    text1_->setFocus();
+}
+
+FrmRoutSim::~FrmRoutSim() = default;
+
+void FrmRoutSim::place(QWidget* w, int left, int top, int width, int height) {
+    QRect r(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
+    designed_.push_back({w, r});
+    w->setGeometry(r);
+}
+
+// Every control keeps its designed place in proportion to the window's size.
+void FrmRoutSim::resize_form() {
+    const double sx = static_cast<double>(width()) / (kDesignWidth / kTwips);
+    const double sy = static_cast<double>(height()) / (kDesignHeight / kTwips);
+    for (const Designed& d : designed_)
+        d.w->setGeometry(static_cast<int>(d.r.x() * sx), static_cast<int>(d.r.y() * sy),
+                         static_cast<int>(d.r.width() * sx), static_cast<int>(d.r.height() * sy));
+    // A tool tip grows to show its whole text in the font this machine has.
+    for (QLabel* t : tooltips) {
+        const int need = t->heightForWidth(t->width());
+        if (need > t->height()) t->resize(t->width(), need);
+    }
+}
+
+void FrmRoutSim::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    resize_form();
+}
+
+void FrmRoutSim::apply_mode_buttons() {
+    const bool network = !app_.state.router_sim_mode && !app_.state.switch_sim_mode;
+    for (QPushButton* b : {cmdOpenExp, Command2, Command5, Command3}) b->setEnabled(network);
+    Command4->setEnabled(true);
+}
+
+QString FrmRoutSim::clock_text() const {
+    QLocale loc = QLocale::system();
+    QString time_format = loc.timeFormat(QLocale::LongFormat);
+    time_format.remove(QRegularExpression("\\s*t+"));  // no time zone
+    return loc.toString(QTime::currentTime(), time_format) + QString(5, ' ') +
+           loc.toString(clock_date_, QLocale::ShortFormat);
+}
+
+void FrmRoutSim::hide_tooltips() {
+    for (QLabel* t : tooltips) t->hide();
+}
+
+bool FrmRoutSim::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
+        const QPushButton* buttons[6] = {cmdOpenExp, Command2, Command5, Command3, Command6, Command4};
+        for (int i = 0; i < 6; ++i)
+            if (o == buttons[i]) {
+                for (int j = 0; j < 6; ++j) tooltips[j]->setVisible(i == j);
+                // A move over the button is not the form's (which would hide the tip).
+                return e->type() == QEvent::MouseMove &&
+                       static_cast<QMouseEvent*>(e)->buttons() == Qt::NoButton;
+            }
+        // Over the pictures and labels a shown tool tip stays.
+        if (e->type() == QEvent::MouseMove) return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void FrmRoutSim::mousePressEvent(QMouseEvent* e) {
+    hide_tooltips();
+    QWidget::mousePressEvent(e);
+}
+
+void FrmRoutSim::mouseMoveEvent(QMouseEvent* e) {
+    hide_tooltips();
+    QWidget::mouseMoveEvent(e);
+}
+
+void FrmRoutSim::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!app_.state.lab_manual_open) Command6->setEnabled(true);
+}
+
+void FrmRoutSim::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !app_.state.lab_manual_open)
+        Command6->setEnabled(true);
+}
+
+void FrmRoutSim::lab_manual_click() {
+    SimState& s = app_.state;
+    if (s.lab_manual_from_main) {
+        if (app_.ui) app_.ui->message("Lab Manual is already opened , it's in minimized mode");
+        return;
+    }
+    if (!open_lab_manual) {
+        missing("The lab manual");
+        return;
+    }
+    s.lab_manual_from_console = true;
+    open_lab_manual();
+    s.lab_manual_open = true;
+}
+
+void FrmRoutSim::missing(const char* what) {
+    if (app_.ui)
+        app_.ui->message(std::string(what) + " is not available in this build.", kApplicationTitle,
+                         UiPort::Buttons::Ok, UiPort::Icon::Information);
+}
+
+void FrmRoutSim::restore_window_placement() {
+    QSettings st(settings_path(), QSettings::IniFormat);
+    st.beginGroup("frmRoutsim");
+    const QString max = st.value("Max").toString().trimmed();
+    if (max.isEmpty() || max == "1") return;
+    if (max == "2") {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        resize_form();
+        return;
+    }
+    bool numeric = false;
+    max.toInt(&numeric);
+    if (!numeric) return;
+    const auto left = placement_value(st.value("Left"));
+    const auto top = placement_value(st.value("Top"));
+    const auto w = placement_value(st.value("Width"));
+    const auto h = placement_value(st.value("Height"));
+    if (!left && !top && !w && !h) return;
+    resize_form();
+    // A value that is missing, not a number or out of range keeps the designed one.
+    QPoint pos = this->pos();
+    QSize size = this->size();
+    if (left) pos.setX(*left / kTwips);
+    if (top) pos.setY(*top / kTwips);
+    if (w && *w > 0) size.setWidth(*w / kTwips);
+    if (h && *h > 0) size.setHeight(*h / kTwips);
+    move(pos);
+    resize(size);
+}
+
+void FrmRoutSim::save_window_placement() {
+    QSettings st(settings_path(), QSettings::IniFormat);
+    st.beginGroup("frmRoutsim");
+    if (isMinimized()) return;
+    if (isMaximized()) {
+        st.setValue("Max", "2");
+        return;
+    }
+    st.setValue("Left", QString::number(x() * kTwips));
+    st.setValue("Top", QString::number(y() * kTwips));
+    st.setValue("Width", QString::number(width() * kTwips));
+    st.setValue("Height", QString::number(height() * kTwips));
+    st.setValue("Max", "0");
 }
 
 void FrmRoutSim::closeEvent(QCloseEvent* e) {
-    app_.state.router_sim_mode = false;
-    app_.state.switch_sim_mode = false;
-    if (main_window_) {
-        main_window_->setEnabled(true);
-        main_window_->show();
+    if (!unloaded_) {
+        unloaded_ = true;
+        timer1_->stop();
+        try {
+            console_->unload();
+        } catch (const std::exception& ex) {
+            app_.state.router_sim_mode = false;
+            app_.state.switch_sim_mode = false;
+            if (app_.ui)
+                app_.ui->message(ex.what(), kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+        }
+        save_window_placement();
+        if (main_window_) {
+            main_window_->setEnabled(true);
+            main_window_->show();
+        }
+        if (close_other_windows) close_other_windows();
+        emit closed();
     }
-    emit closed();
     e->accept();
 }
 

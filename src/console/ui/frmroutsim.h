@@ -1,29 +1,93 @@
-// The console window.
+// The console window: the console box, the file, diagram, lab manual and exit
+// buttons with their tool-tip boxes, the clock and the load progress bar.
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "common/app.h"
+#include "console/console.h"
 
 class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
 
 namespace velmora {
+
+class ConsoleView;
 
 class FrmRoutSim : public QWidget {
     Q_OBJECT
 public:
-    FrmRoutSim(App& app, QWidget* main_window);
+    FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices services = console::ConsoleServices::standard());
+    ~FrmRoutSim() override;
+
+    console::Console& console() { return *console_; }
+    ConsoleView* consoleView() const { return text1_; }
+
+    // What the window's buttons open, wired by the parts of the simulator
+    // that own them; a button whose action is missing says so.
+    std::function<void()> open_exported_file;
+    std::function<void()> save_config;
+    std::function<void()> load_config;
+    std::function<void()> show_network_diagram;
+    std::function<void()> open_lab_manual;
+    std::function<void()> close_other_windows;
+
+    QPushButton* cmdOpenExp = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command5 = nullptr;
+    QPushButton* Command6 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    std::vector<QLabel*> tooltips;  // rtxttooltip1 .. rtxttooltip6
+
+    void hide_tooltips();
+    // The clock text: time, five blanks, the date taken at load.
+    QString clock_text() const;
 
 signals:
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void restore_window_placement();
+    void save_window_placement();
+    void resize_form();
+    void place(QWidget* w, int left, int top, int width, int height);
+    void apply_mode_buttons();
+    void lab_manual_click();
+    void missing(const char* what);
+
     App& app_;
     QWidget* main_window_;
-    QLabel* label_;
+    std::unique_ptr<console::Console> console_;
+    ConsoleView* text1_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    QDate clock_date_;
+    struct Designed {
+        QWidget* w;
+        QRect r;
+    };
+    std::vector<Designed> designed_;
+    bool unloaded_ = false;
 };
 
 }  // namespace velmora

@@ -1,0 +1,222 @@
+// The device terminal of the simulator without its window: the key handling of
+// the console box (Enter, replies and prompts, paging, line editing and history
+// recall, password prompts) over the text box of consolebox.h.
+//
+// A key is handled in this order: the key-down rules (arrows, Delete, the
+// repaints that handlers ask for with a sent Up), the key-press rules for keys
+// that carry a character (Enter, Backspace, Tab, Ctrl+Z, Ctrl+^, printable
+// characters), then the box's own action for the key unless a rule locked the
+// box, then the keys that the rules sent, each as a key of its own.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/app.h"
+#include "console/consolebox.h"
+
+namespace velmora::console {
+
+// The console window's own state, set on every load of the console.
+struct ConsoleState {
+    bool console_first_start = true;
+    int page_line_index = 19;
+    int history_next_index = 1;
+    int history_up_index = 0;
+    int history_down_index = 0;
+    bool session_ended = false;
+    bool completion_key_used = false;
+    bool escape_pending = false;
+    bool enable_password_armed = false;
+    std::string stored_enable_password;
+    int stored_enable_password_length = 0;
+    bool text_repainted = false;
+    bool synthetic_up_from_right = false;
+    bool synthetic_up_from_down = false;
+    bool synthetic_down = false;
+    std::string loaded_file_path;
+
+    // Left by help and completion for the console's repaints and lists.
+    bool help_list_shown = false;
+    bool do_help_list_shown = false;
+    bool help_exec_shown = false;
+    bool help_config_shown = false;
+    std::vector<std::string> help_words;
+    int help_word_count = 0;
+    bool help_next_word = false;
+    std::string completion_result;
+    std::string completion_list;
+    bool completion_list_pending = false;
+    bool first_word_list_pending = false;
+};
+
+class Console;
+
+// What the console calls in the rest of the simulator. Every member may be
+// left empty: the console then does without it (no help text, no completion,
+// no link-state update, no TFTP answer).
+struct ConsoleServices {
+    // The interpreter: works on app.state (command_line, current_prompt) and
+    // leaves the result flags, output_text, current_prompt and page output.
+    std::function<void(App&)> interpret;
+
+    // "?" on an empty line and after text; both write the console and send an Up.
+    std::function<void(Console&)> help_list_mode_commands;
+    std::function<void(Console&, std::string& line)> help_context;
+    // Completion of the last word: leaves ConsoleState::completion_result.
+    std::function<void(Console&, std::string& line)> complete_command_line;
+    std::function<void(Console&, const std::string& line)> list_first_word_completions;
+    std::function<void(Console&, const std::string& line)> list_completions;
+
+    // Link-state updates run when exit or Ctrl+Z leaves an interface mode.
+    std::function<void(App&)> isdn_l2_state_update;
+    std::function<void(App&)> frame_l2_state_update;
+
+    // Answers to the questions of a TFTP copy; each reads the typed answer from
+    // the console and leaves the reply, the flags and current_prompt.
+    std::function<void(Console&)> tftp_host_answer;
+    std::function<void(Console&)> tftp_dest_filename_answer;
+    std::function<void(Console&)> tftp_remote_host_answer;
+    std::function<void(Console&)> copy_tftp_running_config;
+
+    // The network: the reset to the default lab (which also chooses the
+    // console device), the BGP tables from the routing tables, the clearing
+    // of the loaded network, and reload answered No on a loaded network,
+    // which reads the network back from the file it was loaded from.
+    std::function<void(App&)> reset_default_lab;
+    std::function<void(App&)> fill_bgp_from_routing;
+    std::function<void(App&)> clear_network;
+    std::function<void(App&, const std::string& path)> reload_network;
+
+    // The window hides its tool-tip boxes on every key.
+    std::function<void()> hide_tooltips;
+
+    // The services of the simulator as they stand: the real interpreter and
+    // network files, nothing else yet.
+    static ConsoleServices standard();
+};
+
+class Console {
+public:
+    explicit Console(App& app, ConsoleServices services = ConsoleServices::standard());
+
+    // Loading the console: table set, default lab, welcome text, state reset.
+    void load();
+    // Closing it: the loaded network is cleared and the mode flags reset.
+    void unload();
+
+    // One key as the learner types it (with every key it sends in turn).
+    void press(Key key);
+    // Keys from text: each character is a key, '\n' Enter, '\t' Tab.
+    void type(std::string_view text);
+    // Mouse on the console text.
+    void click();
+    void double_click();
+
+    App& app() { return app_; }
+    SimState& state() { return app_.state; }
+    ConsoleState& form() { return form_; }
+    const ConsoleState& form() const { return form_; }
+    ConsoleBox& box() { return box_; }
+    const ConsoleBox& box() const { return box_; }
+    ConsoleServices& services() { return services_; }
+
+    // The console text with line ends as '\n'.
+    std::string screen() const;
+    // The last n lines of the console text, joined with '\n'.
+    std::string tail(std::size_t n) const;
+
+    // The prompt: hostname and mode suffix.
+    std::string prompt() const { return app_.state.current_hostname + app_.state.current_prompt; }
+
+    // Printing a result after a line was served (also used by the TFTP answers).
+    void print_result();
+
+private:
+    void process(Key key, bool typed);
+    void key_down(const Key& key);
+    void key_press(const Key& key);
+    void default_action(const Key& key);
+
+    void on_enter();
+    void on_enter_line();
+    void on_help();
+    void on_ctrl_z();
+    void on_backspace();
+    void on_return_home();
+    void on_completion();
+    void on_ordinary(const Key& key);
+    void on_up();
+    void on_down();
+    bool recall_refused() const;
+    void end_of_key();
+
+    void take_line();
+    bool serve_console_word();
+    void link_state_updates();
+    void store_history();
+    void interpret_line();
+
+    // Part of the reply printing.
+    void print_message(const std::string& message);
+    void print_accepted();
+    void write_answer(std::string_view tail_text, std::size_t keep);
+    void reload_dialogue(std::size_t keep, std::string x_tail);
+    void loopback_check();
+    bool take_pending_break();
+
+    // Paging.
+    void page_enter_step();
+    void page_space_step();
+    void end_paging();
+    std::size_t text_without_more_marker() const;
+
+    // Passwords.
+    void password_lookups(bool login_too);
+    void password_check(const std::string& expected);
+
+    // Lines of the console text: "all but the last" and "all but the last two".
+    std::size_t keep_all_but_last() const;
+    std::size_t keep_all_but_last_two() const;
+    // The line the learner types into: the last line when not empty, else the one before.
+    std::string_view typed_line() const;
+    std::string text_after_prompt(std::string_view line) const;
+
+    // The unit of work of the line being answered.
+    void commit_line();
+
+    App& app_;
+    ConsoleServices services_;
+    ConsoleState form_;
+    ConsoleBox box_;
+    std::optional<Transaction> line_tx_;
+};
+
+// Removes runs of blanks: word 0 is kept as it is (so one leading blank
+// survives), each further non-empty word follows after one blank.
+std::string collapse_blanks(std::string_view text);
+
+// The texts of the console.
+namespace text {
+inline constexpr const char* press_enter = "Press \"Enter\" to start";
+inline constexpr const char* command_not_found = "Command Not Found";
+inline constexpr const char* incomplete = "incomplete command";
+inline constexpr const char* ambiguous = "ambigious command";
+inline constexpr const char* disabled = "command is disabled";
+inline constexpr const char* more = "--MORE--";
+inline constexpr const char* password = "password:";
+inline constexpr const char* wrong_password = "wrong Password";
+inline constexpr const char* too_long_password = "sorry!Number of Characters are more than the actual password length ";
+inline constexpr const char* configured = "%SYS-5-CONFIG_I: Configured from console by console";
+inline constexpr const char* reload_question = "Do you like to save the changes to the configuration";
+inline constexpr const char* default_lab_description =
+    "The default lab consists of 3 routers R1, R2, and R3 (2501) with console terminals attached. "
+    "Router R1 has switch 2950 attached to Ethernet E0 interface. A work station is attached to the Swtich 2950. "
+    "The physical configuration is as shown in the diagram.";
+std::string welcome();
+}  // namespace text
+
+}  // namespace velmora::console

@@ -1,0 +1,194 @@
+// velmora-replay: the console without its window, driven by a key script.
+//
+//   velmora-replay [--mode network|router|switch] [--open FILE.exp] [--load FILE.con]
+//                  [--lab TITLE] [--save FILE.con] [--answers yes,no,...] < script
+//
+// Starts as the simulator does, on a private copy of the database in a
+// temporary data folder, loads the console in the chosen mode, types the
+// script and prints the console text with line ends as "\n". Message boxes go
+// to standard error; questions take the next of --answers, and a question with
+// no answer left ends the run with status 3.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "common/paths.h"
+#include "common/startup.h"
+#include "common/text.h"
+#include "console/console.h"
+#include "console/keyscript.h"
+#include "networkfiles/network.h"
+
+namespace fs = std::filesystem;
+using namespace velmora;
+
+namespace {
+
+// Thrown through the console when a question finds no answer; deliberately
+// not a std::exception, so that nothing on the way takes it for a failed line.
+struct NoAnswerLeft {};
+
+class ReplayUi : public UiPort {
+public:
+    std::vector<Answer> answers;
+    std::size_t next = 0;
+
+    Answer message(const std::string& text, const std::string& title, Buttons buttons, Icon) override {
+        std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+        std::fflush(stderr);
+        if (buttons == Buttons::Ok) return Answer::Ok;
+        if (next >= answers.size()) throw NoAnswerLeft{};
+        return answers[next++];
+    }
+};
+
+int usage(const std::string& why) {
+    std::fprintf(stderr,
+                 "velmora-replay: %s\n"
+                 "usage: velmora-replay [--mode network|router|switch] [--open FILE.exp] [--load FILE.con]\n"
+                 "                      [--lab TITLE] [--save FILE.con] [--answers yes,no,...] < script\n",
+                 why.c_str());
+    return 2;
+}
+
+std::optional<UiPort::Answer> parse_answer(const std::string& a) {
+    if (iequals(a, "yes")) return UiPort::Answer::Yes;
+    if (iequals(a, "no")) return UiPort::Answer::No;
+    if (iequals(a, "cancel")) return UiPort::Answer::Cancel;
+    if (iequals(a, "ok")) return UiPort::Answer::Ok;
+    return std::nullopt;
+}
+
+// A private folder for the run, removed at the end.
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string tmpl = (fs::temp_directory_path() / "velmora-replay-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary folder");
+        path = tmpl;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// Reads a network file into the loaded-network tables; the network stays as
+// it was when the file cannot be read.
+void load_network_file(App& app, console::Console& con, const std::string& file) {
+    TableSet before = app.state.tables;
+    try {
+        Transaction tx(app.db);
+        app.state.tables.select_loaded_network();
+        delcolumn(app);
+        openfile(app, file);
+        tx.commit();
+        con.form().loaded_file_path = file;
+    } catch (const std::exception& e) {
+        app.state.tables = before;
+        app.ui->message(e.what(), kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = "network", open_file, load_file, lab, save_file;
+    ReplayUi ui;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string answers;
+        if (a == "--mode") {
+            if (!value(mode) || (mode != "network" && mode != "router" && mode != "switch"))
+                return usage("--mode takes network, router or switch");
+        } else if (a == "--open") {
+            if (!value(open_file)) return usage("--open takes a file");
+        } else if (a == "--load") {
+            if (!value(load_file)) return usage("--load takes a file");
+        } else if (a == "--lab") {
+            if (!value(lab)) return usage("--lab takes a lab title");
+        } else if (a == "--save") {
+            if (!value(save_file)) return usage("--save takes a file");
+        } else if (a == "--answers") {
+            if (!value(answers)) return usage("--answers takes a list");
+            std::size_t from = 0;
+            while (from <= answers.size()) {
+                std::size_t comma = answers.find(',', from);
+                std::string w(trim(answers.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+                auto ans = parse_answer(w);
+                if (!ans) return usage("unknown answer \"" + w + "\" (yes, no, cancel, ok)");
+                ui.answers.push_back(*ans);
+                if (comma == std::string::npos) break;
+                from = comma + 1;
+            }
+        } else {
+            return usage("unknown option " + a);
+        }
+    }
+
+    std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    std::vector<console::Key> keys;
+    try {
+        keys = console::parse_key_script(script);
+    } catch (const console::KeyScriptError& e) {
+        return usage(std::string("key script: ") + e.what());
+    }
+
+    std::optional<TempFolder> tmp;
+    App app;
+    app.ui = &ui;
+    try {
+        tmp.emplace();
+        fs::create_directories(tmp->path / "data");
+        fs::create_directories(tmp->path / "config");
+        ::setenv("XDG_DATA_HOME", (tmp->path / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (tmp->path / "config").c_str(), 1);
+        app.program_folder = program_folder();
+        app.data_folder = data_folder();
+        start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velmora-replay: start-up failed: %s\n", e.what());
+        return 1;
+    }
+
+    app.state.router_sim_mode = mode == "router";
+    app.state.switch_sim_mode = mode == "switch";
+    console::Console con(app);
+    int status = 0;
+    try {
+        try {
+            con.load();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "velmora-replay: the console cannot be loaded: %s\n", e.what());
+            return 1;
+        }
+        if (!open_file.empty()) load_network_file(app, con, open_file);
+        if (!load_file.empty()) load_network_file(app, con, load_file);
+        if (!lab.empty())
+            ui.message("The lab \"" + lab + "\" cannot be loaded: the lab chooser is not part of this build.",
+                       kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+        for (const console::Key& k : keys) con.press(k);
+        if (!save_file.empty())
+            ui.message("The configuration cannot be saved to \"" + save_file +
+                           "\": saving configurations is not part of this build.",
+                       kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+    } catch (const NoAnswerLeft&) {
+        std::fprintf(stderr, "velmora-replay: a question found no answer left\n");
+        status = 3;
+    }
+    std::string out = con.screen();
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    return status;
+}

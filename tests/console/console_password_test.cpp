@@ -1,0 +1,202 @@
+// Login and enable passwords at the console, and the reload question.
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+const char* kTooLong = "sorry!Number of Characters are more than the actual password length ";
+
+TEST(Password, NoneGivesTheUserPrompt) {
+    ConsoleRig rig;
+    rig.keys("\n");
+    EXPECT_EQ(rig.tail(2), "R1>\n");
+    EXPECT_FALSE(rig.app.state.login_password_pending);
+}
+
+TEST(Password, LoginPasswordIsAskedMaskedAndChecked) {
+    ConsoleRig rig;
+    rig.setting("R1", "lineconsole_pass", "cisco");
+    rig.keys("\n");
+    EXPECT_EQ(rig.tail(2), "password:\n");
+    rig.keys("cisco");
+    EXPECT_EQ(rig.tail(2), "password:*****\n");
+    rig.keys("x");  // one more than the password has
+    ASSERT_EQ(rig.ui.shown.size(), 1u);
+    EXPECT_EQ(rig.ui.shown[0], kTooLong);
+    EXPECT_EQ(rig.tail(2), "password:*****\n");
+    rig.keys("\n");
+    EXPECT_EQ(rig.tail(3), "password:*****\nR1>\n");
+    rig.keys("hello\n");
+    EXPECT_EQ(rig.tail(4), "R1>hello\nHello there\nR1>\n");
+}
+
+TEST(Password, WrongLoginAsksAgain) {
+    ConsoleRig rig;
+    rig.setting("R1", "lineconsole_pass", "cisco");
+    rig.keys("\nCisco\n");
+    EXPECT_EQ(rig.tail(4), "password:*****\nwrong Password\npassword:\n");
+    EXPECT_TRUE(rig.app.state.login_password_pending);
+    rig.keys("\n");  // nothing typed: the empty text is compared
+    EXPECT_EQ(rig.tail(3), "wrong Password\npassword:\n");
+    rig.keys("cisco\n");
+    EXPECT_EQ(rig.tail(3), "password:*****\nR1>\n");
+}
+
+TEST(Password, BackspaceRemovesOneMaskButNeverThePrompt) {
+    ConsoleRig rig;
+    rig.setting("R1", "lineconsole_pass", "cisco");
+    rig.keys("\n{Backspace}");
+    EXPECT_EQ(rig.app.state.typed_password_count, 0);
+    EXPECT_EQ(rig.tail(2), "password:\n");
+    rig.keys("cisx{Backspace}");
+    EXPECT_EQ(rig.tail(2), "password:***\n");
+    rig.keys("co\n");
+    EXPECT_EQ(rig.tail(2), "R1>\n");
+}
+
+TEST(Password, QuestionMarkAndXAreHiddenAtThePrompt) {
+    ConsoleRig rig;
+    rig.setting("R1", "lineconsole_pass", "a?x");
+    rig.keys("\n{Ctrl+^}a?x");
+    EXPECT_EQ(rig.tail(2), "password:**\n");  // "?" is refused, "x" is a password character
+    EXPECT_EQ(rig.app.state.typed_password[1], "x");
+}
+
+TEST(Password, EnablePasswordIsAskedAfterTheFirstAcceptedLine) {
+    ConsoleRig rig;
+    rig.setting("R1", "enable_password", "en1");
+    rig.keys("\n\n");
+    EXPECT_EQ(rig.tail(3), "R1>\npassword:\n");
+    rig.keys("en1\n");
+    EXPECT_EQ(rig.tail(3), "password:***\nR1#\n");
+    EXPECT_EQ(rig.app.state.current_prompt, "#");
+}
+
+TEST(Password, NotFoundLinesDoNotTakeTheEnablePrompt) {
+    ConsoleRig rig;
+    rig.setting("R1", "enable_password", "en1");
+    rig.keys("\nfoo\nhello\n");
+    EXPECT_EQ(rig.tail(4), "R1>hello\nHello there\npassword:\n");
+}
+
+TEST(Password, SecretTakesThePlaceOfThePassword) {
+    ConsoleRig rig;
+    rig.setting("R1", "enable_password", "en1");
+    rig.setting("R1", "secret_password", "sec");
+    rig.keys("\nenable\nen1\n");
+    EXPECT_EQ(rig.tail(4), "password:***\nwrong Password\npassword:\n");
+    rig.keys("sec\n");
+    EXPECT_EQ(rig.tail(2), "R1#\n");
+}
+
+TEST(Password, DeviceColumnIsFoundWithoutRegardToCase) {
+    ConsoleRig rig;
+    rig.setting("R1", "lineconsole_pass", "pw");
+    rig.load();
+    rig.app.state.current_device = "r1";
+    rig.keys("\n");
+    EXPECT_EQ(rig.tail(2), "password:\n");
+}
+
+TEST(Password, EmptyStoredPasswordAcceptsNoCharacterAndEnterSucceeds) {
+    ConsoleRig rig;
+    rig.setting("R1", "lineconsole_pass", "");
+    rig.keys("\na");
+    EXPECT_EQ(rig.ui.shown.size(), 1u);
+    EXPECT_EQ(rig.tail(2), "password:\n");
+    rig.keys("\n");
+    EXPECT_EQ(rig.tail(3), "password:\nR1>\n");
+}
+
+TEST(Password, ExitStartsOverAndReadsThePasswordsAgain) {
+    ConsoleRig rig;
+    rig.keys("\nexit\n");
+    rig.setting("R1", "lineconsole_pass", "pw");
+    rig.keys("\n");
+    EXPECT_EQ(rig.tail(2), "password:\n");
+}
+
+TEST(Password, NoRecallOntoThePromptOrTheStartText) {
+    ConsoleRig rig;
+    rig.setting("R1", "lineconsole_pass", "pw");
+    rig.keys("\n");
+    rig.keys("{Up}{Down}");  // nothing recalled onto "password:"
+    rig.keys("\n{Up}{Down}");
+    EXPECT_EQ(rig.tail(2), "password:\n");
+    rig.keys("pw\nhello\nexit\n");
+    const std::string start = rig.screen();
+    rig.keys("{Up}{Down}");
+    EXPECT_EQ(rig.screen(), start);
+    rig.keys("\n{Up}{Up}");
+    EXPECT_EQ(rig.tail(2), "password:\n");
+    rig.keys("pw\n{Up}");
+    EXPECT_EQ(rig.tail(2), "R1>hello\n");
+}
+
+TEST(Password, TelnetLoginAfterTheReply) {
+    ConsoleRig rig;
+    rig.keys("\nenable\ntelnet R3\n");
+    EXPECT_EQ(rig.tail(4), "R1#telnet R3\nTrying 10.0.0.3 ... Open\npassword:\n");
+    rig.keys("vtx\n");
+    EXPECT_EQ(rig.tail(4), "password:***\nwrong Password\npassword:\n");
+    rig.keys("vty\n");
+    EXPECT_EQ(rig.tail(3), "password:***\nR3>\n");
+}
+
+TEST(Reload, CancelYesNo) {
+    {
+        ConsoleRig rig;
+        rig.ui.answers = {UiPort::Answer::No};
+        rig.keys("\nenable\nreload\n");
+        EXPECT_EQ(rig.ui.shown.back(), "Do you like to save the changes to the configuration");
+        EXPECT_FALSE(rig.ui.during_transaction.back());  // the question holds no lock on the database
+        EXPECT_EQ(rig.tail(7), "R1#reload\n\n\n\nSimulated Bootstrap, Version 5.0, RELEASE SOF\nR1>\n");
+        EXPECT_EQ(rig.calls.reset_default_lab, 2);  // load, then the reset of the default lab
+    }
+    {
+        ConsoleRig rig;
+        rig.setting("R1", "enable_password", "en1");
+        rig.ui.answers = {UiPort::Answer::Yes};
+        rig.keys("\n\nen1\nreload\n");
+        EXPECT_EQ(rig.tail(8),
+                  "R1#reload\n\nBuilding configuration\n\n\nSimulated Bootstrap, Version 5.0, RELEASE SOF \nR1>\n");
+        EXPECT_EQ(rig.calls.reset_default_lab, 1);  // the configuration stays
+        rig.keys("hello\n");
+        EXPECT_EQ(rig.tail(3), "Hello there\npassword:\n");
+    }
+}
+
+TEST(Reload, NoOnALoadedNetworkReadsItsFileBack) {
+    ConsoleRig rig;
+    rig.load();
+    rig.app.state.tables.select_loaded_network();
+    rig.con->form().loaded_file_path = "/labs/ospf.con";
+    rig.ui.answers = {UiPort::Answer::No};
+    rig.keys("\nreload\n");
+    ASSERT_EQ(rig.calls.reloads.size(), 1u);
+    EXPECT_EQ(rig.calls.reloads[0], "/labs/ospf.con");
+    EXPECT_EQ(rig.calls.reset_default_lab, 1);
+}
+
+TEST(Reload, AFailedReadBackLeavesTheNetworkAsItWas) {
+    ConsoleRig rig;
+    rig.app.db.exec("CREATE TABLE scratch (v TEXT)");
+    rig.app.db.exec("INSERT INTO scratch VALUES ('configured')");
+    rig.services.reload_network = [](App& a, const std::string&) {
+        a.db.exec("DELETE FROM scratch");
+        throw std::runtime_error("/labs/gone.con: the file cannot be read");
+    };
+    rig.load();
+    rig.app.state.tables.select_loaded_network();
+    rig.ui.answers = {UiPort::Answer::No};
+    rig.keys("\nreload\n");
+    EXPECT_EQ(rig.app.db.scalar_int("SELECT count(*) FROM scratch"), 1);
+    EXPECT_EQ(rig.ui.shown.back(), "/labs/gone.con: the file cannot be read");
+    EXPECT_EQ(rig.tail(2), "R1>\n");
+}
+
+}  // namespace

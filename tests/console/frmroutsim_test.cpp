@@ -1,0 +1,244 @@
+// The console window: placement kept between runs, buttons by simulator mode,
+// tool tips, the context menu, and the view following the console model.
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTextBlock>
+#include <QtTest>
+
+#include "common/paths.h"
+#include "common/startup.h"
+#include "console/ui/consoleview.h"
+#include "console/ui/frmroutsim.h"
+#include "shell/qtuiport.h"
+#include "support/testenv.h"
+
+using namespace velmora;
+
+namespace {
+
+QString settings_path() { return QString::fromStdString(settings_file("velmora").string()); }
+
+struct Rig {
+    test::TempEnv env;
+    App app;
+    QtUiPort ui;
+    QWidget main;
+    Rig() {
+        app.ui = &ui;
+        start_database(app.db, test::program_dir(), data_folder(), settings_file("velmora"));
+    }
+    FrmRoutSim* open() {
+        auto* w = new FrmRoutSim(app, &main);
+        w->show();
+        return w;
+    }
+};
+
+}  // namespace
+
+class ConsoleWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartUsesTheDesignAndCloseWritesAllKeys();
+    void maximisedCloseWritesOnlyMaxAndReopensMaximised();
+    void badPlacementValuesKeepTheDesign();
+    void buttonsFollowTheMode_data();
+    void buttonsFollowTheMode();
+    void toolTipsShowOverTheirButtons();
+    void contextMenuHasOnlyCopyAndSelectAllEnabled();
+    void typingShowsWhatTheModelHolds();
+    void clockShowsTimeThenDate();
+    void altKeysBelongToTheButtons();
+};
+
+void ConsoleWindowTest::firstStartUsesTheDesignAndCloseWritesAllKeys() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    QCOMPARE(w->size(), QSize(11880 / 15, 8460 / 15));
+    w->move(100, 80);
+    w->resize(900, 700);
+    w->close();
+    QVERIFY(rig.main.isVisible());
+    QSettings st(settings_path(), QSettings::IniFormat);
+    st.beginGroup("frmRoutsim");
+    QCOMPARE(st.value("Max").toString(), QString("0"));
+    QCOMPARE(st.value("Width").toString(), QString::number(900 * 15));
+    QCOMPARE(st.value("Height").toString(), QString::number(700 * 15));
+    QVERIFY(st.contains("Left"));
+    QVERIFY(st.contains("Top"));
+    st.endGroup();
+
+    QPointer<FrmRoutSim> again = rig.open();
+    QCOMPARE(again->size(), QSize(900, 700));
+    again->close();
+}
+
+void ConsoleWindowTest::maximisedCloseWritesOnlyMaxAndReopensMaximised() {
+    Rig rig;
+    {
+        QSettings st(settings_path(), QSettings::IniFormat);
+        st.beginGroup("frmRoutsim");
+        st.setValue("Width", "9000");
+        st.setValue("Height", "6000");
+        st.setValue("Max", "0");
+    }
+    QPointer<FrmRoutSim> w = rig.open();
+    QCOMPARE(w->size(), QSize(600, 400));
+    w->showMaximized();
+    QVERIFY(w->isMaximized());
+    w->close();
+    {
+        QSettings st(settings_path(), QSettings::IniFormat);
+        st.beginGroup("frmRoutsim");
+        QCOMPARE(st.value("Max").toString(), QString("2"));
+        QCOMPARE(st.value("Width").toString(), QString("9000"));  // untouched
+    }
+    QPointer<FrmRoutSim> again = rig.open();
+    QVERIFY(again->windowState() & Qt::WindowMaximized);
+    again->close();
+}
+
+void ConsoleWindowTest::badPlacementValuesKeepTheDesign() {
+    Rig rig;
+    {
+        QSettings st(settings_path(), QSettings::IniFormat);
+        st.beginGroup("frmRoutsim");
+        st.setValue("Width", "wide");
+        st.setValue("Height", "99999");  // beyond 16 bits
+        st.setValue("Left", "-40000");
+        st.setValue("Top", "300");
+        st.setValue("Max", "0");
+    }
+    QPointer<FrmRoutSim> w = rig.open();
+    QCOMPARE(w->size(), QSize(11880 / 15, 8460 / 15));
+    QCOMPARE(w->pos().y(), 300 / 15);
+    w->close();
+}
+
+void ConsoleWindowTest::buttonsFollowTheMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("files");
+    QTest::newRow("network") << 0 << "Network Simulator" << true;
+    QTest::newRow("router") << 1 << "Router Simulator" << false;
+    QTest::newRow("switch") << 2 << "Switch Simulator" << false;
+}
+
+void ConsoleWindowTest::buttonsFollowTheMode() {
+    QFETCH(int, mode);
+    QFETCH(QString, caption);
+    QFETCH(bool, files);
+    Rig rig;
+    rig.app.state.router_sim_mode = mode == 1;
+    rig.app.state.switch_sim_mode = mode == 2;
+    QPointer<FrmRoutSim> w = rig.open();
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(w->cmdOpenExp->isEnabled(), files);
+    QCOMPARE(w->Command2->isEnabled(), files);
+    QCOMPARE(w->Command5->isEnabled(), files);
+    QCOMPARE(w->Command3->isEnabled(), files);
+    QVERIFY(w->Command6->isEnabled());
+    QVERIFY(w->Command4->isEnabled());
+    QVERIFY(!w->Command1->isVisible());
+    QCOMPARE(w->Command4->text(), QString("E&xit"));
+    QVERIFY(w->consoleView()->toPlainText().endsWith("Press \"Enter\" to start"));
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    QVERIFY(w.isNull() || !w->isVisible());
+    QVERIFY(!rig.app.state.router_sim_mode);
+    QVERIFY(!rig.app.state.switch_sim_mode);
+    QVERIFY(rig.main.isVisible());
+}
+
+void ConsoleWindowTest::toolTipsShowOverTheirButtons() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto move_over = [](QWidget* target) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    move_over(w->Command2);
+    for (int i = 0; i < 6; ++i) QCOMPARE(w->tooltips[i]->isVisible(), i == 1);
+    QCOMPARE(w->tooltips[1]->text(), QString("Use this option to save the configuration for use at a later stage."));
+    move_over(w->Label1);  // labels and pictures leave it shown
+    QVERIFY(w->tooltips[1]->isVisible());
+    move_over(w->Command4);
+    QVERIFY(w->tooltips[5]->isVisible());
+    QVERIFY(!w->tooltips[1]->isVisible());
+    move_over(w->consoleView()->viewport());
+    for (QLabel* t : w->tooltips) QVERIFY(!t->isVisible());
+    move_over(w->Command4);
+    QTest::keyClick(w->consoleView(), Qt::Key_A);  // any key hides them too
+    QVERIFY(!w->tooltips[5]->isVisible());
+    w->close();
+}
+
+void ConsoleWindowTest::contextMenuHasOnlyCopyAndSelectAllEnabled() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    QStringList enabled, all;
+    for (QAction* a : w->consoleView()->contextMenu()->actions()) {
+        if (a->isSeparator()) continue;
+        all << a->text();
+        if (a->isEnabled()) enabled << a->text();
+    }
+    QCOMPARE(all, (QStringList{"&Undo", "Cu&t", "&Copy", "&Paste", "&Delete", "Select &All"}));
+    QCOMPARE(enabled, (QStringList{"&Copy", "Select &All"}));
+    w->close();
+}
+
+void ConsoleWindowTest::typingShowsWhatTheModelHolds() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    ConsoleView* v = w->consoleView();
+    QTest::keyClick(v, Qt::Key_Return);
+    QTest::keyClicks(v, "foo");
+    QTest::keyClick(v, Qt::Key_Return);
+    QTest::keyClicks(v, "bar");
+    QTest::keyClick(v, Qt::Key_Left);
+    QTest::keyClick(v, Qt::Key_Delete);
+    QTest::keyClick(v, Qt::Key_Backspace);
+    QTest::keyClick(v, Qt::Key_Return);
+    QTest::keyClick(v, Qt::Key_Up);
+    QCOMPARE(v->toPlainText(), QString::fromStdString(w->console().screen()));
+    QVERIFY(v->toPlainText().endsWith("R1>ba\nCommand Not Found\nR1>ba\n"));
+    // the caret stands at the end of the command line
+    QTextCursor c = v->textCursor();
+    QCOMPARE(c.block().text(), QString("R1>ba"));
+    QCOMPARE(c.positionInBlock(), 5);
+    // Ctrl+Shift+6 then x is the escape to the home device
+    QTest::keyClick(v, Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(w->console().form().escape_pending);
+    w->close();
+}
+
+void ConsoleWindowTest::clockShowsTimeThenDate() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    const QString text = w->Label2->text();
+    QVERIFY(text.contains("     "));
+    QVERIFY(text.endsWith(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)));
+    w->close();
+}
+
+void ConsoleWindowTest::altKeysBelongToTheButtons() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->consoleView()->setFocus();
+    const std::string before = w->console().screen();
+    QKeyEvent alt_x(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier, "x");
+    QApplication::sendEvent(w->consoleView(), &alt_x);
+    QCOMPARE(w->console().screen(), before);  // not typed into the console
+    QTest::keyClick(w->consoleView(), Qt::Key_X, Qt::AltModifier);  // E&xit
+    QTRY_VERIFY(w.isNull() || !w->isVisible());
+}
+
+QTEST_MAIN(ConsoleWindowTest)
+#include "frmroutsim_test.moc"
