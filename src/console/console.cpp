@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
+#include "show/tftp.h"
 
 namespace velmora::console {
 
@@ -104,6 +105,16 @@ ConsoleServices ConsoleServices::standard() {
         delcolumn(app);
         openfile(app, path);
     };
+    s.isdn_l2_state_update = [](App& app) {
+        if (app.handlers.isdn_l2_state_update) app.handlers.isdn_l2_state_update(app);
+    };
+    s.frame_l2_state_update = [](App& app) {
+        if (app.handlers.frame_l2_state_update) app.handlers.frame_l2_state_update(app);
+    };
+    s.tftp_host_answer = [](Console& c) { velmora::tftp_host_answer(c.app(), c.box().text()); };
+    s.tftp_dest_filename_answer = [](Console& c) { velmora::tftp_dest_filename_answer(c.app(), c.box().text()); };
+    s.tftp_remote_host_answer = [](Console& c) { velmora::tftp_remote_host_answer(c.app(), c.box().text()); };
+    s.copy_tftp_running_config = [](Console& c) { velmora::copy_tftp_running_config(c.app(), c.box().text()); };
     return s;
 }
 

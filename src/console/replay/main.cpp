@@ -20,6 +20,7 @@
 #include "common/app.h"
 #include "common/paths.h"
 #include "common/startup.h"
+#include "interpreter/install.h"
 #include "common/text.h"
 #include "console/console.h"
 #include "console/keyscript.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    install_handlers(app.handlers);
     app.state.router_sim_mode = mode == "router";
     app.state.switch_sim_mode = mode == "switch";
     console::Console con(app);
