@@ -12,6 +12,175 @@ CREATE TABLE db_meta (
 );
 
 -- ======================================================= command-word tree
+-- Compiled from data/tree/ by the seed tool. Level 0 holds the first word of
+-- a command per mode and device kind; the table numbered N holds word N.
+-- Columns are read by position; keep their order.
+CREATE TABLE tblsublabcmds (
+    "index"       INTEGER PRIMARY KEY,
+    ref           INTEGER NOT NULL,
+    commandprompt TEXT COLLATE NOCASE NOT NULL,
+    command       TEXT COLLATE NOCASE NOT NULL,
+    nextprompt    TEXT COLLATE NOCASE,
+    enabled       INTEGER NOT NULL DEFAULT 1,
+    executable    INTEGER NOT NULL DEFAULT 0,
+    unused7       TEXT COLLATE NOCASE,
+    unused8       TEXT COLLATE NOCASE,
+    paramcount    INTEGER NOT NULL DEFAULT 0,
+    execparam1    TEXT COLLATE NOCASE,
+    execparam2    TEXT COLLATE NOCASE,
+    execparam3    TEXT COLLATE NOCASE,
+    hasnext       INTEGER NOT NULL DEFAULT 0,
+    message       TEXT COLLATE NOCASE NOT NULL DEFAULT 'nill',
+    commanddesc   TEXT COLLATE NOCASE,
+    unused16      TEXT COLLATE NOCASE,
+    execparam4    TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds_mode ON tblsublabcmds (ref, commandprompt);
+CREATE TABLE tblsublabcmds1 (
+    "index"     INTEGER PRIMARY KEY,
+    command     TEXT COLLATE NOCASE NOT NULL,
+    executable  INTEGER NOT NULL DEFAULT 0,
+    paramcount  INTEGER NOT NULL DEFAULT 0,
+    execparam1  TEXT COLLATE NOCASE,
+    execparam2  TEXT COLLATE NOCASE,
+    execparam3  TEXT COLLATE NOCASE,
+    hasnext     INTEGER NOT NULL DEFAULT 0,
+    message     TEXT COLLATE NOCASE NOT NULL DEFAULT 'null',
+    commanddesc TEXT COLLATE NOCASE,
+    ref         INTEGER NOT NULL,
+    execparam4  TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds1_ref ON tblsublabcmds1 (ref);
+CREATE TABLE tblsublabcmds2 (
+    "index"     INTEGER PRIMARY KEY,
+    command     TEXT COLLATE NOCASE NOT NULL,
+    executable  INTEGER NOT NULL DEFAULT 0,
+    paramcount  INTEGER NOT NULL DEFAULT 0,
+    execparam1  TEXT COLLATE NOCASE,
+    execparam2  TEXT COLLATE NOCASE,
+    execparam3  TEXT COLLATE NOCASE,
+    hasnext     INTEGER NOT NULL DEFAULT 0,
+    message     TEXT COLLATE NOCASE NOT NULL DEFAULT 'null',
+    commanddesc TEXT COLLATE NOCASE,
+    ref         INTEGER NOT NULL,
+    execparam4  TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds2_ref ON tblsublabcmds2 (ref);
+CREATE TABLE tblsublabcmds3 (
+    "index"     INTEGER PRIMARY KEY,
+    command     TEXT COLLATE NOCASE NOT NULL,
+    executable  INTEGER NOT NULL DEFAULT 0,
+    paramcount  INTEGER NOT NULL DEFAULT 0,
+    execparam1  TEXT COLLATE NOCASE,
+    execparam2  TEXT COLLATE NOCASE,
+    execparam3  TEXT COLLATE NOCASE,
+    hasnext     INTEGER NOT NULL DEFAULT 0,
+    message     TEXT COLLATE NOCASE NOT NULL DEFAULT 'null',
+    commanddesc TEXT COLLATE NOCASE,
+    ref         INTEGER NOT NULL,
+    execparam4  TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds3_ref ON tblsublabcmds3 (ref);
+CREATE TABLE tblsublabcmds4 (
+    "index"     INTEGER PRIMARY KEY,
+    command     TEXT COLLATE NOCASE NOT NULL,
+    executable  INTEGER NOT NULL DEFAULT 0,
+    paramcount  INTEGER NOT NULL DEFAULT 0,
+    execparam1  TEXT COLLATE NOCASE,
+    execparam2  TEXT COLLATE NOCASE,
+    execparam3  TEXT COLLATE NOCASE,
+    hasnext     INTEGER NOT NULL DEFAULT 0,
+    message     TEXT COLLATE NOCASE NOT NULL DEFAULT 'null',
+    commanddesc TEXT COLLATE NOCASE,
+    ref         INTEGER NOT NULL,
+    execparam4  TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds4_ref ON tblsublabcmds4 (ref);
+CREATE TABLE tblsublabcmds5 (
+    "index"     INTEGER PRIMARY KEY,
+    command     TEXT COLLATE NOCASE NOT NULL,
+    executable  INTEGER NOT NULL DEFAULT 0,
+    paramcount  INTEGER NOT NULL DEFAULT 0,
+    execparam1  TEXT COLLATE NOCASE,
+    execparam2  TEXT COLLATE NOCASE,
+    execparam3  TEXT COLLATE NOCASE,
+    hasnext     INTEGER NOT NULL DEFAULT 0,
+    message     TEXT COLLATE NOCASE NOT NULL DEFAULT 'null',
+    commanddesc TEXT COLLATE NOCASE,
+    ref         INTEGER NOT NULL,
+    execparam4  TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds5_ref ON tblsublabcmds5 (ref);
+CREATE TABLE tblsublabcmds6 (
+    "index"     INTEGER PRIMARY KEY,
+    command     TEXT COLLATE NOCASE NOT NULL,
+    executable  INTEGER NOT NULL DEFAULT 0,
+    paramcount  INTEGER NOT NULL DEFAULT 0,
+    execparam1  TEXT COLLATE NOCASE,
+    execparam2  TEXT COLLATE NOCASE,
+    execparam3  TEXT COLLATE NOCASE,
+    hasnext     INTEGER NOT NULL DEFAULT 0,
+    message     TEXT COLLATE NOCASE NOT NULL DEFAULT 'null',
+    commanddesc TEXT COLLATE NOCASE,
+    ref         INTEGER NOT NULL,
+    execparam4  TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds6_ref ON tblsublabcmds6 (ref);
+CREATE TABLE tblsublabcmds7 (
+    "index"     INTEGER PRIMARY KEY,
+    command     TEXT COLLATE NOCASE NOT NULL,
+    executable  INTEGER NOT NULL DEFAULT 0,
+    paramcount  INTEGER NOT NULL DEFAULT 0,
+    execparam1  TEXT COLLATE NOCASE,
+    execparam2  TEXT COLLATE NOCASE,
+    execparam3  TEXT COLLATE NOCASE,
+    hasnext     INTEGER NOT NULL DEFAULT 0,
+    message     TEXT COLLATE NOCASE NOT NULL DEFAULT 'null',
+    commanddesc TEXT COLLATE NOCASE,
+    ref         INTEGER NOT NULL,
+    execparam4  TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds7_ref ON tblsublabcmds7 (ref);
+CREATE TABLE tblsublabcmds8 (
+    "index"     INTEGER PRIMARY KEY,
+    command     TEXT COLLATE NOCASE NOT NULL,
+    executable  INTEGER NOT NULL DEFAULT 0,
+    paramcount  INTEGER NOT NULL DEFAULT 0,
+    execparam1  TEXT COLLATE NOCASE,
+    execparam2  TEXT COLLATE NOCASE,
+    execparam3  TEXT COLLATE NOCASE,
+    hasnext     INTEGER NOT NULL DEFAULT 0,
+    message     TEXT COLLATE NOCASE NOT NULL DEFAULT 'null',
+    commanddesc TEXT COLLATE NOCASE,
+    ref         INTEGER NOT NULL,
+    execparam4  TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds8_ref ON tblsublabcmds8 (ref);
+CREATE TABLE tblsublabcmds9 (
+    "index"     INTEGER PRIMARY KEY,
+    command     TEXT COLLATE NOCASE NOT NULL,
+    executable  INTEGER NOT NULL DEFAULT 0,
+    paramcount  INTEGER NOT NULL DEFAULT 0,
+    execparam1  TEXT COLLATE NOCASE,
+    execparam2  TEXT COLLATE NOCASE,
+    execparam3  TEXT COLLATE NOCASE,
+    hasnext     INTEGER NOT NULL DEFAULT 0,
+    message     TEXT COLLATE NOCASE NOT NULL DEFAULT 'null',
+    commanddesc TEXT COLLATE NOCASE,
+    ref         INTEGER NOT NULL,
+    execparam4  TEXT COLLATE NOCASE
+);
+CREATE INDEX tblsublabcmds9_ref ON tblsublabcmds9 (ref);
+-- Placeholder names whose built-in rules are enabled (matched exactly).
+CREATE TABLE tblevalsyntax(
+    syntax_id INTEGER PRIMARY KEY,
+    syntax    TEXT COLLATE NOCASE NOT NULL
+);
+-- Exec commands offered after "do", per device kind.
+CREATE TABLE prevmodecmds (
+    command  TEXT COLLATE NOCASE NOT NULL,
+    devindex INTEGER NOT NULL
+);
 
 -- ============================================= devices and loaded network
 

@@ -7,6 +7,7 @@
 #include "common/db.h"
 #include "common/state.h"
 #include "common/uiport.h"
+#include "interpreter/handlers.h"
 
 namespace velmora {
 
@@ -16,6 +17,7 @@ struct App {
     std::filesystem::path program_folder;
     std::filesystem::path data_folder;
     UiPort* ui = nullptr;
+    Handlers handlers;
 };
 
 }  // namespace velmora

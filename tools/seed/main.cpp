@@ -12,6 +12,7 @@
 #include "common/seed.h"
 #include "common/sysconf.h"
 #include "networkfiles/defaultlab.h"
+#include "interpreter/treecompile.h"
 
 namespace fs = std::filesystem;
 using namespace velmora;
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
             SeedContext ctx{db, data};
             load_row_files(ctx);
             compile_default_lab_settings(db);
+            compile_command_tree(ctx);
             write_seed_meta(db, compute_data_version(data, read_file("/proc/self/exe")), *password);
             db.commit();
             db.exec("VACUUM");

@@ -1,0 +1,119 @@
+// The command handlers that the interpreter reaches: the dispatch of an
+// accepted command, the executors and the services the placeholder rules and
+// the generic executor call. Each subsystem fills the members it builds; an
+// empty member means "not built yet": the command is accepted with no reply,
+// and a question gets the neutral answer noted beside it.
+//
+// Every handler gets the application first. "line" is the typed command line
+// as the dispatch holds it; handlers split it at single blanks.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct App;
+
+struct Handlers {
+    using Line = const std::string&;
+    using Args = const std::vector<std::string>&;
+
+    // ------------------------------------------------ interfaces, WAN links
+    // Executor of router and host interface modes: int_det column names.
+    std::function<void(App&, Args columns, Line command_text)> interface_cmd_apply;
+    std::function<bool(App&, Line address, Line device, Line prefix)> ip_address_in_use;  // empty: false
+    std::function<void(App&, Line address, Line mask, Line device, Line interface_name)> set_interface_address;
+    std::function<void(App&, Line address, Line mask)> eth_iplist_add_device;
+    std::function<void(App&, Line device, Line interface_name)> cmd_no_ip_address;
+    std::function<void(App&, Line line)> cmd_frame_relay_map;
+    std::function<void(App&, Line line)> cmd_no_frame_relay_map;
+    std::function<void(App&)> cmd_subif_no_ip_address;
+    std::function<bool(App&, Line address)> subint_address_in_use;  // empty: false
+    std::function<void(App&, Line address, Line mask)> cmd_subif_ip_address;
+    std::function<void(App&, int dlci)> cmd_frame_relay_interface_dlci;
+    std::function<bool(App&)> interface_has_address_or_map;  // empty: false
+    std::function<void(App&)> cmd_create_subinterface;
+    std::function<void(App&)> cmd_interface_range;
+
+    // ------------------------------------------- show and configuration text
+    std::function<void(App&, Line show_text)> show_commands;
+    std::function<void(App&)> cmd_write_memory;
+    std::function<void(App&, Line setting)> cmd_erase_startup_config;
+
+    // -------------------------------------- ping, traceroute, telnet, resume
+    std::function<void(App&)> cmd_ping;
+    std::function<void(App&)> cmd_traceroute;
+    std::function<void(App&)> cmd_telnet;
+    std::function<void(App&)> cmd_resume;
+    std::function<void(App&)> cmd_clear_arp_cache;
+
+    // ---------------------------------------------------- routing protocols
+    std::function<void(App&)> cmd_no_router;
+    std::function<void(App&, Line network, Line wildcard, int area)> cmd_router_network;
+    std::function<void(App&, Line line)> cmd_router_eigrp_as;
+    std::function<void(App&, Line line)> cmd_redistribute_rip;
+    std::function<void(App&, Line line)> cmd_redistribute_eigrp;
+    std::function<void(App&, Line line)> cmd_redistribute_ospf;
+    std::function<void(App&)> cmd_default_metric;
+    std::function<std::string(App&, int area, Line router_id)> cmd_ospf_area_virtual_link;  // reply text
+    std::function<std::string(App&, int area, Line stub_type)> cmd_ospf_area_stub;          // reply text
+    std::function<void(App&, Line line)> cmd_ip_route;
+    std::function<void(App&, Line device)> delete_static_routes;
+    std::function<void(App&, Line line)> cmd_debug_ip_rip;
+    std::function<void(App&, Line line)> cmd_debug_eigrp;
+    std::function<void(App&, Line line)> cmd_bgp_neighbor;
+    std::function<void(App&, Line line)> cmd_bgp_neighbor_shutdown;
+    std::function<void(App&, Line line)> cmd_clear_ip_bgp;
+    std::function<void(App&, Line line)> cmd_bgp_default_local_pref;
+    std::function<void(App&, Line line)> cmd_route_map;
+    std::function<void(App&, Line line)> cmd_route_map_clause;
+
+    // ------------------------------------------------------------ switching
+    std::function<std::string(App&)> vtp_mode_of_device;  // empty: ""
+    std::function<bool(App&)> vtp_allows_vlan_config;     // empty: true
+    std::function<void(App&, Line line, Line word0, Line word1)> cmd_vlan_database;
+    std::function<void(App&, Line mode)> cmd_vtp_mode;
+    std::function<void(App&, Line line)> cmd_spanning_tree;
+    std::function<void(App&, Line line)> cmd_mac_address_table_static;
+    std::function<void(App&, Line line)> cmd_port_security_sticky_mac;
+    std::function<void(App&, Args settings, Line device_column)> cmd_no_port_security;
+    std::function<void(App&)> stp_add_port;
+
+    // ------------------------------------------------ NAT, access lists, DHCP
+    std::function<void(App&, Line line, Line word2, Line interface_name)> cmd_ip_nat;
+    std::function<void(App&, Line line, Line word2, Line word6)> cmd_ip_nat_pool;
+    std::function<void(App&, Line line, Line word3, Line word7)> cmd_no_ip_nat_pool;
+    std::function<void(App&, Line line, Line word3, Line interface_name)> cmd_no_ip_nat_static;
+    std::function<void(App&, Line line, Line expanded)> cmd_access_list_standard;
+    std::function<void(App&, Line line)> cmd_access_list_extended;
+    std::function<void(App&, Line line, Line expanded)> cmd_ip_access_group;
+    std::function<void(App&, Line line, Line expanded)> cmd_no_ip_access_group;
+    std::function<void(App&, Line line)> cmd_ip_access_list_extended;
+    std::function<void(App&, Line line)> cmd_named_acl_entry;
+    std::function<void(App&, Line line)> cmd_no_access_list;
+    std::function<void(App&, Line line)> cmd_dhcp_pool;
+    std::function<void(App&)> cmd_ip_address_dhcp;
+    std::function<void(App&, Line interface_name)> cmd_no_ip_address_dhcp;
+    std::function<void(App&, Line line)> cmd_clear_ip_dhcp_binding;
+
+    // ------------------------------------------------------------------ IPv6
+    std::function<void(App&)> cmd_ipv6_enable;
+    // Reachable or not; leaves the target as it compares it in target_ip.
+    std::function<bool(App&, std::string& target_ip)> cmd_ping_ipv6;  // empty: no reply composed
+    std::function<void(App&)> cmd_traceroute_ipv6;
+    std::function<void(App&, Line prefix)> cmd_ipv6_address;
+    std::function<void(App&, Line line)> cmd_ipv6_ospf;
+    std::function<void(App&, Line line)> cmd_ipv6_rip;
+    std::function<void(App&, Line line)> cmd_ipv6_router_rip_sub;
+    std::function<void(App&, Line line)> cmd_ipv6_eigrp;
+    std::function<void(App&)> cmd_ipv6_unicast_routing;
+    // Syntax checks of the IPv6 placeholders; empty: every word refused.
+    std::function<std::string(App&, Line address, Line rest)> check_ipv6_eui64_prefix;
+    std::function<std::string(App&, Line address, Line length)> check_ipv6_prefix;
+    std::function<bool(App&, Line word)> check_ipv6_address;
+    std::function<bool(App&, Line address, Line length)> check_ipv6_prefix_syntax;
+};
+
+}  // namespace velmora
