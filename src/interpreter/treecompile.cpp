@@ -150,7 +150,7 @@ void TreeCompiler::add(const std::string& text, const std::string& name) {
         if (line.find('\t') != std::string::npos) fail(name, lineno, "tab in the outline; indent with blanks");
         std::string_view body = std::string_view(line).substr(indent_of(line));
         if (body.empty() || body.front() == '#') continue;
-        if (line.front() == '@') {
+        if (line.front() == '@' && line.rfind("@use ", 0) != 0) {
             close();
             auto toks = tokenize(line, name, lineno);
             if (toks[0] == "@block") {
