@@ -58,6 +58,23 @@ void one_word(App& app, const std::string& lookup_prompt) {
     if (r.executable) run_executor(app, st.current_prompt, r.executor_args(), st.command_words[0]);
 }
 
+// Splits typed word k into its leading letters and the rest when the letters
+// begin exactly one keyword child of the parent and the rest begins with a
+// digit.
+bool split_attached_number(const TreeRow& parent, std::vector<std::string>& words, int k) {
+    const std::string& w = words[static_cast<std::size_t>(k)];
+    std::size_t n = 0;
+    while (n < w.size() && ((w[n] >= 'a' && w[n] <= 'z') || (w[n] >= 'A' && w[n] <= 'Z'))) ++n;
+    if (n == 0 || n >= w.size() || w[n] < '0' || w[n] > '9') return false;
+    std::vector<const TreeRow*> found;
+    CommandTree::match_keywords(parent.children, w.substr(0, n), found);
+    if (found.size() != 1) return false;
+    std::string rest = w.substr(n);
+    words[static_cast<std::size_t>(k)] = w.substr(0, n);
+    words.insert(words.begin() + k + 1, rest);
+    return true;
+}
+
 std::string join_words(const std::array<std::string, 11>& w, int upto) {
     std::string out;
     for (int i = 0; i <= upto && i < 11; ++i) {
@@ -120,8 +137,8 @@ void interpret_command(App& app) {
         lookup_prompt = "#";
     }
 
-    const auto words = split_blank(st.command_line);
-    const int u = static_cast<int>(words.size()) - 1;
+    auto words = split_blank(st.command_line);
+    int u = static_cast<int>(words.size()) - 1;
     st.cmd_incomplete = true;
     if (u == 0) {
         run_exec_command_from_table(app);
@@ -225,7 +242,17 @@ void interpret_command(App& app) {
                 r = c;
                 break;
             }
-        if (!r) break;
+        if (!r) {
+            // An interface typed with its number attached ("s0", "fa0/1"):
+            // the letters choose the keyword, the rest is the next word.
+            if (u < kTreeLevels - 1 && split_attached_number(*parent, words, k)) {
+                --k;
+                ++u;
+                st.command_line = join(words, " ");
+                continue;
+            }
+            break;
+        }
         st.cmd_accepted = true;
         // A free-text argument takes the rest of the line.
         const bool last = u == k || r->command == "<LINE>";

@@ -1,0 +1,263 @@
+// The walk of typed lines through the authored tree: modes and prompts,
+// the console's messages, placeholders, the do prefix and typed text that
+// must stay as typed.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+using namespace velmora;
+using velmora::test::Lab;
+
+TEST(Interpreter, ModesAndPromptsOfARouter) {
+    Lab lab;
+    auto& st = lab.app.state;
+    lab.type("en");
+    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(lab.answer(), "nill");
+    lab.type("conf t");
+    EXPECT_EQ(st.current_prompt, "(config)#");
+    EXPECT_EQ(lab.answer(), "Enter configuration commands, one per line.  End with CNTL/Z.");
+    lab.type("int s0");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_EQ(st.command_words[0], "interface");
+    EXPECT_EQ(st.command_words[1], "serial");
+    lab.type("no shut");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_TRUE(st.cmd_accepted);
+    // The console serves exit and end; the tree takes the learner on from there.
+    st.current_prompt = "(config)#";
+    lab.type("interface serial 1");
+    EXPECT_EQ(st.current_interface, "serial1");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    st.current_prompt = "#";
+    lab.type("disable");
+    EXPECT_EQ(st.current_prompt, ">");
+}
+
+TEST(Interpreter, HostnameChangesThePromptAtOnce) {
+    Lab lab;
+    auto& st = lab.app.state;
+    st.current_prompt = "(config)#";
+    lab.type("hostname Lab1");
+    EXPECT_EQ(st.current_hostname, "Lab1");
+    EXPECT_EQ(lab.setting("R1", "hostname"), "Lab1");
+    EXPECT_EQ(st.current_prompt, "(config)#");
+    // Another device's name, or the name it has, is refused and nothing is written.
+    lab.type("hostname R2");
+    EXPECT_EQ(lab.answer(), "this host name is already assigned");
+    EXPECT_EQ(lab.setting("R1", "hostname"), "Lab1");
+    EXPECT_EQ(st.current_hostname, "Lab1");
+}
+
+TEST(Interpreter, LetterCaseIsIgnored) {
+    Lab lab;
+    auto& st = lab.app.state;
+    lab.type("EN");
+    EXPECT_EQ(st.current_prompt, "#");
+    lab.type("CoNf T");
+    EXPECT_EQ(st.current_prompt, "(config)#");
+    lab.type("INTERFACE SERIAL 0");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.command_words[1], "serial");
+}
+
+TEST(Interpreter, UnknownAmbiguousAndIncompleteLinesChangeNothing) {
+    struct Case {
+        const char* prompt;
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {"#", "foo", "Command Not Found"},
+        {"#", "show foo", "Command Not Found"},
+        {"#", "foo bar", "Command Not Found"},
+        {"#", "c", "ambigious command"},           // clear, clock, configure, copy
+        {"#", "co t", "ambigious command"},        // configure, copy
+        {"#", "show ip interface b x", "Command Not Found"},
+        {"#", "conf", "incomplete command"},
+        {"#", "show ip", "incomplete command"},
+        {"(config)#", "interface serial", "incomplete command"},
+        {"(config)#", "hostname Lab-1", "Command Not Found"},  // <WORD> refuses the hyphen
+        {"(config)#", "interface serial 7", "Command Not Found"},  // no such interface
+        {"(config)#", "ip route 10.0.0.0 255.0.0.0 10.0.0.1 7", "Command Not Found"},  // one word too many
+        {"(config)#", "a b c d e f g h i j k", "Command Not Found"},  // eleven words
+    };
+    for (const auto& c : cases) {
+        Lab lab;
+        auto& st = lab.app.state;
+        lab.on("R1", kRouter, c.prompt);
+        st.current_interface = "serial1";
+        lab.type(c.line);
+        EXPECT_EQ(lab.answer(), c.answer) << c.prompt << " " << c.line;
+        EXPECT_EQ(st.current_prompt, c.prompt) << c.line;
+        EXPECT_EQ(lab.setting("R1", "hostname"), "R1");
+    }
+}
+
+TEST(Interpreter, AttachedInterfaceNumbers) {
+    Lab lab;
+    auto& st = lab.app.state;
+    lab.on("R2", kRouter, "(config)#");
+    lab.type("int e0");
+    EXPECT_EQ(st.current_interface, "ethernet0");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    st.current_prompt = "(config)#";
+    lab.type("interface serial 1/0");  // slotted form
+    EXPECT_EQ(st.current_interface, "WAN Slot 1/serial0");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    st.current_prompt = "(config)#";
+    lab.type("int bri0");
+    EXPECT_EQ(st.current_interface, "IsdnBri0");
+    EXPECT_EQ(st.command_words[1], "IsdnBri");
+    // Letters that begin no interface keyword stay one word.
+    st.current_prompt = "(config)#";
+    lab.type("int x0");
+    EXPECT_EQ(lab.answer(), "Command Not Found");
+}
+
+TEST(Interpreter, DoRunsExecCommandsAndKeepsTheMode) {
+    Lab lab;
+    auto& st = lab.app.state;
+    std::vector<std::string> shows;
+    int writes = 0;
+    lab.app.handlers.show_commands = [&](App& app, const std::string& text) {
+        shows.push_back(text);
+        app.state.current_interface = "ethernet0";  // a show may point elsewhere
+    };
+    lab.app.handlers.cmd_write_memory = [&](App&) { ++writes; };
+    lab.on("R1", kRouter, "(config)#");
+    lab.type("int s1");
+    ASSERT_EQ(st.current_prompt, "(config-if)#");
+
+    lab.type("do show ip route");
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0], "show Router ip route");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.current_interface, "serial1");
+
+    lab.type("do wr mem");
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.current_interface, "serial1");
+
+    // The modes refuse entering configuration again; the mode stays.
+    lab.type("do configure terminal");
+    EXPECT_EQ(lab.answer(), "This particular command is disabled at this level");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    lab.type("do vlan database");
+    EXPECT_EQ(lab.answer(), "This particular command is disabled at this level");
+
+    // "DO" is no do prefix, and in "#" "do" is an ordinary (unknown) word.
+    lab.type("DO show ip route");
+    EXPECT_EQ(lab.answer(), "Command Not Found");
+    st.current_prompt = "#";
+    lab.type("do show ip route");
+    EXPECT_EQ(lab.answer(), "Command Not Found");
+    EXPECT_EQ(shows.size(), 1u);
+
+    // A switch port mode keeps its setting prefix across a do line.
+    lab.on("2950", kSwitch, "(config)#");
+    lab.type("interface fastethernet 0/5");
+    ASSERT_EQ(st.config_prefix, "fastethernet0/5");
+    lab.type("do show running-config");
+    EXPECT_EQ(shows.back(), "show Switch running-config");
+    EXPECT_EQ(st.config_prefix, "fastethernet0/5");
+    lab.type("shutdown");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_shutdown"), "down");
+}
+
+TEST(Interpreter, DoWithOneWordAndAmbiguousFirstWord) {
+    Lab lab;
+    auto& st = lab.app.state;
+    lab.on("R1", kRouter, "(config)#");
+    // Several exec commands begin with "c": only that word is looked up at "#".
+    lab.type("do c ip");
+    EXPECT_EQ(lab.answer(), "ambigious command");
+    EXPECT_EQ(st.current_prompt, "(config)#");
+    // A one-word exec command leaves the mode of its "#" row.
+    lab.type("do disable");
+    EXPECT_EQ(st.current_prompt, ">");
+}
+
+TEST(Interpreter, TypedTextIsLookedUpSafelyAndStoredAsTyped) {
+    Lab lab;
+    auto& st = lab.app.state;
+    for (const char* line : {"%", "s%", "s_ow ip route", "sh'ow", "[", "show ip rout'"}) {
+        lab.on("R1", kRouter, "#");
+        lab.type(line);
+        EXPECT_EQ(lab.answer(), "Command Not Found") << line;
+        EXPECT_EQ(st.current_prompt, "#") << line;
+    }
+    lab.on("R1", kRouter, "(config)#");
+    lab.type("banner motd #R1's [lab] 100%_ready# trailing");
+    EXPECT_EQ(lab.setting("R1", "banner_motd"), "R1's [lab] 100%_ready");
+    EXPECT_EQ(st.command_line, "banner motd #R1's [lab] 100%_ready# trailing");
+
+    lab.on("2950", kSwitch, "(config)#");
+    lab.type("int fa0/5");
+    lab.type("description R1's [uplink] to 50%_core");
+    EXPECT_TRUE(st.cmd_accepted);
+    EXPECT_EQ(lab.setting("2950", "description"), "R1's [uplink] to 50%_core");
+}
+
+TEST(Interpreter, OptionalWordsEndCmdAndDisabledCommands) {
+    Lab lab;
+    auto& st = lab.app.state;
+    lab.on("2950", kSwitch, "(config)#");
+    lab.type("int fa0/5");
+    // "switchport port-security" alone ends on its end_cmd row, whose executor runs.
+    lab.type("switchport port-security");
+    EXPECT_EQ(lab.answer(), "");
+    EXPECT_FALSE(st.cmd_incomplete);
+    EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_security"), "enable");
+    lab.type("switchport port-security maximum 5");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_secmax"), "5");
+    lab.type("no switchport mode");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_trunk_opmode"), "down");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_trunk_admode"), "dynamic desirable");
+    lab.type("sw mo tr");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_trunk_opmode"), "trunk");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_trunk_admode"), "trunk");
+}
+
+TEST(Interpreter, ReplyTextsAndLastCommandWord) {
+    Lab lab;
+    auto& st = lab.app.state;
+    lab.on("R1", kRouter, "#");
+    lab.type("reload");
+    EXPECT_EQ(st.last_command_word, "reload");
+    EXPECT_EQ(lab.answer(), "nill");
+    // A multi-word command without reply leaves the reply empty.
+    lab.type("clear arp-cache");
+    EXPECT_EQ(lab.answer(), "");
+}
+
+TEST(Interpreter, InterfaceModeGoesToTheInterfaceExecutorOnRoutersOnly) {
+    Lab lab;
+    auto& st = lab.app.state;
+    std::vector<std::string> calls;
+    lab.app.handlers.interface_cmd_apply = [&](App& app, const std::vector<std::string>& cols, const std::string& text) {
+        std::string c = text + "|";
+        for (auto& x : cols) c += x + ",";
+        c += "|" + app.state.arg_values[0] + "," + app.state.arg_values[1];
+        calls.push_back(c);
+    };
+    lab.on("R1", kRouter, "(config)#");
+    lab.type("int e0");
+    lab.type("ip address 10.0.0.1 255.0.0.0");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], "ip address |ip_address,mask_address,|10.0.0.1,255.0.0.0");
+    lab.type("shutdown");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], "shutdown|shutdown,|,");
+    // A switch's interface vlan 1 writes its management settings itself.
+    lab.on("2950", kSwitch, "(config)#");
+    lab.type("interface vlan 1");
+    EXPECT_EQ(st.config_prefix, "vlan1");
+    lab.type("ip address 10.0.0.5 255.0.0.0");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet1_ip_address"), "10.0.0.5");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet1_dec_mask"), "255.0.0.0");
+    lab.type("no shutdown");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet1_shutdown"), "up");
+    EXPECT_EQ(calls.size(), 2u);
+}
