@@ -261,3 +261,106 @@ TEST(Interpreter, InterfaceModeGoesToTheInterfaceExecutorOnRoutersOnly) {
     EXPECT_EQ(lab.setting("2950", "FastEthernet1_shutdown"), "up");
     EXPECT_EQ(calls.size(), 2u);
 }
+
+// Lines a learner types in the labs: the tree accepts each as a complete
+// command of its mode.
+TEST(Interpreter, LabLinesAreAccepted) {
+    struct Case {
+        const char* device;
+        int kind;
+        const char* prompt;
+        const char* line;
+    } cases[] = {
+        {"R1", kRouter, ">", "ping 10.0.0.1"},
+        {"R1", kRouter, ">", "show ip route"},
+        {"R1", kRouter, "#", "show running-config"},
+        {"R1", kRouter, "#", "sh ip dhcp bin"},
+        {"R1", kRouter, "#", "show frame-relay pvc 102"},
+        {"R1", kRouter, "#", "show controller serial 0"},
+        {"R1", kRouter, "#", "show ipv6 route"},
+        {"R1", kRouter, "#", "clock set 10:20:30 17 12 2026"},
+        {"R1", kRouter, "#", "copy tftp: startup-config"},
+        {"R1", kRouter, "#", "clear ip dhcp binding 10.0.0.5"},
+        {"R1", kRouter, "(config)#", "access-list 1 permit 10.0.0.0 0.0.0.255"},
+        {"R1", kRouter, "(config)#", "access-list 1 deny 10.1.1.0 0.0.0.255"},
+        {"R1", kRouter, "(config)#", "access-list 101 permit ip any any"},
+        {"R1", kRouter, "(config)#", "access-list 101 deny tcp 10.0.0.0 0.0.0.255 20.0.0.0 0.0.0.255 eq 80"},
+        {"R1", kRouter, "(config)#", "access-list 101 permit udp host 10.0.0.1 any log"},
+        {"R1", kRouter, "(config)#", "no ip nat inside source list 1 interface serial0 overload"},
+        {"R1", kRouter, "(config)#", "router bgp 101"},
+        {"R1", kRouter, "(config)#", "interface ethernet0.10"},
+        {"R1", kRouter, "(config)#", "interface serial0.1 point-to-point"},
+        {"R1", kRouter, "(config)#", "ipv6 unicast-routing"},
+        {"R1", kRouter, "(config)#", "no ip route 10.0.0.0 255.0.0.0"},
+        {"R1", kRouter, "(config-if)#", "encapsulation frame-relay"},
+        {"R1", kRouter, "(config-if)#", "encapsulation frame-relay ietf"},
+        {"R1", kRouter, "(config-if)#", "encapsulation ppp"},
+        {"R1", kRouter, "(config-if)#", "frame-relay lmi-type ansi"},
+        {"R1", kRouter, "(config-if)#", "clock rate 64000"},
+        {"R1", kRouter, "(config-if)#", "no clock rate"},
+        {"R1", kRouter, "(config-if)#", "no cdp enable"},
+        {"R1", kRouter, "(config-if)#", "no bandwidth"},
+        {"R1", kRouter, "(config-if)#", "bandwidth 64"},
+        {"R1", kRouter, "(config-if)#", "ip nat inside"},
+        {"R1", kRouter, "(config-if)#", "no ip nat inside"},
+        {"R1", kRouter, "(config-if)#", "no ip access-group 7 in"},
+        {"R1", kRouter, "(config-if)#", "isdn switch-type basic-ni1"},
+        {"R1", kRouter, "(config-if)#", "description link to R2"},
+        {"R1", kRouter, "(config-subif)#", "encapsulation dot1q 10"},
+        {"R1", kRouter, "(config-router)#", "redistribute static subnets"},
+        {"R1", kRouter, "(config-router)#", "redistribute static metric 2"},
+        {"R1", kRouter, "(config-router)#", "redistribute rip metric 10 subnets"},
+        {"R1", kRouter, "(config-router)#", "redistribute rip metric 1 1 1"},
+        {"R1", kRouter, "(config-router)#", "redistribute ospf 1 metric 1 1"},
+        {"R1", kRouter, "(config-router)#", "redistribute eigrp 100 subnets"},
+        {"R1", kRouter, "(config-router)#", "redistribute eigrp 100 metric 2"},
+        {"R1", kRouter, "(config-router)#", "default-metric 3"},
+        {"R1", kRouter, "(config-router)#", "neighbor 10.9.9.9 weight 5"},
+        {"R1", kRouter, "(config-router)#", "network 10.0.0.64 0.0.0.63 area 0"},
+        {"R1", kRouter, "(config-router)#", "version 2"},
+        {"R1", kRouter, "(config-route-map)#", "match ip next-hop 10.0.0.1"},
+        {"R1", kRouter, "(config-route-map)#", "match interface serial0"},
+        {"R1", kRouter, "(config-route-map)#", "match ip address 101"},
+        {"R1", kRouter, "(config-route-map)#", "set weight 100"},
+        {"R1", kRouter, "(config-dhcp)#", "network 192.168.1.0 255.255.255.0"},
+        {"R1", kRouter, "(config-dhcp)#", "dns-server 10.1.1.1 10.1.1.2"},
+        {"R1", kRouter, "(config-dhcp)#", "lease 7 12"},
+        {"R1", kRouter, "(config-dhcp)#", "lease 0"},
+        {"R1", kRouter, "(config-ext-acl)#", "permit tcp host 10.1.1.1 20.1.1.0 0.0.0.255"},
+        {"R1", kRouter, "(config-ext-acl)#", "deny ip any any"},
+        {"R1", kRouter, "(config-line)#", "password cisco"},
+        {"2950", kSwitch, "#", "show vtp status"},
+        {"2950", kSwitch, "#", "show spanning-tree summary"},
+        {"2950", kSwitch, "#", "show mac-address-table"},
+        {"2950", kSwitch, "(config)#", "spanning-tree vlan 1 root primary diameter 5"},
+        {"2950", kSwitch, "(config)#", "spanning-tree vlan 1 root"},
+        {"2950", kSwitch, "(config)#", "spanning-tree vlan 2 priority 4096"},
+        {"2950", kSwitch, "(config)#", "spanning-tree vlan 1 cost 19"},
+        {"2950", kSwitch, "(config)#", "spanning-tree vlan 1 port-priority 64"},
+        {"2950", kSwitch, "(config)#", "spanning-tree priority 4096"},
+        {"2950", kSwitch, "(config)#", "mac-address-table static 0011.2233.4455 vlan 10 interface fastethernet 0/3"},
+        {"2950", kSwitch, "(config)#", "vlan 100"},
+        {"2950", kSwitch, "(config)#", "no vlan 20"},
+        {"2950", kSwitch, "(config)#", "interface range fastethernet 0/1 - 4"},
+        {"2950", kSwitch, "(config-if)#", "spanning-tree port-priority 64"},
+        {"2950", kSwitch, "(config-if)#", "switchport mode access"},
+        {"2950", kSwitch, "(config-if)#", "duplex full"},
+        {"2950", kSwitch, "(config-if)#", "speed 100"},
+        {"2950", kSwitch, "(vlan)#", "vtp transparent"},
+        {"2950", kSwitch, "(vlan)#", "vlan 5 name Sales"},
+        {"WS1", kHost, ":", "ip address 10.0.0.2 255.0.0.0"},
+        {"WS1", kHost, ":", "ip address dhcp"},
+        {"WS1", kHost, ":", "ping 10.0.0.1"},
+        {"WS1", kHost, ":", "telnet R1"},
+    };
+    for (const auto& c : cases) {
+        Lab lab;
+        lab.app.db.exec("INSERT INTO vlan_info VALUES (1, 'default', 3)");
+        lab.on(c.device, c.kind, c.prompt);
+        lab.app.state.current_interface = "serial0";
+        lab.type(c.line);
+        const auto& st = lab.app.state;
+        EXPECT_TRUE(st.cmd_found && st.cmd_accepted && !st.cmd_incomplete && !st.cmd_ambiguous)
+            << c.prompt << " " << c.line << " -> " << lab.answer();
+    }
+}
