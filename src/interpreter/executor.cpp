@@ -5,6 +5,7 @@
 #include "common/devsettings.h"
 #include "common/text.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/internal.h"
 
 namespace velmora {
 
@@ -73,7 +74,7 @@ void disconnect(App& app, const std::vector<std::string>& names, const std::stri
         if (!s.next()) continue;
         std::string column;
         for (int i = 0; i < s.column_count(); ++i) {
-            if (iequals(s.column_name(i), "Config_Variable") || s.is_null(i)) continue;
+            if (!detail::is_device_column(app.state, i, s.column_name(i)) || s.is_null(i)) continue;
             if (s.text(i) == session) {
                 column = s.column_name(i);
                 break;
@@ -90,8 +91,12 @@ bool hostname_taken(App& app, const std::string& name) {
     Stmt s = app.db.prepare("SELECT * FROM " + Db::ident(table) + " WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1");
     s.bind(1, "hostname");
     if (!s.next()) return false;
-    for (int i = 0; i < s.column_count(); ++i)
+    // The row's own name counts, as every device's hostname does.
+    for (int i = 0; i < s.column_count(); ++i) {
+        bool own_name = iequals(s.column_name(i), "Config_Variable");
+        if (!own_name && !detail::is_device_column(app.state, i, s.column_name(i))) continue;
         if (!s.is_null(i) && s.text(i) == name) return true;
+    }
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "common/devsettings.h"
 #include "common/text.h"
 #include "interpreter/interpreter.h"
+#include "interpreter/internal.h"
 #include "interpreter/tree.h"
 
 namespace velmora {
@@ -354,7 +355,7 @@ bool rule_telnet_id(App& app, const std::string& w) {
     s.bind(1, "telnetsession_id");
     if (!s.next()) return false;
     for (int i = 0; i < s.column_count(); ++i) {
-        if (iequals(s.column_name(i), "Config_Variable") || s.is_null(i)) continue;
+        if (!detail::is_device_column(app.state, i, s.column_name(i)) || s.is_null(i)) continue;
         if (s.text(i) == w) return true;
     }
     return false;

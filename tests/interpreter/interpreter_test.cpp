@@ -48,6 +48,11 @@ TEST(Interpreter, HostnameChangesThePromptAtOnce) {
     EXPECT_EQ(lab.answer(), "this host name is already assigned");
     EXPECT_EQ(lab.setting("R1", "hostname"), "Lab1");
     EXPECT_EQ(st.current_hostname, "Lab1");
+    lab.type("hostname Lab1");
+    EXPECT_EQ(lab.answer(), "this host name is already assigned");
+    // The device's default name is no device's name any more: it may come back.
+    lab.type("hostname R1");
+    EXPECT_EQ(st.current_hostname, "R1");
 }
 
 TEST(Interpreter, LetterCaseIsIgnored) {
