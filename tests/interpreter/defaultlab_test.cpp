@@ -1,0 +1,99 @@
+// The interpreter on the shipped database: the default lab of the seed, its
+// settings tables and interface rows.
+#include <gtest/gtest.h>
+
+#include "common/devsettings.h"
+#include "common/paths.h"
+#include "interpreter/interpreter.h"
+#include "networkfiles/network.h"
+#include "support/testenv.h"
+
+using namespace velmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DefaultLab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(env.root() / "db");
+        fs::copy_file(test::program_dir() / kSeedDatabase, env.root() / "db" / "work.db");
+        app.db.open((env.root() / "db" / "work.db").string());
+        app.state.tables.select_default_lab();
+        ASSERT_TRUE(set_default(app));
+        app.state.current_prompt = app.state.device_kind == kHost ? ":" : ">";
+        app.state.config_prefix = "nill";
+    }
+    SimState& type(const std::string& line) {
+        app.state.output_text.clear();
+        app.state.command_line = line;
+        lookup_command_word(app);
+        return app.state;
+    }
+    void on(const std::string& device, const std::string& prompt) {
+        app.state.current_device = device;
+        app.state.current_hostname = get_setting(app, device, "hostname").value_or(device);
+        app.state.device_kind =
+            static_cast<int>(app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1", {device}).value_or(0));
+        app.state.current_prompt = prompt;
+        app.state.config_prefix = "nill";
+    }
+    test::TempEnv env;
+    App app;
+};
+
+}  // namespace
+
+TEST_F(DefaultLab, RouterSession) {
+    auto& st = app.state;
+    ASSERT_EQ(st.current_device, "R1");
+    ASSERT_EQ(st.device_kind, kRouter);
+    type("en");
+    EXPECT_EQ(st.current_prompt, "#");
+    type("conf t");
+    EXPECT_EQ(st.current_prompt, "(config)#");
+    type("int s0");
+    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.current_interface, "serial0");
+    type("interface ethernet 0");
+    EXPECT_EQ(st.current_interface, "ethernet0");
+    type("interface serial 4");
+    EXPECT_FALSE(st.cmd_found);
+    st.current_prompt = "(config)#";
+    type("hostname Lab1");
+    EXPECT_EQ(st.current_hostname, "Lab1");
+    EXPECT_EQ(get_setting(app, "R1", "hostname"), "Lab1");
+    type("hostname R2");
+    EXPECT_EQ(st.output_text, "this host name is already assigned");
+    type("enable secret class1");
+    EXPECT_EQ(get_setting(app, "R1", "secret_password"), "class1");
+    type("line console 0");
+    EXPECT_EQ(st.current_prompt, "(config-line)#");
+    type("password c0n");
+    EXPECT_EQ(get_setting(app, "R1", "lineconsole_pass"), "c0n");
+    st.current_prompt = "(config)#";  // as the console's exit leaves it
+    st.config_prefix = "nill";
+    type("banner motd #R1's [lab]#");
+    EXPECT_EQ(get_setting(app, "R1", "banner_motd"), "R1's [lab]");
+}
+
+TEST_F(DefaultLab, SwitchAndHostSessions) {
+    auto& st = app.state;
+    on("2950", "(config)#");
+    type("int fa0/2");
+    EXPECT_EQ(st.config_prefix, "fastethernet0/2");
+    type("switchport mode trunk");
+    EXPECT_EQ(get_setting(app, "2950", "FastEthernet0/2_trunk_opmode"), "trunk");
+    type("description to WS1's port");
+    EXPECT_EQ(get_setting(app, "2950", "description"), "to WS1's port");
+    st.current_prompt = "(config)#";
+    type("ip default-gateway 10.0.0.1");
+    EXPECT_EQ(get_setting(app, "2950", "default_gateway"), "10.0.0.1");
+
+    on("WS1", ":");
+    ASSERT_EQ(st.device_kind, kHost);
+    type("ip address 10.0.0.2 255.0.0.0");
+    EXPECT_TRUE(st.cmd_accepted);
+    EXPECT_EQ(get_setting(app, "WS1", "Ethernet0_ip_address"), "10.0.0.2");
+    EXPECT_EQ(get_setting(app, "WS1", "Ethernet0_dec_mask"), "255.0.0.0");
+}
