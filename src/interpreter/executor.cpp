@@ -147,8 +147,12 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
 
     // 4. Port modes of every member of an interface range.
     auto members = [&](auto fn) {
-        for (int p = std::max(st.range_first, 0); p <= st.range_last && p < static_cast<int>(st.range_interfaces.size()); ++p)
-            if (!st.range_interfaces[static_cast<std::size_t>(p)].empty()) fn(st.range_interfaces[static_cast<std::size_t>(p)]);
+        const int last = std::min(st.range_last, static_cast<int>(st.range_interfaces.size()) - 1);
+        for (int p = std::max(st.range_first, 0); p <= last; ++p) {
+            // Outside the range mode the members are "nill", which names no setting.
+            const std::string& m = st.range_interfaces[static_cast<std::size_t>(p)];
+            if (!m.empty() && m != "nill") fn(m);
+        }
     };
     if (iequals(text, "switchport mode trunk") || iequals(text, "switchport mode access")) {
         std::string mode = iequals(text, "switchport mode trunk") ? "trunk" : "access";
