@@ -163,7 +163,7 @@ TEST_F(ShippedTree, EveryModeOfEveryDeviceKindHasCommands) {
     const std::map<int, std::vector<std::string>> modes = {
         {kRouter,
          {">", "#", "(config)#", "(config-if)#", "(config-subif)#", "(config-line)#", "(config-router)#",
-          "(config-ext-acl)#", "(config-dhcp)#", "(config-route-map)#"}},
+          "(config-ext-acl)#", "(config-dhcp)#", "(config-route-map)#", "(config-controller)#"}},
         {kSwitch, {">", "#", "(config)#", "(config-if)#", "(config-line)#", "(config-if-range)#", "(vlan)#"}},
         {kHost, {":"}},
     };
