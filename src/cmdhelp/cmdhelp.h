@@ -46,6 +46,10 @@ struct HelpDisplay {
     bool written = false;
     // The console's whole new text.
     std::string text;
+    // What it shows below the typed line: the list (its first page and
+    // "--MORE--" when it is paged) or the help text ("" when nothing is
+    // listed, which shows as an empty line).
+    std::string listing;
 
     // The repaint the console does at the queued Up (exactly one is set).
     bool help_list_shown = false;     // list of the mode's commands

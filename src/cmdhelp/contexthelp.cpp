@@ -243,7 +243,8 @@ HelpDisplay help_context(App& app, std::string& line, std::string_view console_t
     d.written = true;
     d.text = std::string(console_text);
     d.text += kCrLf;
-    d.text += w.text();
+    d.listing = w.text();
+    d.text += d.listing;
     d.text += kCrLf;
     d.text += st.current_hostname;
     d.text += st.current_prompt;

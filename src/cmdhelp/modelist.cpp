@@ -52,6 +52,7 @@ HelpDisplay write_mode_list(App& app, std::string_view console_text, std::string
         st.extra_line_before_message = false;
     }
     d.text += shown;
+    d.listing = shown;
     d.text += kCrLf;
     d.text += st.current_hostname;
     d.text += st.current_prompt;

@@ -75,6 +75,8 @@ TEST(Completion, WhatSpaceOrTabDoesToTheLine) {
         {"(config)#", "ip nat inside source list 1 int", Action::Append, "erface "},
         {"(config)#", "ip nat inside source list 1 po", Action::Append, "ol "},
         {"(config)#", "ip nat inside source list 100 po", Action::Insert, ""},  // 100 is no standard list
+        {"(config)#", "ip nat inside source list 1 interface serial 0 ov", Action::Append, "erload "},
+        {"(config)#", "ip nat inside source list 1 interface serial 7 ov", Action::Insert, ""},
     };
     for (const auto& c : cases) {
         lab.app.state.current_prompt = c.prompt;
