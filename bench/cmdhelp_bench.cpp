@@ -101,3 +101,17 @@ static void BM_PossibleCompletions(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PossibleCompletions)->Unit(benchmark::kMicrosecond);
+
+// The same after a long session: the console's history does not weigh on a key.
+static void BM_HelpThroughPlaceholdersLongSession(benchmark::State& state) {
+    App& app = bench().app;
+    app.state.current_prompt = "(config)#";
+    app.state.command_history.assign(10000, "interface fastethernet 0/1 description uplink to the core switch");
+    for (auto _ : state) {
+        std::string line = "ip route 10.0.0.0 255.0.0.0 ";
+        auto d = cmdhelp::help_context(app, line, kConsole);
+        benchmark::DoNotOptimize(d.text.size());
+    }
+    app.state.command_history.clear();
+}
+BENCHMARK(BM_HelpThroughPlaceholdersLongSession)->Unit(benchmark::kMicrosecond);

@@ -94,7 +94,29 @@ std::string normalise_line(std::string_view line) {
     return out;
 }
 
-TrialRun::TrialRun(App& app) : app_(app), saved_(app.state) {}
+namespace {
+
+// The console's long lists (history, pages) are no business of an argument
+// check: they stay in place instead of being copied at every key.
+struct LongLists {
+    explicit LongLists(SimState& st)
+        : st_(st), history_(std::move(st.command_history)), pages_(std::move(st.page_lines)) {}
+    ~LongLists() {
+        st_.command_history = std::move(history_);
+        st_.page_lines = std::move(pages_);
+    }
+    SimState& st_;
+    std::vector<std::string> history_, pages_;
+};
+
+SimState copy_without_long_lists(SimState& st) {
+    LongLists aside(st);
+    return st;
+}
+
+}  // namespace
+
+TrialRun::TrialRun(App& app) : app_(app), saved_(copy_without_long_lists(app.state)) {}
 
 TrialRun::~TrialRun() {
     if (savepoint_open_) {
@@ -104,6 +126,7 @@ TrialRun::~TrialRun() {
             // The connection undoes an unfinished transaction itself.
         }
     }
+    LongLists aside(app_.state);
     app_.state = std::move(saved_);
 }
 

@@ -220,6 +220,8 @@ TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
     st.arg_values[0] = "kept";
     st.arg_count = 1;
     st.output_text = "nill";
+    st.command_history = {"", "enable", "configure terminal"};
+    st.page_lines = {"line 0", "line 1"};
     const SimState before = st;
     auto unchanged = [&](const char* what) {
         EXPECT_EQ(st.current_interface, before.current_interface) << what;
@@ -230,6 +232,8 @@ TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
         EXPECT_EQ(st.command_words, before.command_words) << what;
         EXPECT_EQ(st.current_prompt, before.current_prompt) << what;
         EXPECT_EQ(st.current_device, before.current_device) << what;
+        EXPECT_EQ(st.command_history, before.command_history) << what;
+        EXPECT_EQ(st.page_lines, before.page_lines) << what;
         EXPECT_EQ(lab.app.db.scalar_int("SELECT count(*) FROM port_rows"), 0) << what;
         EXPECT_FALSE(lab.app.db.in_transaction()) << what;
     };
