@@ -260,6 +260,22 @@ TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
     unchanged("list");
 }
 
+TEST(NoLastingEffects, HelpOnADoLineKeepsTheInterfaceBeingConfigured) {
+    HelpLab lab;
+    lab.on("R1", kRouter, "(config-if)#");
+    auto& st = lab.app.state;
+    st.current_interface = "serial0";
+    // The console hands over its own copy of the typed text.
+    st.command_line = "do show interfaces serial 1 ";
+    auto d = cmdhelp::help_context(lab.app, st.command_line, "R1(config-if)#do show interfaces serial 1 ");
+    EXPECT_EQ(d.listing, "<carriage return>");  // serial1 was found
+    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_EQ(st.command_line, "show interfaces serial 1");
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, "do show interfaces serial 1").action, Action::Insert);
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, "do show interfaces ser").append, "ial ");
+    EXPECT_EQ(st.current_interface, "serial0");
+}
+
 TEST(NoLastingEffects, WorkOfTheCallerStays) {
     HelpLab lab;
     lab.on("2950", kSwitch, "(config)#");
