@@ -287,3 +287,20 @@ TEST(NoLastingEffects, WorkOfTheCallerStays) {
     lab.app.db.commit();
     EXPECT_EQ(lab.app.db.scalar_text("SELECT group_concat(port) FROM port_rows"), "fastethernet0/9");
 }
+
+TEST(NoLastingEffects, AFailingCheckLeavesTheKeyToTheConsole) {
+    HelpLab lab;
+    lab.on("R1", kRouter, "(config)#");
+    auto& st = lab.app.state;
+    st.current_interface = "serial0";
+    lab.app.db.exec("DROP TABLE int_det");
+    std::string line = "interface serial 1 ";
+    auto d = cmdhelp::help_context(lab.app, line, "R1(config)#interface serial 1 ");
+    EXPECT_FALSE(d.written);  // the "?" goes into the line as typed
+    EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "interface serial 1 poi").result, "");
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, "interface serial 1 poi").action, Action::Insert);
+    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_FALSE(lab.app.db.in_transaction());
+    // Help that needs no check still works.
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, "interface ser").append, "ial ");
+}
