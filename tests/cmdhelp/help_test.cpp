@@ -334,3 +334,15 @@ TEST(ContextHelp, LeavesTheRepaintState) {
     EXPECT_FALSE(d.help_next_word);
     EXPECT_EQ(d.help_word_count, 0);
 }
+
+TEST(ShippedTree, EveryListedWordFitsItsColumnAndHasADescription) {
+    auto tree = velmora::test::authored_tree();
+    for (int level = 0; level < kTreeLevels; ++level)
+        for (const TreeRow* r : tree->level_rows(level)) {
+            if (r->is_end_cmd()) continue;
+            // Placeholder names are fixed by their rules; a longer one is
+            // listed with a single blank before its description.
+            if (r->is_keyword()) EXPECT_LE(r->command.size(), level == 0 ? 20u : 40u) << r->command;
+            EXPECT_FALSE(r->description.empty()) << "level " << level << ": " << r->command;
+        }
+}
