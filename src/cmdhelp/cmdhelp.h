@@ -13,7 +13,10 @@
 // suffix). The console puts it in place, lets the typed "?" go in at the end,
 // and at the Up key it then queues replaces that last line by the prompt line
 // that `retyped_line` gives (or, while paging, drops it so that the console
-// ends with "--MORE--").
+// ends with "--MORE--"). A console that writes its lines itself takes
+// `listing` (what goes below the typed line) and `retyped_line` (what goes
+// after hostname and mode suffix on the fresh prompt line) instead, and lets
+// the "?" go nowhere.
 #pragma once
 
 #include <array>

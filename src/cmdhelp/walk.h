@@ -1,4 +1,4 @@
-// Pieces shared by the command help and the keyword completion: the lookups
+// Helpers shared by the command help and the keyword completion: the lookups
 // of typed words in the command-word tree, the fixed-column list lines, and
 // the trial run in which argument words are checked without any lasting
 // effect on the console state or the database.
