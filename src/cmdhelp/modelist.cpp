@@ -1,0 +1,93 @@
+// "?" on an empty line, and "?" after "do" in a configuration mode: the list
+// of a mode's first words.
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "cmdhelp/cmdhelp.h"
+#include "cmdhelp/walk.h"
+#include "common/text.h"
+
+namespace velmora::cmdhelp {
+
+using detail::kCrLf;
+
+namespace {
+
+std::vector<std::string> mode_list_lines(App& app, std::string_view prompt) {
+    std::vector<std::string> lines{kModeListHeader};
+    for (const TreeRow* r : detail::enabled_first_words(command_tree(app), app.state.device_kind, prompt))
+        lines.push_back(detail::list_line(r->command, 20, r->description));
+    return lines;
+}
+
+HelpDisplay write_mode_list(App& app, std::string_view console_text, std::string_view prompt, bool after_do) {
+    HelpDisplay d;
+    std::vector<std::string> lines;
+    try {
+        lines = mode_list_lines(app, prompt);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "command help: {}\n", e.what());
+        return d;
+    }
+    auto& st = app.state;
+    std::string shown;
+    if (lines.size() > static_cast<std::size_t>(kPageLines)) {
+        st.paging_active = true;
+        for (int i = 0; i < kPageLines; ++i) {
+            shown += lines[static_cast<std::size_t>(i)];
+            shown += kCrLf;
+        }
+        shown += kMore;
+        st.page_lines = std::move(lines);
+    } else {
+        shown = join(lines, kCrLf);
+    }
+    d.text = std::string(console_text);
+    if (st.newline_pending) {
+        d.text += kCrLf;
+        st.newline_pending = false;
+    } else if (st.extra_line_before_message) {
+        d.text += kCrLf;
+        st.extra_line_before_message = false;
+    }
+    d.text += shown;
+    d.listing = shown;
+    d.text += kCrLf;
+    d.text += st.current_hostname;
+    d.text += st.current_prompt;
+    if (after_do) d.text += "do";
+    st.page_buffer.clear();
+    st.line_already_written = true;
+    d.written = true;
+    d.help_list_shown = !after_do;
+    d.do_help_list_shown = after_do;
+    return d;
+}
+
+}  // namespace
+
+std::string mode_command_list(App& app, std::string_view prompt) { return join(mode_list_lines(app, prompt), kCrLf); }
+
+HelpDisplay help_list_mode_commands(App& app, std::string_view console_text) {
+    return write_mode_list(app, console_text, app.state.current_prompt, false);
+}
+
+HelpDisplay help_list_exec_commands(App& app, std::string_view console_text, std::string_view prompt) {
+    return write_mode_list(app, console_text, prompt, true);
+}
+
+std::string retyped_line(const HelpDisplay& help) {
+    if (help.help_list_shown) return "";
+    if (help.do_help_list_shown) return "do ";
+    std::string out = help.help_config_shown ? "do " : "";
+    int last = std::min(help.help_word_count, static_cast<int>(help.help_words.size()) - 1);
+    for (int i = 0; i <= last; ++i) {
+        if (i) out += ' ';
+        out += help.help_words[static_cast<std::size_t>(i)];
+    }
+    if (help.help_next_word) out += ' ';
+    return out;
+}
+
+}  // namespace velmora::cmdhelp

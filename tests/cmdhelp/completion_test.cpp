@@ -1,0 +1,306 @@
+// Space and Tab at the console: completion of the last word, the "Possible
+// completions" lists, and the rule that neither leaves anything behind.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+using namespace velmora;
+using velmora::test::HelpLab;
+using velmora::test::tree_of;
+using velmora::test::unix_lines;
+using Action = cmdhelp::KeyCompletion::Action;
+
+namespace {
+
+const char* kListTree = R"(@mode router #
+show "Show running system information"
+  ip "IP information"
+    route "IP routing table"
+    rip "RIP information"
+  interfaces "Interface status"
+  <A.B.C.D> "An address"
+    detail "Detailed information"
+    deep "Deep information"
+reload off "Halt and perform a cold restart"
+remark "A remark"
+)";
+
+// Ten levels of single words, "w0" to "w9".
+std::string deep_tree() {
+    std::string t = "@mode router #\n";
+    for (int i = 0; i < 10; ++i)
+        t += std::string(static_cast<std::size_t>(2 * i), ' ') + "w" + std::to_string(i) + " \"Word\"\n";
+    return t;
+}
+
+}  // namespace
+
+TEST(Completion, WhatSpaceOrTabDoesToTheLine) {
+    HelpLab lab;
+    struct Case {
+        const char* prompt;
+        const char* typed;
+        Action action;
+        const char* append;
+    } cases[] = {
+        {"#", "conf", Action::Append, "igure "},
+        {"#", "sh", Action::Append, "ow "},
+        {"#", "SH", Action::Append, "ow "},  // the typed letters stay as typed
+        {"#", "sh ip int", Action::Append, "erface "},
+        {"#", "  sh   ip  int ", Action::Append, "erface "},
+        {"#", "show ip", Action::Append, " "},  // a complete last word gets the blank
+        {"#", "show", Action::Insert, ""},      // the whole line is the keyword
+        {"#", "foo", Action::Insert, ""},
+        {"#", "show foo", Action::Insert, ""},
+        {"#", "foo ip", Action::Insert, ""},
+        {"#", "show clock det", Action::Insert, ""},  // clock ends its command
+        {"#", "ping 10.0.0.1", Action::Insert, ""},   // a value is never completed
+        {"#", "show it's", Action::Insert, ""},
+        {"#", "show [ip", Action::Insert, ""},
+        {"#", "show i_", Action::Insert, ""},  // "_" and "%" are no wildcards
+        {"#", "show %", Action::Insert, ""},
+        {"#", "c", Action::List, ""},
+        {"#", "show i", Action::List, ""},
+        {"#", "do sh", Action::Insert, ""},  // no do prefix in the exec modes
+        {"(config)#", "do sh", Action::Append, "ow "},
+        {"(config)#", "do sh ip ro", Action::Append, "ute "},
+        {"(config-if)#", "do  wr   mem", Action::Append, "ory "},
+        {"(config)#", "DO sh", Action::Insert, ""},
+        {"(config)#", "ip", Action::Insert, ""},  // ip, ipv6, ipx: "ip" is taken as typed
+        {"(config)#", "IP", Action::List, ""},
+        {"(config)#", "ip dh", Action::Append, "cp "},
+        {"(config)#", "int s 0", Action::Insert, ""},
+        {"(config)#", "ip route 10.0.0.0 255.0.0.0 10.0.0.2", Action::Insert, ""},
+        // Through placeholder values to the keywords below them.
+        {"(config)#", "ip nat inside source list 1 int", Action::Append, "erface "},
+        {"(config)#", "ip nat inside source list 1 po", Action::Append, "ol "},
+        {"(config)#", "ip nat inside source list 100 po", Action::Insert, ""},  // 100 is no standard list
+        {"(config)#", "ip nat inside source list 1 interface serial 0 ov", Action::Append, "erload "},
+        {"(config)#", "ip nat inside source list 1 interface serial 7 ov", Action::Insert, ""},
+    };
+    for (const auto& c : cases) {
+        lab.app.state.current_prompt = c.prompt;
+        auto k = cmdhelp::complete_key(lab.app, c.typed);
+        EXPECT_EQ(k.action, c.action) << c.prompt << " " << c.typed;
+        EXPECT_EQ(k.append, c.append) << c.prompt << " " << c.typed;
+    }
+}
+
+TEST(Completion, Results) {
+    HelpLab lab;
+    struct Case {
+        const char* prompt;
+        const char* line;
+        const char* result;
+    } cases[] = {
+        {"#", "sh", "show"},
+        {"#", "foo", cmdhelp::kNotFound},
+        {"#", "c", cmdhelp::kAmbiguous},
+        {"#", "c t", cmdhelp::kAmbiguous},
+        {"#", "show i", cmdhelp::kAmbiguous},
+        {"#", "show foo", ""},
+        {"#", "foo bar", ""},
+        {"#", "ping 10.0.0.1", ""},
+        {"(config)#", "ip", "ip"},
+        {"(config)#", "ip ro", cmdhelp::kAmbiguous},  // route, routing
+        {"(config)#", "IP ro", cmdhelp::kAmbiguous},  // the first word itself
+        {"(config)#", "ip route", "route"},
+        {"(config)#", "end x", ""},
+    };
+    for (const auto& c : cases) {
+        lab.app.state.current_prompt = c.prompt;
+        EXPECT_EQ(cmdhelp::complete_command_line(lab.app, c.line).result, c.result) << c.prompt << " " << c.line;
+    }
+    // The walk's path and words.
+    auto c = cmdhelp::complete_command_line(lab.app, "ip route");
+    EXPECT_EQ(c.words, (std::vector<std::string>{"ip", "route"}));
+    EXPECT_NE(c.path_index[0], 0);
+    EXPECT_NE(c.path_index[1], 0);
+}
+
+TEST(Completion, DisabledCommandsAndTheLastLevels) {
+    HelpLab lab(tree_of(kListTree));
+    // A disabled first word completes (Enter then answers that it is disabled).
+    EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "rel").result, "reload");
+    // "re" begins reload and remark; the list shows the enabled one only.
+    auto k = cmdhelp::complete_key(lab.app, "re");
+    EXPECT_EQ(k.action, Action::List);
+    EXPECT_EQ(unix_lines(k.list), "Possible completions\nremark              A remark");
+
+    HelpLab deep(tree_of(deep_tree()));
+    EXPECT_EQ(cmdhelp::complete_command_line(deep.app, "w0 w1 w2 w3 w4 w5 w6 w7 w8 w").result, "w9");
+    EXPECT_EQ(cmdhelp::complete_command_line(deep.app, "w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w").result, "");
+}
+
+TEST(PossibleCompletions, FirstWordList) {
+    HelpLab lab;
+    auto k = cmdhelp::complete_key(lab.app, "c");
+    ASSERT_EQ(k.action, Action::List);
+    EXPECT_EQ(unix_lines(k.list),
+              "Possible completions\n"
+              "clear               Reset functions\n"
+              "clock               Manage the system clock\n"
+              "configure           Enter configuration mode\n"
+              "copy                Copy from one file to another");
+    EXPECT_EQ(k.typed, "c");
+    auto l = cmdhelp::list_first_word_completions(lab.app, "c");
+    EXPECT_TRUE(l.pending);
+    EXPECT_TRUE(l.first_word);
+    EXPECT_TRUE(lab.app.state.line_already_written);
+    // Rows come in table order.
+    lab.app.state.current_prompt = "(config)#";
+    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "IP").list),
+              "Possible completions\n"
+              "ip                  Global IP configuration subcommands\n"
+              "ipv6                Global IPv6 configuration commands\n"
+              "ipx                 Novell/IPX global configuration commands");
+    // After "do" the exec commands are listed.
+    auto d = cmdhelp::complete_key(lab.app, "do c");
+    EXPECT_EQ(d.action, Action::List);
+    EXPECT_EQ(d.list, k.list);
+    EXPECT_EQ(d.typed, "do c");
+}
+
+TEST(PossibleCompletions, LaterWordLists) {
+    HelpLab lab;
+    auto k = cmdhelp::complete_key(lab.app, "sh i");
+    ASSERT_EQ(k.action, Action::List);
+    EXPECT_EQ(unix_lines(k.list).rfind("Possible completions\n"
+                                       "interfaces                              Interface status and configuration\n"
+                                       "ip                                      IP information",
+                                       0),
+              0u);
+    auto l = cmdhelp::list_completions(lab.app, "sh i");
+    EXPECT_TRUE(l.pending);
+    EXPECT_FALSE(l.first_word);
+    // The words before the last lead the walk down.
+    lab.app.state.current_prompt = "(config)#";
+    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "ip ro").list),
+              "Possible completions\n"
+              "route                                   Establish static routes\n"
+              "routing                                 Enable IP routing");
+    // A first word that leads nowhere lists nothing, and the key is typed.
+    for (const char* line : {"c t", "foo bar", "end x"}) {
+        lab.app.state.current_prompt = "#";
+        EXPECT_FALSE(cmdhelp::list_completions(lab.app, line).pending) << line;
+    }
+    // A word that matches nothing below the first: the header alone.
+    lab.app.state.current_prompt = "#";
+    auto none = cmdhelp::list_completions(lab.app, "show zz");
+    EXPECT_TRUE(none.pending);
+    EXPECT_EQ(none.list, cmdhelp::kCompletionsHeader);
+}
+
+TEST(PossibleCompletions, AmbiguousWordBeforeTheLastIsWhereTheListStops) {
+    HelpLab lab(tree_of(kListTree));
+    // "i" begins interfaces and ip: the list names them, not the words below
+    // one of them.
+    EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "show i r").result, cmdhelp::kAmbiguous);
+    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "show i r").list),
+              "Possible completions\n"
+              "interfaces                              Interface status\n"
+              "ip                                      IP information");
+    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "show ip r").list),
+              "Possible completions\n"
+              "rip                                     RIP information\n"
+              "route                                   IP routing table");
+    // An argument value is stepped over as the completion does.
+    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "show 10.0.0.1 de").list),
+              "Possible completions\n"
+              "deep                                    Deep information\n"
+              "detail                                  Detailed information");
+}
+
+TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
+    HelpLab lab;
+    lab.on("2950", kSwitch, "(config)#");
+    auto& st = lab.app.state;
+    st.current_interface = "fastethernet0/1";
+    st.config_prefix = "fastethernet0/1";
+    st.command_line = "interface fastethernet 0/1";
+    st.arg_values[0] = "kept";
+    st.arg_count = 1;
+    st.output_text = "nill";
+    st.command_history = {"", "enable", "configure terminal"};
+    st.page_lines = {"line 0", "line 1"};
+    const SimState before = st;
+    auto unchanged = [&](const char* what) {
+        EXPECT_EQ(st.current_interface, before.current_interface) << what;
+        EXPECT_EQ(st.config_prefix, before.config_prefix) << what;
+        EXPECT_EQ(st.command_line, before.command_line) << what;
+        EXPECT_EQ(st.arg_values, before.arg_values) << what;
+        EXPECT_EQ(st.arg_count, before.arg_count) << what;
+        EXPECT_EQ(st.command_words, before.command_words) << what;
+        EXPECT_EQ(st.current_prompt, before.current_prompt) << what;
+        EXPECT_EQ(st.current_device, before.current_device) << what;
+        EXPECT_EQ(st.command_history, before.command_history) << what;
+        EXPECT_EQ(st.page_lines, before.page_lines) << what;
+        EXPECT_EQ(lab.app.db.scalar_int("SELECT count(*) FROM port_rows"), 0) << what;
+        EXPECT_FALSE(lab.app.db.in_transaction()) << what;
+    };
+    // The port check accepts 0/5 (and would select the port and add its row).
+    EXPECT_EQ(lab.entries("interface fastethernet 0/5 "), "<carriage return>");
+    unchanged("next-word help");
+    EXPECT_EQ(lab.entries("interface fastethernet 0/5"),
+              "<PNUM>                                  FastEthernet interface number");
+    unchanged("partial-word help");
+    // A port range reads the typed line to find the first port.
+    EXPECT_EQ(lab.entries("interface range fastethernet 0/2 - 6 "), "<carriage return>");
+    unchanged("range");
+    EXPECT_EQ(lab.help("interface fastethernet 0/5 "),
+              "2950(config)#interface fastethernet 0/5 \n<carriage return>\n2950(config)#interface fastethernet 0/5");
+    st.line_already_written = before.line_already_written;
+    unchanged("console help");
+    const char* line = "mac-address-table static 0000.1111.2222 vlan 10 interface FastEthernet 0/7";
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, line).action, Action::Insert);
+    unchanged("completion");
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, "mac-address-table static 0000.1111.2222 vlan 10 int").append, "erface ");
+    unchanged("completion through values");
+    EXPECT_TRUE(cmdhelp::list_completions(lab.app, "mac-address-table static 0000.1111.2222 vlan 10 i").pending);
+    st.line_already_written = before.line_already_written;
+    unchanged("list");
+}
+
+TEST(NoLastingEffects, HelpOnADoLineKeepsTheInterfaceBeingConfigured) {
+    HelpLab lab;
+    lab.on("R1", kRouter, "(config-if)#");
+    auto& st = lab.app.state;
+    st.current_interface = "serial0";
+    // The console hands over its own copy of the typed text.
+    st.command_line = "do show interfaces serial 1 ";
+    auto d = cmdhelp::help_context(lab.app, st.command_line, "R1(config-if)#do show interfaces serial 1 ");
+    EXPECT_EQ(d.listing, "<carriage return>");  // serial1 was found
+    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_EQ(st.command_line, "show interfaces serial 1");
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, "do show interfaces serial 1").action, Action::Insert);
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, "do show interfaces ser").append, "ial ");
+    EXPECT_EQ(st.current_interface, "serial0");
+}
+
+TEST(NoLastingEffects, WorkOfTheCallerStays) {
+    HelpLab lab;
+    lab.on("2950", kSwitch, "(config)#");
+    lab.app.db.begin();
+    lab.app.db.exec("INSERT INTO port_rows VALUES ('2950', 'fastethernet0/9')");
+    EXPECT_EQ(lab.entries("interface fastethernet 0/5 "), "<carriage return>");
+    EXPECT_TRUE(lab.app.db.in_transaction());
+    lab.app.db.commit();
+    EXPECT_EQ(lab.app.db.scalar_text("SELECT group_concat(port) FROM port_rows"), "fastethernet0/9");
+}
+
+TEST(NoLastingEffects, AFailingCheckLeavesTheKeyToTheConsole) {
+    HelpLab lab;
+    lab.on("R1", kRouter, "(config)#");
+    auto& st = lab.app.state;
+    st.current_interface = "serial0";
+    lab.app.db.exec("DROP TABLE int_det");
+    std::string line = "interface serial 1 ";
+    auto d = cmdhelp::help_context(lab.app, line, "R1(config)#interface serial 1 ");
+    EXPECT_FALSE(d.written);  // the "?" goes into the line as typed
+    EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "interface serial 1 poi").result, "");
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, "interface serial 1 poi").action, Action::Insert);
+    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_FALSE(lab.app.db.in_transaction());
+    // Help that needs no check still works.
+    EXPECT_EQ(cmdhelp::complete_key(lab.app, "interface ser").append, "ial ");
+}
