@@ -6,6 +6,7 @@
 #include "common/app.h"
 #include "common/paths.h"
 #include "common/startup.h"
+#include "interpreter/tree.h"
 #include "interpreter/install.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/qtuiport.h"
@@ -25,9 +26,14 @@ int main(int argc, char** argv) {
     app.data_folder = data_folder();
     try {
         start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
+        command_tree(app);  // read once, before the first typed line
     } catch (const StartupError& e) {
         ui.message(fmt::format("Error {}: {}", e.code(), e.what()), kApplicationTitle, UiPort::Buttons::Ok,
                    UiPort::Icon::Critical);
+        return 1;
+    } catch (const std::exception& e) {
+        ui.message(fmt::format("The command tree of the simulation database cannot be read: {}", e.what()),
+                   kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
         return 1;
     }
 

@@ -21,6 +21,7 @@
 #include "common/paths.h"
 #include "common/startup.h"
 #include "interpreter/install.h"
+#include "interpreter/tree.h"
 #include "common/text.h"
 #include "console/console.h"
 #include "console/keyscript.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
         app.program_folder = program_folder();
         app.data_folder = data_folder();
         start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
+        command_tree(app);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora-replay: start-up failed: %s\n", e.what());
         return 1;
