@@ -98,28 +98,28 @@ std::string collapse_blanks(std::string_view in) {
 
 namespace {
 
-// Puts a help display in place: the listing below the typed line, then the
-// fresh prompt line with the words typed again (none while a long list pages).
-// The "?" itself goes nowhere.
+// Puts a help display in place: the new console text, and the repaint that
+// the queued Up does. Without a display the "?" goes into the line as typed.
 void show_help(Console& c, const cmdhelp::HelpDisplay& d) {
     if (!d.written) return;
-    ConsoleBox& box = c.box();
-    std::size_t n = box.last_line();
-    std::size_t typed = (box.line(n).empty() && n > 0) ? n - 1 : n;
-    std::string tail = std::string(kCrLf) + d.listing;
-    if (!(d.help_list_shown || d.do_help_list_shown) || !c.state().paging_active)
-        tail += std::string(kCrLf) + c.prompt() + cmdhelp::retyped_line(d);
-    tail += kCrLf;
-    box.replace_tail(box.line_end(typed), tail);
-    box.set_caret(box.size() - 2);
-    box.lock();
-    c.state().line_already_written = false;
+    c.box().set_text(d.text);
+    ConsoleState& f = c.form();
+    f.help_list_shown = d.help_list_shown;
+    f.do_help_list_shown = d.do_help_list_shown;
+    f.help_exec_shown = d.help_exec_shown;
+    f.help_config_shown = d.help_config_shown;
+    f.help_words = d.help_words;
+    f.help_word_count = d.help_word_count;
+    f.help_next_word = d.help_next_word;
+    c.state().line_already_written = true;
+    c.box().send(KeyCode::Up);
 }
 
 void take_completion_list(Console& c, const cmdhelp::CompletionList& l) {
-    if (!l.pending) return;
-    c.form().completion_list = l.list;
-    (l.first_word ? c.form().first_word_list_pending : c.form().completion_list_pending) = true;
+    ConsoleState& f = c.form();
+    f.completion_list = l.list;
+    f.completion_list_pending = l.pending && !l.first_word;
+    f.first_word_list_pending = l.pending && l.first_word;
 }
 
 }  // namespace
@@ -141,10 +141,10 @@ ConsoleServices ConsoleServices::standard() {
         if (app.handlers.frame_l2_state_update) app.handlers.frame_l2_state_update(app);
     };
     s.help_list_mode_commands = [](Console& c) {
-        show_help(c, cmdhelp::help_list_mode_commands(c.app(), ""));
+        show_help(c, cmdhelp::help_list_mode_commands(c.app(), c.box().text()));
     };
     s.help_context = [](Console& c, std::string& line) {
-        show_help(c, cmdhelp::help_context(c.app(), line, ""));
+        show_help(c, cmdhelp::help_context(c.app(), line, c.box().text()));
     };
     s.complete_command_line = [](Console& c, std::string& line) {
         c.form().completion_result = cmdhelp::complete_command_line(c.app(), line).result;
