@@ -7,6 +7,7 @@
 
 #include "cmdhelp/cmdhelp.h"
 #include "common/devsettings.h"
+#include "cmdhelp/cmdhelp.h"
 #include "common/text.h"
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
@@ -159,6 +160,40 @@ ConsoleServices ConsoleServices::standard() {
     s.tftp_dest_filename_answer = [](Console& c) { velmora::tftp_dest_filename_answer(c.app(), c.box().text()); };
     s.tftp_remote_host_answer = [](Console& c) { velmora::tftp_remote_host_answer(c.app(), c.box().text()); };
     s.copy_tftp_running_config = [](Console& c) { velmora::copy_tftp_running_config(c.app(), c.box().text()); };
+    // "?" and completion: the help writes the console's new text; the
+    // repaint at the queued Up puts the clean prompt line back.
+    auto show_help = [](Console& c, const cmdhelp::HelpDisplay& h) {
+        if (!h.written) return;
+        c.box().rewrite(h.text);
+        ConsoleState& f = c.form();
+        f.help_list_shown = h.help_list_shown;
+        f.do_help_list_shown = h.do_help_list_shown;
+        f.help_exec_shown = h.help_exec_shown;
+        f.help_config_shown = h.help_config_shown;
+        f.help_words = h.help_words;
+        f.help_word_count = h.help_word_count;
+        f.help_next_word = h.help_next_word;
+        c.box().send(KeyCode::Up);
+    };
+    s.help_list_mode_commands = [show_help](Console& c) {
+        show_help(c, cmdhelp::help_list_mode_commands(c.app(), c.box().text()));
+    };
+    s.help_context = [show_help](Console& c, std::string& line) {
+        show_help(c, cmdhelp::help_context(c.app(), line, c.box().text()));
+    };
+    s.complete_command_line = [](Console& c, std::string& line) {
+        c.form().completion_result = cmdhelp::complete_command_line(c.app(), line).result;
+    };
+    s.list_first_word_completions = [](Console& c, const std::string& word) {
+        cmdhelp::CompletionList l = cmdhelp::list_first_word_completions(c.app(), word);
+        c.form().completion_list = l.list;
+        c.form().first_word_list_pending = l.pending;
+    };
+    s.list_completions = [](Console& c, const std::string& line) {
+        cmdhelp::CompletionList l = cmdhelp::list_completions(c.app(), line);
+        c.form().completion_list = l.list;
+        c.form().completion_list_pending = l.pending;
+    };
     return s;
 }
 
@@ -440,7 +475,9 @@ void Console::on_up() {
         std::string t = std::string(kCrLf) + prompt() + (with_do ? "do " : "") + w + std::string(kCrLf);
         box_.replace_tail(keep_all_but_last(), t);
         box_.send(KeyCode::End);
-        box_.send(KeyCode::Backspace);
+        // The Backspace takes back the blank after the words; a partly typed
+        // word keeps all its letters.
+        if (!w.empty() && w.back() == ' ') box_.send(KeyCode::Backspace);
         return;
     }
     if (s.mask_next_char) {

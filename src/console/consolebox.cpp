@@ -56,6 +56,14 @@ void ConsoleBox::replace_tail(std::size_t keep, std::string_view s) {
     caret_ = text_.size();
 }
 
+void ConsoleBox::rewrite(std::string_view s) {
+    std::size_t n = std::min(s.size(), text_.size());
+    std::size_t same = 0;
+    while (same < n && s[same] == text_[same]) ++same;
+    std::string tail(s.substr(same));  // s may point into the text itself
+    replace_tail(same, tail);
+}
+
 void ConsoleBox::insert_at_caret(std::string_view s) {
     std::size_t at = caret_;
     splice(at, 0, s);

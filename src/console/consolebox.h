@@ -49,6 +49,8 @@ public:
     void set_text(std::string_view s) { replace_tail(0, s); }
     void append(std::string_view s) { replace_tail(text_.size(), s); }
     void replace_tail(std::size_t keep, std::string_view s);
+    // The whole text replaced by s; only the part after what they share changes.
+    void rewrite(std::string_view s);
 
     // The box's own editing at the caret.
     void insert_at_caret(std::string_view s);

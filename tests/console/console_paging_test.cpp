@@ -228,6 +228,15 @@ TEST(Help, QuestionMarkAfterTextShowsTheTypedWordsAgain) {
     EXPECT_EQ(rig.tail(3), "  version  System hardware and software status\nR1>show\n");
 }
 
+TEST(Help, QuestionMarkInAWordKeepsEveryLetter) {
+    ConsoleRig rig;
+    install_help(rig);
+    rig.keys("\nsh?");
+    EXPECT_EQ(rig.tail(2), "R1>sh\n");
+    rig.keys("ow 3\n");
+    EXPECT_EQ(rig.interp.lines.back(), "show 3");
+}
+
 TEST(Completion, TabCompletesTheKeyword) {
     ConsoleRig rig;
     install_help(rig);

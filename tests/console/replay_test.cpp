@@ -80,4 +80,21 @@ TEST(Replay, PasswordsSetAtTheConsoleAreAskedMaskedAndCompared) {
     EXPECT_EQ(r.out.substr(r.out.size() - want.size()), want) << r.out;
 }
 
+TEST(Replay, HelpAndCompletionAtTheConsole) {
+    TempEnv env;
+    auto r = run_process(replay(), {}, "\nfoo\n?");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("R1>foo\nCommand Not Found\nR1>\nlist of supported Commands in this mode:\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 5), "\nR1>\n") << r.out;
+    EXPECT_EQ(r.out.find("R1>?"), std::string::npos);
+
+    r = run_process(replay(), {}, "\nena\t");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string want = "\nR1>enable ";
+    ASSERT_GE(r.out.size(), want.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - want.size()), want) << r.out;
+}
+
 }  // namespace
