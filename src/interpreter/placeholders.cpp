@@ -107,7 +107,7 @@ const std::string& word_at(App& app, std::size_t i) { return app.state.command_w
 std::string keyword_form1(App& app) {
     const auto& w = app.state.command_words;
     if (w[1].empty() && w[0] == "show" && app.state.ipv6_keyword == "ipv6") return w[3];
-    if (w[0] == "show" && (w[1] == "interfaces" || w[1] == "controller")) return w[2];
+    if (w[0] == "show" && (w[1] == "interfaces" || w[1] == "controller" || w[1] == "controllers")) return w[2];
     return w[1];
 }
 

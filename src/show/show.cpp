@@ -50,7 +50,7 @@ void normalise(ShowEnv& env) {
         run.argument_text = joined_port(typed_word(st, 2));
         if (run.argument_text.empty()) run.argument_text = typed_word(st, 3);
     }
-    if (w[1] == "controller") {
+    if (w[1] == "controller" || w[1] == "controllers") {
         // The interface type and number typed after the command word: two
         // words ("serial 0") or one ("serial0"); an abbreviated type is
         // written out as the command tree expanded it ("s 0" is serial 0).

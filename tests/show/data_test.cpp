@@ -120,7 +120,7 @@ std::set<std::string> unanswered_shows(Db& db, const TemplateFile& f, int& check
                     if (w[1] == "interfaces" && w[2] == "FastEthernet" &&
                         (w[4] == "switchport" || w[3] == "switchport"))
                         text = "show Switch interfaces FastEthernet port_num switchport";
-                    if (w[1] == "controller") text = "show Router controller serial 0";
+                    if (w[1] == "controller" || w[1] == "controllers") text = "show Router controller serial 0";
                     if (w[1] == "spanning-tree" && w[2] == "interface")
                         text = "show Switch spanning-tree interface FastEhernet port_num";
                     if (w[1] == "spanning-tree" && w[2] == "vlan") text = "show Switch spanning-tree vlan vln_num";
