@@ -103,7 +103,7 @@ namespace {
 // the queued Up does. Without a display the "?" goes into the line as typed.
 void show_help(Console& c, const cmdhelp::HelpDisplay& d) {
     if (!d.written) return;
-    c.box().set_text(d.text);
+    c.box().rewrite(d.text);  // only the part after the unchanged text is repainted
     ConsoleState& f = c.form();
     f.help_list_shown = d.help_list_shown;
     f.do_help_list_shown = d.do_help_list_shown;
