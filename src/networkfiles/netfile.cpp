@@ -10,6 +10,7 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "networkfiles/codepage.h"
 #include "networkfiles/network.h"
 
 namespace velmora {
@@ -74,6 +75,7 @@ std::vector<std::string> read_network_file_lines(const fs::path& path) {
     std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     if (size < 0 || !in.read(text.data(), size))
         throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
+    text = cp1252_to_utf8(text);
     auto pieces = split_lines(text);
     std::vector<std::string> lines(pieces.begin(), pieces.end());
     return lines;
@@ -124,7 +126,8 @@ std::vector<std::vector<std::string>> read_record_section(const std::vector<std:
     return out;
 }
 
-NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file) {
+NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file,
+                                       std::size_t* end) {
     NetworkFileContent c;
     const char* blocks = "device blocks";
     std::size_t pos = 0;
@@ -187,6 +190,7 @@ NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, co
     expect(kOspfMarker, kEigrpMarker);
     c.eigrp = read_joined_section(lines, pos, kDescriptionMarker);
     expect(kEigrpMarker, kDescriptionMarker);
+    if (end) *end = pos;
 
     c.arp = read_record_section(lines, "MAC-Address Information", {"IPV6-Information"}, "EOR");
     c.ext_acl = read_record_section(lines, "Extended Access list", {"MAC-Address Information"}, "EOR");
@@ -240,7 +244,13 @@ void insert_numbered_rows(Db& db, std::string_view table, const std::vector<std:
 bool is_flag_column(std::string_view column) {
     static const char* const flags[] = {"int_status",     "l2_isdn",         "l2_frame",
                                         "nat_outside_int", "nat_inside_int", "con_to_backbone",
-                                        "nxt_con_to_backbone", "virtual_link"};
+                                        "nxt_con_to_backbone", "virtual_link", "broadcast",
+                                        "shutdown",        "deny",            "acl_pmt",
+                                        "acl_deny",        "ipv6_enable",     "neg_conn",
+                                        "nat_status",      "permit",          "eigrptorip",
+                                        "ospftorip",       "statictorip",     "riptoeigrp",
+                                        "ospftoeigrp",     "statictoeigrp",   "riptoospf",
+                                        "eigrptoospf",     "statictoospf"};
     for (const char* f : flags)
         if (iequals(column, f)) return true;
     return false;
@@ -454,22 +464,28 @@ void load_content(App& app, const NetworkFileContent& c) {
 
 }  // namespace
 
+void load_network_content(App& app, const NetworkFileContent& c) {
+    if (!app.state.tables.loaded_network_current())
+        throw std::logic_error("a network file is read into the loaded-network tables only");
+    Transaction t(app.db);
+    // A reload reads the same file again: no device or interface may end up
+    // twice.
+    for (const char* name : {"device", "int_device", "int_det"}) app.db.exec(fmt::format("DELETE FROM {}", name));
+    load_content(app, c);
+    t.commit();
+    app.state.lab_description.clear();
+    if (c.netpath) app.state.diagram_picture_path = *c.netpath;
+}
+
 void openfile(App& app, const fs::path& path) {
     if (!app.state.tables.loaded_network_current())
         throw std::logic_error("a network file is read into the loaded-network tables only");
     NetworkFileContent c = parse_network_file(path);
     try {
-        Transaction t(app.db);
-        // A reload reads the same file again: no device or interface may
-        // end up twice.
-        for (const char* t : {"device", "int_device", "int_det"}) app.db.exec(fmt::format("DELETE FROM {}", t));
-        load_content(app, c);
-        t.commit();
+        load_network_content(app, c);
     } catch (const DbError& e) {
         throw NetworkFileError(fmt::format("{}: the network could not be loaded: {}", path.string(), e.what()));
     }
-    app.state.lab_description.clear();
-    if (c.netpath) app.state.diagram_picture_path = *c.netpath;
 }
 
 // ------------------------------------------------------------------ BGP
@@ -649,7 +665,11 @@ void write_exported_network(App& app, const fs::path& path, std::string_view des
         while (s.next())
             out += fmt::format("<{}>\r\n{}\r\n {} \r\n", s.text(0), s.text(1), s.is_null(2) ? "" : s.text(2));
     }
-    write_file_atomic(path, out);
+    auto bytes = utf8_to_cp1252(out);
+    if (!bytes)
+        throw NetworkFileError(fmt::format("{}: the network holds a character that the file's code page cannot hold",
+                                           path.string()));
+    write_file_atomic(path, *bytes);
 }
 
 }  // namespace velmora

@@ -19,8 +19,8 @@ inline constexpr const char* kOspfMarker = "<ospf information>";
 inline constexpr const char* kEigrpMarker = "<eigrp information>";
 inline constexpr const char* kDescriptionMarker = "<description>";
 
-// The lines of a network file: 8-bit text kept byte for byte, split at CR LF
-// (or a lone LF or CR).
+// The lines of a network file: 8-bit text (Windows-1252) turned into UTF-8,
+// split at CR LF (or a lone LF or CR).
 std::vector<std::string> read_network_file_lines(const std::filesystem::path& path);
 
 struct DeviceBlock {
@@ -50,7 +50,13 @@ struct NetworkFileContent {
 // their markers in order, and the ARP and extended access-list sections.
 // Throws NetworkFileError naming the file and the section.
 NetworkFileContent parse_network_file(const std::filesystem::path& path);
-NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file_label);
+// `end`, when given, receives the index of the line after "<description>".
+NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file_label,
+                                       std::size_t* end = nullptr);
+
+// Puts parsed network content into the current (loaded network) table set
+// in a savepoint, as openfile does after reading. Throws DbError.
+void load_network_content(App& app, const NetworkFileContent& content);
 
 // A joined-table section from the line after its marker up to `end_marker`
 // (or the end of the lines). Records whose device number is not a whole
@@ -97,7 +103,7 @@ std::vector<ColumnInfo> table_columns(Db& db, std::string_view table);
 // other columns verbatim. A record the database refuses is skipped.
 void insert_numbered_rows(Db& db, std::string_view table, const std::vector<std::vector<std::string>>& records);
 
-// Truth-value columns of the loaded-network tables (written as True/False).
+// Truth-value columns of the network tables (written as True/False).
 bool is_flag_column(std::string_view column);
 
 // Writes the current table set's network as an exported network file

@@ -1,0 +1,454 @@
+#include "networkfiles/confile.h"
+
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "networkfiles/codepage.h"
+#include "networkfiles/network.h"
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+const std::vector<ConfigSection>& config_sections_before_bgp() {
+    static const std::vector<ConfigSection> s = {
+        {"<vlan information>", "vlan_info", false},
+        {"<mac information>", "mac_addr", false},
+        {"<port security>", "port_security", false},
+        {"framemap", "frame_map", true},
+        {"intdevice", "int_device", false},
+        {"intdet", "int_det", false},
+        {"virtual link", "ospf_dev", true},
+        {"nat device", "nat_dev", true},
+        {"nat mapping", "nat_inout", true},
+        {"Access list", "access_list", false},
+        {"Extended Access list", "Ext_Aclist", false},
+        {"MAC-Address Information", "ARP", false},
+        {"IPV6-Information", "IPV_Info", false},
+        {"DHCP-Information", "dhcp_info_tbl", false},
+    };
+    return s;
+}
+
+const std::vector<ConfigSection>& config_sections_after_bgp() {
+    static const std::vector<ConfigSection> s = {
+        {"BGPneg-Information", "bgp_negtbl", false},
+        {"route_redist_information", "redist_tbl", false},
+        {"device_coordinates", "devicenames", false},
+        {"eigrp_asnum", "eigrp_asnum", false},
+        {"dev_conntype", "dev_conntype", false},
+    };
+    return s;
+}
+
+const std::vector<ConfigSection>& config_sections_last() {
+    static const std::vector<ConfigSection> s = {
+        {"nat pool", "nat_pool", false},
+        {"static route information", "staticroutedet", false},
+        {"route map information", "rout_map_tbl", false},
+    };
+    return s;
+}
+
+const Records& ConfigFileContent::records(std::string_view table) const {
+    static const Records none;
+    for (const auto& [section, recs] : sections)
+        if (section->table == table) return recs;
+    return none;
+}
+
+namespace {
+
+const char* const kExportedMarkers[] = {"<bgp information>", "<dev_coordinates>", "<dev_conntype>",
+                                        "<subint information>", "<switchmacaddress>"};
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+[[noreturn]] void bad_file(const std::string& file, std::string_view section, const std::string& what) {
+    throw NetworkFileError(fmt::format("{}: {}: {}", file, section, what));
+}
+
+// Every marker line of both formats: a value equal to one of them would
+// read as a section boundary.
+bool is_marker(std::string_view line) {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> m = {kRoutingMarker, kOspfMarker, kEigrpMarker, kDescriptionMarker,
+                                      kConfigBgpMarker, kExpPathMarker};
+        for (const auto* list : {&config_sections_before_bgp(), &config_sections_after_bgp(), &config_sections_last()})
+            for (const auto& s : *list) m.emplace_back(s.marker);
+        for (const char* e : kExportedMarkers) m.emplace_back(e);
+        return m;
+    }();
+    for (const auto& m : all)
+        if (line == m) return true;
+    return false;
+}
+
+// Records from lines[pos] (the line after the marker) up to one of `stops`.
+// pos is left on the stop line (or the end of the lines).
+Records read_records(const std::vector<std::string>& lines, std::size_t& pos,
+                     const std::vector<std::string_view>& stops, std::string_view record_end, const std::string& file,
+                     std::string_view section) {
+    Records out;
+    std::vector<std::string> current;
+    bool open = false;
+    for (; pos < lines.size(); ++pos) {
+        const std::string& line = lines[pos];
+        bool stop = false;
+        for (auto s : stops) stop = stop || line == s;
+        if (stop) break;
+        if (starts_with(line, record_end)) {
+            out.push_back(std::move(current));
+            current.clear();
+            open = false;
+        } else {
+            current.push_back(line);
+            open = true;
+        }
+    }
+    if (open)
+        bad_file(file, section,
+                 fmt::format("record {} is cut short: its \"{}\" line is missing", out.size() + 1, record_end));
+    return out;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ reading
+
+ConfigFileContent parse_config_lines(const std::vector<std::string>& lines, const std::string& file) {
+    ConfigFileContent c;
+    std::size_t pos = 0;
+    c.network = parse_network_lines(lines, file, &pos);
+    c.network.arp.clear();
+    c.network.ext_acl.clear();
+
+    const auto& before = config_sections_before_bgp();
+    const auto& after = config_sections_after_bgp();
+    const auto& last = config_sections_last();
+    auto expect = [&](std::string_view section, std::string_view marker) {
+        if (pos >= lines.size() || lines[pos] != marker)
+            bad_file(file, section, fmt::format("missing marker \"{}\"", marker));
+        ++pos;
+    };
+
+    {
+        std::vector<std::string> desc;
+        while (pos < lines.size() && lines[pos] != before.front().marker) desc.push_back(lines[pos++]);
+        if (!desc.empty()) c.description = join(desc, "\r\n");
+    }
+    auto chain = [&](const std::vector<ConfigSection>& list, std::string_view previous, const char* follower) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            expect(i ? std::string_view(list[i - 1].marker) : previous, list[i].marker);
+            const char* stop = i + 1 < list.size() ? list[i + 1].marker : follower;
+            Records recs = read_records(lines, pos, {stop}, kConfigRecordEnd, file, list[i].marker);
+            c.sections.emplace_back(&list[i], std::move(recs));
+        }
+    };
+    chain(before, kDescriptionMarker, kConfigBgpMarker);
+    expect(before.back().marker, kConfigBgpMarker);
+    c.bgp = read_joined_section(lines, pos, after.front().marker);
+    chain(after, kConfigBgpMarker, kExpPathMarker);
+    expect(after.back().marker, kExpPathMarker);
+    if (pos < lines.size() && lines[pos] != last.front().marker) c.exported_file_path = lines[pos++];
+
+    // "nat pool" and the sections appended after it; each of these may be
+    // the last of the file.
+    expect(kExpPathMarker, last.front().marker);
+    for (std::size_t i = 0;;) {
+        std::vector<std::string_view> stops;
+        for (std::size_t k = i + 1; k < last.size(); ++k) stops.emplace_back(last[k].marker);
+        Records recs = read_records(lines, pos, stops, kConfigRecordEnd, file, last[i].marker);
+        c.sections.emplace_back(&last[i], std::move(recs));
+        if (pos >= lines.size()) break;
+        std::size_t next = i + 1;
+        while (lines[pos] != last[next].marker) ++next;  // the line is one of the stops
+        i = next;
+        ++pos;
+    }
+    return c;
+}
+
+ConfigFileContent parse_config_file(const fs::path& path) {
+    return parse_config_lines(read_network_file_lines(path), path.string());
+}
+
+ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, const std::string& file) {
+    ExportedFileContent c;
+    std::size_t pos = 0;
+    c.network = parse_network_lines(lines, file, &pos);
+    c.network.arp.clear();
+    c.network.ext_acl.clear();
+
+    // The sections after the description, in the only order they may come;
+    // all but the last may be missing.
+    static const char* const order[] = {"<bgp information>", "<switchmacaddress>", "<dev_coordinates>",
+                                        "<dev_conntype>", "<subint information>"};
+    constexpr int kSubint = 4;
+    auto marker_after = [&](int from, const std::string& line) {
+        for (int k = from; k <= kSubint; ++k)
+            if (line == order[k]) return k;
+        return -1;
+    };
+    auto stops_after = [&](int from) {
+        std::vector<std::string_view> s;
+        for (int k = from; k <= kSubint; ++k) s.emplace_back(order[k]);
+        return s;
+    };
+
+    std::vector<std::string> desc;
+    while (pos < lines.size() && marker_after(0, lines[pos]) < 0) desc.push_back(lines[pos++]);
+    if (pos >= lines.size()) bad_file(file, kDescriptionMarker, fmt::format("missing marker \"{}\"", order[kSubint]));
+    if (!desc.empty()) c.description = join(desc, "\r\n");
+
+    int cur = marker_after(0, lines[pos]);
+    while (cur != kSubint) {
+        ++pos;
+        if (cur == 0) {
+            std::vector<std::string> part;
+            while (pos < lines.size() && marker_after(1, lines[pos]) < 0) part.push_back(lines[pos++]);
+            std::size_t p = 0;
+            c.bgp = read_joined_section(part, p, "");
+            // A header pair without values is a record cut short.
+            for (std::size_t i = 0; i < part.size(); ++i)
+                if (!part[i].empty() && part[i].front() == '<' &&
+                    (i + 2 >= part.size() || (!part[i + 2].empty() && part[i + 2].front() == '<')))
+                    bad_file(file, order[0], "a record is cut short: its header has no value lines");
+        } else {
+            Records recs = read_records(lines, pos, stops_after(cur + 1), "[EOR]", file, order[cur]);
+            (cur == 1 ? c.switch_macs : cur == 2 ? c.coordinates : c.connection_types) = std::move(recs);
+        }
+        if (pos >= lines.size()) bad_file(file, order[cur], fmt::format("missing marker \"{}\"", order[kSubint]));
+        cur = marker_after(cur + 1, lines[pos]);
+    }
+
+    for (++pos; pos < lines.size(); ++pos) {
+        const std::string& line = lines[pos];
+        if (line.empty() || line.front() != '<') {
+            if (c.subinterfaces.empty())
+                bad_file(file, order[kSubint], fmt::format("the line \"{}\" belongs to no record", line));
+            c.subinterfaces.back().values.push_back(line);
+            continue;
+        }
+        if (!c.subinterfaces.empty() && c.subinterfaces.back().values.empty())
+            bad_file(file, order[kSubint], "a record is cut short: it has no subinterface number");
+        if (pos + 1 >= lines.size() || (!lines[pos + 1].empty() && lines[pos + 1].front() == '<'))
+            bad_file(file, order[kSubint], "a record is cut short: its interface line is missing");
+        std::string device = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string();
+        c.subinterfaces.push_back(SubinterfaceRecord{std::move(device), lines[++pos], {}});
+    }
+    if (!c.subinterfaces.empty() && c.subinterfaces.back().values.empty())
+        bad_file(file, order[kSubint], "a record is cut short: it has no subinterface number");
+    return c;
+}
+
+ExportedFileContent parse_exported_file(const fs::path& path) {
+    return parse_exported_lines(read_network_file_lines(path), path.string());
+}
+
+// ------------------------------------------------------------ checking
+
+namespace {
+
+void check_width(const std::string& file, std::string_view section, std::size_t columns, const Records& recs) {
+    for (std::size_t i = 0; i < recs.size(); ++i)
+        if (recs[i].size() != columns)
+            bad_file(file, section,
+                     fmt::format("record {} has {} values where its table has {} columns", i + 1, recs[i].size(),
+                                 columns));
+}
+
+void check_joined(const std::string& file, std::string_view section, std::size_t columns,
+                  const std::vector<JoinedRecord>& recs) {
+    for (std::size_t i = 0; i < recs.size(); ++i)
+        if (recs[i].values.size() != columns)
+            bad_file(file, section,
+                     fmt::format("the row of device <{}> number {} has {} values where its table has {} columns",
+                                 recs[i].dev_name, i + 1, recs[i].values.size(), columns));
+}
+
+std::size_t width(App& app, std::string_view base, bool in_set) {
+    return table_columns(app.db, in_set ? app.state.tables.current(base) : std::string(base)).size();
+}
+
+void check_views(App& app, const std::string& file, const NetworkFileContent& n, const std::vector<JoinedRecord>& bgp) {
+    check_joined(file, kRoutingMarker, width(app, "route_ip", true), n.routing);
+    check_joined(file, kOspfMarker, width(app, "ospf_ip", true), n.ospf);
+    check_joined(file, kEigrpMarker, width(app, "eigrp_ip", true), n.eigrp);
+    check_joined(file, kConfigBgpMarker, width(app, "bgp_ip", true), bgp);
+}
+
+}  // namespace
+
+void check_record_widths(App& app, const std::string& file, const ConfigFileContent& c) {
+    check_views(app, file, c.network, c.bgp);
+    for (const auto& [section, recs] : c.sections)
+        check_width(file, section->marker, width(app, section->table, section->in_set), recs);
+}
+
+void check_record_widths(App& app, const std::string& file, const ExportedFileContent& c) {
+    check_views(app, file, c.network, c.bgp);
+    check_width(file, "<switchmacaddress>", width(app, "switch_macaddr", false), c.switch_macs);
+    check_width(file, "<dev_coordinates>", width(app, "devicenames", false), c.coordinates);
+    check_width(file, "<dev_conntype>", width(app, "dev_conntype", false), c.connection_types);
+    std::size_t fm = width(app, "frame_map", true);
+    for (std::size_t i = 0; i < c.subinterfaces.size(); ++i)
+        if (c.subinterfaces[i].values.size() + 1 > fm)
+            bad_file(file, "<subint information>", fmt::format("record {} has too many values", i + 1));
+}
+
+// ------------------------------------------------------------ writing
+
+namespace {
+
+// The text of a configuration file, built line by line; every value passes
+// the checks of the format on its way in.
+class ConfigWriter {
+public:
+    std::string out;
+
+    void marker(std::string_view m) { raw(m); }
+
+    // A line that holds a value or a text line of its own.
+    void value_line(const std::string& value, const std::string& where, bool joined) {
+        if (value.find_first_of("\r\n") != std::string::npos) refuse(where, "holds a line break");
+        if (is_marker(value)) refuse(where, fmt::format("equals the marker line \"{}\"", value));
+        if (!joined && starts_with(value, kConfigRecordEnd)) refuse(where, "begins with \"EOR\", the record end");
+        if (joined && !value.empty() && value.front() == '<') refuse(where, "begins with \"<\", a row header");
+        text(value, where);
+    }
+
+    // A line built by the writer itself (headers, setting lines).
+    void text(const std::string& line, const std::string& where) {
+        if (line.find_first_of("\r\n") != std::string::npos) refuse(where, "holds a line break");
+        auto bytes = utf8_to_cp1252(line);
+        if (!bytes) refuse(where, "holds a character that the file's code page (Windows-1252) cannot hold");
+        raw(*bytes);
+    }
+
+    [[noreturn]] static void refuse(const std::string& where, std::string_view why) {
+        throw NetworkFileError(fmt::format("The configuration cannot be saved: {} {}.", where, why));
+    }
+
+private:
+    void raw(std::string_view line) {
+        out += line;
+        out += "\r\n";
+    }
+};
+
+std::string value_text(const Stmt& s, int i) {
+    if (s.is_null(i)) return {};
+    Value v = s.value(i);
+    if (auto* n = std::get_if<std::int64_t>(&v)) {
+        if (is_flag_column(s.column_name(i))) return *n ? "True" : "False";
+        return *n < 0 ? fmt::format("-{} ", -*n) : fmt::format(" {} ", *n);
+    }
+    if (auto* d = std::get_if<double>(&v)) return *d < 0 ? fmt::format("-{} ", -*d) : fmt::format(" {} ", *d);
+    return s.text(i);
+}
+
+void write_joined(Db& db, ConfigWriter& w, const char* marker, const std::string& dev_table,
+                  const std::string& if_table, const char* order) {
+    w.marker(marker);
+    Stmt s = db.prepare(fmt::format("SELECT d.dev_no, d.dev_name, i.* FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY {}",
+                                    Db::ident(dev_table), Db::ident(if_table), order));
+    while (s.next()) {
+        std::string name = s.is_null(1) ? std::string() : s.text(1);
+        std::string where = fmt::format("section \"{}\", device {}", marker, name);
+        w.text(fmt::format("<{}>", s.is_null(0) ? std::string() : s.text(0)), where);
+        w.text("<" + name + ">", where);
+        for (int i = 2; i < s.column_count(); ++i)
+            w.value_line(value_text(s, i), fmt::format("{}, field {}", where, s.column_name(i)), true);
+    }
+}
+
+void write_records(Db& db, ConfigWriter& w, const ConfigSection& section, const TableSet& ts) {
+    w.marker(section.marker);
+    std::string table = section.in_set ? ts.current(section.table) : std::string(section.table);
+    Stmt s = db.prepare(fmt::format("SELECT * FROM {} ORDER BY rowid", Db::ident(table)));
+    int row = 0;
+    while (s.next()) {
+        ++row;
+        for (int i = 0; i < s.column_count(); ++i)
+            w.value_line(value_text(s, i), fmt::format("table {}, row {}, field {}", table, row, s.column_name(i)),
+                         false);
+        w.marker(kConfigRecordEnd);
+    }
+}
+
+}  // namespace
+
+std::string config_file_text(App& app) {
+    Db& db = app.db;
+    const SimState& st = app.state;
+    const TableSet& ts = st.tables;
+    ConfigWriter w;
+
+    // Device blocks: the device columns of the settings table.
+    std::vector<std::string> cols = db.column_names(ts.routervariables_table);
+    std::vector<std::size_t> device_cols;
+    if (ts.loaded_network_current()) {
+        for (std::size_t i = 1; i < cols.size(); ++i) device_cols.push_back(i);
+    } else {
+        for (std::size_t i = 2; i < cols.size(); i += 2) device_cols.push_back(i);
+    }
+    std::vector<std::vector<std::string>> rows;  // every column as text, NULL as ""
+    {
+        Stmt s = db.prepare(fmt::format("SELECT * FROM {} ORDER BY rowid", Db::ident(ts.routervariables_table)));
+        while (s.next()) {
+            std::vector<std::string> r;
+            for (int i = 0; i < s.column_count(); ++i) r.push_back(s.is_null(i) ? std::string() : s.text(i));
+            rows.push_back(std::move(r));
+        }
+    }
+    Stmt model = db.prepare("SELECT Dev_cat FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1");
+    for (std::size_t col : device_cols) {
+        const std::string& name = cols[col];
+        model.reset();
+        model.bind(1, name);
+        std::string where = fmt::format("device {}", name);
+        if (!model.next() || model.is_null(0)) ConfigWriter::refuse(where, "has no model in the device table");
+        w.text("<" + model.text(0) + ">", where);
+        w.text("[" + name + "]", where);
+        for (const auto& r : rows) {
+            std::string field = fmt::format("device {}, setting {}", name, r[0]);
+            if (r[0].find(':') != std::string::npos || (!r[0].empty() && r[0].front() == '<'))
+                ConfigWriter::refuse(field, "has a name that cannot stand in a setting line");
+            w.text(r[0] + ":" + r[col], field);
+        }
+    }
+    w.text("netpath:" + st.diagram_picture_path, "the diagram picture path");
+
+    write_joined(db, w, kRoutingMarker, ts.rout_dev_table, ts.route_ip_table, "i.\"index\", i.rowid");
+    write_joined(db, w, kOspfMarker, ts.ospf_dev_table, ts.ospf_ip_table, "i.\"index\", i.rowid");
+    write_joined(db, w, kEigrpMarker, ts.eigrp_dev_table, ts.eigrp_ip_table, "i.\"index\", i.rowid");
+
+    w.marker(kDescriptionMarker);
+    {
+        auto lines = split_lines(st.lab_description);
+        if (lines.empty()) w.text("", "the lab description");
+        for (auto l : lines) {
+            std::string line(l);
+            if (is_marker(line)) ConfigWriter::refuse("the lab description", fmt::format("has the line \"{}\", a marker", line));
+            w.text(line, "the lab description");
+        }
+    }
+    for (const auto& s : config_sections_before_bgp()) write_records(db, w, s, ts);
+    write_joined(db, w, kConfigBgpMarker, ts.bgp_dev_table, ts.bgp_ip_table, "i.ref, i.rowid");
+    for (const auto& s : config_sections_after_bgp()) {
+        if (std::string_view(s.table) == "devicenames" && !st.diagram_from_coordinates) {
+            w.marker(s.marker);
+            continue;
+        }
+        write_records(db, w, s, ts);
+    }
+    w.marker(kExpPathMarker);
+    w.value_line(st.diagram_from_coordinates ? std::string() : st.exported_file_path, "the exported file path", false);
+    for (const auto& s : config_sections_last()) write_records(db, w, s, ts);
+    return std::move(w.out);
+}
+
+}  // namespace velmora

@@ -1,0 +1,504 @@
+#include "networkfiles/loaders.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "networkfiles/codepage.h"
+#include "networkfiles/confile.h"
+#include "networkfiles/netfile.h"
+#include "networkfiles/network.h"
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string q(std::string_view name) { return Db::ident(name); }
+
+// Puts the state back when a load does not complete.
+class StateGuard {
+public:
+    explicit StateGuard(App& app) : app_(app), saved_(app.state) {}
+    ~StateGuard() {
+        if (!done_) app_.state = std::move(saved_);
+    }
+    void keep() { done_ = true; }
+
+private:
+    App& app_;
+    SimState saved_;
+    bool done_ = false;
+};
+
+class Steps {
+public:
+    Steps(const LoadProgress& p, int maximum) : progress_(p), maximum_(maximum) {}
+    void advance() {
+        ++step_;
+        if (progress_) progress_(step_, maximum_);
+    }
+
+private:
+    const LoadProgress& progress_;
+    int maximum_;
+    int step_ = 0;
+};
+
+// The number a line begins with, blanks before it skipped.
+std::optional<std::int64_t> leading_number(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    std::int64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end == text.data()) return std::nullopt;
+    return v;
+}
+
+Value file_value(const ColumnInfo& col, const std::string& line) {
+    if (!col.integer) return line;
+    if (line == "True") return std::int64_t{1};
+    if (line == "False") return std::int64_t{0};
+    if (auto n = leading_number(line)) return *n;
+    return Null{};
+}
+
+void empty_tables(Db& db, std::initializer_list<std::string> tables) {
+    for (const auto& t : tables) db.exec(fmt::format("DELETE FROM {}", q(t)));
+}
+
+// The loaded network's settings table: one row per setting name of the
+// template, no device column yet.
+void rebuild_settings_table(Db& db) {
+    db.exec("DROP TABLE IF EXISTS routervariables");
+    db.exec("CREATE TABLE routervariables (Config_Variable TEXT COLLATE NOCASE)");
+    db.exec("INSERT INTO routervariables (Config_Variable) SELECT Config_Variable FROM config_template ORDER BY rowid");
+    db.exec("CREATE INDEX routervariables_name ON routervariables (Config_Variable)");
+}
+
+// A table refilled from its section: emptied, then one row per record.
+void replace_rows(Db& db, const std::string& table, const Records& records) {
+    db.exec(fmt::format("DELETE FROM {}", q(table)));
+    insert_numbered_rows(db, table, records);
+}
+
+// Records that change the rows of a device: the second value names the
+// device, the values from the third on go to the table's columns from the
+// third on. A device without a row is not added.
+void update_by_name(Db& db, const std::string& table, const Records& records) {
+    auto cols = table_columns(db, table);
+    for (const auto& rec : records) {
+        if (rec.size() < 3 || cols.size() < 3) continue;
+        std::string sets;
+        std::vector<Value> values;
+        for (std::size_t i = 2; i < cols.size() && i < rec.size(); ++i) {
+            if (!sets.empty()) sets += ", ";
+            sets += fmt::format("{} = ?", q(cols[i].name));
+            values.push_back(file_value(cols[i], rec[i]));
+        }
+        values.emplace_back(rec[1]);
+        db.exec(fmt::format("UPDATE {} SET {} WHERE dev_name = ?", q(table), sets), values);
+    }
+}
+
+// The console goes to the first device of the settings table.
+void choose_console_device(App& app, bool prompt_always) {
+    SimState& s = app.state;
+    Db& db = app.db;
+    auto cols = db.column_names(s.tables.routervariables_table);
+    if (cols.size() < 2) {
+        if (prompt_always) {
+            s.current_prompt = s.device_kind == kHost ? ":" : ">";
+            s.start_prompt = s.current_hostname + s.current_prompt;
+        }
+        return;
+    }
+    Stmt h = db.prepare(fmt::format("SELECT {} FROM {} WHERE Config_Variable = 'hostname' ORDER BY rowid LIMIT 1",
+                                    q(cols[1]), q(s.tables.routervariables_table)));
+    s.current_device = cols[1];
+    s.current_hostname = h.next() && !h.is_null(0) ? h.text(0) : std::string();
+    Stmt d = db.prepare(R"(SELECT "index", Dev_cat FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1)");
+    d.bind(1, s.current_device);
+    bool found = d.next();
+    if (found) {
+        s.device_kind = static_cast<int>(d.integer(0));
+        s.current_dev_cat = d.is_null(1) ? std::string() : d.text(1);
+    }
+    if (found || prompt_always) {
+        s.current_prompt = s.device_kind == kHost ? ":" : ">";
+        s.start_prompt = s.current_hostname + s.current_prompt;
+    }
+}
+
+// Hosts are always up.
+void hosts_up(App& app) {
+    const TableSet& ts = app.state.tables;
+    std::string hosts = fmt::format(R"(SELECT r.dev_no FROM {} r JOIN device d ON d.Device_Name = r.dev_name
+                                       WHERE d."index" = 3)",
+                                    q(ts.rout_dev_table));
+    for (const std::string* t : {&ts.route_ip_table, &ts.ospf_ip_table, &ts.eigrp_ip_table})
+        app.db.exec(fmt::format("UPDATE {} SET int_status = 1 WHERE ref IN ({})", q(*t), hosts));
+    app.db.exec(fmt::format("UPDATE int_det SET shutdown = 'up' WHERE ref IN ({})", hosts));
+}
+
+// One ARP row per addressed routed interface.
+void build_arp(App& app) {
+    const TableSet& ts = app.state.tables;
+    app.db.exec(fmt::format(R"(INSERT INTO ARP (int_name, ip_addr, mac_addr, ref)
+                               SELECT i.int_name, i.ip, i.mac_addr, i.ref FROM {} d JOIN {} i ON d.dev_no = i.ref
+                               WHERE i.ip NOT IN ('UA', 'NA') ORDER BY d.rowid, i.rowid)",
+                            q(ts.rout_dev_table), q(ts.route_ip_table)));
+}
+
+// The subinterface records into the current frame_map: the values go to the
+// columns from the second on, the row refers to the frame-relay interface
+// of the record. A record whose interface is not there adds no row.
+void load_subinterfaces(App& app, const std::vector<SubinterfaceRecord>& records) {
+    if (records.empty()) return;
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+    auto cols = table_columns(db, ts.frame_map_table);
+    Stmt find = db.prepare(fmt::format(R"(SELECT f."index" FROM {} d JOIN {} f ON d.dev_no = f.ref
+                                          WHERE d.dev_name = ?1 AND f.int_name = ?2 ORDER BY f.rowid LIMIT 1)",
+                                       q(ts.frame_device_table), q(ts.frame_ip_table)));
+    for (const auto& rec : records) {
+        find.reset();
+        find.bind(1, rec.device).bind(2, rec.interface);
+        if (!find.next() || find.is_null(0)) {
+            std::fprintf(stderr, "velmora: subinterface of %s %s skipped: no such frame-relay interface\n",
+                         rec.device.c_str(), rec.interface.c_str());
+            continue;
+        }
+        std::int64_t ref = find.integer(0);
+        std::string names = fmt::format("{}, ref", q(cols[0].name));
+        std::string marks = fmt::format("(SELECT COALESCE(MAX({}), 0) + 1 FROM {}), ?", q(cols[0].name),
+                                        q(ts.frame_map_table));
+        std::vector<Value> values{ref};
+        for (std::size_t i = 0; i < rec.values.size() && i + 1 < cols.size(); ++i) {
+            const ColumnInfo& col = cols[i + 1];
+            if (iequals(col.name, "ref")) continue;
+            names += ", " + q(col.name);
+            marks += ", ?";
+            // A number keeps no blanks around it, in a text column too.
+            std::string v = rec.values[i];
+            std::string_view t = trim(v);
+            if (!t.empty() && leading_number(t) && t.find_first_not_of("-0123456789") == std::string_view::npos)
+                v = std::string(t);
+            values.push_back(file_value(col, v));
+        }
+        db.exec(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(ts.frame_map_table), names, marks), values);
+    }
+}
+
+// The picture beside a network file: its name with the extension "jpg".
+std::string picture_beside(const fs::path& file) {
+    std::string name = file.filename().string();
+    auto dot = name.rfind('.');
+    name = dot == std::string::npos ? name + ".jpg" : name.substr(0, dot + 1) + "jpg";
+    return (file.parent_path() / name).string();
+}
+
+// What every completed load leaves at the console.
+void fresh_console_output(SimState& s) {
+    s.line_already_written = false;
+    s.page_buffer.clear();
+    s.output_text = marker::nothing;
+    s.paging_active = false;
+}
+
+[[noreturn]] void load_failed(const fs::path& path, const std::exception& e) {
+    throw NetworkFileError(fmt::format("{}: the network could not be loaded: {}", path.string(), e.what()));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Load Config
+
+void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
+    ConfigFileContent c = parse_config_file(path);
+    StateGuard guard(app);
+    SimState& s = app.state;
+    Db& db = app.db;
+    s.tables.select_loaded_network();
+    check_record_widths(app, path.string(), c);
+    Steps step(progress, kLoadConfigSteps);
+    try {
+        Transaction tx(db);
+        step.advance();
+        s.lab_description.clear();
+        empty_tables(db, {"device", "vlan_info", "mac_addr", "port_security", s.tables.frame_map_table, "int_device",
+                          "int_det", "eth_iplist", "sw_riplist"});
+        rebuild_settings_table(db);
+        step.advance();
+        delcolumn(app);
+        step.advance();
+        load_network_content(app, c.network);
+        device_id_populate(app);
+        step.advance();
+        choose_console_device(app, false);
+        step.advance();
+
+        if (c.description) s.lab_description = *c.description;
+        step.advance();
+        insert_numbered_rows(db, "vlan_info", c.records("vlan_info"));
+        step.advance();
+        insert_numbered_rows(db, "mac_addr", c.records("mac_addr"));
+        step.advance();
+        insert_numbered_rows(db, "port_security", c.records("port_security"));
+        step.advance();
+        insert_numbered_rows(db, s.tables.frame_map_table, c.records("frame_map"));
+        step.advance();
+        remove_nonrouter_interface_rows(app);
+        step.advance();
+
+        // int_device records name the rows the routing section made: they
+        // carry nothing more.
+        replace_rows(db, "int_det", c.records("int_det"));
+        update_by_name(db, s.tables.ospf_dev_table, c.records("ospf_dev"));
+        update_by_name(db, s.tables.nat_dev_table, c.records("nat_dev"));
+        insert_numbered_rows(db, s.tables.nat_inout_table, c.records("nat_inout"));
+        insert_numbered_rows(db, "access_list", c.records("access_list"));
+        insert_numbered_rows(db, "Ext_Aclist", c.records("Ext_Aclist"));
+        insert_numbered_rows(db, "ARP", c.records("ARP"));
+        step.advance();
+
+        replace_rows(db, "IPV_Info", c.records("IPV_Info"));
+        step.advance();
+        replace_rows(db, "dhcp_info_tbl", c.records("dhcp_info_tbl"));
+        step.advance();
+        load_bgp_records(app, c.bgp);
+        step.advance();
+        replace_rows(db, "bgp_negtbl", c.records("bgp_negtbl"));
+        step.advance();
+        replace_rows(db, "redist_tbl", c.records("redist_tbl"));
+        step.advance();
+        replace_rows(db, "devicenames", c.records("devicenames"));
+        s.diagram_from_coordinates = !c.records("devicenames").empty();
+        step.advance();
+        replace_rows(db, "eigrp_asnum", c.records("eigrp_asnum"));
+        step.advance();
+        replace_rows(db, "dev_conntype", c.records("dev_conntype"));
+        step.advance();
+        if (c.exported_file_path) s.exported_file_path = *c.exported_file_path;
+        insert_numbered_rows(db, "nat_pool", c.records("nat_pool"));
+        insert_numbered_rows(db, "staticroutedet", c.records("staticroutedet"));
+        insert_numbered_rows(db, "rout_map_tbl", c.records("rout_map_tbl"));
+
+        rebuild_lan_tables(app, /*addressed_only=*/false);
+        step.advance();
+        step.advance();
+        tx.commit();
+    } catch (const DbError& e) {
+        load_failed(path, e);
+    } catch (const std::invalid_argument& e) {
+        load_failed(path, e);
+    }
+    fresh_console_output(s);
+    guard.keep();
+}
+
+// ---------------------------------------------------------- exported files
+
+namespace {
+
+enum class ExportedKind { Console, Lab };
+
+void load_exported(App& app, const fs::path& path, const ExportedFileContent& c, ExportedKind kind, Steps& step) {
+    SimState& s = app.state;
+    Db& db = app.db;
+    Transaction tx(db);
+    step.advance();
+    empty_tables(db, {"device", "vlan_info", "mac_addr", "port_security", "int_device", "int_det", "eth_iplist",
+                      "sw_riplist"});
+    if (kind == ExportedKind::Lab) empty_tables(db, {"IPV_Info", "dhcp_info_tbl"});
+    rebuild_settings_table(db);
+    step.advance();
+    delcolumn(app);
+    step.advance();
+    load_network_content(app, c.network);
+    if (kind == ExportedKind::Console) device_id_populate(app);
+    step.advance();
+    s.lab_description = c.description.value_or(std::string());
+    step.advance();
+    load_subinterfaces(app, c.subinterfaces);
+    step.advance();
+    if (kind == ExportedKind::Console) step.advance();
+    replace_rows(db, "switch_macaddr", c.switch_macs);
+    step.advance();
+    replace_rows(db, "devicenames", c.coordinates);
+    step.advance();
+    replace_rows(db, "dev_conntype", c.connection_types);
+    if (kind == ExportedKind::Lab) {
+        load_bgp_records(app, c.bgp);
+        complete_bgp_next_hops(app);
+    }
+    step.advance();
+    s.diagram_picture_path = picture_beside(path);
+    choose_console_device(app, true);
+    hosts_up(app);
+    if (kind == ExportedKind::Console) {
+        build_arp(app);
+        step.advance();
+    }
+    remove_nonrouter_interface_rows(app);
+    step.advance();
+    rebuild_lan_tables(app, /*addressed_only=*/false);
+    step.advance();
+    step.advance();
+    if (kind == ExportedKind::Console) {
+        fill_bgp_from_routing(app);
+        step.advance();
+    }
+    tx.commit();
+}
+
+}  // namespace
+
+void open_exported_file(App& app, const fs::path& path, const LoadProgress& progress) {
+    ExportedFileContent c = parse_exported_file(path);
+    StateGuard guard(app);
+    app.state.tables.select_loaded_network();
+    check_record_widths(app, path.string(), c);
+    Steps step(progress, kOpenExportedSteps);
+    try {
+        load_exported(app, path, c, ExportedKind::Console, step);
+    } catch (const DbError& e) {
+        load_failed(path, e);
+    } catch (const std::invalid_argument& e) {
+        load_failed(path, e);
+    }
+    fresh_console_output(app.state);
+    app.state.diagram_from_coordinates = true;
+    guard.keep();
+}
+
+void load_lab_file(App& app, const fs::path& full_path, const std::string& relative, const LoadProgress& progress) {
+    ExportedFileContent c = parse_exported_file(full_path);
+    StateGuard guard(app);
+    SimState& s = app.state;
+    s.diagram_from_coordinates = false;
+    s.lab_manual_from_console = true;
+    s.exported_file_path = relative;
+    s.tables.select_loaded_network();
+    s.used_addresses.assign(1, std::string());
+    s.redistribute_list.assign(1, std::string());
+    check_record_widths(app, full_path.string(), c);
+    Steps step(progress, kLoadLabSteps);
+    try {
+        load_exported(app, full_path, c, ExportedKind::Lab, step);
+    } catch (const DbError& e) {
+        load_failed(full_path, e);
+    } catch (const std::invalid_argument& e) {
+        load_failed(full_path, e);
+    }
+    fresh_console_output(s);
+    guard.keep();
+}
+
+// ------------------------------------------------------------------- labs
+
+std::optional<std::string> find_lab_path(const fs::path& program_folder, const std::string& title) {
+    fs::path index = program_folder / "load_labs.txt";
+    std::vector<std::string> lines;
+    try {
+        lines = read_network_file_lines(index);
+    } catch (const NetworkFileError&) {
+        throw NetworkFileError(fmt::format("{}: the lab index cannot be read", index.string()));
+    }
+    auto key_value = [](const std::string& line) -> std::optional<std::pair<std::string, std::string>> {
+        auto eq = line.find('=');
+        if (eq == std::string::npos) return std::nullopt;
+        auto next = line.find('=', eq + 1);
+        std::string value = line.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1);
+        return std::make_pair(std::string(trim(line.substr(0, eq))), std::string(trim(value)));
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto kv = key_value(lines[i]);
+        if (!kv || kv->first != "labname" || kv->second != title) continue;
+        if (i + 1 >= lines.size()) return std::nullopt;
+        auto path = key_value(lines[i + 1]);
+        if (!path || path->second.empty()) return std::nullopt;
+        std::string rel = normalize_path_text(path->second);
+        // The lab must lie inside the program folder.
+        fs::path p(rel);
+        for (const auto& part : p.relative_path())
+            if (part == "..") return std::nullopt;
+        if (p.relative_path().empty()) return std::nullopt;
+        return rel;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> load_lab(App& app, const std::string& title, const LoadProgress& progress) {
+    std::optional<std::string> rel;
+    try {
+        rel = find_lab_path(app.program_folder, title);
+    } catch (const NetworkFileError& e) {
+        report_network_file_error(app, e.what());
+        return std::nullopt;
+    }
+    if (!rel) {
+        app.state.exported_file_path.clear();
+        if (app.ui)
+            app.ui->message("Not able to find the Lab Path", "Load Lab Failure", UiPort::Buttons::Ok,
+                            UiPort::Icon::Critical);
+        return std::nullopt;
+    }
+    fs::path full = app.program_folder / fs::path(*rel).relative_path();
+    try {
+        load_lab_file(app, full, *rel, progress);
+    } catch (const NetworkFileError& e) {
+        report_network_file_error(app, e.what());
+        return std::nullopt;
+    }
+    if (app.ui)
+        app.ui->message("Lab has been Successfully loaded into the Simulator", "Load Lab Success", UiPort::Buttons::Ok,
+                        UiPort::Icon::None);
+    return full;
+}
+
+// ----------------------------------------------------------------- reload
+
+bool reload_network(App& app, const fs::path& loaded_file_path) {
+    if (!app.state.tables.loaded_network_current()) return set_default(app);
+    try {
+        std::string ext = to_lower(loaded_file_path.extension().string());
+        if (ext == ".con")
+            load_config(app, loaded_file_path);
+        else if (!app.state.diagram_from_coordinates && !app.state.exported_file_path.empty())
+            load_lab_file(app, loaded_file_path, app.state.exported_file_path);
+        else
+            open_exported_file(app, loaded_file_path);
+    } catch (const NetworkFileError& e) {
+        report_network_file_error(app, e.what());
+        return false;
+    }
+    return true;
+}
+
+// -------------------------------------------------------------------- save
+
+void save_config(App& app, const fs::path& path) {
+    std::string text;
+    try {
+        text = config_file_text(app);
+    } catch (const DbError& e) {
+        throw NetworkFileError(fmt::format("{}: the configuration cannot be saved: {}", path.string(), e.what()));
+    }
+    try {
+        write_file_atomic(path, text);
+    } catch (const std::exception& e) {
+        throw NetworkFileError(fmt::format("{}: the configuration cannot be saved: {}", path.string(), e.what()));
+    }
+    if (app.state.diagram_from_coordinates) app.state.exported_file_path.clear();
+}
+
+void report_network_file_error(App& app, const std::string& message) {
+    std::fprintf(stderr, "velmora: %s\n", message.c_str());
+    if (app.ui) app.ui->message(message, kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+}
+
+}  // namespace velmora

@@ -1,0 +1,479 @@
+// Configuration files, Load Config, Open Exported File, Load Lab, reload and
+// Save Config.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "common/app.h"
+#include "common/devsettings.h"
+#include "common/paths.h"
+#include "common/text.h"
+#include "networkfiles/codepage.h"
+#include "networkfiles/confile.h"
+#include "networkfiles/loaders.h"
+#include "networkfiles/netfile.h"
+#include "networkfiles/network.h"
+#include "support/testenv.h"
+
+using namespace velmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers every message box with OK and keeps what it showed.
+struct RecordingUi : UiPort {
+    std::vector<std::pair<std::string, std::string>> shown;  // text, title
+    Answer message(const std::string& text, const std::string& title, Buttons, Icon) override {
+        shown.emplace_back(text, title);
+        return Answer::Ok;
+    }
+};
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A simulator session on its own copy of the seed database, started as the
+// console starts: default lab, network mode.
+struct Session {
+    App app;
+    RecordingUi ui;
+
+    Session(const fs::path& folder, const std::string& name) {
+        fs::create_directories(folder);
+        fs::copy_file(test::program_dir() / kSeedDatabase, folder / name);
+        app.db.open((folder / name).string());
+        app.program_folder = test::program_dir();
+        app.ui = &ui;
+        app.state.tables.select_default_lab();
+        app.db.exec("DELETE FROM bgp_dev_def");
+        app.db.exec("DELETE FROM bgp_ip_def");
+        fill_bgp_from_routing(app);
+        EXPECT_TRUE(set_default(app));
+    }
+
+    std::string dump(const std::string& sql) {
+        std::string out;
+        Stmt s = app.db.prepare(sql);
+        while (s.next()) {
+            for (int i = 0; i < s.column_count(); ++i) {
+                if (i) out += '|';
+                out += s.is_null(i) ? std::string("\\N") : s.text(i);
+            }
+            out += '\n';
+        }
+        return out;
+    }
+    std::string table(const std::string& name) {
+        return dump(fmt::format("SELECT * FROM {} ORDER BY rowid", Db::ident(name)));
+    }
+    std::map<std::string, std::string> everything() {
+        std::map<std::string, std::string> all;
+        Stmt t = app.db.prepare("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name");
+        while (t.next()) {
+            std::string name = t.text(0);
+            all[name] = join(app.db.column_names(name), ",") + "\n" + table(name);
+        }
+        return all;
+    }
+    std::size_t count(const std::string& name) { return split_lines(table(name)).size(); }
+};
+
+class ConfigFileTest : public ::testing::Test {
+protected:
+    test::TempEnv env;
+    fs::path dir() { return env.root(); }
+    fs::path write(const std::string& name, const std::string& bytes) {
+        fs::path p = env.root() / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+
+    // The default lab with a learner's configuration, as the console has it.
+    void configure(Session& s) {
+        App& a = s.app;
+        ASSERT_TRUE(set_setting(a, "R1", "hostname", "Core-1"));
+        ASSERT_TRUE(set_setting(a, "R1", "enable_password", "cisco"));
+        ASSERT_TRUE(set_setting(a, "R2", "hostname", "Edge"));
+        a.db.exec("UPDATE route_ip_def SET ip = '10.0.0.1', mask = '255.0.0.0', mac_addr = '0010.7b3a.0001' "
+                  "WHERE ref = 1 AND int_name = 'ethernet0'");
+        a.db.exec("UPDATE route_ip_def SET next_hopip = '10.0.0.1', next_hopmask = '255.0.0.0' "
+                  "WHERE ref = 5 AND int_name = 'fastethernet0/1'");
+        a.db.exec("UPDATE int_det SET description = 'R1''s link', shutdown = 'up' WHERE ref = 1 AND int_name = 'serial0'");
+        a.db.exec("INSERT INTO vlan_info VALUES (10, 'Sales', 5)");
+        a.db.exec("INSERT INTO access_list VALUES (1, '10.0.0.0', '0.255.255.255', 1, 1)");
+        a.db.exec("INSERT INTO staticroutedet VALUES ('20.0.0.0', '255.0.0.0', '10.0.0.2', 1)");
+        a.db.exec("INSERT INTO rout_map_tbl VALUES ('map1', '10.0.0.9', 'serial0', 1, 5, 'serial0', '10.0.0.9', "
+                  "'20', '10', '200', 1, 1, 10)");
+        a.db.exec("INSERT INTO nat_pool VALUES ('pool1', '1.1.1.1', '1.1.1.9', '255.255.255.0', 1, 'Not Set', 1)");
+        a.db.exec("INSERT INTO ARP VALUES ('ethernet0', '10.0.0.1', '0010.7b3a.0001', 1)");
+        a.state.lab_description = "First line\r\nSecond line with é";
+    }
+};
+
+// ------------------------------------------------------------ round trip
+
+TEST_F(ConfigFileTest, SaveLoadAndSaveAgainGiveTheSameFile) {
+    Session first(dir() / "a", "work.db");
+    configure(first);
+    fs::path a = dir() / "net.con";
+    save_config(first.app, a);
+    std::string bytes = read_bytes(a);
+
+    // The layout: device blocks of the working columns, CR LF, numbers with
+    // their blanks, truth values, markers in order.
+    EXPECT_EQ(bytes.rfind("<2501>\r\n[R1]\r\nhostname:Core-1\r\nenable_password:cisco\r\n", 0), 0u);
+    EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nnetpath:"), std::string::npos);
+    EXPECT_NE(bytes.find("<routing information>\r\n<1>\r\n<R1>\r\nd\r\nUA\r\nethernet0\r\n10.0.0.1\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n<vlan information>\r\n 10 \r\nSales\r\n 5 \r\nEOR\r\n<mac information>\r\n"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("Access list\r\n 1 \r\n10.0.0.0\r\n0.255.255.255\r\nTrue\r\n 1 \r\nEOR\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("<description>\r\nFirst line\r\nSecond line with \xE9\r\n<vlan information>"),
+              std::string::npos);
+    std::size_t at = 0;
+    for (const char* m : {"<routing information>", "<ospf information>", "<eigrp information>", "<description>",
+                          "<vlan information>", "<mac information>", "<port security>", "framemap", "intdevice",
+                          "intdet", "virtual link", "nat device", "nat mapping", "Access list", "Extended Access list",
+                          "MAC-Address Information", "IPV6-Information", "DHCP-Information", "<bgp information>",
+                          "BGPneg-Information", "route_redist_information", "device_coordinates", "eigrp_asnum",
+                          "dev_conntype", "Exp_filepath", "nat pool", "static route information",
+                          "route map information"}) {
+        std::size_t found = bytes.find(fmt::format("\r\n{}\r\n", m), at);
+        ASSERT_NE(found, std::string::npos) << m;
+        at = found + 1;
+    }
+    EXPECT_NE(bytes.find("route map information\r\nmap1\r\n10.0.0.9\r\nserial0\r\n 1 \r\n 5 \r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("static route information\r\n20.0.0.0\r\n255.0.0.0\r\n10.0.0.2\r\n 1 \r\nEOR\r\n"),
+              std::string::npos);
+
+    // A fresh console loads it: the same network, the console on the file's
+    // first device.
+    Session second(dir() / "b", "work.db");
+    std::vector<std::pair<int, int>> steps;
+    load_config(second.app, a, [&](int s, int m) { steps.emplace_back(s, m); });
+    SimState& st = second.app.state;
+    EXPECT_TRUE(st.tables.loaded_network_current());
+    EXPECT_EQ(st.current_device, "R1");
+    EXPECT_EQ(st.current_hostname, "Core-1");
+    EXPECT_EQ(st.current_prompt, ">");
+    EXPECT_EQ(st.start_prompt, "Core-1>");
+    EXPECT_EQ(st.lab_description, "First line\r\nSecond line with é");
+    EXPECT_EQ(st.output_text, "nill");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back().second, kLoadConfigSteps);
+    EXPECT_GE(steps.back().first, kLoadConfigSteps);
+    EXPECT_EQ(get_setting(second.app, "R1", "enable_password"), "cisco");
+    EXPECT_EQ(get_setting(second.app, "R2", "hostname"), "Edge");
+    EXPECT_EQ(second.dump("SELECT description, shutdown FROM int_det WHERE ref = 1 AND int_name = 'serial0'"),
+              "R1's link|up\n");
+    EXPECT_EQ(second.table("staticroutedet"), first.table("staticroutedet"));
+    EXPECT_EQ(second.table("rout_map_tbl"), first.table("rout_map_tbl"));
+    EXPECT_EQ(second.table("nat_pool"), first.table("nat_pool"));
+    EXPECT_EQ(second.table("access_list"), first.table("access_list"));
+    EXPECT_EQ(second.table("vlan_info"), first.table("vlan_info"));
+    EXPECT_EQ(second.table("ARP"), first.table("ARP"));
+    EXPECT_EQ(second.table("route_ip"), first.table("route_ip_def"));
+    EXPECT_EQ(second.table("int_device"), first.table("int_device"));
+    EXPECT_EQ(second.table("device"), first.table("device"));
+
+    fs::path b = dir() / "again.con";
+    save_config(second.app, b);
+    EXPECT_EQ(read_bytes(b), bytes);
+
+    // Loading twice gives the same tables as loading once.
+    auto once = second.everything();
+    load_config(second.app, a);
+    EXPECT_EQ(second.everything(), once);
+}
+
+TEST_F(ConfigFileTest, CoordinatesAndThePathOfTheLabFile) {
+    Session s(dir() / "a", "work.db");
+    s.app.db.exec("INSERT INTO devicenames VALUES (0, 'R1', 1, 100, 120)");
+    s.app.state.exported_file_path = "/frnet.exp";
+    fs::path f = dir() / "lab.con";
+
+    // Drawn from a picture: no coordinates, the lab file's path.
+    s.app.state.diagram_from_coordinates = false;
+    save_config(s.app, f);
+    std::string bytes = read_bytes(f);
+    EXPECT_NE(bytes.find("\r\ndevice_coordinates\r\neigrp_asnum\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nExp_filepath\r\n/frnet.exp\r\nnat pool\r\n"), std::string::npos);
+
+    // Drawn from coordinates: the records, an empty path, and the path is
+    // forgotten.
+    s.app.state.diagram_from_coordinates = true;
+    save_config(s.app, f);
+    bytes = read_bytes(f);
+    EXPECT_NE(bytes.find("\r\ndevice_coordinates\r\n 0 \r\nR1\r\n 1 \r\n 100 \r\n 120 \r\nEOR\r\neigrp_asnum\r\n"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("\r\nExp_filepath\r\n\r\nnat pool\r\n"), std::string::npos);
+    EXPECT_EQ(s.app.state.exported_file_path, "");
+
+    Session t(dir() / "b", "work.db");
+    load_config(t.app, f);
+    EXPECT_TRUE(t.app.state.diagram_from_coordinates);
+    EXPECT_EQ(t.table("devicenames"), "0|R1|1|100|120\n");
+}
+
+// ------------------------------------------------------ exported networks
+
+TEST_F(ConfigFileTest, OpenExportedDefaultLab) {
+    Session s(dir() / "a", "work.db");
+    std::vector<int> steps;
+    fs::path quorvin = test::program_dir() / "quorvin.exp";
+    open_exported_file(s.app, quorvin, [&](int step, int max) {
+        EXPECT_EQ(max, kOpenExportedSteps);
+        steps.push_back(step);
+    });
+    const SimState& st = s.app.state;
+    EXPECT_TRUE(st.tables.loaded_network_current());
+    EXPECT_EQ(s.table("device"), "1|2501|R1\n1|2501|R2\n1|2501|R3\n3|Work Station|WS1\n2|2950|2950\n");
+    EXPECT_EQ(st.diagram_picture_path, (test::program_dir() / "quorvin.jpg").string());
+    EXPECT_TRUE(st.diagram_from_coordinates);
+    EXPECT_EQ(st.lab_description.rfind("The default lab consists of 3 routers", 0), 0u);
+    EXPECT_EQ(st.start_prompt, "R1>");
+    EXPECT_EQ(s.count("route_ip"), 12u);
+    EXPECT_EQ(s.count("bgp_ip"), 12u);
+    EXPECT_EQ(s.table("ARP"), "");  // no address is set
+    EXPECT_EQ(s.dump("SELECT DISTINCT int_status FROM route_ip WHERE ref = 4"), "1\n");  // the host is up
+    EXPECT_EQ(s.table("int_device"), "1|R1\n2|R2\n3|R3\n");
+    EXPECT_GE(steps.size(), static_cast<std::size_t>(kOpenExportedSteps));
+}
+
+TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
+    Session s(dir() / "a", "work.db");
+    auto full = load_lab(s.app, "Frame Relay and Ring Lab");
+    ASSERT_TRUE(full);
+    ASSERT_EQ(s.ui.shown.size(), 1u);
+    EXPECT_EQ(s.ui.shown[0], std::make_pair(std::string("Lab has been Successfully loaded into the Simulator"),
+                                            std::string("Load Lab Success")));
+    const SimState& st = s.app.state;
+    EXPECT_EQ(*full, test::program_dir() / "frnet.exp");
+    EXPECT_EQ(st.exported_file_path, "/frnet.exp");
+    EXPECT_EQ(st.diagram_picture_path, (test::program_dir() / "frnet.jpg").string());
+    EXPECT_FALSE(st.diagram_from_coordinates);
+    EXPECT_EQ(st.lab_description.substr(st.lab_description.size() - 35), "PC2 to R4.#Frame Relay and Ring Lab");
+    EXPECT_NE(st.lab_description.find("with\r\nsubinterfaces"), std::string::npos);
+    EXPECT_EQ(st.current_device, "R1");
+    EXPECT_EQ(st.start_prompt, "R1>");
+
+    EXPECT_EQ(s.dump(R"(SELECT "index", Device_Name FROM device ORDER BY rowid)"),
+              "1|R1\n1|R2\n1|R3\n1|R4\n1|R5\n1|R6\n2|SW1\n2|SW2\n3|PC1\n3|PC2\n");
+    EXPECT_EQ(s.app.db.column_names("routervariables").size(), 11u);
+    EXPECT_EQ(get_setting(s.app, "R4", "Ethernet0_ip_address"), "192.168.4.1");
+    EXPECT_EQ(s.dump("SELECT dev_no, dev_name FROM rout_dev WHERE dev_no = 10"), "10|PC2\n");
+    // Subinterfaces on the frame-relay interfaces of R1 and R2.
+    EXPECT_EQ(s.dump(R"(SELECT d.dev_name, f.int_name, m.subint_num FROM frame_map m
+                        JOIN frame_ip f ON f."index" = m.ref JOIN frame_device d ON d.dev_no = f.ref ORDER BY m.rowid)"),
+              "R1|serial0|1\nR1|serial0|2\nR2|serial0|1\n");
+    EXPECT_EQ(s.table("switch_macaddr"), "0050.0f11.2201|SW1\n0050.0f11.2202|SW2\n");
+    EXPECT_EQ(s.count("devicenames"), 10u);
+    EXPECT_EQ(s.count("dev_conntype"), 12u);
+    // The BGP view from the file, next hops completed.
+    EXPECT_EQ(s.dump("SELECT next_hopip, next_hopmask FROM bgp_ip WHERE ref = 1 AND int_name = 'serial0'"),
+              "10.1.12.2|255.255.255.252\n");
+    EXPECT_EQ(s.dump("SELECT DISTINCT int_status FROM route_ip WHERE ref IN (9, 10)"), "1\n");
+    EXPECT_EQ(s.dump("SELECT DISTINCT dev_name FROM int_device ORDER BY rowid"), "R1\nR2\nR3\nR4\nR5\nR6\n");
+    EXPECT_EQ(s.table("sw_riplist").empty(), false);
+
+    // The console's reload reads it again the same way.
+    auto before = s.everything();
+    s.app.db.exec("UPDATE routervariables SET R1 = 'changed' WHERE Config_Variable = 'hostname'");
+    EXPECT_TRUE(reload_network(s.app, *full));
+    EXPECT_EQ(s.everything(), before);
+    EXPECT_EQ(s.app.state.start_prompt, "R1>");
+
+    // The same file opened as an exported network.
+    open_exported_file(s.app, *full);
+    EXPECT_TRUE(s.app.state.diagram_from_coordinates);
+    EXPECT_EQ(s.count("devicenames"), 10u);
+    EXPECT_EQ(s.dump("SELECT COUNT(*) FROM ARP"), "16\n");  // every addressed interface
+}
+
+TEST_F(ConfigFileTest, LabIndex) {
+    fs::path prog = dir() / "prog";
+    fs::create_directories(prog);
+    std::ofstream(prog / "load_labs.txt", std::ios::binary)
+        << "junk line\r\n\r\n labname = Lab A = extra \r\nlabpath = \\first\\a.exp\r\n"
+           "labname = Lab A\r\nlabpath = \\second.exp\r\n"
+           "labname=Escape\r\nlabpath=\\..\\..\\etc\\passwd\r\n"
+           "labname=Empty\r\nlabpath=\r\n";
+    EXPECT_EQ(find_lab_path(prog, "Lab A"), "/first/a.exp");  // the first entry wins
+    EXPECT_EQ(find_lab_path(prog, "lab a"), std::nullopt);     // letter case counts
+    EXPECT_EQ(find_lab_path(prog, "Escape"), std::nullopt);
+    EXPECT_EQ(find_lab_path(prog, "Empty"), std::nullopt);
+    EXPECT_THROW(find_lab_path(dir() / "none", "Lab A"), NetworkFileError);
+
+    Session s(dir() / "a", "work.db");
+    auto before = s.everything();
+    EXPECT_FALSE(load_lab(s.app, "No such lab"));
+    ASSERT_EQ(s.ui.shown.size(), 1u);
+    EXPECT_EQ(s.ui.shown[0], std::make_pair(std::string("Not able to find the Lab Path"), std::string("Load Lab Failure")));
+    EXPECT_EQ(s.everything(), before);
+    EXPECT_FALSE(s.app.state.tables.loaded_network_current());
+}
+
+// ----------------------------------------------------------- bad files
+
+TEST_F(ConfigFileTest, BadFilesAreRefusedAndChangeNothing) {
+    Session s(dir() / "a", "work.db");
+    configure(s);
+    fs::path good = dir() / "good.con";
+    save_config(s.app, good);
+    const std::string con = read_bytes(good);
+    const std::string exp = read_bytes(test::program_dir() / "frnet.exp");
+
+    auto without = [](std::string text, const std::string& piece) {
+        auto at = text.find(piece);
+        EXPECT_NE(at, std::string::npos) << piece;
+        return text.erase(at, piece.size());
+    };
+    auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    auto drop_line_before = [](std::string text, const std::string& marker) {
+        auto end = text.find("\r\n" + marker + "\r\n");
+        auto start = text.rfind("\r\n", end - 1);
+        return text.erase(start, end - start);
+    };
+    // Moves the section that starts at marker `a` behind the one at `b`.
+    auto swap = [](const std::string& text, const std::string& a, const std::string& b, const std::string& c) {
+        auto pa = text.find("\r\n" + a + "\r\n") + 2, pb = text.find("\r\n" + b + "\r\n") + 2,
+             pc = text.find("\r\n" + c + "\r\n") + 2;
+        return text.substr(0, pa) + text.substr(pb, pc - pb) + text.substr(pa, pb - pa) + text.substr(pc);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool config;
+        const char* section;
+    };
+    std::size_t intdet_eor = con.rfind("EOR\r\nvirtual link");
+    const Case cases[] = {
+        {"truncated", con.substr(0, con.find("\r\nintdet\r\n") + 2), true, "intdet"},
+        {"cut inside the views", con.substr(0, con.find("<ospf information>") - 7), true, "<routing information>"},
+        {"reordered", swap(con, "<mac information>", "<port security>", "framemap"), true, "<vlan information>"},
+        {"marker missing", without(con, "\r\nnat mapping\r\n"), true, "nat device"},
+        {"record cut short", con.substr(0, intdet_eor) + con.substr(intdet_eor + 5), true, "intdet"},
+        {"record too wide", replace(con, "<vlan information>\r\n 10 \r\n", "<vlan information>\r\n 10 \r\nextra\r\n"),
+         true, "<vlan information>"},
+        {"hostile device name", replace(con, "[R2]", "[R2\"; DROP TABLE device; --]"), true, "device blocks"},
+        {"unknown model", replace(con, "<2501>\r\n[R3]", "<9999>\r\n[R3]"), true, "device blocks"},
+        {"exported file cut short", exp.substr(0, exp.size() - 5), false, "<subint information>"},
+        {"exported subint marker missing", without(exp, "<subint information>\r\n"), false, "<dev_conntype>"},
+        {"exported record cut short", without(exp, "SW2\r\n[EOR]\r\n"), false, "<switchmacaddress>"},
+        {"exported sections reordered", swap(exp, "<switchmacaddress>", "<dev_coordinates>", "<dev_conntype>"), false,
+         "<dev_coordinates>"},
+        {"exported hostile name", replace(exp, "[PC2]", "[PC2]] ]"), false, "device blocks"},
+        {"exported row cut short", drop_line_before(exp, "<ospf information>"), false, "<routing information>"},
+    };
+    // Start from a loaded network, so that a refused load has something to keep.
+    load_config(s.app, good);
+    s.app.state.lab_description = "kept";
+    const auto before = s.everything();
+    const SimState state_before = s.app.state;
+    for (const Case& c : cases) {
+        fs::path f = write(fmt::format("bad.{}", c.config ? "con" : "exp"), c.text);
+        try {
+            if (c.config)
+                load_config(s.app, f);
+            else
+                open_exported_file(s.app, f);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const NetworkFileError& e) {
+            std::string msg = e.what();
+            EXPECT_NE(msg.find(f.string()), std::string::npos) << c.name << ": " << msg;
+            EXPECT_NE(msg.find(c.section), std::string::npos) << c.name << ": " << msg;
+        }
+        EXPECT_EQ(s.everything(), before) << c.name;
+        EXPECT_EQ(s.app.state.lab_description, "kept") << c.name;
+        EXPECT_EQ(s.app.state.current_hostname, state_before.current_hostname) << c.name;
+    }
+    EXPECT_THROW(load_config(s.app, dir() / "missing.con"), NetworkFileError);
+    EXPECT_EQ(s.everything(), before);
+
+    // A reload whose file went bad says so and keeps the network.
+    fs::path f = write("gone.con", cases[0].text);
+    EXPECT_FALSE(reload_network(s.app, f));
+    EXPECT_EQ(s.everything(), before);
+    EXPECT_FALSE(s.ui.shown.empty());
+}
+
+TEST_F(ConfigFileTest, ReaderEdgeCases) {
+    Session s(dir() / "a", "work.db");
+    fs::path good = dir() / "good.con";
+    save_config(s.app, good);
+    std::string con = read_bytes(good);
+    // LF-only line ends, a value line "eor" that is no record end, a
+    // two-record port security section, a file without the appended
+    // sections, and an empty path section.
+    std::string text = con.substr(0, con.find("static route information"));
+    auto put = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+    put("<port security>\r\nframemap", "<port security>\r\nfa0/1\r\neor\r\nEOR\r\nfa0/2\r\n\r\nEOR trailing\r\nframemap");
+    put("Exp_filepath\r\n\r\nnat pool", "Exp_filepath\r\nnat pool");
+    std::string lf;
+    for (char ch : text)
+        if (ch != '\r') lf += ch;
+    s.app.state.exported_file_path = "unchanged";
+    load_config(s.app, write("lf.con", lf));
+    EXPECT_EQ(s.table("port_security"), "fa0/1|eor\nfa0/2|\n");
+    EXPECT_EQ(s.app.state.exported_file_path, "unchanged");
+    EXPECT_EQ(s.table("staticroutedet"), "");
+}
+
+// -------------------------------------------------------------- saving
+
+TEST_F(ConfigFileTest, ValuesTheFormatCannotHoldRefuseTheSave) {
+    Session s(dir() / "a", "work.db");
+    fs::path f = write("old.con", "old contents");
+    struct Case {
+        const char* name;
+        std::function<void(App&)> change;
+        const char* named;  // what the message names
+    };
+    const Case cases[] = {
+        {"line break in a setting", [](App& a) { set_setting(a, "R2", "hostname", "two\nlines"); },
+         "device R2, setting hostname"},
+        {"record end in a value", [](App& a) { a.db.exec("UPDATE int_det SET description = 'EOR link' WHERE rowid = 1"); },
+         "table int_det, row 1, field description"},
+        {"marker as a value", [](App& a) { a.db.exec("INSERT INTO vlan_info VALUES (2, 'nat pool', 5)"); },
+         "table vlan_info, row 1, field vlan_name"},
+        {"header in a view", [](App& a) { a.db.exec("UPDATE route_ip_def SET nwnum = '<x>' WHERE rowid = 1"); },
+         "device R1, field nwnum"},
+        {"marker in the description", [](App& a) { a.state.lab_description = "a\r\nintdet\r\nb"; }, "lab description"},
+        {"outside the code page", [](App& a) { set_setting(a, "R3", "hostname", "路由器"); }, "device R3, setting hostname"},
+    };
+    for (const Case& c : cases) {
+        Session t(dir() / c.name, "work.db");
+        c.change(t.app);
+        try {
+            save_config(t.app, f);
+            ADD_FAILURE() << c.name << ": saved";
+        } catch (const NetworkFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(read_bytes(f), "old contents") << c.name;
+    }
+    // A folder that cannot take the file: the reason, and nothing left behind.
+    EXPECT_THROW(save_config(s.app, dir() / "no" / "such" / "folder.con"), NetworkFileError);
+    EXPECT_FALSE(fs::exists(dir() / "no"));
+}
+
+TEST(CodePage, WindowsText) {
+    EXPECT_EQ(cp1252_to_utf8("caf\xE9 \x80 \x81"), "café € \xC2\x81");
+    EXPECT_EQ(utf8_to_cp1252("café € ’"), std::string("caf\xE9 \x80 \x92"));
+    EXPECT_EQ(utf8_to_cp1252("plain"), "plain");
+    EXPECT_EQ(utf8_to_cp1252("中"), std::nullopt);
+    EXPECT_EQ(utf8_to_cp1252("\xC3"), std::nullopt);      // cut short
+    EXPECT_EQ(utf8_to_cp1252("\xC0\xAF"), std::nullopt);  // overlong
+}
+
+}  // namespace
