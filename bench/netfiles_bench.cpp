@@ -7,6 +7,7 @@
 #include "common/app.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
+#include "networkfiles/loaders.h"
 #include "networkfiles/netfile.h"
 #include "networkfiles/network.h"
 #include "netgen.h"
@@ -70,6 +71,35 @@ static void BM_ParseFile100Devices(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(parse_network_file(file).devices.size());
 }
 BENCHMARK(BM_ParseFile100Devices)->Unit(benchmark::kMillisecond);
+
+// The whole of Open Exported File, Save Config and Load Config on a network
+// of 100 devices; each load replaces the network the round before loaded.
+static void BM_OpenExported100Devices(benchmark::State& state) {
+    BenchDb b;
+    fs::path file = b.dir / "hundred.exp";
+    std::ofstream(file, std::ios::binary) << test::generated_network_file(b.app.db, 100);
+    for (auto _ : state) open_exported_file(b.app, file);
+}
+BENCHMARK(BM_OpenExported100Devices)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveConfig100Devices(benchmark::State& state) {
+    BenchDb b;
+    fs::path file = b.dir / "hundred.exp";
+    std::ofstream(file, std::ios::binary) << test::generated_network_file(b.app.db, 100);
+    open_exported_file(b.app, file);
+    for (auto _ : state) save_config(b.app, b.dir / "hundred.con");
+}
+BENCHMARK(BM_SaveConfig100Devices)->Unit(benchmark::kMillisecond);
+
+static void BM_LoadConfig100Devices(benchmark::State& state) {
+    BenchDb b;
+    fs::path file = b.dir / "hundred.exp";
+    std::ofstream(file, std::ios::binary) << test::generated_network_file(b.app.db, 100);
+    open_exported_file(b.app, file);
+    save_config(b.app, b.dir / "hundred.con");
+    for (auto _ : state) load_config(b.app, b.dir / "hundred.con");
+}
+BENCHMARK(BM_LoadConfig100Devices)->Unit(benchmark::kMillisecond);
 
 // One setting of the console device, as every typed line reads several.
 static void BM_GetSetting(benchmark::State& state) {

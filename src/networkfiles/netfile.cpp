@@ -292,7 +292,16 @@ void load_devices(App& app, const NetworkFileContent& c) {
             cols.push_back(b.name);
             for (auto& r : rows) r.emplace_back(Null{});
         }
-        for (const auto& [key, value] : b.settings) {
+        for (std::size_t k = 0; k < b.settings.size(); ++k) {
+            const auto& [key, value] = b.settings[k];
+            // Files list the settings in the table's order: the row at the
+            // same place is most often the one.
+            if (k < rows.size() && rows_of_name.size() == rows.size()) {
+                if (auto* t = std::get_if<std::string>(&rows[k][0]); t && iequals(*t, key)) {
+                    rows[k][col] = value;
+                    continue;
+                }
+            }
             auto it = rows_of_name.find(to_lower(key));
             if (it == rows_of_name.end()) continue;  // not a setting name: nothing changes
             for (std::size_t r : it->second) rows[r][col] = value;

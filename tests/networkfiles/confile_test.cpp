@@ -190,6 +190,16 @@ TEST_F(ConfigFileTest, SaveLoadAndSaveAgainGiveTheSameFile) {
     auto once = second.everything();
     load_config(second.app, a);
     EXPECT_EQ(second.everything(), once);
+
+    // The console's reload answered No reads the whole file again: access
+    // lists, static routes and route maps come back too.
+    for (const char* t : {"access_list", "staticroutedet", "rout_map_tbl", "nat_pool"})
+        second.app.db.exec(fmt::format("DELETE FROM {}", t));
+    set_setting(second.app, "R1", "hostname", "Renamed");
+    second.app.state.current_hostname = "Renamed";
+    EXPECT_TRUE(reload_network(second.app, a));
+    EXPECT_EQ(second.everything(), once);
+    EXPECT_EQ(second.app.state.start_prompt, "Core-1>");
 }
 
 TEST_F(ConfigFileTest, CoordinatesAndThePathOfTheLabFile) {
@@ -317,6 +327,22 @@ TEST_F(ConfigFileTest, LabIndex) {
     EXPECT_EQ(s.ui.shown[0], std::make_pair(std::string("Not able to find the Lab Path"), std::string("Load Lab Failure")));
     EXPECT_EQ(s.everything(), before);
     EXPECT_FALSE(s.app.state.tables.loaded_network_current());
+}
+
+TEST_F(ConfigFileTest, EveryLabOfTheIndexLoads) {
+    Session s(dir() / "a", "work.db");
+    auto lines = read_network_file_lines(test::program_dir() / "load_labs.txt");
+    int labs = 0;
+    for (const auto& line : lines) {
+        if (line.rfind("labname", 0) != 0) continue;
+        std::string title(trim(line.substr(line.find('=') + 1)));
+        s.ui.shown.clear();
+        EXPECT_TRUE(load_lab(s.app, title)) << title;
+        ASSERT_EQ(s.ui.shown.size(), 1u);
+        EXPECT_EQ(s.ui.shown[0].second, "Load Lab Success") << title;
+        ++labs;
+    }
+    EXPECT_GE(labs, 2);
 }
 
 // ----------------------------------------------------------- bad files
