@@ -343,6 +343,12 @@ TEST_F(ConfigFileTest, EveryLabOfTheIndexLoads) {
         ++labs;
     }
     EXPECT_GE(labs, 2);
+    // Every lab the manual's tree offers can be loaded.
+    for (const auto& line : read_network_file_lines(test::program_dir() / "labs-sim.txt")) {
+        if (line.rfind("labname", 0) != 0) continue;
+        std::string title(trim(line.substr(line.find('=') + 1)));
+        EXPECT_TRUE(find_lab_path(test::program_dir(), title)) << title;
+    }
 }
 
 // ----------------------------------------------------------- bad files
