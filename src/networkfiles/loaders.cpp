@@ -462,16 +462,20 @@ std::optional<fs::path> load_lab(App& app, const std::string& title, const LoadP
 
 // ----------------------------------------------------------------- reload
 
+void reload_loaded_network(App& app, const fs::path& loaded_file_path) {
+    std::string ext = to_lower(loaded_file_path.extension().string());
+    if (ext == ".con")
+        load_config(app, loaded_file_path);
+    else if (!app.state.diagram_from_coordinates && !app.state.exported_file_path.empty())
+        load_lab_file(app, loaded_file_path, app.state.exported_file_path);
+    else
+        open_exported_file(app, loaded_file_path);
+}
+
 bool reload_network(App& app, const fs::path& loaded_file_path) {
     if (!app.state.tables.loaded_network_current()) return set_default(app);
     try {
-        std::string ext = to_lower(loaded_file_path.extension().string());
-        if (ext == ".con")
-            load_config(app, loaded_file_path);
-        else if (!app.state.diagram_from_coordinates && !app.state.exported_file_path.empty())
-            load_lab_file(app, loaded_file_path, app.state.exported_file_path);
-        else
-            open_exported_file(app, loaded_file_path);
+        reload_loaded_network(app, loaded_file_path);
     } catch (const NetworkFileError& e) {
         report_network_file_error(app, e.what());
         return false;

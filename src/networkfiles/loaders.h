@@ -53,6 +53,9 @@ std::optional<std::filesystem::path> load_lab(App& app, const std::string& title
 // (configuration, exported network or lab). A failure is shown in a message
 // box and leaves the network as it was; the result tells whether it worked.
 bool reload_network(App& app, const std::filesystem::path& loaded_file_path);
+// The same for a loaded network, without the message: throws
+// NetworkFileError and leaves the network as it was.
+void reload_loaded_network(App& app, const std::filesystem::path& loaded_file_path);
 
 // Save Config: writes the current network as a configuration file through a
 // temporary file renamed over the target. A value the format cannot hold or
