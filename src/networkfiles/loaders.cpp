@@ -60,9 +60,10 @@ std::optional<std::int64_t> leading_number(std::string_view text) {
 
 Value file_value(const ColumnInfo& col, const std::string& line) {
     if (!col.integer) return line;
-    if (line == "True") return std::int64_t{1};
-    if (line == "False") return std::int64_t{0};
-    if (auto n = leading_number(line)) return *n;
+    bool flag = is_flag_column(col.name);
+    if (line == "True" || (flag && iequals(line, "true"))) return std::int64_t{1};
+    if (line == "False" || (flag && iequals(line, "false"))) return std::int64_t{0};
+    if (auto n = leading_number(line)) return flag ? std::int64_t{*n != 0} : *n;
     return Null{};
 }
 

@@ -52,9 +52,12 @@ std::optional<std::int64_t> leading_number(std::string_view text) {
 // A value line for a column: nothing when the line gives the column no value.
 std::optional<Value> column_value(const ColumnInfo& col, const std::string& line) {
     if (col.integer) {
-        if (line == "True") return Value{std::int64_t{1}};
-        if (line == "False") return Value{std::int64_t{0}};
-        if (auto n = leading_number(line)) return Value{*n};
+        // A truth value column takes "True" and "False" in any letter case,
+        // and any number other than 0 as true.
+        bool flag = is_flag_column(col.name);
+        if (line == "True" || (flag && iequals(line, "true"))) return Value{std::int64_t{1}};
+        if (line == "False" || (flag && iequals(line, "false"))) return Value{std::int64_t{0}};
+        if (auto n = leading_number(line)) return Value{flag ? std::int64_t{*n != 0} : *n};
         return std::nullopt;
     }
     return Value{line};

@@ -451,6 +451,9 @@ TEST_F(ConfigFileTest, ReaderEdgeCases) {
     auto put = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
     put("<port security>\r\nframemap", "<port security>\r\nfa0/1\r\neor\r\nEOR\r\nfa0/2\r\n\r\nEOR trailing\r\nframemap");
     put("Exp_filepath\r\n\r\nnat pool", "Exp_filepath\r\nnat pool");
+    // Truth values in any letter case or as numbers; numbers with their blanks.
+    put("Access list\r\nExtended", "Access list\r\n 1 \r\n1.0.0.0\r\n\r\ntrue\r\n 1 \r\nEOR\r\n"
+                                    "2\r\n2.0.0.0\r\n 7 \r\n 7 \r\nx\r\nEOR\r\nExtended");
     std::string lf;
     for (char ch : text)
         if (ch != '\r') lf += ch;
@@ -459,6 +462,7 @@ TEST_F(ConfigFileTest, ReaderEdgeCases) {
     EXPECT_EQ(s.table("port_security"), "fa0/1|eor\nfa0/2|\n");
     EXPECT_EQ(s.app.state.exported_file_path, "unchanged");
     EXPECT_EQ(s.table("staticroutedet"), "");
+    EXPECT_EQ(s.table("access_list"), "1|1.0.0.0||1|1\n2|2.0.0.0| 7 |1|\\N\n");
 }
 
 // -------------------------------------------------------------- saving
