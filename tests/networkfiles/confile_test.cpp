@@ -439,6 +439,50 @@ TEST_F(ConfigFileTest, BadFilesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(s.ui.shown.empty());
 }
 
+// Every way of cutting a file short or losing one of its lines is either
+// refused or read; nothing crashes, and a refused load changes nothing.
+TEST_F(ConfigFileTest, DamagedFilesNeverHalfLoad) {
+    Session s(dir() / "a", "work.db");
+    configure(s);
+    fs::path good = dir() / "good.con";
+    save_config(s.app, good);
+    const auto con = read_network_file_lines(good);
+    const auto exp = read_network_file_lines(test::program_dir() / "frnet.exp");
+    load_config(s.app, good);
+    auto before = s.everything();
+    int refused = 0, loaded = 0;
+    auto attempt = [&](const std::vector<std::string>& lines, bool config) {
+        std::string text;
+        for (const auto& l : lines) text += l + "\r\n";
+        fs::path f = write(config ? "damaged.con" : "damaged.exp", text);
+        try {
+            if (config)
+                load_config(s.app, f);
+            else
+                open_exported_file(s.app, f);
+            ++loaded;
+            load_config(s.app, good);
+            before = s.everything();
+        } catch (const NetworkFileError&) {
+            ++refused;
+            EXPECT_EQ(s.everything(), before);
+        }
+    };
+    for (const auto* file : {&con, &exp}) {
+        bool config = file == &con;
+        std::size_t n = file->size();
+        for (std::size_t k = 1; k < 24; ++k) {
+            std::size_t at = n * k / 24 + k;  // spread over the file, not on a pattern
+            attempt(std::vector<std::string>(file->begin(), file->begin() + static_cast<long>(at)), config);
+            auto lost = *file;
+            lost.erase(lost.begin() + static_cast<long>(at));
+            attempt(lost, config);
+        }
+    }
+    EXPECT_GT(refused, 40);
+    EXPECT_EQ(refused + loaded, 92);
+}
+
 TEST_F(ConfigFileTest, ReaderEdgeCases) {
     Session s(dir() / "a", "work.db");
     fs::path good = dir() / "good.con";
