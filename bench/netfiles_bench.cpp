@@ -7,6 +7,7 @@
 #include "common/app.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
+#include "networkfiles/confile.h"
 #include "networkfiles/loaders.h"
 #include "networkfiles/netfile.h"
 #include "networkfiles/network.h"
@@ -100,6 +101,18 @@ static void BM_LoadConfig100Devices(benchmark::State& state) {
     for (auto _ : state) load_config(b.app, b.dir / "hundred.con");
 }
 BENCHMARK(BM_LoadConfig100Devices)->Unit(benchmark::kMillisecond);
+
+// Reading and checking a configuration file of 100 devices, before any
+// table changes.
+static void BM_ParseConfig100Devices(benchmark::State& state) {
+    BenchDb b;
+    fs::path file = b.dir / "hundred.exp";
+    std::ofstream(file, std::ios::binary) << test::generated_network_file(b.app.db, 100);
+    open_exported_file(b.app, file);
+    save_config(b.app, b.dir / "hundred.con");
+    for (auto _ : state) benchmark::DoNotOptimize(parse_config_file(b.dir / "hundred.con").sections.size());
+}
+BENCHMARK(BM_ParseConfig100Devices)->Unit(benchmark::kMillisecond);
 
 // One setting of the console device, as every typed line reads several.
 static void BM_GetSetting(benchmark::State& state) {
