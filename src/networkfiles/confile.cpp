@@ -210,7 +210,7 @@ ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, 
             std::vector<std::string> part;
             while (pos < lines.size() && marker_after(1, lines[pos]) < 0) part.push_back(lines[pos++]);
             std::size_t p = 0;
-            c.bgp = read_joined_section(part, p, "");
+            c.bgp = read_joined_section(part, p, "\n");  // no line holds a line break: read to the end
             // A header pair without values is a record cut short.
             for (std::size_t i = 0; i < part.size(); ++i)
                 if (!part[i].empty() && part[i].front() == '<' &&

@@ -299,6 +299,17 @@ TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
     EXPECT_EQ(s.everything(), before);
     EXPECT_EQ(s.app.state.start_prompt, "R1>");
 
+    // An empty value in the BGP section is a value like any other.
+    EXPECT_EQ(s.dump("SELECT COUNT(*) FROM bgp_ip"), "24\n");
+    std::string text = read_bytes(*full);
+    const std::string first_bgp = "<bgp information>\r\n<1>\r\n<R1>\r\nethernet0\r\n192.168.1.1\r\n";
+    ASSERT_NE(text.find(first_bgp), std::string::npos);
+    text.replace(text.find(first_bgp), first_bgp.size(), "<bgp information>\r\n<1>\r\n<R1>\r\nethernet0\r\n\r\n");
+    load_lab_file(s.app, write("empty.exp", text), "/empty.exp");
+    EXPECT_EQ(s.dump("SELECT COUNT(*) FROM bgp_ip"), "24\n");
+    EXPECT_EQ(s.dump("SELECT ip_add FROM bgp_ip WHERE rowid = (SELECT MIN(rowid) FROM bgp_ip)"), "\n");
+    EXPECT_TRUE(reload_network(s.app, *full));
+
     // The same file opened as an exported network.
     open_exported_file(s.app, *full);
     EXPECT_TRUE(s.app.state.diagram_from_coordinates);
