@@ -224,6 +224,8 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
     SimState& s = app.state;
     Db& db = app.db;
     s.tables.select_loaded_network();
+    // The addresses typed in the network before are free again.
+    s.used_addresses.assign(1, std::string());
     check_record_widths(app, path.string(), c);
     Steps step(progress, kLoadConfigSteps);
     try {
@@ -320,7 +322,8 @@ void load_exported(App& app, const fs::path& path, const ExportedFileContent& c,
     delcolumn(app);
     step.advance();
     load_network_content(app, c.network);
-    if (kind == ExportedKind::Console) device_id_populate(app);
+    // Labs get their OSPF router ids too: their files carry none.
+    device_id_populate(app);
     step.advance();
     s.lab_description = c.description.value_or(std::string());
     step.advance();
@@ -340,10 +343,10 @@ void load_exported(App& app, const fs::path& path, const ExportedFileContent& c,
     s.diagram_picture_path = picture_beside(path);
     choose_console_device(app, true);
     hosts_up(app);
-    if (kind == ExportedKind::Console) {
-        build_arp(app);
-        step.advance();
-    }
+    // Labs get their address table too, so that the interfaces' addresses
+    // are known on the network.
+    build_arp(app);
+    if (kind == ExportedKind::Console) step.advance();
     remove_nonrouter_interface_rows(app);
     step.advance();
     rebuild_lan_tables(app, /*addressed_only=*/false);
@@ -362,6 +365,7 @@ void open_exported_file(App& app, const fs::path& path, const LoadProgress& prog
     ExportedFileContent c = parse_exported_file(path);
     StateGuard guard(app);
     app.state.tables.select_loaded_network();
+    app.state.used_addresses.assign(1, std::string());
     check_record_widths(app, path.string(), c);
     Steps step(progress, kOpenExportedSteps);
     try {
@@ -438,8 +442,7 @@ std::optional<fs::path> load_lab(App& app, const std::string& title, const LoadP
     try {
         rel = find_lab_path(app.program_folder, title);
     } catch (const NetworkFileError& e) {
-        report_network_file_error(app, e.what());
-        return std::nullopt;
+        std::fprintf(stderr, "velmora: %s\n", e.what());  // no index: no lab path either
     }
     if (!rel) {
         app.state.exported_file_path.clear();
@@ -452,7 +455,10 @@ std::optional<fs::path> load_lab(App& app, const std::string& title, const LoadP
     try {
         load_lab_file(app, full, *rel, progress);
     } catch (const NetworkFileError& e) {
-        report_network_file_error(app, e.what());
+        std::fprintf(stderr, "velmora: %s\n", e.what());
+        if (app.ui)
+            app.ui->message(fmt::format("Not able to open the Lab file: {}", e.what()), "Load Lab Failure",
+                            UiPort::Buttons::Ok, UiPort::Icon::Critical);
         return std::nullopt;
     }
     if (app.ui)

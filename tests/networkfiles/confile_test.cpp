@@ -289,6 +289,10 @@ TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
     EXPECT_EQ(s.dump("SELECT next_hopip, next_hopmask FROM bgp_ip WHERE ref = 1 AND int_name = 'serial0'"),
               "10.1.12.2|255.255.255.252\n");
     EXPECT_EQ(s.dump("SELECT DISTINCT int_status FROM route_ip WHERE ref IN (9, 10)"), "1\n");
+    // Router ids and the address table as the other loaders give them.
+    EXPECT_EQ(s.dump("SELECT device_id FROM ospf_dev WHERE dev_name IN ('R1', 'R2') ORDER BY dev_no"),
+              "192.168.1.1\n10.1.23.1\n");
+    EXPECT_EQ(s.dump("SELECT COUNT(*) FROM ARP"), "16\n");
     EXPECT_EQ(s.dump("SELECT DISTINCT dev_name FROM int_device ORDER BY rowid"), "R1\nR2\nR3\nR4\nR5\nR6\n");
     EXPECT_EQ(s.table("sw_riplist").empty(), false);
 
@@ -338,6 +342,24 @@ TEST_F(ConfigFileTest, LabIndex) {
     EXPECT_EQ(s.ui.shown[0], std::make_pair(std::string("Not able to find the Lab Path"), std::string("Load Lab Failure")));
     EXPECT_EQ(s.everything(), before);
     EXPECT_FALSE(s.app.state.tables.loaded_network_current());
+
+    // A lab file that cannot be read is refused and the network stays.
+    s.app.program_folder = prog;
+    std::ofstream(prog / "load_labs.txt", std::ios::binary) << "labname = Broken\r\nlabpath = \\broken.exp\r\n";
+    std::ofstream(prog / "broken.exp", std::ios::binary) << "<2501>\r\n[R1]\r\nhostname:R1\r\n";
+    s.ui.shown.clear();
+    EXPECT_FALSE(load_lab(s.app, "Broken"));
+    ASSERT_EQ(s.ui.shown.size(), 1u);
+    EXPECT_EQ(s.ui.shown[0].second, "Load Lab Failure");
+    EXPECT_EQ(s.ui.shown[0].first.rfind("Not able to open the Lab file: ", 0), 0u);
+    EXPECT_EQ(s.everything(), before);
+    // No index at all: no lab path.
+    s.app.program_folder = dir() / "none";
+    s.ui.shown.clear();
+    EXPECT_FALSE(load_lab(s.app, "Broken"));
+    ASSERT_EQ(s.ui.shown.size(), 1u);
+    EXPECT_EQ(s.ui.shown[0].first, "Not able to find the Lab Path");
+    EXPECT_EQ(s.everything(), before);
 }
 
 TEST_F(ConfigFileTest, EveryLabOfTheIndexLoads) {
