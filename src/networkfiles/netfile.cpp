@@ -662,7 +662,15 @@ void write_exported_network(App& app, const fs::path& path, std::string_view des
     out += "\r\n";
     {
         std::string item(description.empty() ? std::string_view(" ") : description);
-        for (auto l : split_lines(item)) out += std::string(l) + "\r\n";
+        // A line equal to a marker would end the description early: a blank
+        // after it keeps the text and no longer matches.
+        for (auto l : split_lines(item)) {
+            out += l;
+            for (const char* m : {"<switchmacaddress>", "<bgp information>", "<subint information>", "<dev_coordinates>",
+                                  "<dev_conntype>"})
+                if (l == m) out += ' ';
+            out += "\r\n";
+        }
     }
     write_joined(db, out, "<bgp information>", ts.bgp_dev_table, ts.bgp_ip_table, "i.ref, i.rowid", false);
     write_records(db, out, "<switchmacaddress>", "SELECT * FROM switch_macaddr ORDER BY rowid");

@@ -256,6 +256,15 @@ TEST_F(ConfigFileTest, OpenExportedDefaultLab) {
     EXPECT_GE(steps.size(), static_cast<std::size_t>(kOpenExportedSteps));
 }
 
+TEST_F(ConfigFileTest, ExportedDescriptionWithAMarkerLine) {
+    Session s(dir() / "a", "work.db");
+    fs::path f = dir() / "marked.exp";
+    write_exported_network(s.app, f, "first\r\n<subint information>\r\nlast#Title");
+    open_exported_file(s.app, f);
+    EXPECT_EQ(s.app.state.lab_description, "first\r\n<subint information> \r\nlast#Title");
+    EXPECT_EQ(s.count("device"), 5u);
+}
+
 TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
     Session s(dir() / "a", "work.db");
     auto full = load_lab(s.app, "Frame Relay and Ring Lab");
