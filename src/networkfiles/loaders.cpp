@@ -508,8 +508,10 @@ void save_config(App& app, const fs::path& path) {
 }
 
 void report_network_file_error(App& app, const std::string& message) {
-    std::fprintf(stderr, "velmora: %s\n", message.c_str());
-    if (app.ui) app.ui->message(message, kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+    if (app.ui)
+        app.ui->message(message, kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+    else
+        std::fprintf(stderr, "velmora: %s\n", message.c_str());
 }
 
 }  // namespace velmora

@@ -63,7 +63,8 @@ void reload_loaded_network(App& app, const std::filesystem::path& loaded_file_pa
 // stays untouched. Changes no table.
 void save_config(App& app, const std::filesystem::path& path);
 
-// Shows a load or save failure in a message box (and on standard error).
+// Shows a load or save failure in a message box (on standard error without
+// one).
 void report_network_file_error(App& app, const std::string& message);
 
 }  // namespace velmora
