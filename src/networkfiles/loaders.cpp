@@ -455,10 +455,11 @@ std::optional<fs::path> load_lab(App& app, const std::string& title, const LoadP
     try {
         load_lab_file(app, full, *rel, progress);
     } catch (const NetworkFileError& e) {
-        std::fprintf(stderr, "velmora: %s\n", e.what());
+        std::string text = fmt::format("Not able to open the Lab file: {}", e.what());
         if (app.ui)
-            app.ui->message(fmt::format("Not able to open the Lab file: {}", e.what()), "Load Lab Failure",
-                            UiPort::Buttons::Ok, UiPort::Icon::Critical);
+            app.ui->message(text, "Load Lab Failure", UiPort::Buttons::Ok, UiPort::Icon::Critical);
+        else
+            std::fprintf(stderr, "velmora: %s\n", text.c_str());
         return std::nullopt;
     }
     if (app.ui)
