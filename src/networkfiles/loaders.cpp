@@ -7,6 +7,7 @@
 
 #include "common/paths.h"
 #include "common/text.h"
+#include "interfaces/interfaces.h"
 #include "networkfiles/codepage.h"
 #include "networkfiles/confile.h"
 #include "networkfiles/netfile.h"
