@@ -10,6 +10,7 @@
 #include "cmdhelp/cmdhelp.h"
 #include "common/text.h"
 #include "interpreter/interpreter.h"
+#include "networkfiles/loaders.h"
 #include "networkfiles/network.h"
 #include "show/tftp.h"
 
@@ -131,10 +132,7 @@ ConsoleServices ConsoleServices::standard() {
     s.reset_default_lab = [](App& app) { set_default(app); };
     s.fill_bgp_from_routing = [](App& app) { velmora::fill_bgp_from_routing(app); };
     s.clear_network = [](App& app) { delcolumn(app); };
-    s.reload_network = [](App& app, const std::string& path) {
-        delcolumn(app);
-        openfile(app, path);
-    };
+    s.reload_network = [](App& app, const std::string& path) { reload_loaded_network(app, path); };
     s.isdn_l2_state_update = [](App& app) {
         if (app.handlers.isdn_l2_state_update) app.handlers.isdn_l2_state_update(app);
     };

@@ -47,7 +47,7 @@ TEST(Replay, MessageBoxesGoToStandardError) {
     TempEnv env;
     auto r = run_process(replay(), {"--lab", "Basic"}, "\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("Basic"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[Load Lab Failure] Not able to find the Lab Path"), std::string::npos) << r.err;
 }
 
 TEST(Replay, QuestionsTakeTheGivenAnswersAndStopWithoutOne) {

@@ -25,6 +25,7 @@
 #include "common/text.h"
 #include "console/console.h"
 #include "console/keyscript.h"
+#include "networkfiles/loaders.h"
 #include "networkfiles/network.h"
 
 namespace fs = std::filesystem;
@@ -81,20 +82,17 @@ struct TempFolder {
     }
 };
 
-// Reads a network file into the loaded-network tables; the network stays as
-// it was when the file cannot be read.
-void load_network_file(App& app, console::Console& con, const std::string& file) {
-    TableSet before = app.state.tables;
+// Load Config or Open Exported File; a refused file is reported and the
+// network stays as it was.
+void load_network_file(App& app, console::Console& con, const std::string& file, bool config) {
     try {
-        Transaction tx(app.db);
-        app.state.tables.select_loaded_network();
-        delcolumn(app);
-        openfile(app, file);
-        tx.commit();
+        if (config)
+            load_config(app, file);
+        else
+            open_exported_file(app, file);
         con.form().loaded_file_path = file;
-    } catch (const std::exception& e) {
-        app.state.tables = before;
-        app.ui->message(e.what(), kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+    } catch (const NetworkFileError& e) {
+        report_network_file_error(app, e.what());
     }
 }
 
@@ -177,16 +175,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velmora-replay: the console cannot be loaded: %s\n", e.what());
             return 1;
         }
-        if (!open_file.empty()) load_network_file(app, con, open_file);
-        if (!load_file.empty()) load_network_file(app, con, load_file);
+        if (!open_file.empty()) load_network_file(app, con, open_file, false);
+        if (!load_file.empty()) load_network_file(app, con, load_file, true);
         if (!lab.empty())
-            ui.message("The lab \"" + lab + "\" cannot be loaded: the lab chooser is not part of this build.",
-                       kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+            if (auto full = load_lab(app, lab)) con.form().loaded_file_path = full->string();
         for (const console::Key& k : keys) con.press(k);
-        if (!save_file.empty())
-            ui.message("The configuration cannot be saved to \"" + save_file +
-                           "\": saving configurations is not part of this build.",
-                       kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+        if (!save_file.empty()) {
+            try {
+                save_config(app, save_file);
+            } catch (const NetworkFileError& e) {
+                report_network_file_error(app, e.what());
+            }
+        }
     } catch (const NoAnswerLeft&) {
         std::fprintf(stderr, "velmora-replay: a question found no answer left\n");
         status = 3;

@@ -17,6 +17,7 @@
 
 #include "common/paths.h"
 #include "console/ui/consoleview.h"
+#include "networkfiles/ui/netfilebuttons.h"
 
 namespace velmora {
 
@@ -188,6 +189,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices 
     apply_mode_buttons();
     text1_->attach(console_.get());
     Command6->setEnabled(true);
+    wire_network_file_buttons(*this, app_);
     resize_form();
     setWindowTitle(app_.state.router_sim_mode   ? "Router Simulator"
                    : app_.state.switch_sim_mode ? "Switch Simulator"

@@ -1,0 +1,84 @@
+// The headless driver's network files: --lab, --open, --load and --save take
+// the paths of the console's buttons and the lab chooser.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/testenv.h"
+
+using namespace velmora::test;
+
+namespace {
+
+fs::path replay() { return program_dir() / "velmora-replay"; }
+
+std::string bytes_of(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A configuration typed at the console survives Save Config and Load Config
+// in a fresh console, and saving again gives the same file.
+TEST(ReplayFiles, TypedConfigurationRoundTrip) {
+    TempEnv env;
+    fs::path a = env.root() / "a.con", b = env.root() / "b.con";
+    auto r = run_process(replay(), {"--save", a.string()},
+                         "\nenable\nconfigure terminal\nhostname Core\nenable password cisco\n"
+                         "interface ethernet0\nip address 10.0.0.1 255.0.0.0\nend\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.out.find("Core(config-if)#"), std::string::npos) << r.out;
+    std::string saved = bytes_of(a);
+    EXPECT_EQ(saved.rfind("<2501>\r\n[R1]\r\nhostname:Core\r\nenable_password:cisco\r\n", 0), 0u);
+
+    r = run_process(replay(), {"--load", a.string(), "--save", b.string()},
+                    "\nenable\ncisco\nshow ip interface brief\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Core>enable\npassword:*****\nCore#show ip interface brief\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ethernet0                   10.0.0.1"), std::string::npos) << r.out;
+    EXPECT_EQ(bytes_of(b), saved);
+}
+
+TEST(ReplayFiles, LabSaveLoadAndSaveAgain) {
+    TempEnv env;
+    fs::path a = env.root() / "a.con", b = env.root() / "b.con";
+    auto r = run_process(replay(), {"--lab", "Frame Relay and Ring Lab", "--save", a.string()}, "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("[Load Lab Success] Lab has been Successfully loaded into the Simulator"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("\nR1>"), std::string::npos) << r.out;
+    std::string saved = bytes_of(a);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NE(saved.find("\r\nExp_filepath\r\n/frnet.exp\r\nnat pool\r\n"), std::string::npos);
+
+    // A fresh console on the saved file: the same network, saved again byte
+    // for byte.
+    r = run_process(replay(), {"--load", a.string(), "--save", b.string()}, "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("\nR1>"), std::string::npos) << r.out;
+    EXPECT_EQ(bytes_of(b), saved);
+}
+
+TEST(ReplayFiles, OpenExportedFile) {
+    TempEnv env;
+    fs::path c = env.root() / "c.con";
+    auto r = run_process(replay(), {"--open", (program_dir() / "frnet.exp").string(), "--save", c.string()}, "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // Drawn from the file's coordinates: they travel in the configuration.
+    EXPECT_NE(bytes_of(c).find("\r\ndevice_coordinates\r\n 0 \r\nR1\r\n"), std::string::npos);
+}
+
+TEST(ReplayFiles, ABadFileIsReportedAndTheDefaultLabStays) {
+    TempEnv env;
+    fs::path bad = env.root() / "bad.con";
+    std::ofstream(bad, std::ios::binary) << "<2501>\r\n[R1]\r\nhostname:Far\r\nnetpath:\r\n<routing information>\r\n";
+    auto r = run_process(replay(), {"--load", bad.string()}, "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(bad.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("<routing information>"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\nR1>"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Far>"), std::string::npos) << r.out;
+}
+
+}  // namespace
