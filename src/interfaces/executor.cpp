@@ -208,18 +208,8 @@ void cmd_no_ip_address(App& app, const std::string& device, const std::string& i
     auto& st = app.state;
     auto no = dev_no(app, device);
     if (!no) return;
-    const std::string route_ip = tbl(app, "route_ip");
-    Stmt& row = app.db.cached(fmt::format(
-        "SELECT ip, next_hop_devname, next_hop_intname FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
-        route_ip));
-    row.bind(1, interface_name).bind(2, *no);
-    std::string old, nb_dev, nb_int;
-    if (row.next()) {
-        old = row.is_null(0) ? "" : row.text(0);
-        nb_dev = row.is_null(1) ? "" : row.text(1);
-        nb_int = row.is_null(2) ? "" : row.text(2);
-    }
-    row.reset();
+    RouteLink link = route_link(app, interface_name, *no);
+    std::string old = link.ip, nb_dev = link.next_hop_devname, nb_int = link.next_hop_intname;
     if (unset_value(old)) old.clear();
     used_release(st, old);
 

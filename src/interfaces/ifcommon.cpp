@@ -94,4 +94,19 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 
 bool unset_value(std::string_view v) { return v.empty() || v == marker::unassigned; }
 
+RouteLink route_link(App& app, const std::string& interface_name, std::int64_t dev_no) {
+    Stmt& row = app.db.cached(fmt::format(
+        "SELECT ip, next_hop_devname, next_hop_intname FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
+        tbl(app, "route_ip")));
+    row.bind(1, interface_name).bind(2, dev_no);
+    RouteLink link;
+    if (row.next()) {
+        link.ip = row.is_null(0) ? "" : row.text(0);
+        link.next_hop_devname = row.is_null(1) ? "" : row.text(1);
+        link.next_hop_intname = row.is_null(2) ? "" : row.text(2);
+    }
+    row.reset();
+    return link;
+}
+
 }  // namespace velmora::ifc

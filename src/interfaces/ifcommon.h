@@ -24,6 +24,13 @@ int changes(App& app, const std::string& sql, std::initializer_list<Value> value
 std::optional<std::string> text(App& app, const std::string& sql, std::initializer_list<Value> values);
 std::optional<std::int64_t> integer(App& app, const std::string& sql, std::initializer_list<Value> values);
 
+// Address and neighbour of an interface in the current routing table (empty
+// texts when the row is missing or a value is NULL).
+struct RouteLink {
+    std::string ip, next_hop_devname, next_hop_intname;
+};
+RouteLink route_link(App& app, const std::string& interface_name, std::int64_t dev_no);
+
 // dev_no of a device in the current routing device table.
 std::optional<std::int64_t> dev_no(App& app, const std::string& device);
 // int_device.index of a device (int_det.ref).
