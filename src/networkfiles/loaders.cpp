@@ -215,6 +215,19 @@ void fresh_console_output(SimState& s) {
     throw NetworkFileError(fmt::format("{}: the network could not be loaded: {}", path.string(), e.what()));
 }
 
+// Runs the table work of a load; a database refusal or a value the tables
+// cannot take becomes the load's failure, naming the file.
+template <typename Work>
+void load_tables(const fs::path& path, Work&& work) {
+    try {
+        work();
+    } catch (const DbError& e) {
+        load_failed(path, e);
+    } catch (const std::invalid_argument& e) {
+        load_failed(path, e);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Load Config
@@ -369,13 +382,7 @@ void open_exported_file(App& app, const fs::path& path, const LoadProgress& prog
     app.state.used_addresses.assign(1, std::string());
     check_record_widths(app, path.string(), c);
     Steps step(progress, kOpenExportedSteps);
-    try {
-        load_exported(app, path, c, ExportedKind::Console, step);
-    } catch (const DbError& e) {
-        load_failed(path, e);
-    } catch (const std::invalid_argument& e) {
-        load_failed(path, e);
-    }
+    load_tables(path, [&] { load_exported(app, path, c, ExportedKind::Console, step); });
     fresh_console_output(app.state);
     app.state.diagram_from_coordinates = true;
     guard.keep();
@@ -393,13 +400,7 @@ void load_lab_file(App& app, const fs::path& full_path, const std::string& relat
     s.redistribute_list.assign(1, std::string());
     check_record_widths(app, full_path.string(), c);
     Steps step(progress, kLoadLabSteps);
-    try {
-        load_exported(app, full_path, c, ExportedKind::Lab, step);
-    } catch (const DbError& e) {
-        load_failed(full_path, e);
-    } catch (const std::invalid_argument& e) {
-        load_failed(full_path, e);
-    }
+    load_tables(full_path, [&] { load_exported(app, full_path, c, ExportedKind::Lab, step); });
     fresh_console_output(s);
     guard.keep();
 }
