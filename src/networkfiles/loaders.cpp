@@ -228,6 +228,23 @@ void load_tables(const fs::path& path, Work&& work) {
     }
 }
 
+// The common middle of every loader: the device, interface and switch rows
+// and the settings table go, the loaded network's tables are cleared, and the
+// file's devices and routing sections are read in, with OSPF router ids (a
+// lab file carries none).
+void replace_network(App& app, const auto& network, Steps& step) {
+    Db& db = app.db;
+    empty_tables(db, {"device", "vlan_info", "mac_addr", "port_security", "int_device", "int_det", "eth_iplist",
+                      "sw_riplist"});
+    rebuild_settings_table(db);
+    step.advance();
+    delcolumn(app);
+    step.advance();
+    load_network_content(app, network);
+    device_id_populate(app);
+    step.advance();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Load Config
@@ -246,15 +263,8 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         Transaction tx(db);
         step.advance();
         s.lab_description.clear();
-        empty_tables(db, {"device", "vlan_info", "mac_addr", "port_security", s.tables.frame_map_table, "int_device",
-                          "int_det", "eth_iplist", "sw_riplist"});
-        rebuild_settings_table(db);
-        step.advance();
-        delcolumn(app);
-        step.advance();
-        load_network_content(app, c.network);
-        device_id_populate(app);
-        step.advance();
+        empty_tables(db, {s.tables.frame_map_table});
+        replace_network(app, c.network, step);
         choose_console_device(app, false);
         step.advance();
 
@@ -328,17 +338,8 @@ void load_exported(App& app, const fs::path& path, const ExportedFileContent& c,
     Db& db = app.db;
     Transaction tx(db);
     step.advance();
-    empty_tables(db, {"device", "vlan_info", "mac_addr", "port_security", "int_device", "int_det", "eth_iplist",
-                      "sw_riplist"});
     if (kind == ExportedKind::Lab) empty_tables(db, {"IPV_Info", "dhcp_info_tbl"});
-    rebuild_settings_table(db);
-    step.advance();
-    delcolumn(app);
-    step.advance();
-    load_network_content(app, c.network);
-    // Labs get their OSPF router ids too: their files carry none.
-    device_id_populate(app);
-    step.advance();
+    replace_network(app, c.network, step);
     s.lab_description = c.description.value_or(std::string());
     step.advance();
     load_subinterfaces(app, c.subinterfaces);
