@@ -281,3 +281,67 @@ TEST_F(ShippedTree, ExecutorNamesExist) {
     }
     EXPECT_GT(checked, 40);
 }
+
+// The commands whose writes the interface executors fix name exactly the
+// columns (or, on switches, the per-port settings) those writes cover: a
+// state command that named only "shutdown" left the line and protocol state
+// that the shows print untouched, so "no shutdown" kept an interface down.
+TEST_F(ShippedTree, StateAndSettingCommandsNameTheColumnsTheyWrite) {
+    // The row reached by these words in the mode (an end_cmd child when the
+    // last word ends a longer command), or null.
+    auto find = [&](int kind, const std::string& prompt, const std::vector<std::string>& words) -> const TreeRow* {
+        const TreeRow* at = nullptr;
+        for (const TreeRow* r : tree->first_words(kind, prompt))
+            if (r->command == words[0]) at = r;
+        for (std::size_t i = 1; at && i < words.size(); ++i) {
+            const TreeRow* next = nullptr;
+            for (const TreeRow* c : at->children)
+                if (c->command == words[i]) next = c;
+            at = next;
+        }
+        if (at && !at->executable)
+            for (const TreeRow* c : at->children)
+                if (c->is_end_cmd()) return c;
+        return at;
+    };
+    struct Case {
+        int kind;
+        const char* prompt;
+        std::vector<std::string> words;
+        std::vector<std::string> columns;
+    };
+    const std::vector<std::string> router_state = {"status", "line", "prot", "shutdown"};
+    const std::vector<std::string> port_state = {"line", "prot", "shutdown"};
+    const std::vector<Case> cases = {
+        {kRouter, "(config-if)#", {"shutdown"}, router_state},
+        {kRouter, "(config-if)#", {"no", "shutdown"}, router_state},
+        {kRouter, "(config-if)#", {"ip", "address", "<A.B.C.D>", "<A.B.C.D>"}, {"ip_address", "mask_address"}},
+        {kRouter, "(config-if)#", {"encapsulation", "frame-relay"}, {"encap_short", "frame_type"}},
+        {kRouter, "(config-if)#", {"encapsulation", "frame-relay", "ietf"}, {"encap_short", "frame_type"}},
+        {kRouter, "(config-if)#", {"encapsulation", "<PPP/HDLC>"}, {"encap_short"}},
+        {kRouter, "(config-if)#", {"cdp", "enable"}, {"cdp"}},
+        {kRouter, "(config-if)#", {"no", "cdp", "enable"}, {"cdp"}},
+        {kRouter, "(config-if)#", {"clock", "rate", "<CLOCK_RATE>"}, {"clock_rate"}},
+        {kRouter, "(config-if)#", {"no", "clock", "rate"}, {"clock_rate"}},
+        {kRouter, "(config-if)#", {"bandwidth", "<BANDWIDTH>"}, {"bandwidth"}},
+        {kRouter, "(config-if)#", {"no", "bandwidth"}, {"bandwidth"}},
+        {kRouter, "(config-if)#", {"description", "<LINE>"}, {"description"}},
+        {kRouter, "(config-if)#", {"keepalive", "<SECONDS>"}, {"keepalive"}},
+        {kRouter, "(config-if)#", {"frame-relay", "lmi-type", "<LMI_TYPE>"}, {"lmi_type"}},
+        {kRouter, "(config-if)#", {"frame-relay", "interface-dlci", "<DLCI_NUM>"}, {"interface_dlci"}},
+        {kRouter, "(config-subif)#", {"encapsulation", "dot1q", "<VLAN_NUM>"}, {"encap_short", "frame_type"}},
+        {kRouter, "(config-subif)#", {"description", "<LINE>"}, {"description"}},
+        {kSwitch, "(config-if)#", {"shutdown"}, port_state},
+        {kSwitch, "(config-if)#", {"no", "shutdown"}, port_state},
+        {kSwitch, "(config-if)#", {"duplex", "<DUPLEX_TYPE>"}, {"dtype"}},
+        {kSwitch, "(config-if)#", {"speed", "<SPEED>"}, {"speed"}},
+        {kSwitch, "(config-if)#", {"description", "<LINE>"}, {"description"}},
+    };
+    for (const Case& c : cases) {
+        std::string where = std::string(c.prompt) + " " + join(c.words, " ");
+        const TreeRow* r = find(c.kind, c.prompt, c.words);
+        ASSERT_TRUE(r) << where;
+        ASSERT_TRUE(r->executable) << where;
+        EXPECT_EQ(r->executor_args(), c.columns) << where;
+    }
+}
