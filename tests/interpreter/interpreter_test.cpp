@@ -286,7 +286,7 @@ TEST(Interpreter, InterfaceModeGoesToTheInterfaceExecutorOnRoutersOnly) {
     EXPECT_EQ(calls[0], "ip address |ip_address,mask_address,|10.0.0.1,255.0.0.0");
     lab.type("shutdown");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1], "shutdown|shutdown,|,");
+    EXPECT_EQ(calls[1], "shutdown|status,line,prot,shutdown,|,");
     // A switch's interface vlan 1 writes its management settings itself.
     lab.on("2950", kSwitch, "(config)#");
     lab.type("interface vlan 1");
