@@ -16,7 +16,7 @@ struct Rig {
     App app;
     std::unique_ptr<Console> con;
     explicit Rig(int lines) {
-        ConsoleServices s;
+        ConsoleServices& s = app.hooks.console;
         s.interpret = [](App& a) {
             SimState& st = a.state;
             st.reset_line_results();
@@ -33,7 +33,7 @@ struct Rig {
             a.state.current_device = a.state.current_hostname = "R1";
             a.state.device_kind = kRouter;
         };
-        con = std::make_unique<Console>(app, s);
+        con = std::make_unique<Console>(app);
         con->load();
         con->type("\n");
         while (con->box().line_count() < static_cast<std::size_t>(lines)) con->type("hello\n");

@@ -10,7 +10,7 @@
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "interfaces/interfaces.h"
-#include "interpreter/install.h"
+#include "common/areas.h"
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
 
@@ -27,7 +27,7 @@ struct SeedLab {
         fs::copy_file(fs::path(VELMORA_PROGRAM_DIR_PATH) / kSeedDatabase, file, fs::copy_options::overwrite_existing);
         app.db.open(file.string());
         app.state.tables.select_default_lab();
-        install_handlers(app.handlers);
+        install_areas(app.hooks);
         set_default(app);
         app.db.begin();  // as a typed line runs: inside one unit of work
     }

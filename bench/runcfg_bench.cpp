@@ -10,6 +10,7 @@
 #include "common/paths.h"
 #include "networkfiles/network.h"
 #include "show/runcfg.h"
+#include "common/areas.h"
 
 using namespace velmora;
 
@@ -28,7 +29,7 @@ struct Lab {
         set_default(app);
         app.db.exec("UPDATE route_ip_def SET int_status = 1, ip = '10.0.0.1', mask = '255.255.255.0'");
         app.db.exec("UPDATE int_det SET ip_address = '10.0.0.1', mask_address = '255.255.255.0'");
-        install_show_handlers(app.handlers);
+        install_areas(app.hooks);
         app.state.current_device = "R2";
         app.state.current_hostname = "R2";
         app.state.device_kind = kRouter;
@@ -73,7 +74,7 @@ struct BigRouter {
                 {name, ip});
         }
         t.commit();
-        install_show_handlers(app.handlers);
+        install_areas(app.hooks);
         app.state.current_device = "R1";
         app.state.current_hostname = "R1";
         app.state.device_kind = kRouter;
@@ -87,7 +88,7 @@ void run_show(benchmark::State& state, const char* text) {
     for (auto _ : state) {
         // A typed line runs in one transaction, as the console runs it.
         Transaction line(n.app.db);
-        n.app.handlers.show_commands(n.app, text);
+        n.app.hooks.handlers.show_commands(n.app, text);
         line.commit();
         benchmark::DoNotOptimize(n.app.state.page_buffer.data());
         n.app.state.page_buffer.clear();
@@ -99,7 +100,7 @@ void run_write_memory(benchmark::State& state) {
     Net n;
     for (auto _ : state) {
         Transaction line(n.app.db);
-        n.app.handlers.cmd_write_memory(n.app);
+        n.app.hooks.handlers.cmd_write_memory(n.app);
         line.commit();
     }
 }

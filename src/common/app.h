@@ -1,15 +1,31 @@
 // What every part of the simulator is handed: the process-wide state, the one
-// database session, the program folder and the message boxes.
+// database session, the program folder, the message boxes and the hooks of
+// the areas (registry.h).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "common/db.h"
 #include "common/state.h"
 #include "common/uiport.h"
-#include "interpreter/handlers.h"
+#include "common/registry.h"
 
 namespace velmora {
+
+class CommandTree;   // interpreter/tree.h
+class TemplateFile;  // show/template.h
+
+// Read-only data read from the database or the program folder once and kept
+// for the life of the application.
+struct AppCaches {
+    std::shared_ptr<const CommandTree> command_tree;  // read at start-up, before the first typed line
+    // The show template file, read again only when it changed on disk.
+    std::shared_ptr<const TemplateFile> show_templates;
+    std::filesystem::file_time_type show_templates_mtime{};
+    std::uintmax_t show_templates_size = 0;
+};
 
 struct App {
     SimState state;
@@ -17,7 +33,8 @@ struct App {
     std::filesystem::path program_folder;
     std::filesystem::path data_folder;
     UiPort* ui = nullptr;
-    Handlers handlers;
+    Registry hooks;
+    AppCaches caches;
 };
 
 }  // namespace velmora

@@ -5,14 +5,8 @@
 #include <exception>
 #include <optional>
 
-#include "cmdhelp/cmdhelp.h"
 #include "common/devsettings.h"
-#include "cmdhelp/cmdhelp.h"
 #include "common/text.h"
-#include "interpreter/interpreter.h"
-#include "networkfiles/loaders.h"
-#include "networkfiles/network.h"
-#include "show/tftp.h"
 
 namespace velmora::console {
 
@@ -98,104 +92,7 @@ std::string collapse_blanks(std::string_view in) {
     return out;
 }
 
-namespace {
-
-// Puts a help display in place: the new console text, and the repaint that
-// the queued Up does. Without a display the "?" goes into the line as typed.
-void show_help(Console& c, const cmdhelp::HelpDisplay& d) {
-    if (!d.written) return;
-    c.box().rewrite(d.text);  // only the part after the unchanged text is repainted
-    ConsoleState& f = c.form();
-    f.help_list_shown = d.help_list_shown;
-    f.do_help_list_shown = d.do_help_list_shown;
-    f.help_exec_shown = d.help_exec_shown;
-    f.help_config_shown = d.help_config_shown;
-    f.help_words = d.help_words;
-    f.help_word_count = d.help_word_count;
-    f.help_next_word = d.help_next_word;
-    c.state().line_already_written = true;
-    c.box().send(KeyCode::Up);
-}
-
-void take_completion_list(Console& c, const cmdhelp::CompletionList& l) {
-    ConsoleState& f = c.form();
-    f.completion_list = l.list;
-    f.completion_list_pending = l.pending && !l.first_word;
-    f.first_word_list_pending = l.pending && l.first_word;
-}
-
-}  // namespace
-
-ConsoleServices ConsoleServices::standard() {
-    ConsoleServices s;
-    s.interpret = [](App& app) { lookup_command_word(app); };
-    s.reset_default_lab = [](App& app) { set_default(app); };
-    s.fill_bgp_from_routing = [](App& app) { velmora::fill_bgp_from_routing(app); };
-    s.clear_network = [](App& app) { delcolumn(app); };
-    s.reload_network = [](App& app, const std::string& path) { reload_loaded_network(app, path); };
-    s.isdn_l2_state_update = [](App& app) {
-        if (app.handlers.isdn_l2_state_update) app.handlers.isdn_l2_state_update(app);
-    };
-    s.frame_l2_state_update = [](App& app) {
-        if (app.handlers.frame_l2_state_update) app.handlers.frame_l2_state_update(app);
-    };
-    s.help_list_mode_commands = [](Console& c) {
-        show_help(c, cmdhelp::help_list_mode_commands(c.app(), c.box().text()));
-    };
-    s.help_context = [](Console& c, std::string& line) {
-        show_help(c, cmdhelp::help_context(c.app(), line, c.box().text()));
-    };
-    s.complete_command_line = [](Console& c, std::string& line) {
-        c.form().completion_result = cmdhelp::complete_command_line(c.app(), line).result;
-    };
-    s.list_first_word_completions = [](Console& c, const std::string& word) {
-        take_completion_list(c, cmdhelp::list_first_word_completions(c.app(), word));
-    };
-    s.list_completions = [](Console& c, const std::string& line) {
-        take_completion_list(c, cmdhelp::list_completions(c.app(), line));
-    };
-    s.tftp_host_answer = [](Console& c) { velmora::tftp_host_answer(c.app(), c.box().text()); };
-    s.tftp_dest_filename_answer = [](Console& c) { velmora::tftp_dest_filename_answer(c.app(), c.box().text()); };
-    s.tftp_remote_host_answer = [](Console& c) { velmora::tftp_remote_host_answer(c.app(), c.box().text()); };
-    s.copy_tftp_running_config = [](Console& c) { velmora::copy_tftp_running_config(c.app(), c.box().text()); };
-    // "?" and completion: the help writes the console's new text; the
-    // repaint at the queued Up puts the clean prompt line back.
-    auto show_help = [](Console& c, const cmdhelp::HelpDisplay& h) {
-        if (!h.written) return;
-        c.box().rewrite(h.text);
-        ConsoleState& f = c.form();
-        f.help_list_shown = h.help_list_shown;
-        f.do_help_list_shown = h.do_help_list_shown;
-        f.help_exec_shown = h.help_exec_shown;
-        f.help_config_shown = h.help_config_shown;
-        f.help_words = h.help_words;
-        f.help_word_count = h.help_word_count;
-        f.help_next_word = h.help_next_word;
-        c.box().send(KeyCode::Up);
-    };
-    s.help_list_mode_commands = [show_help](Console& c) {
-        show_help(c, cmdhelp::help_list_mode_commands(c.app(), c.box().text()));
-    };
-    s.help_context = [show_help](Console& c, std::string& line) {
-        show_help(c, cmdhelp::help_context(c.app(), line, c.box().text()));
-    };
-    s.complete_command_line = [](Console& c, std::string& line) {
-        c.form().completion_result = cmdhelp::complete_command_line(c.app(), line).result;
-    };
-    s.list_first_word_completions = [](Console& c, const std::string& word) {
-        cmdhelp::CompletionList l = cmdhelp::list_first_word_completions(c.app(), word);
-        c.form().completion_list = l.list;
-        c.form().first_word_list_pending = l.pending;
-    };
-    s.list_completions = [](Console& c, const std::string& line) {
-        cmdhelp::CompletionList l = cmdhelp::list_completions(c.app(), line);
-        c.form().completion_list = l.list;
-        c.form().completion_list_pending = l.pending;
-    };
-    return s;
-}
-
-Console::Console(App& app, ConsoleServices services) : app_(app), services_(std::move(services)) {}
+Console::Console(App& app) : app_(app), services_(app.hooks.console) {}
 
 // ------------------------------------------------------------------ load
 
@@ -295,7 +192,7 @@ void Console::type(std::string_view text) {
 }
 
 void Console::click() {
-    if (services_.hide_tooltips) services_.hide_tooltips();
+    if (hide_tooltips) hide_tooltips();
     box_.set_caret(box_.size() > 0 ? box_.size() - 1 : 0);
     box_.send(KeyCode::End);
     while (box_.has_queued()) process(box_.next_queued(), false);
@@ -353,7 +250,7 @@ void Console::default_action(const Key& key) {
 // ------------------------------------------------------------- key down
 
 void Console::key_down(const Key& key) {
-    if (services_.hide_tooltips) services_.hide_tooltips();
+    if (hide_tooltips) hide_tooltips();
     box_.unlock();
     SimState& s = app_.state;
     switch (key.code) {
@@ -765,11 +662,11 @@ void Console::on_enter() {
     try {
         int q = tftp_question(s.current_prompt);
         if (q >= 0) {
-            const std::function<void(Console&)>* answer[] = {
+            const std::function<void(App&, std::string_view)>* answer[] = {
                 &services_.tftp_host_answer, &services_.tftp_dest_filename_answer,
                 &services_.tftp_remote_host_answer, &services_.copy_tftp_running_config};
             if (*answer[q]) {
-                (*answer[q])(*this);
+                (*answer[q])(app_, box_.text());
             } else {
                 s.current_prompt = "#";
                 s.output_text = marker::nothing;
@@ -814,13 +711,13 @@ void Console::take_line() {
 void Console::link_state_updates() {
     SimState& s = app_.state;
     if (s.current_interface.find("IsdnBri") != std::string::npos && s.current_prompt == "(config-if)#" &&
-        s.device_kind != kSwitch && services_.isdn_l2_state_update)
-        services_.isdn_l2_state_update(app_);
+        s.device_kind != kSwitch && app_.hooks.handlers.isdn_l2_state_update)
+        app_.hooks.handlers.isdn_l2_state_update(app_);
     if (((s.current_interface.find("serial") != std::string::npos && s.current_prompt == "(config-if)#" &&
           s.device_kind != kSwitch) ||
          s.current_prompt == "(config-subif)#") &&
-        services_.frame_l2_state_update)
-        services_.frame_l2_state_update(app_);
+        app_.hooks.handlers.frame_l2_state_update)
+        app_.hooks.handlers.frame_l2_state_update(app_);
 }
 
 bool Console::serve_console_word() {

@@ -53,55 +53,15 @@ struct ConsoleState {
     bool first_word_list_pending = false;
 };
 
-class Console;
-
-// What the console calls in the rest of the simulator. Every member may be
-// left empty: the console then does without it (no help text, no completion,
-// no link-state update, no TFTP answer).
-struct ConsoleServices {
-    // The interpreter: works on app.state (command_line, current_prompt) and
-    // leaves the result flags, output_text, current_prompt and page output.
-    std::function<void(App&)> interpret;
-
-    // "?" on an empty line and after text; both write the console and send an Up.
-    std::function<void(Console&)> help_list_mode_commands;
-    std::function<void(Console&, std::string& line)> help_context;
-    // Completion of the last word: leaves ConsoleState::completion_result.
-    std::function<void(Console&, std::string& line)> complete_command_line;
-    std::function<void(Console&, const std::string& line)> list_first_word_completions;
-    std::function<void(Console&, const std::string& line)> list_completions;
-
-    // Link-state updates run when exit or Ctrl+Z leaves an interface mode.
-    std::function<void(App&)> isdn_l2_state_update;
-    std::function<void(App&)> frame_l2_state_update;
-
-    // Answers to the questions of a TFTP copy; each reads the typed answer from
-    // the console and leaves the reply, the flags and current_prompt.
-    std::function<void(Console&)> tftp_host_answer;
-    std::function<void(Console&)> tftp_dest_filename_answer;
-    std::function<void(Console&)> tftp_remote_host_answer;
-    std::function<void(Console&)> copy_tftp_running_config;
-
-    // The network: the reset to the default lab (which also chooses the
-    // console device), the BGP tables from the routing tables, the clearing
-    // of the loaded network, and reload answered No on a loaded network,
-    // which reads the network back from the file it was loaded from.
-    std::function<void(App&)> reset_default_lab;
-    std::function<void(App&)> fill_bgp_from_routing;
-    std::function<void(App&)> clear_network;
-    std::function<void(App&, const std::string& path)> reload_network;
-
-    // The window hides its tool-tip boxes on every key.
-    std::function<void()> hide_tooltips;
-
-    // The services of the simulator as they stand: the real interpreter and
-    // network files, nothing else yet.
-    static ConsoleServices standard();
-};
+// What the console calls outside itself (help, completion, the interpreter,
+// the network files, the TFTP answers) is in the application's registry:
+// app.hooks.console. The console's own installer fills help and completion.
+using ConsoleServices = ConsoleHooks;
+void install_console(Registry& registry);
 
 class Console {
 public:
-    explicit Console(App& app, ConsoleServices services = ConsoleServices::standard());
+    explicit Console(App& app);
 
     // Loading the console: table set, default lab, welcome text, state reset.
     void load();
@@ -123,6 +83,9 @@ public:
     ConsoleBox& box() { return box_; }
     const ConsoleBox& box() const { return box_; }
     ConsoleServices& services() { return services_; }
+
+    // Run on every key: the window hides its tool-tip boxes.
+    std::function<void()> hide_tooltips;
 
     // The console text with line ends as '\n'.
     std::string screen() const;
@@ -189,7 +152,7 @@ private:
     void commit_line();
 
     App& app_;
-    ConsoleServices services_;
+    ConsoleServices& services_;
     ConsoleState form_;
     ConsoleBox box_;
     std::optional<Transaction> line_tx_;

@@ -1,8 +1,11 @@
+#include "interfaces/install.h"
+
 #include "interfaces/interfaces.h"
 
 namespace velmora {
 
-void install_interface_handlers(Handlers& h) {
+void install_interfaces(Registry& registry) {
+    Handlers& h = registry.handlers;
     h.interface_cmd_apply = interface_cmd_apply;
     h.ip_address_in_use = [](App& app, const std::string& address, const std::string& device,
                              const std::string& interface_name) {

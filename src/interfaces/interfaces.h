@@ -12,9 +12,6 @@
 
 namespace velmora {
 
-// Sets every member of Handlers that this part of the simulator provides.
-void install_interface_handlers(Handlers& h);
-
 // ------------------------------------------------------------ executor
 // Runs a command of "(config-if)#" or "(config-subif)#" on a router:
 // `columns` are the executor arguments of the matched tree row (int_det

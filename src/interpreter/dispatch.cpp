@@ -85,7 +85,7 @@ struct Dispatch {
     std::string expanded;
     std::string type_word;
 
-    explicit Dispatch(App& a) : app(a), st(a.state), h(a.handlers), W(a.state.command_words) {}
+    explicit Dispatch(App& a) : app(a), st(a.state), h(a.hooks.handlers), W(a.state.command_words) {}
 
     const std::string& t(std::size_t i) const {
         static const std::string empty;

@@ -123,7 +123,7 @@ void create_loopback(App& app) {
 
 void exec_config_command(App& app, std::vector<std::string> names, const std::string& given_text) {
     auto& st = app.state;
-    auto& h = app.handlers;
+    auto& h = app.hooks.handlers;
 
     // 1. A host's address goes to its one Ethernet interface.
     if (st.command_words[0] == "ip" && st.command_words[1] == "address" && st.device_kind == kHost)

@@ -1,13 +1,11 @@
 #include "interpreter/install.h"
 
-#include "interfaces/interfaces.h"
-#include "show/runcfg.h"
+#include "interpreter/interpreter.h"
 
 namespace velmora {
 
-void install_handlers(Handlers& h) {
-    install_interface_handlers(h);
-    install_show_handlers(h);
+void install_interpreter(Registry& registry) {
+    registry.console.interpret = [](App& app) { lookup_command_word(app); };
 }
 
 }  // namespace velmora

@@ -1,11 +1,10 @@
-// Fills the command handlers of the interpreter with what the subsystems
-// provide. Called once when the program starts.
+// The interpreter answers the console's typed lines.
 #pragma once
 
-#include "interpreter/handlers.h"
+#include "common/registry.h"
 
 namespace velmora {
 
-void install_handlers(Handlers& h);
+void install_interpreter(Registry& registry);
 
 }  // namespace velmora

@@ -14,7 +14,7 @@ bool interface_mode(const std::string& prompt) { return prompt == "(config-if)#"
 // interface modes of routers and hosts, the generic executor elsewhere.
 void run_executor(App& app, const std::string& mode, const std::vector<std::string>& args, const std::string& text) {
     if (interface_mode(mode) && app.state.device_kind != kSwitch) {
-        if (app.handlers.interface_cmd_apply) app.handlers.interface_cmd_apply(app, args, text);
+        if (app.hooks.handlers.interface_cmd_apply) app.hooks.handlers.interface_cmd_apply(app, args, text);
     } else {
         exec_config_command(app, args, text);
     }

@@ -157,7 +157,7 @@ bool rule_pnum(App& app, const std::string& w) {
     if (!a || *a != 0 || !in_range(parts[1], 1, 12)) return false;
     auto& st = app.state;
     st.current_interface = word_at(app, 1) + w;
-    if (word_at(app, 0) != "show" && app.handlers.stp_add_port) app.handlers.stp_add_port(app);
+    if (word_at(app, 0) != "show" && app.hooks.handlers.stp_add_port) app.hooks.handlers.stp_add_port(app);
     return true;
 }
 
@@ -318,7 +318,7 @@ bool rule_ipv6_prefix(App& app, const std::string& w) {
     std::string addr = w.substr(0, slash);
     std::string rest = w.substr(slash + 1);
     std::string len = rest.substr(0, rest.find('/'));
-    auto& h = app.handlers;
+    auto& h = app.hooks.handlers;
     std::string result;
     if (len.find(' ') != std::string::npos) {
         if (h.check_ipv6_eui64_prefix) result = h.check_ipv6_eui64_prefix(app, addr, len);
@@ -330,7 +330,7 @@ bool rule_ipv6_prefix(App& app, const std::string& w) {
 }
 
 bool rule_ipv6_address(App& app, const std::string& w) {
-    auto& h = app.handlers;
+    auto& h = app.hooks.handlers;
     auto slash = w.find('/');
     if (slash != std::string::npos) {
         std::string addr = w.substr(0, slash);

@@ -168,41 +168,14 @@ int CommandTree::count_do_commands(int device_kind, std::string_view word) const
 }
 
 // ------------------------------------------------------------------ cache
-//
-// One tree per open connection. The entry goes when the connection closes:
-// a function registered on the connection carries the key, and SQLite calls
-// its destructor on close.
-
-namespace {
-
-std::map<sqlite3*, std::shared_ptr<const CommandTree>>& cache() {
-    static std::map<sqlite3*, std::shared_ptr<const CommandTree>> c;
-    return c;
-}
-
-void forget_connection(void* handle) { cache().erase(static_cast<sqlite3*>(handle)); }
-
-void unused_function(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_null(ctx); }
-
-void remember(sqlite3* handle, std::shared_ptr<const CommandTree> tree) {
-    if (handle)
-        sqlite3_create_function_v2(handle, "velmora_command_tree", 0, SQLITE_UTF8, handle, unused_function, nullptr,
-                                   nullptr, forget_connection);
-    cache()[handle] = std::move(tree);
-}
-
-}  // namespace
 
 const CommandTree& command_tree(App& app) {
-    sqlite3* handle = app.db.handle();
-    auto it = cache().find(handle);
-    if (it != cache().end()) return *it->second;
-    auto tree = CommandTree::load(app.db);
-    const CommandTree& ref = *tree;
-    remember(handle, std::move(tree));
-    return ref;
+    if (!app.caches.command_tree) app.caches.command_tree = CommandTree::load(app.db);
+    return *app.caches.command_tree;
 }
 
-void install_command_tree(App& app, std::shared_ptr<const CommandTree> tree) { remember(app.db.handle(), std::move(tree)); }
+void install_command_tree(App& app, std::shared_ptr<const CommandTree> tree) {
+    app.caches.command_tree = std::move(tree);
+}
 
 }  // namespace velmora

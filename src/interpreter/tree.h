@@ -108,8 +108,8 @@ private:
     std::vector<std::pair<std::string, int>> do_commands_;
 };
 
-// The tree of the application's database: read on first use and kept for as
-// long as the connection stays open.
+// The tree of the application's database: read on first use (the programs
+// read it at start-up) and kept in the application's caches.
 const CommandTree& command_tree(App& app);
 // Puts a tree in place of the one read from the database (tests, tools).
 void install_command_tree(App& app, std::shared_ptr<const CommandTree> tree);

@@ -7,7 +7,7 @@
 #include "common/paths.h"
 #include "common/startup.h"
 #include "interpreter/tree.h"
-#include "interpreter/install.h"
+#include "common/areas.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/qtuiport.h"
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("velmora");
 
     App app;
-    install_handlers(app.handlers);
+    install_areas(app.hooks);
     QtUiPort ui;
     app.ui = &ui;
     app.program_folder = program_folder();

@@ -8,7 +8,7 @@
 namespace velmora::show_detail {
 
 const TemplateFile& ShowEnv::template_file() {
-    if (!templates) templates = TemplateFile::load(app.program_folder / kShowTemplateFile);
+    if (!templates) templates = show_templates(app);
     return *templates;
 }
 

@@ -410,7 +410,7 @@ std::string startup_config_text(App& app) {
         if (!rows.rows.empty()) text += router_line_block(app);
     } else if (st.current_dev_cat == "Switch") {
         const std::string model = device_category(app, st.current_device);
-        const auto templates = TemplateFile::load(app.program_folder / kShowTemplateFile);
+        const auto templates = show_templates(app);
         const auto sections = templates->sections("show Switch running-config");
         if (!sections.empty()) {
             DeviceView dev(app, st.current_device);
@@ -467,14 +467,6 @@ void add_config_text_arms(ShowHooks& h) {
     fill(h.controllers, show_controllers);
     fill(h.cdp_neighbors, show_cdp_neighbors);
     fill(h.cdp_neighbors_detail, show_cdp_neighbors_detail);
-}
-
-void install_show_handlers(Handlers& handlers, ShowHooks hooks) {
-    add_config_text_arms(hooks);
-    auto shared = std::make_shared<const ShowHooks>(std::move(hooks));
-    handlers.show_commands = [shared](App& app, const std::string& text) { show_commands(app, text, *shared); };
-    handlers.cmd_write_memory = cmd_write_memory;
-    handlers.cmd_erase_startup_config = cmd_erase_startup_config;
 }
 
 }  // namespace velmora

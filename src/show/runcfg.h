@@ -61,8 +61,5 @@ void cmd_erase_startup_config(App& app, const std::string& setting);
 
 // Fills the arms of this folder that `hooks` leaves empty.
 void add_config_text_arms(ShowHooks& hooks);
-// Sets the show, write memory and erase handlers; `hooks` carries the arms
-// that other parts build (the arms of this folder are added).
-void install_show_handlers(Handlers& handlers, ShowHooks hooks = {});
 
 }  // namespace velmora

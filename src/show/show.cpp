@@ -252,9 +252,6 @@ void show_commands(App& app, const std::string& show_text, const ShowHooks& hook
     common_ending(app, run);
 }
 
-void show_commands(App& app, const std::string& show_text) {
-    static const ShowHooks no_hooks;
-    show_commands(app, show_text, no_hooks);
-}
+void show_commands(App& app, const std::string& show_text) { show_commands(app, show_text, app.hooks.shows); }
 
 }  // namespace velmora

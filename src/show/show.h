@@ -7,7 +7,6 @@
 #pragma once
 
 #include <ctime>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,50 +30,9 @@ struct ShowRun {
     ScratchOutput scratch;  // where scratch-route arms print
 };
 
-// The arms that other parts of the simulator build. An arm prints into
-// `run.scratch` (opening it first) or, for the buffer route, appends to
-// `page_buffer`. An arm left empty prints nothing. The program fills one set
-// of hooks at start-up and hands it to every show, for example:
-//   app.handlers.show_commands = [hooks](App& a, const std::string& text) {
-//       show_commands(a, text, hooks);
-//   };
-struct ShowHooks {
-    using Arm = std::function<void(App&, ShowRun&)>;
-
-    // Switch shows.
-    Arm switch_interfaces_trunk, switch_vlan;  // buffer route
-    Arm switch_ip_interface_brief, switch_vlan_membership, switch_vtp_status, switch_mac_address_table;
-    Arm spanning_tree, stp_compute_topology, spanning_tree_vlan, spanning_tree_summary;
-    // Configuration and status texts.
-    Arm running_config_router, interfaces_switch, running_config_switch, protocols;
-    Arm controllers;  // reads run.argument_text ("serial 0")
-    Arm access_list;
-    Arm cdp_neighbors, cdp_neighbors_detail;
-    // IPv6, DHCP.
-    Arm ipv6_rip;  // reads run.text: ipv6 rip or ipv6 protocols
-    Arm ipv6_ospf, ipv6_route, ipv6_interface;
-    Arm ip_dhcp_binding;
-    // Routing.
-    Arm ip_ospf, ip_ospf_neighbor, ip_ospf_database, ip_eigrp_neighbors;
-    Arm ip_bgp, ip_bgp_neighbors, ip_bgp_summary, route_map, ip_eigrp_topology, ip_protocols, ip_route;
-    Arm users, ip_nat_translations;
-    // show interfaces loopback: true when the loopback interface is disabled
-    // (the arm has left its one line in page_buffer and the show ends there);
-    // false to go on with the template engine.
-    std::function<bool(App&, ShowRun&)> interfaces_loopback;
-
-    // DHCP lease of an interface (interface name, device name): address and
-    // mask, "UA" when none. Empty: no lease anywhere.
-    std::function<std::string(App&, const std::string&, const std::string&)> dhcp_interface_address;
-    std::function<std::string(App&, const std::string&, const std::string&)> dhcp_interface_mask;
-
-    // The local time of day; empty: the system clock.
-    std::function<std::tm()> local_time;
-};
-
 // Runs one show command with the arms of `hooks`.
 void show_commands(App& app, const std::string& show_text, const ShowHooks& hooks);
-// Runs one show command; arms that other parts provide print nothing.
+// Runs one show command with the arms of the application's registry.
 void show_commands(App& app, const std::string& show_text);
 
 // True when the dispatcher builds the output of `text` itself or hands it to

@@ -5,6 +5,9 @@
 #include <sstream>
 #include <system_error>
 
+#include <fmt/format.h>
+
+#include "common/app.h"
 #include "common/text.h"
 
 namespace velmora {
@@ -61,36 +64,34 @@ TemplateFile TemplateFile::parse(std::string_view content) {
 }
 
 std::shared_ptr<const TemplateFile> TemplateFile::load(const std::filesystem::path& path) {
-    struct Entry {
-        std::filesystem::file_time_type mtime;
-        std::uintmax_t size = 0;
-        std::shared_ptr<const TemplateFile> file;
-    };
-    // The template file is read-only data: it is parsed once and read again
-    // only when it changed on disk.
-    static std::unordered_map<std::string, Entry> cache;
-
-    std::error_code ec;
-    const auto mtime = std::filesystem::last_write_time(path, ec);
-    const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
-    if (ec) {
-        std::fprintf(stderr, "velmora: show template file %s cannot be read\n", path.string().c_str());
-        cache.erase(path.string());
-        return std::make_shared<const TemplateFile>();
-    }
-    auto it = cache.find(path.string());
-    if (it != cache.end() && it->second.mtime == mtime && it->second.size == size) return it->second.file;
-
     std::ifstream in(path, std::ios::binary);
     std::ostringstream buf;
     buf << in.rdbuf();
     if (!in) {
-        std::fprintf(stderr, "velmora: show template file %s cannot be read\n", path.string().c_str());
+        fmt::print(stderr, "velmora: show template file {} cannot be read\n", path.string());
         return std::make_shared<const TemplateFile>();
     }
-    auto file = std::make_shared<const TemplateFile>(parse(buf.str()));
-    cache[path.string()] = Entry{mtime, size, file};
-    return file;
+    return std::make_shared<const TemplateFile>(parse(buf.str()));
+}
+
+std::shared_ptr<const TemplateFile> show_templates(App& app) {
+    // The template file is read-only data: it is parsed once and read again
+    // only when it changed on disk.
+    AppCaches& c = app.caches;
+    const auto path = app.program_folder / kShowTemplateFile;
+    std::error_code ec;
+    const auto mtime = std::filesystem::last_write_time(path, ec);
+    const auto size = ec ? 0 : std::filesystem::file_size(path, ec);
+    if (ec) {
+        fmt::print(stderr, "velmora: show template file {} cannot be read\n", path.string());
+        c.show_templates.reset();
+        return std::make_shared<const TemplateFile>();
+    }
+    if (c.show_templates && c.show_templates_mtime == mtime && c.show_templates_size == size) return c.show_templates;
+    c.show_templates = TemplateFile::load(path);
+    c.show_templates_mtime = mtime;
+    c.show_templates_size = size;
+    return c.show_templates;
 }
 
 std::vector<const TemplateSection*> TemplateFile::sections(std::string_view text, std::string_view model) const {

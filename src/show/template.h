@@ -32,8 +32,8 @@ struct TemplateSection {
 class TemplateFile {
 public:
     static TemplateFile parse(std::string_view content);
-    // The parsed file, read again only when it changed on disk. A missing or
-    // unreadable file gives an empty template file.
+    // The parsed file. A missing or unreadable file gives an empty template
+    // file.
     static std::shared_ptr<const TemplateFile> load(const std::filesystem::path& path);
 
     // Sections whose key line equals `text`, in file order; the sections for
@@ -48,6 +48,11 @@ private:
     std::vector<TemplateSection> sections_;
     std::unordered_map<std::string, std::vector<std::size_t>> by_key_;
 };
+
+struct App;
+// The show template file of the program folder, kept in the application's
+// caches and read again only when it changed on disk.
+std::shared_ptr<const TemplateFile> show_templates(App& app);
 
 // One template field of a body line: the name (up to the first blank) and the
 // tail (the rest up to the next "$", beginning with that blank), with the tail

@@ -52,7 +52,8 @@ void accepted(SimState& st) {
 bool server_accepted(App& app, const std::string& answer, const ReachQuery& reach) {
     const std::string address = tftp_server_address(app);
     if (answer != address) return false;
-    return !reach || reach(app, address);
+    const ReachQuery& query = reach ? reach : app.hooks.handlers.host_reachable;
+    return !query || query(app, address);
 }
 
 std::string copy_file_name(const std::string& name) { return name + ".txt"; }

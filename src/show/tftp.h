@@ -20,8 +20,8 @@ inline constexpr const char* kTftpRemoteHostQuestion = "Enter address of remote 
 inline constexpr const char* kTftpRemoteDestQuestion = "Enter Destination filename[]:";
 inline constexpr const char* kTftpBackupFile = "backup_cfg_for_router.txt";
 
-// Whether the TFTP server answers at `address`. Empty: the address check
-// alone decides.
+// Whether the TFTP server answers at `address`. Empty: the registry's
+// host_reachable decides, and without it the address check alone.
 using ReachQuery = std::function<bool(App&, const std::string& address)>;
 
 // The learner's answer to the question in current_prompt, taken from the

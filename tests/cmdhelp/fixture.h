@@ -49,7 +49,7 @@ public:
         app.state.tables.select_default_lab();
         // A switch port check adds the port's spanning-tree row, as the
         // switching handler does.
-        app.handlers.stp_add_port = [](App& a) {
+        app.hooks.handlers.stp_add_port = [](App& a) {
             a.db.exec("INSERT INTO port_rows VALUES (?1, ?2)", {a.state.current_device, a.state.current_interface});
         };
         on("R1", kRouter, "#");

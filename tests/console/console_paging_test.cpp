@@ -262,11 +262,12 @@ TEST(Completion, WithoutACompletionTheBlankIsTyped) {
 TEST(Tftp, QuestionStandsAloneAndEnterGoesToItsAnswer) {
     ConsoleRig rig;
     std::vector<std::string> answers;
-    rig.services.tftp_host_answer = [&](console::Console& c) {
-        answers.push_back(std::string(c.box().line(c.box().last_line() - 1)));
-        c.state().current_prompt = "#";
-        c.state().output_text = "Destination is unknown or destination unreachable";
-        c.state().cmd_found = c.state().cmd_accepted = true;
+    rig.services.tftp_host_answer = [&](App& app, std::string_view text) {
+        const std::string_view t = text.substr(0, text.rfind("\r\n"));
+        answers.push_back(std::string(t.substr(t.rfind("\r\n") + 2)));
+        app.state.current_prompt = "#";
+        app.state.output_text = "Destination is unknown or destination unreachable";
+        app.state.cmd_found = app.state.cmd_accepted = true;
     };
     rig.keys("\nenable\ncopy run tftp\n");
     EXPECT_EQ(rig.tail(3), "R1#copy run tftp\nEnter host address:\n");

@@ -143,8 +143,8 @@ ConsoleRig::ConsoleRig(const std::string& mode) {
     };
     services.fill_bgp_from_routing = [this](App&) { ++calls.fill_bgp; };
     services.clear_network = [this](App&) { ++calls.clear_network; };
-    services.isdn_l2_state_update = [this](App&) { ++calls.isdn; };
-    services.frame_l2_state_update = [this](App&) { ++calls.frame; };
+    app.hooks.handlers.isdn_l2_state_update = [this](App&) { ++calls.isdn; };
+    app.hooks.handlers.frame_l2_state_update = [this](App&) { ++calls.frame; };
     services.reload_network = [this](App&, const std::string& path) { calls.reloads.push_back(path); };
 }
 
@@ -154,7 +154,7 @@ void ConsoleRig::setting(const std::string& device, const std::string& name, con
 }
 
 void ConsoleRig::load() {
-    con = std::make_unique<console::Console>(app, services);
+    con = std::make_unique<console::Console>(app);
     con->load();
 }
 

@@ -64,7 +64,7 @@ public:
     ScriptedUi ui;
     FakeInterpreter interp;
     Calls calls;
-    console::ConsoleServices services;
+    console::ConsoleServices& services = app.hooks.console;
     std::unique_ptr<console::Console> con;
 
     // Sets a setting of a device in the settings table.

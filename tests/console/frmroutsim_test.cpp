@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include "common/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/consoleview.h"
@@ -29,6 +30,7 @@ struct Rig {
     QWidget main;
     Rig() {
         app.ui = &ui;
+        install_areas(app.hooks);
         start_database(app.db, test::program_dir(), data_folder(), settings_file("velmora"));
     }
     FrmRoutSim* open() {

@@ -2,6 +2,9 @@
 // script, the answers to questions and the exit status.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "support/testenv.h"
 
 using namespace velmora::test;
@@ -9,6 +12,11 @@ using namespace velmora::test;
 namespace {
 
 fs::path replay() { return program_dir() / "velmora-replay"; }
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 TEST(Replay, StartUnknownLineAndExit) {
     TempEnv env;
@@ -95,6 +103,29 @@ TEST(Replay, HelpAndCompletionAtTheConsole) {
     const std::string want = "\nR1>enable ";
     ASSERT_GE(r.out.size(), want.size());
     EXPECT_EQ(r.out.substr(r.out.size() - want.size()), want) << r.out;
+}
+
+// Whole console sessions kept as golden files: tests/console/golden/NAME.keys
+// typed with --seed 1 (switch mode for names beginning "switch") must print
+// NAME.out exactly. When a change of behaviour is intended, regenerate the
+// file with tools/golden-replay and read the difference before committing.
+TEST(Replay, GoldenSessions) {
+    const fs::path dir = fs::path(VELMORA_TEST_SOURCE_DIR) / "console" / "golden";
+    int sessions = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".keys") continue;
+        ++sessions;
+        const std::string name = entry.path().stem().string();
+        TempEnv env;
+        std::vector<std::string> args = {"--seed", "1"};
+        if (name.rfind("switch", 0) == 0) args.insert(args.end(), {"--mode", "switch"});
+        auto r = run_process(replay(), args, read_file(entry.path()));
+        ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+        fs::path golden = entry.path();
+        golden.replace_extension(".out");
+        EXPECT_EQ(r.out, read_file(golden)) << name;
+    }
+    EXPECT_GE(sessions, 2);
 }
 
 }  // namespace

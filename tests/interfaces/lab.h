@@ -11,7 +11,7 @@
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "interfaces/interfaces.h"
-#include "interpreter/install.h"
+#include "common/areas.h"
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
 #include "support/testenv.h"
@@ -27,7 +27,7 @@ protected:
         app.db.open((env.root() / "db" / "work.db").string());
         app.state.tables.select_default_lab();
         app.state.random.seed(7);
-        install_handlers(app.handlers);
+        install_areas(app.hooks);
         ASSERT_TRUE(set_default(app));
         on("R1", "(config)#");
     }

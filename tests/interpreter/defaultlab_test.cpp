@@ -128,7 +128,7 @@ TEST_F(DefaultLab, TablesOfTheExecutor) {
 TEST_F(DefaultLab, DoShowReachesTheShowCommands) {
     auto& st = app.state;
     app.program_folder = test::program_dir();
-    app.handlers.show_commands = [](App& a, const std::string& text) { show_commands(a, text); };
+    app.hooks.handlers.show_commands = [](App& a, const std::string& text) { show_commands(a, text); };
     type("en");
     type("conf t");
     type("int s1");

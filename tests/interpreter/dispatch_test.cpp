@@ -214,7 +214,7 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         Lab lab;
         auto& st = lab.app.state;
         std::vector<std::string> calls;
-        record_all(lab.app.handlers, calls);
+        record_all(lab.app.hooks.handlers, calls);
         set_setting(lab.app, "R2", "telnetsession_id", "3");
         lab.on(c.device, c.kind, c.prompt);
         st.current_interface = c.iface;
@@ -234,7 +234,7 @@ TEST(Dispatch, ClassWordAndReplies) {
     Lab lab;
     auto& st = lab.app.state;
     std::vector<std::string> calls;
-    record_all(lab.app.handlers, calls);
+    record_all(lab.app.hooks.handlers, calls);
     lab.on("R1", kRouter, "#");
     st.current_dev_cat = "2501";
     lab.type("show clock");
@@ -262,7 +262,7 @@ TEST(Dispatch, ClassWordAndReplies) {
     EXPECT_EQ(lab.answer(), "Command Not Found");
 
     // A VLAN command on a VTP client switch.
-    lab.app.handlers.vtp_allows_vlan_config = [](App&) { return false; };
+    lab.app.hooks.handlers.vtp_allows_vlan_config = [](App&) { return false; };
     lab.on("2950", kSwitch, "(config)#");
     lab.type("vlan 20");
     EXPECT_EQ(lab.answer(), "switch should be either in server or transparent mode to configure vlan");
@@ -290,8 +290,8 @@ TEST(Dispatch, PingIpv6Replies) {
     };
     for (const auto& c : cases) {
         Lab lab;
-        lab.app.handlers.check_ipv6_address = [](App&, S) { return true; };
-        lab.app.handlers.cmd_ping_ipv6 = [&](App&, std::string& target) {
+        lab.app.hooks.handlers.check_ipv6_address = [](App&, S) { return true; };
+        lab.app.hooks.handlers.cmd_ping_ipv6 = [&](App&, std::string& target) {
             target = c.target;
             return c.reachable;
         };
@@ -305,9 +305,9 @@ TEST(Dispatch, Subinterfaces) {
     Lab lab;
     auto& st = lab.app.state;
     std::vector<std::string> calls;
-    record_all(lab.app.handlers, calls);
+    record_all(lab.app.hooks.handlers, calls);
     bool has_address = true;
-    lab.app.handlers.interface_has_address_or_map = [&](App&) { return has_address; };
+    lab.app.hooks.handlers.interface_has_address_or_map = [&](App&) { return has_address; };
     lab.on("R1", kRouter, "(config)#");
     lab.type("interface serial 0.1 point-to-point");
     EXPECT_EQ(lab.answer(),
@@ -323,7 +323,7 @@ TEST(Dispatch, Subinterfaces) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "cmd_create_subinterface");
     // An address on a subinterface that is in use elsewhere.
-    lab.app.handlers.subint_address_in_use = [](App&, S) { return true; };
+    lab.app.hooks.handlers.subint_address_in_use = [](App&, S) { return true; };
     lab.type("ip address 10.0.0.1 255.0.0.0");
     EXPECT_EQ(lab.answer(), "This address is already assigned.Please choose another Address");
 }

@@ -60,7 +60,7 @@ TEST(Executor, RefusalsLeaveTheSettings) {
     lab.type("switchport access vlan 30");
     EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_vlan"), "30");
 
-    lab.app.handlers.ip_address_in_use = [](App&, const std::string& a, const std::string&, const std::string&) {
+    lab.app.hooks.handlers.ip_address_in_use = [](App&, const std::string& a, const std::string&, const std::string&) {
         return a == "10.0.0.1";
     };
     lab.on("WS1", kHost, ":");
@@ -72,11 +72,11 @@ TEST(Executor, RefusalsLeaveTheSettings) {
 TEST(Executor, HostAddressReachesTheInterfaceServices) {
     Lab lab;
     std::vector<std::string> calls;
-    lab.app.handlers.set_interface_address = [&](App&, const std::string& a, const std::string& m,
+    lab.app.hooks.handlers.set_interface_address = [&](App&, const std::string& a, const std::string& m,
                                                  const std::string& d, const std::string& i) {
         calls.push_back("set " + a + " " + m + " " + d + " " + i);
     };
-    lab.app.handlers.eth_iplist_add_device = [&](App&, const std::string& a, const std::string& m) {
+    lab.app.hooks.handlers.eth_iplist_add_device = [&](App&, const std::string& a, const std::string& m) {
         calls.push_back("lan " + a + " " + m);
     };
     lab.on("WS1", kHost, ":");
@@ -88,7 +88,7 @@ TEST(Executor, InterfaceRangeMembers) {
     Lab lab;
     auto& st = lab.app.state;
     lab.app.db.exec("INSERT INTO vlan_info VALUES (20, 'lab', 3)");
-    lab.app.handlers.cmd_interface_range = [](App& app) {
+    lab.app.hooks.handlers.cmd_interface_range = [](App& app) {
         app.state.range_first = 3;
         app.state.range_last = 4;
         for (int i = 3; i <= 4; ++i) app.state.range_interfaces[i] = "fastethernet0/" + std::to_string(i);
@@ -150,9 +150,9 @@ TEST(Executor, LoopbackInterfaceIsCreatedOnce) {
 TEST(Executor, RemovalsCallTheirServices) {
     Lab lab;
     std::vector<std::string> calls;
-    lab.app.handlers.delete_static_routes = [&](App&, const std::string& d) { calls.push_back("routes " + d); };
-    lab.app.handlers.cmd_ipv6_unicast_routing = [&](App&) { calls.push_back("unicast"); };
-    lab.app.handlers.cmd_no_port_security = [&](App&, const std::vector<std::string>& names, const std::string& col) {
+    lab.app.hooks.handlers.delete_static_routes = [&](App&, const std::string& d) { calls.push_back("routes " + d); };
+    lab.app.hooks.handlers.cmd_ipv6_unicast_routing = [&](App&) { calls.push_back("unicast"); };
+    lab.app.hooks.handlers.cmd_no_port_security = [&](App&, const std::vector<std::string>& names, const std::string& col) {
         std::string c = "nosec " + col;
         for (auto& n : names) c += " " + n;
         calls.push_back(c);

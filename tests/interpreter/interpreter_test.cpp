@@ -152,11 +152,11 @@ TEST(Interpreter, DoRunsExecCommandsAndKeepsTheMode) {
     auto& st = lab.app.state;
     std::vector<std::string> shows;
     int writes = 0;
-    lab.app.handlers.show_commands = [&](App& app, const std::string& text) {
+    lab.app.hooks.handlers.show_commands = [&](App& app, const std::string& text) {
         shows.push_back(text);
         app.state.current_interface = "ethernet0";  // a show may point elsewhere
     };
-    lab.app.handlers.cmd_write_memory = [&](App&) { ++writes; };
+    lab.app.hooks.handlers.cmd_write_memory = [&](App&) { ++writes; };
     lab.on("R1", kRouter, "(config)#");
     lab.type("int s1");
     ASSERT_EQ(st.current_prompt, "(config-if)#");
@@ -273,7 +273,7 @@ TEST(Interpreter, InterfaceModeGoesToTheInterfaceExecutorOnRoutersOnly) {
     Lab lab;
     auto& st = lab.app.state;
     std::vector<std::string> calls;
-    lab.app.handlers.interface_cmd_apply = [&](App& app, const std::vector<std::string>& cols, const std::string& text) {
+    lab.app.hooks.handlers.interface_cmd_apply = [&](App& app, const std::vector<std::string>& cols, const std::string& text) {
         std::string c = text + "|";
         for (auto& x : cols) c += x + ",";
         c += "|" + app.state.arg_values[0] + "," + app.state.arg_values[1];

@@ -155,7 +155,7 @@ TEST(Placeholders, RulesThatSetVariables) {
     EXPECT_EQ(st.arg_values[1], "uplink to R2");
 
     // IPv6 forms: the prefix check's answer is kept, an empty one refuses.
-    lab.app.handlers.check_ipv6_prefix = [](App&, const std::string& a, const std::string& l) {
+    lab.app.hooks.handlers.check_ipv6_prefix = [](App&, const std::string& a, const std::string& l) {
         return l == "64" ? a + "/full" : std::string();
     };
     EXPECT_TRUE(eval_placeholder(lab.app, "<ipv6-prefix/prefixlength>", "2001::1/64"));
@@ -182,7 +182,7 @@ TEST(Placeholders, SwitchPorts) {
     Lab lab(all_rules_tree());
     auto& st = lab.app.state;
     int stp_rows = 0;
-    lab.app.handlers.stp_add_port = [&](App&) { ++stp_rows; };
+    lab.app.hooks.handlers.stp_add_port = [&](App&) { ++stp_rows; };
     st.command_words[0] = "interface";
     st.command_words[1] = "fastethernet";
     EXPECT_TRUE(eval_placeholder(lab.app, "<PNUM>", "0/12"));

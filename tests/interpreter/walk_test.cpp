@@ -74,7 +74,7 @@ TEST(Walk, VlanAmongSeveralSecondWords) {
     Lab lab(tree_of(kTree));
     auto& st = lab.app.state;
     std::string shown;
-    lab.app.handlers.show_commands = [&](App&, const std::string& t) { shown = t; };
+    lab.app.hooks.handlers.show_commands = [&](App&, const std::string& t) { shown = t; };
     lab.on("R1", kRouter, "(config)#");
     lab.type("show vlan 77");
     EXPECT_EQ(st.command_words[1], "vlan");
@@ -135,7 +135,7 @@ TEST(Walk, Eui64AddressIsFound) {
     Lab lab(tree_of(kTree));
     auto& st = lab.app.state;
     std::string rest_seen;
-    lab.app.handlers.check_ipv6_eui64_prefix = [&](App&, const std::string& a, const std::string& r) {
+    lab.app.hooks.handlers.check_ipv6_eui64_prefix = [&](App&, const std::string& a, const std::string& r) {
         rest_seen = r;
         return a + "full";
     };
@@ -152,7 +152,7 @@ TEST(Walk, ExecutorChoiceAndOptionalWords) {
     Lab lab(tree_of(kTree));
     auto& st = lab.app.state;
     std::vector<std::string> iface;
-    lab.app.handlers.interface_cmd_apply = [&](App&, const std::vector<std::string>& cols, const std::string& text) {
+    lab.app.hooks.handlers.interface_cmd_apply = [&](App&, const std::vector<std::string>& cols, const std::string& text) {
         iface.push_back(text + ":" + (cols.empty() ? "" : cols[0]));
     };
     lab.on("R1", kRouter, "(config)#");

@@ -9,6 +9,7 @@
 
 #include <fstream>
 
+#include "common/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/frmroutsim.h"
@@ -26,6 +27,7 @@ struct Rig {
     QWidget main;
     Rig() {
         app.ui = &ui;
+        install_areas(app.hooks);
         app.program_folder = test::program_dir();
         app.data_folder = data_folder();
         start_database(app.db, test::program_dir(), data_folder(), settings_file("velmora"));

@@ -1,6 +1,7 @@
 // Running configuration, switch interface status, CDP, protocols,
 // controllers, write memory and erase.
 #include "show/runcfg.h"
+#include "show/install.h"
 
 #include <gtest/gtest.h>
 
@@ -338,8 +339,8 @@ TEST(GigabitInterfaceName, Rewrites) {
 }
 
 TEST_F(ConfigTexts, InstalledHandlersReachTheArms) {
-    Handlers h;
-    install_show_handlers(h, {});
+    install_show(app_.hooks);
+    const Handlers& h = app_.hooks.handlers;
     ASSERT_TRUE(h.show_commands && h.cmd_write_memory && h.cmd_erase_startup_config);
     app_.state.page_buffer.clear();
     h.show_commands(app_, "show Router protocols");

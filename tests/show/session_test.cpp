@@ -10,6 +10,7 @@
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
 #include "show/runcfg.h"
+#include "common/areas.h"
 #include "show/tftp.h"
 #include "support/testenv.h"
 
@@ -26,7 +27,7 @@ protected:
         app_.data_folder = env_.data_home() / "velmora";
         app_.state.tables.select_default_lab();
         ASSERT_TRUE(set_default(app_));
-        install_show_handlers(app_.handlers);
+        install_areas(app_.hooks);
         on("R1", "#");
     }
     void on(const std::string& device, const std::string& prompt) {

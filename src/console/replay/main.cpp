@@ -1,13 +1,14 @@
 // velmora-replay: the console without its window, driven by a key script.
 //
 //   velmora-replay [--mode network|router|switch] [--open FILE.exp] [--load FILE.con]
-//                  [--lab TITLE] [--save FILE.con] [--answers yes,no,...] < script
+//                  [--lab TITLE] [--save FILE.con] [--answers yes,no,...] [--seed N] < script
 //
 // Starts as the simulator does, on a private copy of the database in a
 // temporary data folder, loads the console in the chosen mode, types the
 // script and prints the console text with line ends as "\n". Message boxes go
 // to standard error; questions take the next of --answers, and a question with
-// no answer left ends the run with status 3.
+// no answer left ends the run with status 3. --seed N seeds the random
+// generator (the generated MAC addresses) so that runs repeat exactly.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +21,7 @@
 #include "common/app.h"
 #include "common/paths.h"
 #include "common/startup.h"
-#include "interpreter/install.h"
+#include "common/areas.h"
 #include "interpreter/tree.h"
 #include "common/text.h"
 #include "console/console.h"
@@ -55,7 +56,7 @@ int usage(const std::string& why) {
     std::fprintf(stderr,
                  "velmora-replay: %s\n"
                  "usage: velmora-replay [--mode network|router|switch] [--open FILE.exp] [--load FILE.con]\n"
-                 "                      [--lab TITLE] [--save FILE.con] [--answers yes,no,...] < script\n",
+                 "                      [--lab TITLE] [--save FILE.con] [--answers yes,no,...] [--seed N] < script\n",
                  why.c_str());
     return 2;
 }
@@ -100,6 +101,7 @@ void load_network_file(App& app, console::Console& con, const std::string& file,
 
 int main(int argc, char** argv) {
     std::string mode = "network", open_file, load_file, lab, save_file;
+    std::optional<unsigned long> seed;
     ReplayUi ui;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -120,6 +122,11 @@ int main(int argc, char** argv) {
             if (!value(lab)) return usage("--lab takes a lab title");
         } else if (a == "--save") {
             if (!value(save_file)) return usage("--save takes a file");
+        } else if (a == "--seed") {
+            std::string n;
+            if (!value(n) || n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 9)
+                return usage("--seed takes a number");
+            seed = std::stoul(n);
         } else if (a == "--answers") {
             if (!value(answers)) return usage("--answers takes a list");
             std::size_t from = 0;
@@ -163,7 +170,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    install_handlers(app.handlers);
+    install_areas(app.hooks);
+    if (seed) app.state.random.seed(*seed);
     app.state.router_sim_mode = mode == "router";
     app.state.switch_sim_mode = mode == "switch";
     console::Console con(app);

@@ -58,7 +58,7 @@ QPixmap banner(const QSize& size, const QString& title, const QColor& from, cons
 
 }  // namespace
 
-FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices services)
+FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     : app_(app), main_window_(main_window) {
     setObjectName("frmRoutSim");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -168,7 +168,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices 
         else missing("Load Config");
     });
     connect(Command3, &QPushButton::clicked, this, [this] {
-        if (show_network_diagram) show_network_diagram();
+        if (app_.hooks.windows.show_network_diagram) app_.hooks.windows.show_network_diagram(app_);
         else missing("The network diagram");
     });
     connect(Command6, &QPushButton::clicked, this, [this] { lab_manual_click(); });
@@ -177,8 +177,8 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices 
 
     // Form_Load.
     restore_window_placement();
-    services.hide_tooltips = [this] { hide_tooltips(); };
-    console_ = std::make_unique<console::Console>(app_, std::move(services));
+    console_ = std::make_unique<console::Console>(app_);
+    console_->hide_tooltips = [this] { hide_tooltips(); };
     clock_date_ = QDate::currentDate();
     timer1_ = new QTimer(this);
     timer1_->setInterval(1000);
@@ -285,12 +285,12 @@ void FrmRoutSim::lab_manual_click() {
         if (app_.ui) app_.ui->message("Lab Manual is already opened , it's in minimized mode");
         return;
     }
-    if (!open_lab_manual) {
+    if (!app_.hooks.windows.open_lab_manual) {
         missing("The lab manual");
         return;
     }
     s.lab_manual_from_console = true;
-    open_lab_manual();
+    app_.hooks.windows.open_lab_manual(app_);
     s.lab_manual_open = true;
 }
 
@@ -362,7 +362,7 @@ void FrmRoutSim::closeEvent(QCloseEvent* e) {
             main_window_->setEnabled(true);
             main_window_->show();
         }
-        if (close_other_windows) close_other_windows();
+        if (app_.hooks.windows.close_other_windows) app_.hooks.windows.close_other_windows(app_);
         emit closed();
     }
     e->accept();

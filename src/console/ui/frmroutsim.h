@@ -24,20 +24,19 @@ class ConsoleView;
 class FrmRoutSim : public QWidget {
     Q_OBJECT
 public:
-    FrmRoutSim(App& app, QWidget* main_window, console::ConsoleServices services = console::ConsoleServices::standard());
+    FrmRoutSim(App& app, QWidget* main_window);
     ~FrmRoutSim() override;
 
     console::Console& console() { return *console_; }
     ConsoleView* consoleView() const { return text1_; }
 
-    // What the window's buttons open, wired by the parts of the simulator
-    // that own them; a button whose action is missing says so.
+    // The file buttons, wired by the network files' window part; the
+    // diagram and lab manual buttons and the closing of the windows they
+    // opened go through the registry's window hooks. A button whose action
+    // is missing says so.
     std::function<void()> open_exported_file;
     std::function<void()> save_config;
     std::function<void()> load_config;
-    std::function<void()> show_network_diagram;
-    std::function<void()> open_lab_manual;
-    std::function<void()> close_other_windows;
 
     QPushButton* cmdOpenExp = nullptr;
     QPushButton* Command1 = nullptr;

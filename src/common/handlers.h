@@ -1,8 +1,9 @@
 // The command handlers that the interpreter reaches: the dispatch of an
 // accepted command, the executors and the services the placeholder rules and
-// the generic executor call. Each subsystem fills the members it builds; an
-// empty member means "not built yet": the command is accepted with no reply,
-// and a question gets the neutral answer noted beside it.
+// the generic executor call. Each area fills the members it builds from its
+// installer (registry.h); an empty member means "not built yet": the command
+// is accepted with no reply, and a question gets the neutral answer noted
+// beside it.
 //
 // Every handler gets the application first. "line" is the typed command line
 // as the dispatch holds it; handlers split it at single blanks.
@@ -52,6 +53,9 @@ struct Handlers {
     std::function<void(App&)> cmd_telnet;
     std::function<void(App&)> cmd_resume;
     std::function<void(App&)> cmd_clear_arp_cache;
+    // Whether a host answers at `address` from the console device (the TFTP
+    // server test). Empty: the address check alone decides.
+    std::function<bool(App&, Line address)> host_reachable;
 
     // ---------------------------------------------------- routing protocols
     std::function<void(App&)> cmd_no_router;

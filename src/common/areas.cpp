@@ -1,0 +1,21 @@
+// The one place that knows every area. An area adds its installer here and
+// nothing else outside its own folder.
+#include "common/areas.h"
+
+#include "console/console.h"
+#include "interfaces/install.h"
+#include "interpreter/install.h"
+#include "networkfiles/install.h"
+#include "show/install.h"
+
+namespace velmora {
+
+void install_areas(Registry& registry) {
+    install_interpreter(registry);
+    console::install_console(registry);
+    install_networkfiles(registry);
+    install_interfaces(registry);
+    install_show(registry);
+}
+
+}  // namespace velmora

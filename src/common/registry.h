@@ -1,0 +1,121 @@
+// How an area plugs into the simulator. The registry holds every hook the
+// core calls into an area: the command handlers of the interpreter, the arms
+// of the show dispatcher, the services of the console and the hooks of the
+// windows. Each area has one installer (`install_interfaces`, `install_show`,
+// ...) that fills the members it builds; `install_areas` (areas.h) calls them
+// all, and the programs, the benchmarks and the tests start from it.
+//
+// An empty member means "not built yet": the caller does without it, as
+// noted beside each member.
+#pragma once
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/handlers.h"
+
+namespace velmora {
+
+struct App;
+struct ShowRun;  // show/show.h
+namespace console {
+class Console;  // console/console.h
+}
+
+// The arms of the show dispatcher that areas build. An arm prints into
+// `run.scratch` (opening it first) or, for the buffer route, appends to
+// `page_buffer`. An arm left empty prints nothing.
+struct ShowHooks {
+    using Arm = std::function<void(App&, ShowRun&)>;
+
+    // Switch shows.
+    Arm switch_interfaces_trunk, switch_vlan;  // buffer route
+    Arm switch_ip_interface_brief, switch_vlan_membership, switch_vtp_status, switch_mac_address_table;
+    Arm spanning_tree, stp_compute_topology, spanning_tree_vlan, spanning_tree_summary;
+    // Configuration and status texts.
+    Arm running_config_router, interfaces_switch, running_config_switch, protocols;
+    Arm controllers;  // reads run.argument_text ("serial 0")
+    Arm access_list;
+    Arm cdp_neighbors, cdp_neighbors_detail;
+    // IPv6, DHCP.
+    Arm ipv6_rip;  // reads run.text: ipv6 rip or ipv6 protocols
+    Arm ipv6_ospf, ipv6_route, ipv6_interface;
+    Arm ip_dhcp_binding;
+    // Routing.
+    Arm ip_ospf, ip_ospf_neighbor, ip_ospf_database, ip_eigrp_neighbors;
+    Arm ip_bgp, ip_bgp_neighbors, ip_bgp_summary, route_map, ip_eigrp_topology, ip_protocols, ip_route;
+    Arm users, ip_nat_translations;
+    // show interfaces loopback: true when the loopback interface is disabled
+    // (the arm has left its one line in page_buffer and the show ends there);
+    // false to go on with the template engine.
+    std::function<bool(App&, ShowRun&)> interfaces_loopback;
+
+    // DHCP lease of an interface (interface name, device name): address and
+    // mask, "UA" when none. Empty: no lease anywhere.
+    std::function<std::string(App&, const std::string&, const std::string&)> dhcp_interface_address;
+    std::function<std::string(App&, const std::string&, const std::string&)> dhcp_interface_mask;
+
+    // The local time of day; empty: the system clock.
+    std::function<std::tm()> local_time;
+};
+
+// What the console calls outside itself. Help and completion write the
+// console and are filled by the console's own installer; the others by the
+// areas that own them.
+struct ConsoleHooks {
+    // The interpreter: works on the typed line of app.state and leaves the
+    // result flags, the reply, the prompt and the page output. Empty: every
+    // line is "Command Not Found".
+    std::function<void(App&)> interpret;
+
+    // "?" on an empty line and after text; both write the console and send an
+    // Up. Empty: the "?" is typed into the line.
+    std::function<void(console::Console&)> help_list_mode_commands;
+    std::function<void(console::Console&, std::string& line)> help_context;
+    // Tab and Space completion of the last word: leaves the console's
+    // completion result and its list of possible completions. Empty: no
+    // completion.
+    std::function<void(console::Console&, std::string& line)> complete_command_line;
+    std::function<void(console::Console&, const std::string& line)> list_first_word_completions;
+    std::function<void(console::Console&, const std::string& line)> list_completions;
+
+    // Answers to the questions of a TFTP copy; each reads the typed answer
+    // from the console text and leaves the reply, the flags and the prompt.
+    std::function<void(App&, std::string_view console_text)> tftp_host_answer;
+    std::function<void(App&, std::string_view console_text)> tftp_dest_filename_answer;
+    std::function<void(App&, std::string_view console_text)> tftp_remote_host_answer;
+    std::function<void(App&, std::string_view console_text)> copy_tftp_running_config;
+
+    // The network: the reset to the default lab (which also chooses the
+    // console device), the BGP tables from the routing tables, the clearing
+    // of the loaded network, and reload answered No on a loaded network,
+    // which reads the network back from the file it was loaded from.
+    std::function<void(App&)> reset_default_lab;
+    std::function<void(App&)> fill_bgp_from_routing;
+    std::function<void(App&)> clear_network;
+    std::function<void(App&, const std::string& path)> reload_network;
+};
+
+// What the windows open that other areas build (manuals, labs, diagram,
+// designer, help). Empty: the window says the feature is not in this build.
+struct WindowHooks {
+    using Open = std::function<void(App&)>;
+    // Main window menus.
+    Open open_network_designer, open_networking_essentials, open_lab_exercises, open_help_contents,
+        open_disclaimer;
+    // Console window buttons.
+    Open show_network_diagram, open_lab_manual;
+    // Run when the console window closes: the windows it opened go with it.
+    Open close_other_windows;
+};
+
+struct Registry {
+    Handlers handlers;
+    ShowHooks shows;
+    ConsoleHooks console;
+    WindowHooks windows;
+};
+
+}  // namespace velmora

@@ -1,0 +1,16 @@
+#include "networkfiles/install.h"
+
+#include "networkfiles/loaders.h"
+#include "networkfiles/network.h"
+
+namespace velmora {
+
+void install_networkfiles(Registry& registry) {
+    ConsoleHooks& c = registry.console;
+    c.reset_default_lab = [](App& app) { set_default(app); };
+    c.fill_bgp_from_routing = [](App& app) { fill_bgp_from_routing(app); };
+    c.clear_network = [](App& app) { delcolumn(app); };
+    c.reload_network = [](App& app, const std::string& path) { reload_loaded_network(app, path); };
+}
+
+}  // namespace velmora
