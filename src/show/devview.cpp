@@ -158,4 +158,19 @@ std::optional<std::string> DeviceView::ospf_value(std::string_view int_name, std
     return (*row)[static_cast<std::size_t>(c)];
 }
 
+std::optional<std::string> DeviceView::routing_value(std::string_view int_name, std::string_view column) {
+    if (!routing_) {
+        const auto& t = app_.state.tables;
+        routing_ = joined_rows(
+            app_.db, fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid", Db::ident(t.rout_dev_table)),
+            "dev_no", fmt::format("SELECT * FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.route_ip_table)),
+            device_, false);
+    }
+    const auto* row = routing_->find("int_name", int_name);
+    if (!row) return std::nullopt;
+    const int c = routing_->column(column);
+    if (c < 0) return std::nullopt;
+    return (*row)[static_cast<std::size_t>(c)];
+}
+
 }  // namespace velmora

@@ -72,6 +72,10 @@ public:
     // The OSPF view (OSPF device table joined with the OSPF interface table)
     // of the device; a column by name, nothing when row or column is missing.
     std::optional<std::string> ospf_value(std::string_view int_name, std::string_view column);
+    // The routing view (routing device table joined with the routing
+    // interface table) likewise: the interface's generated MAC address
+    // lives there, beside the address it was made for.
+    std::optional<std::string> routing_value(std::string_view int_name, std::string_view column);
 
 private:
     void find_column();
@@ -90,6 +94,7 @@ private:
     std::string setting_sql_;
     std::optional<RowSet> interfaces_;
     std::optional<RowSet> ospf_;
+    std::optional<RowSet> routing_;
 };
 
 }  // namespace velmora

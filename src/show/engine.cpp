@@ -70,6 +70,22 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
             out += f.tail;
             continue;
         }
+        if (pvc && f.name == "pvc_status") {
+            // The PVC is active while its interface is up.
+            out += env.dev.interface_value(run.dlci_interface, "line").value_or("") == "up" ? "ACTIVE" : "INACTIVE";
+            out += f.tail;
+            continue;
+        }
+        // The fields that describe the interface shown as a whole.
+        if (!pvc && !switchport && env.app.state.device_kind != kSwitch) {
+            if (std::optional<std::string> v = interface_field(env, iface, f.name)) {
+                if (!v->empty()) {
+                    out += *v;
+                    out += f.tail;
+                }
+                continue;
+            }
+        }
 
         std::string key(f.name);
         std::string default_value;
@@ -136,6 +152,14 @@ std::string interface_line(ShowEnv& env, std::string_view line, const std::strin
 
     for (const TemplateField& f : fields) {
         auto fits = [&](std::size_t len) { return f.tail_column >= out.size() + len; };
+
+        if (std::optional<std::string> v = interface_field(env, iface, f.name)) {
+            if (!v->empty()) {
+                out += *v;
+                out += f.tail;
+            }
+            continue;
+        }
 
         const DeviceView::Setting s = env.dev.setting(f.name);
         if (s.kind == DeviceView::Setting::NoColumn) continue;

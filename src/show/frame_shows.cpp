@@ -105,7 +105,8 @@ void serial_setup(ShowEnv& env) {
             buf += "ip address " + env.dev.interface_value(iface, "ip_address").value_or("") + kCrLf;
             buf += "encapsulation frame-relay";
             buf += kCrLf;
-            buf += "no shut";
+            // The state the interface is in.
+            buf += env.dev.interface_value(iface, "shutdown").value_or("") == "up" ? "no shut" : "shutdown";
             buf += kCrLf;
             buf += "!";
         }

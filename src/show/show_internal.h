@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,17 @@ void run_template_engine(ShowEnv& env);
 std::string engine_line(ShowEnv& env, std::string_view line);
 // One body line with its fields filled for an interface of the per-interface arm.
 std::string interface_line(ShowEnv& env, std::string_view line, const std::string& interface_name);
+
+// Fields that describe a router interface as a whole ("if_state",
+// "if_hardware", "if_address", "if_prefix", "if_description", "if_mtu",
+// "if_encapsulation", "if_keepalive", "if_modem", "mac_addr"): the text, ""
+// when the line it makes is left out (no address, no description), nothing
+// when the name is none of these or the interface has no row.
+std::optional<std::string> interface_field(ShowEnv& env, const std::string& interface_name, std::string_view name);
+// "serial0" -> "Serial0", "fastethernet0/0" -> "FastEthernet0/0".
+std::string interface_display_name(std::string_view interface_name);
+// The interface's MAC address: the one show arp prints for its address.
+std::string interface_mac(ShowEnv& env, const std::string& interface_name);
 
 // Frame-relay, history, clock and session shows.
 bool pvc_setup(ShowEnv& env);  // false: the show ended early

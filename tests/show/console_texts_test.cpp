@@ -39,7 +39,8 @@ void check(const Case& c) {
     SCOPED_TRACE(c.what);
     const std::string prompted = c.read_back;
     const std::string typed = prompted.substr(prompted.find_first_of("#>") + 1);
-    const std::string out = console(c.script + typed + "\n", c.mode);
+    // Blanks after the command page through a long answer.
+    const std::string out = console(c.script + typed + "\n   ", c.mode);
     const std::string answer = after(out, c.read_back);
     ASSERT_FALSE(answer.empty()) << out;
     for (const auto& p : c.present) EXPECT_NE(answer.find(p), std::string::npos) << "missing: " << p << "\n" << answer;
@@ -67,6 +68,57 @@ TEST(ConsoleTexts, InterfaceStateFollowsShutdownAndNoShutdown) {
          {"(down)"}},
     };
     for (const Case& c : cases) check(c);
+}
+
+TEST(ConsoleTexts, InterfaceShowsReadWhatWasConfigured) {
+    const std::vector<Case> cases = {
+        {"serial: encapsulation, bandwidth, description and state",
+         "router",
+         "en\nconf t\ninterface serial 0\nencapsulation ppp\nbandwidth 64\ndescription uplink\nno shutdown\nend\n",
+         "R1#show interfaces serial 0",
+         {"\nSerial0 is up, line protocol is up\n", "\n  Description: uplink\n",
+          "\n  MTU 1500 bytes, BW 64 Kbit, DLY 20000 usec,\n", "\n  Encapsulation PPP, loopback not set\n",
+          "DCD=up  DSR=up  DTR=up  RTS=up  CTS=up"},
+         {"HDLC", "1544", "Internet address"}},
+        {"a serial left shut down says so",
+         "router",
+         "en\n",
+         "R1#show interfaces serial 1",
+         {"\nSerial1 is administratively down, line protocol is down\n", "\n  Encapsulation HDLC,",
+          "DCD=down"},
+         {"Description", "DCD=up"}},
+        {"frame relay on the serial and its PVC",
+         "router",
+         "en\nconf t\ninterface serial 0\nencapsulation frame-relay\nframe-relay lmi-type ansi\nexit\n"
+         "interface serial 0.1 point-to-point\nframe-relay interface-dlci 103\nend\nshow frame-relay pvc 103\n",
+         "R1#show frame-relay pvc 103",
+         {"PVC STATUS = INACTIVE , INTERFACE = serial0"}},
+        {"loopback: its name and address",
+         "router",
+         "en\nconf t\ninterface loopback 0\nip address 1.1.1.1 255.255.255.255\nend\n",
+         "R1#show interfaces loopback 0",
+         {"\nLoopback0 is up, line protocol is up\n", "\n  Internet address is 1.1.1.1/32\n"},
+         {"UA"}},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// One interface has one MAC address: show interfaces prints the address that
+// show arp lists for the interface, and its address in prefix form.
+TEST(ConsoleTexts, OneMacAddressPerInterface) {
+    const std::string out = console(
+        "en\nconf t\ninterface ethernet 0\nip address 10.1.1.1 255.255.255.0\nno shutdown\nend\nshow arp\n"
+        "show interfaces ethernet 0\n");
+    const std::string arp = after(out, "R1#show arp");
+    const auto at = arp.find("Internet   10.1.1.1          120        ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string mac = arp.substr(at + 40, 14);
+    EXPECT_EQ(mac.substr(0, 10), "00A0.c914.");
+    const std::string iface = after(out, "R1#show interfaces ethernet 0");
+    EXPECT_NE(iface.find("\n  Hardware is Lance, address is " + mac + " (bia " + mac + ")\n"), std::string::npos)
+        << iface;
+    EXPECT_NE(iface.find("\n  Internet address is 10.1.1.1/24\n"), std::string::npos) << iface;
+    EXPECT_EQ(iface.find("00a0.c914.0a01"), std::string::npos) << iface;
 }
 
 TEST(ConsoleTexts, OnlyOspfProcessOneIsAccepted) {

@@ -107,7 +107,10 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
             if (s.key == "show Switch interfaces FastEthernet port_num switchport")
                 app_.state.command_words = {"show", "interfaces", "FastEthernet", "", "switchport"};
             const auto out = show(s.key);
-            std::size_t want = s.body.size();
+            // Lines that say what is configured are left out where nothing
+            // is: the default lab has no addresses and no descriptions.
+            std::size_t want = 0;
+            for (const std::string& line : s.body) want += line != "$if_address" && line != "$if_description";
             if (per_interface.count(s.key)) want *= 3;  // R1 has three interfaces
             EXPECT_EQ(out.size(), want);
         }

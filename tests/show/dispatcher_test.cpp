@@ -113,6 +113,7 @@ TEST_F(Dispatcher, SerialInterfaceShowListsSubinterfacesBeforeTheTemplate) {
         "INSERT INTO frame_map (subint_num, subint_ip, subint_mask, dlci_num, ref, shutdown, description) "
         "VALUES ('1', '10.2.2.1', '255.255.255.252', 102, 1, 1, 'to R2'), ('2', 'UA', 'UA', 0, 1, 0, 'UA'), "
         "('NA', 'NA', 'NA', 300, 1, 1, 'UA')");
+    exec("UPDATE int_det SET shutdown = 'up' WHERE int_name = 'serial0'");  // no shutdown was given
     app_.state.current_interface = "serial0";
     show("show Router interfaces serial", "show interfaces serial 0", {"show", "interfaces", "serial"});
     EXPECT_EQ(lines(), (std::vector<std::string>{
@@ -122,6 +123,11 @@ TEST_F(Dispatcher, SerialInterfaceShowListsSubinterfacesBeforeTheTemplate) {
                            "no shut", "!", "interface serial0.2 Point-to-Point", "description Unassigned",
                            "ip address Unassigned mask address Unassigned", "frame-relay interface-dlci Unassigned",
                            "shutdown", "!"}));  // the template's $int_name is dropped: the subinterface mark is set
+    // The main interface's block says the state it is in.
+    exec("UPDATE int_det SET shutdown = 'down' WHERE int_name = 'serial0'");
+    show("show Router interfaces serial", "show interfaces serial 0", {"show", "interfaces", "serial"});
+    ASSERT_GT(lines().size(), 3u);
+    EXPECT_EQ(lines()[3], "shutdown");
 
     app_.state.current_interface = "serial1";
     show("show Router interfaces serial", "show interfaces serial 1", {"show", "interfaces", "serial"});

@@ -1,0 +1,218 @@
+// Template fields that describe one router interface as a device of the 12.x
+// era prints it, computed from the interface's row, its routing row and the
+// ARP table, so that every interface section agrees with what was configured:
+// the state line, the hardware line with the interface's own MAC address,
+// the address with its prefix length, the description, bandwidth,
+// encapsulation, keepalive and the modem signals of a serial line.
+#include <fmt/format.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/text.h"
+#include "show/show_internal.h"
+
+namespace velmora::show_detail {
+
+namespace {
+
+enum class Kind { Ethernet, FastEthernet, Gigabit, Serial, Loopback, Bri, Other };
+
+Kind kind_of(std::string_view iface) {
+    const std::string n = to_lower(iface);
+    auto starts = [&](const char* p) { return n.rfind(p, 0) == 0; };
+    if (starts("fastethernet")) return Kind::FastEthernet;
+    if (starts("gigabitethernet")) return Kind::Gigabit;
+    if (starts("ethernet")) return Kind::Ethernet;
+    if (starts("serial")) return Kind::Serial;
+    if (starts("loopback")) return Kind::Loopback;
+    if (starts("bri") || starts("isdnbri")) return Kind::Bri;
+    return Kind::Other;
+}
+
+bool unset(const std::string& v) { return v.empty() || v == " " || v == "UA" || v == "NA" || v == "Not Set"; }
+
+// Four numbers of a dotted value, or nothing.
+std::optional<std::array<unsigned, 4>> dotted(std::string_view text) {
+    std::array<unsigned, 4> out{};
+    std::size_t part = 0, digits = 0;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (digits == 0 || part == 3) return std::nullopt;
+            out[part++] = value;
+            value = 0;
+            digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < 3) {
+            value = value * 10 + static_cast<unsigned>(c - '0');
+            ++digits;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || part != 3) return std::nullopt;
+    out[3] = value;
+    for (unsigned v : out)
+        if (v > 255) return std::nullopt;
+    return out;
+}
+
+// The prefix length of a contiguous mask, or nothing.
+std::optional<int> prefix_length(std::string_view mask) {
+    const auto m = dotted(mask);
+    if (!m) return std::nullopt;
+    const std::uint32_t bits = ((*m)[0] << 24) | ((*m)[1] << 16) | ((*m)[2] << 8) | (*m)[3];
+    int n = 0;
+    while (n < 32 && (bits & (0x80000000u >> n))) ++n;
+    const std::uint32_t want = n == 0 ? 0 : ~std::uint32_t{0} << (32 - n);
+    if (bits != want) return std::nullopt;
+    return n;
+}
+
+// A MAC address of the generated form for an interface that has none yet
+// (none is made before its first address): the same interface always gets
+// the same one.
+std::string standing_mac(std::string_view device, std::string_view iface) {
+    std::uint32_t h = 2166136261u;
+    for (char c : to_lower(device) + "/" + to_lower(iface)) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    std::string out = "00A0.c914.";
+    out += static_cast<char>('a' + h % 6);
+    out += static_cast<char>('0' + (h / 6) % 10);
+    out += static_cast<char>('a' + (h / 60) % 6);
+    out += static_cast<char>('0' + (h / 360) % 10);
+    return out;
+}
+
+}  // namespace
+
+std::string interface_display_name(std::string_view iface) {
+    static constexpr std::pair<const char*, const char*> kNames[] = {
+        {"fastethernet", "FastEthernet"}, {"gigabitethernet", "GigabitEthernet"}, {"ethernet", "Ethernet"},
+        {"serial", "Serial"},             {"loopback", "Loopback"},               {"isdnbri", "BRI"},
+        {"bri", "BRI"},
+    };
+    const std::string lower = to_lower(iface);
+    for (const auto& [prefix, shown] : kNames)
+        if (lower.rfind(prefix, 0) == 0) return shown + std::string(iface.substr(std::string_view(prefix).size()));
+    return std::string(iface);
+}
+
+std::string interface_mac(ShowEnv& env, const std::string& iface) {
+    // The entry that show arp prints for the interface's current address,
+    // else the MAC made with that address, else the standing one.
+    const std::string ip = env.dev.routing_value(iface, "ip").value_or("");
+    if (!unset(ip)) {
+        const auto& t = env.app.state.tables;
+        Stmt& s = env.app.db.cached(fmt::format(
+            "SELECT a.mac_addr FROM ARP AS a JOIN {} AS d ON d.dev_no = a.ref WHERE d.dev_name = ?1 AND "
+            "a.int_name = ?2 AND a.ip_addr = ?3 ORDER BY a.rowid LIMIT 1",
+            Db::ident(t.rout_dev_table)));
+        ResetOnExit done{s};
+        s.bind(1, env.app.state.current_device);
+        s.bind(2, iface);
+        s.bind(3, ip);
+        if (s.next() && !unset(s.text(0))) return s.text(0);
+    }
+    const std::string stored = env.dev.routing_value(iface, "mac_addr").value_or("");
+    if (!unset(stored)) return stored;
+    return standing_mac(env.app.state.current_device, iface);
+}
+
+std::optional<std::string> interface_field(ShowEnv& env, const std::string& iface, std::string_view name) {
+    static constexpr std::string_view kNames[] = {"if_state",     "if_hardware",      "if_address",
+                                                  "if_prefix",    "if_description",   "if_mtu",
+                                                  "if_encapsulation", "if_keepalive", "if_modem",
+                                                  "mac_addr"};
+    bool known = false;
+    for (auto n : kNames) known |= n == name;
+    if (!known || !env.dev.interface_row(iface)) return std::nullopt;
+
+    auto col = [&](const char* c) { return env.dev.interface_value(iface, c).value_or(""); };
+    const Kind kind = kind_of(iface);
+    const bool lan = kind == Kind::Ethernet || kind == Kind::FastEthernet || kind == Kind::Gigabit;
+
+    if (name == "mac_addr") return interface_mac(env, iface);
+    if (name == "if_state") {
+        const std::string line = unset(col("line")) ? "down" : col("line");
+        const std::string prot = unset(col("prot")) ? "down" : col("prot");
+        const bool shut = col("shutdown") == "down" && line == "down";
+        return fmt::format("{} is {}, line protocol is {}", interface_display_name(iface),
+                           shut ? "administratively down" : line, prot);
+    }
+    if (name == "if_hardware") {
+        switch (kind) {
+        case Kind::Ethernet:
+        case Kind::FastEthernet:
+        case Kind::Gigabit: {
+            const std::string mac = interface_mac(env, iface);
+            const char* chip = kind == Kind::Ethernet ? "Lance" : kind == Kind::FastEthernet ? "AmdFE" : "BCM1125 Internal MAC";
+            return fmt::format("  Hardware is {}, address is {} (bia {})", chip, mac, mac);
+        }
+        case Kind::Serial: return std::string("  Hardware is HD64570");
+        case Kind::Loopback: return std::string("  Hardware is Loopback");
+        case Kind::Bri: return std::string("  Hardware is BRI with U interface and external S bus interface");
+        case Kind::Other: return std::string("  Hardware is unknown");
+        }
+    }
+    if (name == "if_address" || name == "if_prefix") {
+        std::string ip = col("ip_address"), mask = col("mask_address");
+        if (unset(ip) && is_ethernet(iface)) {
+            ip = dhcp_address(env, iface);
+            mask = dhcp_mask(env, iface);
+        }
+        if (unset(ip)) return name == "if_prefix" ? std::string("unassigned") : std::string();
+        const auto len = prefix_length(mask);
+        const std::string text = len ? fmt::format("{}/{}", ip, *len) : ip;
+        return name == "if_prefix" ? text : "  Internet address is " + text;
+    }
+    if (name == "if_description") {
+        const std::string d = col("description");
+        if (unset(d)) return std::string();
+        return "  Description: " + d;
+    }
+    if (name == "if_mtu") {
+        const std::string bw_set = col("bandwidth");
+        std::string bw, delay, mtu = "1500";
+        switch (kind) {
+        case Kind::Ethernet: bw = "10000", delay = "1000"; break;
+        case Kind::FastEthernet: bw = "100000", delay = "100"; break;
+        case Kind::Gigabit: bw = "1000000", delay = "10"; break;
+        case Kind::Serial: bw = "1544", delay = "20000"; break;
+        case Kind::Loopback: bw = "8000000", delay = "5000", mtu = "1514"; break;
+        case Kind::Bri: bw = "64", delay = "20000"; break;
+        case Kind::Other: bw = "1544", delay = "20000"; break;
+        }
+        if (!unset(bw_set)) bw = bw_set;
+        return fmt::format("  MTU {} bytes, BW {} Kbit, DLY {} usec,", mtu, bw, delay);
+    }
+    if (name == "if_encapsulation") {
+        const std::string e = to_lower(col("encap_short"));
+        std::string shown;
+        if (e == "framerelay" || e == "frame-relay") shown = "FRAME-RELAY";
+        else if (e == "ppp") shown = "PPP";
+        else if (e == "hdlc") shown = "HDLC";
+        else if (e == "dot1q") shown = "802.1Q Virtual LAN";
+        else if (lan) shown = "ARPA";
+        else if (kind == Kind::Loopback) shown = "LOOPBACK";
+        else shown = "HDLC";
+        if (shown == "FRAME-RELAY" && !unset(col("frame_type")) && to_lower(col("frame_type")) == "ietf")
+            shown += " IETF";
+        return "  Encapsulation " + shown + ", loopback not set";
+    }
+    if (name == "if_keepalive") {
+        const std::string k = col("keepalive");
+        return fmt::format("  Keepalive set ({} sec)", unset(k) ? std::string("10") : k);
+    }
+    if (name == "if_modem") {
+        const std::string s = col("line") == "up" ? "up" : "down";
+        return fmt::format("     DCD={0}  DSR={0}  DTR={0}  RTS={0}  CTS={0}", s);
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmora::show_detail
