@@ -72,7 +72,9 @@ std::vector<const TreeRow*> children_by_keyword(const TreeRow& parent) {
     return out;
 }
 
-bool exact_retry_word(std::string_view word) { return word == "dial" || word == "ip" || word == "dialer"; }
+bool exact_retry_word(std::string_view word) {
+    return word == "dial" || word == "ip" || word == "dialer" || word == "router";
+}
 
 std::string list_line(std::string_view word, std::size_t width, std::string_view description) {
     std::string out(word);

@@ -199,7 +199,13 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
                     W[0] == "description" || (W[0] == "encapsulation" && W[1] != "frame-relay") ||
                     (W[0] == "frame-relay" && (W[1] == "lmi-type" || W[1] == "interface-dlci")) ||
                     W[0] == "dialer" || W[0] == "dialer-group" || W[0] == "isdn";
-    if (settings && idx) captured_write(app, "int_det", columns, where, {ci, *idx});
+    // An encapsulation named by its keyword (encapsulation ppp, hdlc) writes
+    // that keyword, as frame-relay writes its own.
+    if (W[0] == "encapsulation" && (W[1] == "ppp" || W[1] == "hdlc")) {
+        if (idx) write_values(app, "int_det", columns, {W[1]}, where, {ci, *idx});
+    } else if (settings && idx) {
+        captured_write(app, "int_det", columns, where, {ci, *idx});
+    }
     // 11.
     clear_args(st);
 }

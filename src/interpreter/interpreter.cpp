@@ -163,7 +163,7 @@ void interpret_command(App& app) {
     const TreeRow* row0 = found.front();
     if (found.size() > 1) {
         row0 = nullptr;
-        if (words[0] == "ip" || words[0] == "dial" || words[0] == "dialer")
+        if (words[0] == "ip" || words[0] == "dial" || words[0] == "dialer" || words[0] == "router")
             for (const TreeRow* r : firsts)
                 if (r->is_keyword() && iequals(r->command, words[0])) {
                     row0 = r;

@@ -38,6 +38,17 @@ std::string joined_port(std::string_view word) {
     return {};
 }
 
+constexpr const char* kWithoutIsdn = " without isdn";
+
+bool has_isdn_interface(ShowEnv& env) {
+    const RowSet& rows = env.dev.interfaces();
+    const int name_col = rows.column("int_name");
+    if (name_col < 0) return false;
+    for (const auto& r : rows.rows)
+        if (to_lower(r[static_cast<std::size_t>(name_col)]).find("bri") != std::string::npos) return true;
+    return false;
+}
+
 void normalise(ShowEnv& env) {
     SimState& st = env.app.state;
     ShowRun& run = env.run;
@@ -87,6 +98,9 @@ void normalise(ShowEnv& env) {
     }
     const auto& rw = run.received_words;
     if (rw.size() == 4 && rw[2] == "interfaces" && rw[3] == "serial") serial_setup(env);
+    // A router without an ISDN interface answers the ISDN shows as one.
+    if ((run.text == "show Router isdn status" || run.text == "show Router dialer") && !has_isdn_interface(env))
+        run.text += kWithoutIsdn;
 }
 
 void call(const ShowHooks::Arm& arm, ShowEnv& env) {

@@ -216,7 +216,8 @@ TEST_F(ShippedTree, NoKeywordIsAPrefixOfASibling) {
             for (const TreeRow* b : siblings) {
                 if (a == b || !b->is_keyword()) continue;
                 if (!istarts_with(b->command, a->command)) continue;
-                bool allowed = (level == 0 && (a->command == "ip" || a->command == "dial" || a->command == "dialer")) ||
+                bool allowed = (level == 0 && (a->command == "ip" || a->command == "dial" || a->command == "dialer" ||
+                                                 a->command == "router")) ||
                                (level == 1 && a->command == "vlan");
                 EXPECT_TRUE(allowed) << a->command << " / " << b->command << " at level " << level;
             }
@@ -318,7 +319,8 @@ TEST_F(ShippedTree, StateAndSettingCommandsNameTheColumnsTheyWrite) {
         {kRouter, "(config-if)#", {"ip", "address", "<A.B.C.D>", "<A.B.C.D>"}, {"ip_address", "mask_address"}},
         {kRouter, "(config-if)#", {"encapsulation", "frame-relay"}, {"encap_short", "frame_type"}},
         {kRouter, "(config-if)#", {"encapsulation", "frame-relay", "ietf"}, {"encap_short", "frame_type"}},
-        {kRouter, "(config-if)#", {"encapsulation", "<PPP/HDLC>"}, {"encap_short"}},
+        {kRouter, "(config-if)#", {"encapsulation", "ppp"}, {"encap_short"}},
+        {kRouter, "(config-if)#", {"encapsulation", "hdlc"}, {"encap_short"}},
         {kRouter, "(config-if)#", {"cdp", "enable"}, {"cdp"}},
         {kRouter, "(config-if)#", {"no", "cdp", "enable"}, {"cdp"}},
         {kRouter, "(config-if)#", {"clock", "rate", "<CLOCK_RATE>"}, {"clock_rate"}},

@@ -41,7 +41,12 @@ void check(const Case& c) {
     const std::string typed = prompted.substr(prompted.find_first_of("#>") + 1);
     // Blanks after the command page through a long answer.
     const std::string out = console(c.script + typed + "\n   ", c.mode);
-    const std::string answer = after(out, c.read_back);
+    // A help request is not echoed: its line shows the words typed before it.
+    std::string answer = after(out, c.read_back);
+    if (prompted.size() > 2 && prompted.compare(prompted.size() - 2, 2, " ?") == 0) {
+        const auto at = out.find(prompted.substr(0, prompted.size() - 1) + "\n");
+        answer = at == std::string::npos ? std::string() : out.substr(at);
+    }
     ASSERT_FALSE(answer.empty()) << out;
     for (const auto& p : c.present) EXPECT_NE(answer.find(p), std::string::npos) << "missing: " << p << "\n" << answer;
     for (const auto& p : c.absent) EXPECT_EQ(answer.find(p), std::string::npos) << "unwanted: " << p << "\n" << answer;
@@ -119,6 +124,28 @@ TEST(ConsoleTexts, OneMacAddressPerInterface) {
         << iface;
     EXPECT_NE(iface.find("\n  Internet address is 10.1.1.1/24\n"), std::string::npos) << iface;
     EXPECT_EQ(iface.find("00a0.c914.0a01"), std::string::npos) << iface;
+}
+
+TEST(ConsoleTexts, RepliesAndHelpTellWhatHappenedAndWhatToType) {
+    const std::vector<Case> cases = {
+        {"write memory", "router", "en\n", "R1#write memory", {"R1#write memory\nBuilding configuration...\n[OK]\nR1#"}},
+        {"copy running-config startup-config", "router", "en\n", "R1#copy running-config startup-config",
+         {"R1#copy running-config startup-config\nBuilding configuration...\n[OK]\nR1#"}},
+        {"erase startup-config", "switch", "en\n", "2950#erase startup-config",
+         {"2950#erase startup-config\nErasing the nvram filesystem will remove all configuration files! Continue? "
+          "[confirm][OK]\nErase of nvram: complete\n2950#"}},
+        {"a 2501 has no ISDN interface", "router", "en\n", "R1#show isdn status",
+         {"% No ISDN interfaces configured"}, {"BRI0"}},
+        {"nor a dialer", "router", "en\n", "R1#show dialer", {"R1#show dialer\n"}, {"BRI0"}},
+        {"router from router configuration", "router", "en\nconf t\nrouter ospf 1\nrouter eigrp 100\n",
+         "R1(config-router)#router-id 1.1.1.1", {"R1(config-router)#router-id 1.1.1.1\n"},
+         {"Command Not Found", "ambigious", "router-id eigrp"}},
+        {"encapsulation keywords", "router", "en\nconf t\ninterface serial 0\n", "R1(config-if)#encapsulation ?",
+         {"\nhdlc ", "\nppp ", "\nframe-relay "}, {"<PPP/HDLC>"}},
+        {"clock rates", "router", "en\nconf t\ninterface serial 0\n", "R1(config-if)#clock rate ?",
+         {"64000", "2000000"}, {"list above"}},
+    };
+    for (const Case& c : cases) check(c);
 }
 
 TEST(ConsoleTexts, OnlyOspfProcessOneIsAccepted) {

@@ -100,6 +100,8 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
             if (show_text_has_builder(s.key, model) && !per_interface.count(s.key) &&
                 s.key != "show Router ip ospf virtual-links")
                 continue;
+            // R1, a 2501, has no ISDN interface: these answer as such a router does.
+            if (s.key == "show Router isdn status" || s.key == "show Router dialer") continue;
             SCOPED_TRACE(s.key + " on " + model);
             app_.state.current_interface = "serial0";
             app_.state.command_line = "show interfaces fastethernet 0/3 switchport";
