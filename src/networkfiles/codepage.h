@@ -16,4 +16,7 @@ std::string cp1252_to_utf8(std::string_view bytes);
 // page has no byte for.
 std::optional<std::string> utf8_to_cp1252(std::string_view text);
 
+// Whether the bytes are UTF-8 (no overlong forms, no surrogates).
+bool valid_utf8(std::string_view bytes);
+
 }  // namespace velmora

@@ -1,10 +1,12 @@
 #include "networkfiles/confile.h"
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "common/text.h"
 #include "networkfiles/codepage.h"
 #include "networkfiles/network.h"
+#include "networkfiles/valueline.h"
 
 namespace velmora {
 
@@ -59,59 +61,19 @@ const Records& ConfigFileContent::records(std::string_view table) const {
 
 namespace {
 
-const char* const kExportedMarkers[] = {"<bgp information>", "<dev_coordinates>", "<dev_conntype>",
-                                        "<subint information>", "<switchmacaddress>"};
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
 [[noreturn]] void bad_file(const std::string& file, std::string_view section, const std::string& what) {
     throw NetworkFileError(fmt::format("{}: {}: {}", file, section, what));
 }
 
-// Every marker line of both formats: a value equal to one of them would
-// read as a section boundary.
-bool is_marker(std::string_view line) {
-    static const std::vector<std::string> all = [] {
-        std::vector<std::string> m = {kRoutingMarker, kOspfMarker, kEigrpMarker, kDescriptionMarker,
-                                      kConfigBgpMarker, kExpPathMarker};
-        for (const auto* list : {&config_sections_before_bgp(), &config_sections_after_bgp(), &config_sections_last()})
-            for (const auto& s : *list) m.emplace_back(s.marker);
-        for (const char* e : kExportedMarkers) m.emplace_back(e);
-        return m;
-    }();
-    for (const auto& m : all)
-        if (line == m) return true;
-    return false;
-}
-
-// Records from lines[pos] (the line after the marker) up to one of `stops`.
-// pos is left on the stop line (or the end of the lines).
+// The records of a record section whose every record must be ended.
 Records read_records(const std::vector<std::string>& lines, std::size_t& pos,
                      const std::vector<std::string_view>& stops, std::string_view record_end, const std::string& file,
                      std::string_view section) {
-    Records out;
-    std::vector<std::string> current;
-    bool open = false;
-    for (; pos < lines.size(); ++pos) {
-        const std::string& line = lines[pos];
-        bool stop = false;
-        for (auto s : stops) stop = stop || line == s;
-        if (stop) break;
-        if (starts_with(line, record_end)) {
-            out.push_back(std::move(current));
-            current.clear();
-            open = false;
-        } else {
-            current.push_back(line);
-            open = true;
-        }
-    }
-    if (open)
-        bad_file(file, section,
-                 fmt::format("record {} is cut short: its \"{}\" line is missing", out.size() + 1, record_end));
-    return out;
+    SectionRecords r = read_section_records(lines, pos, stops, record_end);
+    if (r.open)
+        bad_file_line(file, section, r.open_line,
+                      fmt::format("record {} is cut short: its \"{}\" line is missing", r.records.size() + 1, record_end));
+    return std::move(r.records);
 }
 
 }  // namespace
@@ -130,13 +92,13 @@ ConfigFileContent parse_config_lines(const std::vector<std::string>& lines, cons
     const auto& last = config_sections_last();
     auto expect = [&](std::string_view section, std::string_view marker) {
         if (pos >= lines.size() || lines[pos] != marker)
-            bad_file(file, section, fmt::format("missing marker \"{}\"", marker));
+            bad_file_line(file, section, pos, fmt::format("missing marker \"{}\"", marker));
         ++pos;
     };
 
     {
         std::vector<std::string> desc;
-        while (pos < lines.size() && lines[pos] != before.front().marker) desc.push_back(lines[pos++]);
+        while (pos < lines.size() && lines[pos] != before.front().marker) desc.push_back(line_value(lines[pos++]));
         if (!desc.empty()) c.description = join(desc, "\r\n");
     }
     auto chain = [&](const std::vector<ConfigSection>& list, std::string_view previous, const char* follower) {
@@ -149,10 +111,13 @@ ConfigFileContent parse_config_lines(const std::vector<std::string>& lines, cons
     };
     chain(before, kDescriptionMarker, kConfigBgpMarker);
     expect(before.back().marker, kConfigBgpMarker);
-    c.bgp = read_joined_section(lines, pos, after.front().marker);
+    {
+        JoinedCheck check{file, kConfigBgpMarker};
+        c.bgp = read_joined_section(lines, pos, after.front().marker, &check);
+    }
     chain(after, kConfigBgpMarker, kExpPathMarker);
     expect(after.back().marker, kExpPathMarker);
-    if (pos < lines.size() && lines[pos] != last.front().marker) c.exported_file_path = lines[pos++];
+    if (pos < lines.size() && lines[pos] != last.front().marker) c.exported_file_path = line_value(lines[pos++]);
 
     // "nat pool" and the sections appended after it; each of these may be
     // the last of the file.
@@ -199,28 +164,33 @@ ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, 
     };
 
     std::vector<std::string> desc;
-    while (pos < lines.size() && marker_after(0, lines[pos]) < 0) desc.push_back(lines[pos++]);
-    if (pos >= lines.size()) bad_file(file, kDescriptionMarker, fmt::format("missing marker \"{}\"", order[kSubint]));
+    while (pos < lines.size() && marker_after(0, lines[pos]) < 0) desc.push_back(line_value(lines[pos++]));
+    if (pos >= lines.size())
+        bad_file_line(file, kDescriptionMarker, pos, fmt::format("missing marker \"{}\"", order[kSubint]));
     if (!desc.empty()) c.description = join(desc, "\r\n");
 
     int cur = marker_after(0, lines[pos]);
     while (cur != kSubint) {
         ++pos;
         if (cur == 0) {
+            const std::size_t first = pos;
             std::vector<std::string> part;
             while (pos < lines.size() && marker_after(1, lines[pos]) < 0) part.push_back(lines[pos++]);
-            std::size_t p = 0;
-            c.bgp = read_joined_section(part, p, "\n");  // no line holds a line break: read to the end
             // A header pair without values is a record cut short.
             for (std::size_t i = 0; i < part.size(); ++i)
                 if (!part[i].empty() && part[i].front() == '<' &&
                     (i + 2 >= part.size() || (!part[i + 2].empty() && part[i + 2].front() == '<')))
-                    bad_file(file, order[0], "a record is cut short: its header has no value lines");
+                    bad_file_line(file, order[0], first + i, "a record is cut short: its header has no value lines");
+            std::size_t p = first;
+            JoinedCheck check{file, order[0]};
+            // The section ends at the marker found after it (or the end).
+            c.bgp = read_joined_section(lines, p, pos < lines.size() ? std::string_view(lines[pos]) : "\n", &check);
         } else {
             Records recs = read_records(lines, pos, stops_after(cur + 1), "[EOR]", file, order[cur]);
             (cur == 1 ? c.switch_macs : cur == 2 ? c.coordinates : c.connection_types) = std::move(recs);
         }
-        if (pos >= lines.size()) bad_file(file, order[cur], fmt::format("missing marker \"{}\"", order[kSubint]));
+        if (pos >= lines.size())
+            bad_file_line(file, order[cur], pos, fmt::format("missing marker \"{}\"", order[kSubint]));
         cur = marker_after(cur + 1, lines[pos]);
     }
 
@@ -228,19 +198,20 @@ ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, 
         const std::string& line = lines[pos];
         if (line.empty() || line.front() != '<') {
             if (c.subinterfaces.empty())
-                bad_file(file, order[kSubint], fmt::format("the line \"{}\" belongs to no record", line));
-            c.subinterfaces.back().values.push_back(line);
+                bad_file_line(file, order[kSubint], pos, fmt::format("the line \"{}\" belongs to no record", line));
+            c.subinterfaces.back().values.push_back(line_value(line));
             continue;
         }
         if (!c.subinterfaces.empty() && c.subinterfaces.back().values.empty())
-            bad_file(file, order[kSubint], "a record is cut short: it has no subinterface number");
+            bad_file_line(file, order[kSubint], pos, "a record is cut short: it has no subinterface number");
         if (pos + 1 >= lines.size() || (!lines[pos + 1].empty() && lines[pos + 1].front() == '<'))
-            bad_file(file, order[kSubint], "a record is cut short: its interface line is missing");
+            bad_file_line(file, order[kSubint], pos, "a record is cut short: its interface line is missing");
         std::string device = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string();
-        c.subinterfaces.push_back(SubinterfaceRecord{std::move(device), lines[++pos], {}});
+        ++pos;
+        c.subinterfaces.push_back(SubinterfaceRecord{std::move(device), line_value(lines[pos]), {}});
     }
     if (!c.subinterfaces.empty() && c.subinterfaces.back().values.empty())
-        bad_file(file, order[kSubint], "a record is cut short: it has no subinterface number");
+        bad_file_line(file, order[kSubint], pos, "a record is cut short: it has no subinterface number");
     return c;
 }
 
@@ -264,9 +235,9 @@ void check_joined(const std::string& file, std::string_view section, std::size_t
                   const std::vector<JoinedRecord>& recs) {
     for (std::size_t i = 0; i < recs.size(); ++i)
         if (recs[i].values.size() != columns)
-            bad_file(file, section,
-                     fmt::format("the row of device <{}> number {} has {} values where its table has {} columns",
-                                 recs[i].dev_name, i + 1, recs[i].values.size(), columns));
+            bad_file_line(file, section, recs[i].line,
+                          fmt::format("the row of device <{}> has {} values where its table has {} columns",
+                                      recs[i].dev_name, recs[i].values.size(), columns));
 }
 
 std::size_t width(App& app, std::string_view base, bool in_set) {
@@ -274,6 +245,12 @@ std::size_t width(App& app, std::string_view base, bool in_set) {
 }
 
 void check_views(App& app, const std::string& file, const NetworkFileContent& n, const std::vector<JoinedRecord>& bgp) {
+    // Each device is a column of the settings table, whose width the
+    // database bounds.
+    const auto most = static_cast<std::size_t>(sqlite3_limit(app.db.handle(), SQLITE_LIMIT_COLUMN, -1)) - 1;
+    if (n.devices.size() > most)
+        throw NetworkFileError(fmt::format("{}: device blocks: the file has {} devices; a network holds at most {}",
+                                           file, n.devices.size(), most));
     check_joined(file, kRoutingMarker, width(app, "route_ip", true), n.routing);
     check_joined(file, kOspfMarker, width(app, "ospf_ip", true), n.ospf);
     check_joined(file, kEigrpMarker, width(app, "eigrp_ip", true), n.eigrp);
@@ -303,24 +280,23 @@ void check_record_widths(App& app, const std::string& file, const ExportedFileCo
 
 namespace {
 
-// The text of a configuration file, built line by line; every value passes
-// the checks of the format on its way in.
+// The text of a configuration file, built line by line. Values go through
+// the escape of the value lines; the lines the writer builds itself (headers,
+// setting names) must stand as they are.
 class ConfigWriter {
 public:
     std::string out;
 
     void marker(std::string_view m) { raw(m); }
 
-    // A line that holds a value or a text line of its own.
-    void value_line(const std::string& value, const std::string& where, bool joined) {
-        if (value.find_first_of("\r\n") != std::string::npos) refuse(where, "holds a line break");
-        if (is_marker(value)) refuse(where, fmt::format("equals the marker line \"{}\"", value));
-        if (!joined && starts_with(value, kConfigRecordEnd)) refuse(where, "begins with \"EOR\", the record end");
-        if (joined && !value.empty() && value.front() == '<') refuse(where, "begins with \"<\", a row header");
-        text(value, where);
+    // A line that holds a value; `reserved_prefix` is the beginning that the
+    // section keeps for its own lines.
+    void value_line(const std::string& value, std::string_view reserved_prefix) {
+        text(velmora::value_line(value, reserved_prefix), "");
     }
 
-    // A line built by the writer itself (headers, setting lines).
+    // A line built by the writer itself; `where` names the device and the
+    // field for the learner.
     void text(const std::string& line, const std::string& where) {
         if (line.find_first_of("\r\n") != std::string::npos) refuse(where, "holds a line break");
         auto bytes = utf8_to_cp1252(line);
@@ -357,11 +333,10 @@ void write_joined(Db& db, ConfigWriter& w, const char* marker, const std::string
                                     Db::ident(dev_table), Db::ident(if_table), order));
     while (s.next()) {
         std::string name = s.is_null(1) ? std::string() : s.text(1);
-        std::string where = fmt::format("section \"{}\", device {}", marker, name);
+        std::string where = fmt::format("device {} (section \"{}\")", name, marker);
         w.text(fmt::format("<{}>", s.is_null(0) ? std::string() : s.text(0)), where);
         w.text("<" + name + ">", where);
-        for (int i = 2; i < s.column_count(); ++i)
-            w.value_line(value_text(s, i), fmt::format("{}, field {}", where, s.column_name(i)), true);
+        for (int i = 2; i < s.column_count(); ++i) w.value_line(value_text(s, i), "<");
     }
 }
 
@@ -369,12 +344,8 @@ void write_records(Db& db, ConfigWriter& w, const ConfigSection& section, const 
     w.marker(section.marker);
     std::string table = section.in_set ? ts.current(section.table) : std::string(section.table);
     Stmt s = db.prepare(fmt::format("SELECT * FROM {} ORDER BY rowid", Db::ident(table)));
-    int row = 0;
     while (s.next()) {
-        ++row;
-        for (int i = 0; i < s.column_count(); ++i)
-            w.value_line(value_text(s, i), fmt::format("table {}, row {}, field {}", table, row, s.column_name(i)),
-                         false);
+        for (int i = 0; i < s.column_count(); ++i) w.value_line(value_text(s, i), kConfigRecordEnd);
         w.marker(kConfigRecordEnd);
     }
 }
@@ -417,10 +388,10 @@ std::string config_file_text(App& app) {
             std::string field = fmt::format("device {}, setting {}", name, r[0]);
             if (r[0].find(':') != std::string::npos || (!r[0].empty() && r[0].front() == '<'))
                 ConfigWriter::refuse(field, "has a name that cannot stand in a setting line");
-            w.text(r[0] + ":" + r[col], field);
+            w.text(r[0] + ":" + value_line(r[col]), field);
         }
     }
-    w.text("netpath:" + st.diagram_picture_path, "the diagram picture path");
+    w.text("netpath:" + value_line(st.diagram_picture_path), "the diagram picture path");
 
     write_joined(db, w, kRoutingMarker, ts.rout_dev_table, ts.route_ip_table, "i.\"index\", i.rowid");
     write_joined(db, w, kOspfMarker, ts.ospf_dev_table, ts.ospf_ip_table, "i.\"index\", i.rowid");
@@ -429,12 +400,8 @@ std::string config_file_text(App& app) {
     w.marker(kDescriptionMarker);
     {
         auto lines = split_lines(st.lab_description);
-        if (lines.empty()) w.text("", "the lab description");
-        for (auto l : lines) {
-            std::string line(l);
-            if (is_marker(line)) ConfigWriter::refuse("the lab description", fmt::format("has the line \"{}\", a marker", line));
-            w.text(line, "the lab description");
-        }
+        if (lines.empty()) w.value_line("", {});
+        for (auto l : lines) w.value_line(std::string(l), {});
     }
     for (const auto& s : config_sections_before_bgp()) write_records(db, w, s, ts);
     write_joined(db, w, kConfigBgpMarker, ts.bgp_dev_table, ts.bgp_ip_table, "i.ref, i.rowid");
@@ -446,7 +413,7 @@ std::string config_file_text(App& app) {
         write_records(db, w, s, ts);
     }
     w.marker(kExpPathMarker);
-    w.value_line(st.diagram_from_coordinates ? std::string() : st.exported_file_path, "the exported file path", false);
+    w.value_line(st.diagram_from_coordinates ? std::string() : st.exported_file_path, {});
     for (const auto& s : config_sections_last()) write_records(db, w, s, ts);
     return std::move(w.out);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "common/paths.h"
 #include "common/text.h"
@@ -211,8 +212,16 @@ void fresh_console_output(SimState& s) {
     s.paging_active = false;
 }
 
-[[noreturn]] void load_failed(const fs::path& path, const std::exception& e) {
-    throw NetworkFileError(fmt::format("{}: the network could not be loaded: {}", path.string(), e.what()));
+// The database's reason carries the statement; the learner gets the short
+// reason alone.
+[[noreturn]] void load_failed(const fs::path& path, const DbError& e) {
+    throw NetworkFileError(
+        fmt::format("{}: the network could not be loaded: the database refused it ({})", path.string(),
+                    sqlite3_errstr(e.code())));
+}
+[[noreturn]] void load_failed(const fs::path& path, const std::invalid_argument&) {
+    throw NetworkFileError(
+        fmt::format("{}: the network could not be loaded: a value does not fit its table", path.string()));
 }
 
 // Runs the table work of a load; a database refusal or a value the tables
@@ -232,7 +241,7 @@ void load_tables(const fs::path& path, Work&& work) {
 // and the settings table go, the loaded network's tables are cleared, and the
 // file's devices and routing sections are read in, with OSPF router ids (a
 // lab file carries none).
-void replace_network(App& app, const auto& network, Steps& step) {
+void replace_network(App& app, const fs::path& path, const auto& network, Steps& step) {
     Db& db = app.db;
     empty_tables(db, {"device", "vlan_info", "mac_addr", "port_security", "int_device", "int_det", "eth_iplist",
                       "sw_riplist"});
@@ -241,6 +250,12 @@ void replace_network(App& app, const auto& network, Steps& step) {
     delcolumn(app);
     step.advance();
     load_network_content(app, network);
+    // Every device block of the file is a device of the network.
+    const auto devices = db.scalar_int("SELECT COUNT(*) FROM device").value_or(0);
+    const auto columns = db.column_names(app.state.tables.routervariables_table).size();
+    if (devices != static_cast<std::int64_t>(network.devices.size()) || columns != network.devices.size() + 1)
+        throw NetworkFileError(fmt::format("{}: device blocks: the file has {} device blocks, but {} devices were loaded",
+                                           path.string(), network.devices.size(), devices));
     device_id_populate(app);
     step.advance();
 }
@@ -264,7 +279,7 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         step.advance();
         s.lab_description.clear();
         empty_tables(db, {s.tables.frame_map_table});
-        replace_network(app, c.network, step);
+        replace_network(app, path, c.network, step);
         choose_console_device(app, false);
         step.advance();
 
@@ -339,7 +354,7 @@ void load_exported(App& app, const fs::path& path, const ExportedFileContent& c,
     Transaction tx(db);
     step.advance();
     if (kind == ExportedKind::Lab) empty_tables(db, {"IPV_Info", "dhcp_info_tbl"});
-    replace_network(app, c.network, step);
+    replace_network(app, path, c.network, step);
     s.lab_description = c.description.value_or(std::string());
     step.advance();
     load_subinterfaces(app, c.subinterfaces);

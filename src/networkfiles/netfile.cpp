@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "networkfiles/codepage.h"
 #include "networkfiles/network.h"
+#include "networkfiles/valueline.h"
 
 namespace velmora {
 
@@ -30,6 +31,9 @@ std::string inner(std::string_view line) {
 bool starts_with(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
+
+// "[" name "]": the line after a model line.
+bool is_name_line(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
 
 std::optional<std::int64_t> whole_number(std::string_view text) {
     text = trim(text);
@@ -63,11 +67,17 @@ std::optional<Value> column_value(const ColumnInfo& col, const std::string& line
     return Value{line};
 }
 
-[[noreturn]] void bad_file(const std::string& file, std::string_view section, const std::string& what) {
-    throw NetworkFileError(fmt::format("{}: {}: {}", file, section, what));
+// Names that SQLite gives the row number of every table: as the name of a
+// device's settings column they would hide it.
+bool reserved_column_name(std::string_view name) {
+    return iequals(name, "rowid") || iequals(name, "oid") || iequals(name, "_rowid_");
 }
 
 }  // namespace
+
+void bad_file_line(const std::string& file, std::string_view section, std::size_t line_index, const std::string& what) {
+    throw NetworkFileError(fmt::format("{}: line {}, {}: {}", file, line_index + 1, section, what));
+}
 
 std::vector<std::string> read_network_file_lines(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,28 +88,71 @@ std::vector<std::string> read_network_file_lines(const fs::path& path) {
     std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
     if (size < 0 || !in.read(text.data(), size))
         throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
-    text = cp1252_to_utf8(text);
+    // A byte-order mark, as some editors write: the text after it is UTF-8
+    // when it is valid UTF-8.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
+        text.erase(0, 3);
+        if (!valid_utf8(text)) text = cp1252_to_utf8(text);
+    } else {
+        text = cp1252_to_utf8(text);
+    }
     auto pieces = split_lines(text);
     std::vector<std::string> lines(pieces.begin(), pieces.end());
     return lines;
 }
 
 std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& lines, std::size_t& pos,
-                                              std::string_view end_marker) {
+                                              std::string_view end_marker, const JoinedCheck* check) {
     std::vector<JoinedRecord> out;
     bool in_record = false;
+    // A marker or a device block where a row should begin: what follows it
+    // would be lost.
+    auto out_of_place = [&](std::size_t at) {
+        if (!check) return;
+        if (is_marker_line(lines[at]))
+            bad_file_line(check->file, check->section, at,
+                          fmt::format("the marker \"{}\" stands where a row or the marker \"{}\" should", lines[at],
+                                      end_marker));
+        if (at + 1 < lines.size() && is_name_line(lines[at + 1]))
+            bad_file_line(check->file, check->section, at,
+                          fmt::format("the device block \"{}\" stands after the end of the device blocks", lines[at + 1]));
+    };
     while (pos < lines.size() && lines[pos] != end_marker) {
+        const std::size_t at = pos;
         const std::string& line = lines[pos++];
         if (!line.empty() && line.front() == '<') {
             in_record = false;
+            out_of_place(at);
             if (pos >= lines.size() || lines[pos] == end_marker) break;
             std::string name = inner(lines[pos++]);
             auto number = whole_number(inner(line));
             if (!number) continue;  // the record is skipped with its value lines
-            out.push_back(JoinedRecord{*number, std::move(name), {}});
+            out.push_back(JoinedRecord{*number, std::move(name), {}, at});
             in_record = true;
         } else if (in_record) {
-            out.back().values.push_back(line);
+            out.back().values.push_back(line_value(line));
+        }
+    }
+    return out;
+}
+
+SectionRecords read_section_records(const std::vector<std::string>& lines, std::size_t& pos,
+                                    const std::vector<std::string_view>& stops, std::string_view record_end) {
+    SectionRecords out;
+    std::vector<std::string> current;
+    for (; pos < lines.size(); ++pos) {
+        const std::string& line = lines[pos];
+        bool stop = false;
+        for (auto s : stops) stop = stop || line == s;
+        if (stop) break;
+        if (starts_with(line, record_end)) {
+            out.records.push_back(std::move(current));
+            current.clear();
+            out.open = false;
+        } else {
+            if (!out.open) out.open_line = pos;
+            current.push_back(line_value(line));
+            out.open = true;
         }
     }
     return out;
@@ -109,24 +162,11 @@ std::vector<std::vector<std::string>> read_record_section(const std::vector<std:
                                                           std::string_view marker,
                                                           const std::vector<std::string_view>& stops,
                                                           std::string_view record_end) {
-    std::vector<std::vector<std::string>> out;
     std::size_t pos = 0;
     while (pos < lines.size() && lines[pos] != marker) ++pos;
-    if (pos >= lines.size()) return out;
-    std::vector<std::string> current;
-    for (++pos; pos < lines.size(); ++pos) {
-        const std::string& line = lines[pos];
-        bool stop = false;
-        for (auto s : stops) stop = stop || line == s;
-        if (stop) break;
-        if (starts_with(line, record_end)) {
-            out.push_back(std::move(current));
-            current.clear();
-        } else {
-            current.push_back(line);
-        }
-    }
-    return out;
+    if (pos >= lines.size()) return {};
+    ++pos;
+    return read_section_records(lines, pos, stops, record_end).records;
 }
 
 NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file,
@@ -146,29 +186,33 @@ NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, co
         if (!line.empty() && line.front() == '<') {
             std::string model = inner(line);
             if (pos + 1 >= lines.size())
-                bad_file(file, blocks, fmt::format("the model line \"{}\" has no device name line after it", line));
+                bad_file_line(file, blocks, pos, fmt::format("the model line \"{}\" has no device name line after it", line));
             std::string name = inner(lines[pos + 1]);
             int kind = device_kind_of_model(model);
-            if (kind == kNoDevice) bad_file(file, blocks, fmt::format("unknown model \"{}\"", model));
-            if (!Db::valid_identifier(name) || iequals(name, "Config_Variable"))
-                bad_file(file, blocks,
-                         fmt::format("invalid device name \"{}\" (letters, digits, '_', '-' and blanks, at most 64)",
-                                     name));
+            if (kind == kNoDevice) bad_file_line(file, blocks, pos, fmt::format("unknown model \"{}\"", model));
+            if (!Db::valid_identifier(name) || iequals(name, "Config_Variable") || reserved_column_name(name))
+                bad_file_line(file, blocks, pos + 1,
+                              fmt::format("invalid device name \"{}\" (letters, digits, '_', '-' and blanks, at most 64)",
+                                          name));
             if (!names.insert(to_lower(name)).second)
-                bad_file(file, blocks, fmt::format("the device name \"{}\" is used twice", name));
+                bad_file_line(file, blocks, pos + 1, fmt::format("the device name \"{}\" is used twice", name));
             c.devices.push_back(DeviceBlock{model, name, kind, {}});
             pos += 2;
             continue;
         }
+        // A device name line of its own: its model line is lost, and its
+        // settings would go to the device before.
+        if (is_name_line(line))
+            bad_file_line(file, blocks, pos, fmt::format("the device name line \"{}\" has no model line before it", line));
         auto colon = line.find(':');
         if (colon != std::string::npos) {
             std::string key = line.substr(0, colon);
-            std::string value = line.substr(colon + 1);
+            std::string value = line_value(std::string_view(line).substr(colon + 1));
             if (key == "netpath") {
                 c.netpath = value;
                 if (pos + 1 >= lines.size() || lines[pos + 1] != kRoutingMarker)
-                    bad_file(file, blocks,
-                             fmt::format("the netpath line is not followed by the marker \"{}\"", kRoutingMarker));
+                    bad_file_line(file, blocks, pos + 1,
+                                  fmt::format("the netpath line is not followed by the marker \"{}\"", kRoutingMarker));
                 ended_at = kRoutingMarker;
                 pos += 2;
                 break;
@@ -177,22 +221,30 @@ NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, co
         }
         ++pos;
     }
-    if (c.devices.empty()) bad_file(file, blocks, "no device block before the routing section");
-    if (ended_at.empty()) bad_file(file, blocks, fmt::format("missing marker \"{}\"", kRoutingMarker));
+    if (c.devices.empty()) bad_file_line(file, blocks, pos, "no device block before the routing section");
+    if (ended_at.empty()) bad_file_line(file, blocks, pos, fmt::format("missing marker \"{}\"", kRoutingMarker));
 
     auto expect = [&](const char* section, const char* marker) {
         if (pos >= lines.size() || lines[pos] != marker)
-            bad_file(file, section, fmt::format("missing marker \"{}\"", marker));
+            bad_file_line(file, section, pos, fmt::format("missing marker \"{}\"", marker));
         ++pos;
     };
+    auto checked = [&](const char* section) { return JoinedCheck{file, section}; };
     if (ended_at == kRoutingMarker) {
-        c.routing = read_joined_section(lines, pos, kOspfMarker);
+        JoinedCheck ck = checked(kRoutingMarker);
+        c.routing = read_joined_section(lines, pos, kOspfMarker, &ck);
         expect(kRoutingMarker, kOspfMarker);
     }
-    c.ospf = read_joined_section(lines, pos, kEigrpMarker);
-    expect(kOspfMarker, kEigrpMarker);
-    c.eigrp = read_joined_section(lines, pos, kDescriptionMarker);
-    expect(kEigrpMarker, kDescriptionMarker);
+    {
+        JoinedCheck ck = checked(kOspfMarker);
+        c.ospf = read_joined_section(lines, pos, kEigrpMarker, &ck);
+        expect(kOspfMarker, kEigrpMarker);
+    }
+    {
+        JoinedCheck ck = checked(kEigrpMarker);
+        c.eigrp = read_joined_section(lines, pos, kDescriptionMarker, &ck);
+        expect(kEigrpMarker, kDescriptionMarker);
+    }
     if (end) *end = pos;
 
     c.arp = read_record_section(lines, "MAC-Address Information", {"IPV6-Information"}, "EOR");
@@ -578,14 +630,9 @@ void complete_bgp_next_hops(App& app) {
 
 namespace {
 
-// A value the line format cannot hold refuses the whole file.
-std::string one_line(const std::string& value, std::string_view where) {
-    if (value.find_first_of("\r\n") != std::string::npos)
-        throw NetworkFileError(fmt::format("{}: the value holds a line break and cannot be saved", where));
-    return value;
-}
-
-std::string printed(const Stmt& s, int i, bool flag) {
+// A value line: text through the escape of the value lines, whose reserved
+// beginning is that of the section's lines.
+std::string printed(const Stmt& s, int i, bool flag, std::string_view reserved_prefix) {
     if (s.is_null(i)) return {};
     Value v = s.value(i);
     if (auto* n = std::get_if<std::int64_t>(&v)) {
@@ -593,7 +640,7 @@ std::string printed(const Stmt& s, int i, bool flag) {
         return *n < 0 ? fmt::format("-{} ", -*n) : fmt::format(" {} ", *n);
     }
     if (auto* d = std::get_if<double>(&v)) return fmt::format(" {} ", *d);
-    return one_line(s.text(i), s.column_name(i));
+    return value_line(s.text(i), reserved_prefix);
 }
 
 void write_joined(Db& db, std::string& out, const char* marker, const std::string& dev_table,
@@ -605,7 +652,7 @@ void write_joined(Db& db, std::string& out, const char* marker, const std::strin
     while (s.next()) {
         out += fmt::format("<{}>\r\n<{}>\r\n", s.is_null(0) ? std::string() : s.text(0), s.is_null(1) ? "" : s.text(1));
         for (int i = 2; i < s.column_count(); ++i) {
-            out += printed(s, i, flags && is_flag_column(s.column_name(i)));
+            out += printed(s, i, flags && is_flag_column(s.column_name(i)), "<");
             out += "\r\n";
         }
     }
@@ -616,7 +663,7 @@ void write_records(Db& db, std::string& out, const char* marker, const std::stri
     out += "\r\n";
     Stmt s = db.prepare(select);
     while (s.next()) {
-        for (int i = 0; i < s.column_count(); ++i) out += printed(s, i, false) + "\r\n";
+        for (int i = 0; i < s.column_count(); ++i) out += printed(s, i, false, "[EOR]") + "\r\n";
         out += "[EOR]\r\n";
     }
 }
@@ -651,7 +698,7 @@ void write_exported_network(App& app, const fs::path& path, std::string_view des
                 if (iequals(cols[i], name)) col = i;
             for (const auto& r : settings) {
                 std::string value = col ? r[col] : std::string();
-                out += r[0] + ":" + one_line(value, fmt::format("device {}, setting {}", name, r[0])) + "\r\n";
+                out += r[0] + ":" + value_line(value) + "\r\n";
             }
         }
     }
@@ -662,13 +709,10 @@ void write_exported_network(App& app, const fs::path& path, std::string_view des
     out += "\r\n";
     {
         std::string item(description.empty() ? std::string_view(" ") : description);
-        // A line equal to a marker would end the description early: a blank
-        // after it keeps the text and no longer matches.
+        // A line equal to a marker would end the description early: it is
+        // written escaped.
         for (auto l : split_lines(item)) {
-            out += l;
-            for (const char* m : {"<switchmacaddress>", "<bgp information>", "<subint information>", "<dev_coordinates>",
-                                  "<dev_conntype>"})
-                if (l == m) out += ' ';
+            out += value_line(l);
             out += "\r\n";
         }
     }
@@ -682,8 +726,12 @@ void write_exported_network(App& app, const fs::path& path, std::string_view des
             "SELECT d.dev_name, f.int_name, m.subint_num FROM {} m JOIN {} f ON f.\"index\" = m.ref "
             "JOIN {} d ON d.dev_no = f.ref WHERE m.subint_num <> 'NA' ORDER BY m.rowid",
             q(ts.frame_map_table), q(ts.frame_ip_table), q(ts.frame_device_table)));
-        while (s.next())
-            out += fmt::format("<{}>\r\n{}\r\n {} \r\n", s.text(0), s.text(1), s.is_null(2) ? "" : s.text(2));
+        while (s.next()) {
+            std::string number = s.is_null(2) ? "" : s.text(2);
+            std::string line = value_line(number, "<");
+            out += fmt::format("<{}>\r\n{}\r\n{}\r\n", s.text(0), value_line(s.text(1), "<"),
+                               line == number ? " " + number + " " : line);
+        }
     }
     auto bytes = utf8_to_cp1252(out);
     if (!bytes)

@@ -20,7 +20,8 @@ inline constexpr const char* kEigrpMarker = "<eigrp information>";
 inline constexpr const char* kDescriptionMarker = "<description>";
 
 // The lines of a network file: 8-bit text (Windows-1252) turned into UTF-8,
-// split at CR LF (or a lone LF or CR).
+// split at CR LF (or a lone LF or CR). A UTF-8 byte-order mark is skipped,
+// and the text after it is taken as UTF-8 when it is.
 std::vector<std::string> read_network_file_lines(const std::filesystem::path& path);
 
 struct DeviceBlock {
@@ -36,6 +37,7 @@ struct JoinedRecord {
     std::int64_t dev_no = 0;
     std::string dev_name;
     std::vector<std::string> values;
+    std::size_t line = 0;  // index of its header line in the file's lines
 };
 
 struct NetworkFileContent {
@@ -58,16 +60,43 @@ NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, co
 // in a savepoint, as openfile does after reading. Throws DbError.
 void load_network_content(App& app, const NetworkFileContent& content);
 
-// A joined-table section from the line after its marker up to `end_marker`
-// (or the end of the lines). Records whose device number is not a whole
-// number are skipped with their value lines.
-std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& lines, std::size_t& pos,
-                                              std::string_view end_marker);
+// Throws NetworkFileError naming the file, the line (lines[line_index]) and
+// the section.
+[[noreturn]] void bad_file_line(const std::string& file, std::string_view section, std::size_t line_index,
+                                const std::string& what);
 
-// Records of a record section: found from the top by its marker, read up to
-// one of the stop markers; a record ends at a line beginning with `record_end`
-// ("EOR" in configuration files, "[EOR]" in exported files). A last record
-// without its end line is dropped. Empty when the marker is missing.
+// A checked joined-table section refuses what would lose the rows after it:
+// a device block ("<" model ">" then "[" name "]") or a marker line standing
+// where a row header should. Throws NetworkFileError naming the line.
+struct JoinedCheck {
+    const std::string& file;
+    const char* section;
+};
+
+// A joined-table section from the line after its marker up to `end_marker`
+// (or the end of the lines); values decoded (line_value). Unchecked, records
+// whose device number is not a whole number are skipped with their value
+// lines.
+std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& lines, std::size_t& pos,
+                                              std::string_view end_marker, const JoinedCheck* check = nullptr);
+
+// The records of a record section, from lines[pos] (the line after its
+// marker) up to the first line equal to one of `stops` or the end of the
+// lines; pos is left there. A record ends at a line beginning with
+// `record_end` ("EOR" in configuration files, "[EOR]" in exported files);
+// values are decoded (line_value). `open` tells that the last record lacks
+// its end line (it is not in `records`); it began at lines[open_line].
+struct SectionRecords {
+    std::vector<std::vector<std::string>> records;
+    bool open = false;
+    std::size_t open_line = 0;
+};
+SectionRecords read_section_records(const std::vector<std::string>& lines, std::size_t& pos,
+                                    const std::vector<std::string_view>& stops, std::string_view record_end);
+
+// Records of a record section found from the top by its marker (as above; a
+// last record without its end line is dropped). Empty when the marker is
+// missing.
 std::vector<std::vector<std::string>> read_record_section(const std::vector<std::string>& lines,
                                                           std::string_view marker,
                                                           const std::vector<std::string_view>& stops,

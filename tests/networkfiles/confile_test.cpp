@@ -256,13 +256,39 @@ TEST_F(ConfigFileTest, OpenExportedDefaultLab) {
     EXPECT_GE(steps.size(), static_cast<std::size_t>(kOpenExportedSteps));
 }
 
-TEST_F(ConfigFileTest, ExportedDescriptionWithAMarkerLine) {
+// The exported network's writer escapes as the configuration's does; an
+// older file's description line with a blank after a marker reads as before.
+TEST_F(ConfigFileTest, ExportedValuesTheLinesCannotHold) {
     Session s(dir() / "a", "work.db");
+    App& a = s.app;
+    ASSERT_TRUE(set_setting(a, "R2", "banner_motd", "two\nlines"));
+    a.db.exec("UPDATE route_ip_def SET nwnum = '<x>' WHERE ref = 1 AND int_name = 'serial1'");
+    a.db.exec("INSERT INTO switch_macaddr VALUES ('[EOR] mac', '2950')");
     fs::path f = dir() / "marked.exp";
-    write_exported_network(s.app, f, "first\r\n<subint information>\r\nlast#Title");
-    open_exported_file(s.app, f);
-    EXPECT_EQ(s.app.state.lab_description, "first\r\n<subint information> \r\nlast#Title");
+    write_exported_network(a, f, "first\r\n<subint information>\r\nlast#Title");
+    const std::string bytes = read_bytes(f);
+    EXPECT_NE(bytes.find("\r\nbanner_motd:\x1btwo\\nlines\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nfirst\r\n\x1b<subint information>\r\nlast#Title\r\n"), std::string::npos);
+
+    open_exported_file(a, f);
+    EXPECT_EQ(a.state.lab_description, "first\r\n<subint information>\r\nlast#Title");
     EXPECT_EQ(s.count("device"), 5u);
+    EXPECT_EQ(get_setting(a, "R2", "banner_motd"), "two\nlines");
+    EXPECT_EQ(s.dump("SELECT nwnum FROM route_ip WHERE ref = 1 AND int_name = 'serial1'"), "<x>\n");
+    EXPECT_EQ(s.table("switch_macaddr"), "[EOR] mac|2950\n");
+    // Written from the loaded network and read again: the same file (the
+    // first load sets the hosts' interfaces up).
+    fs::path again = dir() / "again.exp", third = dir() / "third.exp";
+    write_exported_network(a, again, a.state.lab_description);
+    open_exported_file(a, again);
+    write_exported_network(a, third, a.state.lab_description);
+    EXPECT_EQ(read_bytes(third), read_bytes(again));
+
+    std::string old = bytes;
+    const std::string escaped = "\x1b<subint information>";
+    old.replace(old.find(escaped), escaped.size(), "<subint information> ");
+    open_exported_file(a, write("old.exp", old));
+    EXPECT_EQ(a.state.lab_description, "first\r\n<subint information> \r\nlast#Title");
 }
 
 TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
@@ -553,37 +579,62 @@ TEST_F(ConfigFileTest, ReaderEdgeCases) {
 
 // -------------------------------------------------------------- saving
 
-TEST_F(ConfigFileTest, ValuesTheFormatCannotHoldRefuseTheSave) {
+// Whatever a value holds, the save keeps it: line breaks, texts equal to a
+// marker or beginning like a record end or a row header, characters outside
+// the code page. The file loads back into the same tables and saves again
+// byte for byte; a file without such values stays as it was written before.
+TEST_F(ConfigFileTest, EveryValueIsSavedAndReadBack) {
+    Session first(dir() / "a", "work.db");
+    configure(first);
+    App& a = first.app;
+    ASSERT_TRUE(set_setting(a, "R1", "startup-config", "\r\nhostname Core-1\r\n!\r\ninterface Serial0\r\n end"));
+    ASSERT_TRUE(set_setting(a, "R2", "banner_motd", "#EOR\\n#"));
+    ASSERT_TRUE(set_setting(a, "R3", "hostname", "路由器"));
+    a.db.exec("UPDATE int_det SET description = 'EOR link' WHERE ref = 1 AND int_name = 'serial0'");
+    a.db.exec("UPDATE int_det SET description = 'nat pool' WHERE ref = 1 AND int_name = 'ethernet0'");
+    a.db.exec("UPDATE int_det SET description = '\x1b' || 'starts with the escape' WHERE ref = 2 AND int_name = 'serial0'");
+    a.db.exec("UPDATE route_ip_def SET nwnum = '<x>' WHERE ref = 1 AND int_name = 'serial1'");
+    a.db.exec("INSERT INTO vlan_info VALUES (2, 'EOR', 5)");
+    a.db.exec("INSERT INTO vlan_info VALUES (3, '<routing information>', 5)");
+    a.state.lab_description = "first\r\nintdet\r\n<vlan information>\r\nlast";
+
+    // Save Config over an older file: it is replaced.
+    fs::path f = write("net.con", "old contents");
+    save_config(a, f);
+    const std::string bytes = read_bytes(f);
+    EXPECT_NE(bytes.find("\r\nhostname:\x1b\\u{8def}\\u{7531}\\u{5668}\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nbanner_motd:#EOR\\n#\r\n"), std::string::npos);  // a backslash alone needs no escape
+    EXPECT_NE(bytes.find("\r\n\x1b" "EOR link\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n<description>\r\nfirst\r\n\x1bintdet\r\n\x1b<vlan information>\r\nlast\r\n"),
+              std::string::npos);
+
+    Session second(dir() / "b", "work.db");
+    load_config(second.app, f);
+    EXPECT_EQ(get_setting(second.app, "R1", "startup-config"), "\r\nhostname Core-1\r\n!\r\ninterface Serial0\r\n end");
+    EXPECT_EQ(get_setting(second.app, "R2", "banner_motd"), "#EOR\\n#");
+    EXPECT_EQ(get_setting(second.app, "R3", "hostname"), "路由器");
+    EXPECT_EQ(second.app.state.lab_description, a.state.lab_description);
+    const char* descriptions = "SELECT int_name, description FROM int_det WHERE description <> '' ORDER BY rowid";
+    EXPECT_EQ(second.dump(descriptions), first.dump(descriptions));
+    EXPECT_EQ(second.table("vlan_info"), first.table("vlan_info"));
+    EXPECT_EQ(second.table("route_ip"), first.table("route_ip_def"));
+    fs::path again = dir() / "again.con";
+    save_config(second.app, again);
+    EXPECT_EQ(read_bytes(again), bytes);
+}
+
+// What still refuses a save names the device, and the old file stays.
+TEST_F(ConfigFileTest, ARefusedSaveNamesTheDeviceAndKeepsTheOldFile) {
     Session s(dir() / "a", "work.db");
     fs::path f = write("old.con", "old contents");
-    struct Case {
-        const char* name;
-        std::function<void(App&)> change;
-        const char* named;  // what the message names
-    };
-    const Case cases[] = {
-        {"line break in a setting", [](App& a) { set_setting(a, "R2", "hostname", "two\nlines"); },
-         "device R2, setting hostname"},
-        {"record end in a value", [](App& a) { a.db.exec("UPDATE int_det SET description = 'EOR link' WHERE rowid = 1"); },
-         "table int_det, row 1, field description"},
-        {"marker as a value", [](App& a) { a.db.exec("INSERT INTO vlan_info VALUES (2, 'nat pool', 5)"); },
-         "table vlan_info, row 1, field vlan_name"},
-        {"header in a view", [](App& a) { a.db.exec("UPDATE route_ip_def SET nwnum = '<x>' WHERE rowid = 1"); },
-         "device R1, field nwnum"},
-        {"marker in the description", [](App& a) { a.state.lab_description = "a\r\nintdet\r\nb"; }, "lab description"},
-        {"outside the code page", [](App& a) { set_setting(a, "R3", "hostname", "路由器"); }, "device R3, setting hostname"},
-    };
-    for (const Case& c : cases) {
-        Session t(dir() / c.name, "work.db");
-        c.change(t.app);
-        try {
-            save_config(t.app, f);
-            ADD_FAILURE() << c.name << ": saved";
-        } catch (const NetworkFileError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.name << ": " << e.what();
-        }
-        EXPECT_EQ(read_bytes(f), "old contents") << c.name;
+    s.app.db.exec("DELETE FROM device WHERE Device_Name = 'R2'");
+    try {
+        save_config(s.app, f);
+        ADD_FAILURE() << "saved";
+    } catch (const NetworkFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("device R2"), std::string::npos) << e.what();
     }
+    EXPECT_EQ(read_bytes(f), "old contents");
     // A folder that cannot take the file: the reason, and nothing left behind.
     EXPECT_THROW(save_config(s.app, dir() / "no" / "such" / "folder.con"), NetworkFileError);
     EXPECT_FALSE(fs::exists(dir() / "no"));

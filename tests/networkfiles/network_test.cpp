@@ -367,9 +367,9 @@ TEST_F(NetworkTest, BadFilesChangeNothing) {
         {replaced("[SW1]", "[SW1;drop]"), "invalid device name \"SW1;drop\""},
         {replaced("[SW1]", "[EDGE 1]"), "the device name \"EDGE 1\" is used twice"},
         {replaced("[SW1]", "[Config_Variable]"), "invalid device name"},
-        {replaced("<ospf information>\r\n", ""), "missing marker \"<ospf information>\""},
-        {replaced("<eigrp information>\r\n", ""), "missing marker \"<eigrp information>\""},
-        {replaced("<description>\r\n", ""), "missing marker \"<description>\""},
+        {replaced("<ospf information>\r\n", ""), "or the marker \"<ospf information>\" should"},
+        {replaced("<eigrp information>\r\n", ""), "or the marker \"<eigrp information>\" should"},
+        {replaced("<description>\r\n", ""), "or the marker \"<description>\" should"},
         {replaced("netpath:C:\\labs\\small.jpg\r\n<routing information>\r\n", ""), "unknown model \"1\""},
         {"<2501>\r\n[R1]\r\nhostname:R1\r\n", "missing marker \"<routing information>\""},
         {replaced("<routing information>\r\n", "<1>\r\n"), "netpath line is not followed"},
@@ -396,20 +396,16 @@ TEST_F(NetworkTest, BadFilesChangeNothing) {
     EXPECT_EQ(app.state.diagram_picture_path, state_before);
 }
 
-TEST_F(NetworkTest, WriterRefusesValuesWithLineBreaks) {
+TEST_F(NetworkTest, WriterEscapesLineBreaks) {
     console_start();
     fs::path file = env.root() / "out.exp";
     write_exported_network(app, file, "two\r\nlines");
-    std::string before = read_file(file);
-    EXPECT_NE(before.find("<description>\r\ntwo\r\nlines\r\n<bgp information>"), std::string::npos);
-    app.db.exec("UPDATE routervariables_def SET R2 = 'a\nb' WHERE Config_Variable = 'banner_motd'");
-    try {
-        write_exported_network(app, file, "");
-        ADD_FAILURE() << "written";
-    } catch (const NetworkFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("device R2, setting banner_motd"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(read_file(file), before);
+    EXPECT_NE(read_file(file).find("<description>\r\ntwo\r\nlines\r\n<bgp information>"), std::string::npos);
+    app.db.exec("UPDATE routervariables_def SET R2 = 'a\nb\\c' WHERE Config_Variable = 'banner_motd'");
+    write_exported_network(app, file, "");
+    EXPECT_NE(read_file(file).find("\r\nbanner_motd:\x1b" "a\\nb\\\\c\r\n"), std::string::npos);
+    load(file);
+    EXPECT_EQ(app.db.scalar_text("SELECT R2 FROM routervariables WHERE Config_Variable = 'banner_motd'"), "a\nb\\c");
 }
 
 TEST_F(NetworkTest, ReaderAcceptsLineFeedsAndWideDeviceNumbers) {
