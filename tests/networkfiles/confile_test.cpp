@@ -2,9 +2,12 @@
 // Save Config.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -507,48 +510,297 @@ TEST_F(ConfigFileTest, BadFilesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(s.ui.shown.empty());
 }
 
-// Every way of cutting a file short or losing one of its lines is either
-// refused or read; nothing crashes, and a refused load changes nothing.
+// The devices a network file has: every "[name]" line right after a line
+// that begins with "<" (a model line), wherever it stands.
+std::set<std::string> devices_of(std::string_view text) {
+    std::set<std::string> out;
+    auto lines = split_lines(text);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::string_view l = lines[i], before = lines[i - 1];
+        bool model = !before.empty() && (before.front() == '<' || before.substr(0, 4) == "\xEF\xBB\xBF<");
+        if (model && l.size() >= 2 && l.front() == '[' && l.back() == ']')
+            out.insert(to_lower(l.substr(1, l.size() - 2)));
+    }
+    return out;
+}
+
+// Loads damaged files into one session, one after the other. A file is
+// refused whole (no commit reaches the database, the state stays) or loaded
+// with every device it has. Whether anything was committed is seen through a
+// second connection, whose data version moves with every commit of the
+// session's: no snapshot of the whole database is needed per file.
+class DamagedFiles {
+public:
+    DamagedFiles(Session& s, const fs::path& db, const fs::path& folder)
+        : s_(s), watch_(db.string(), Db::Mode::ReadOnly), folder_(folder) {
+        version_ = data_version();
+    }
+
+    void attempt(std::string_view text, bool config, const std::string& what) {
+        fs::path f = folder_ / (config ? "damaged.con" : "damaged.exp");
+        std::ofstream(f, std::ios::binary | std::ios::trunc) << text;
+        version_ = data_version();
+        const SimState& st = s_.app.state;
+        const std::string hostname = st.current_hostname, description = st.lab_description, prompt = st.start_prompt;
+        try {
+            if (config)
+                load_config(s_.app, f);
+            else
+                open_exported_file(s_.app, f);
+            ++loaded;
+            std::set<std::string> names;
+            Stmt d = s_.app.db.prepare("SELECT Device_Name FROM device");
+            while (d.next()) names.insert(to_lower(d.text(0)));
+            EXPECT_EQ(names, devices_of(text)) << what;
+            EXPECT_NE(data_version(), version_) << what;
+        } catch (const NetworkFileError& e) {
+            ++refused;
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(f.string()), std::string::npos) << what << ": " << msg;
+            EXPECT_EQ(msg.find("SELECT"), std::string::npos) << what << ": " << msg;
+            EXPECT_EQ(msg.find("INSERT"), std::string::npos) << what << ": " << msg;
+            EXPECT_LT(msg.size(), 400u) << what;
+            EXPECT_EQ(data_version(), version_) << what << ": " << msg;
+            EXPECT_EQ(st.current_hostname, hostname) << what;
+            EXPECT_EQ(st.lab_description, description) << what;
+            EXPECT_EQ(st.start_prompt, prompt) << what;
+        }
+    }
+
+    int refused = 0, loaded = 0;
+
+private:
+    std::int64_t data_version() { return watch_.scalar_int("PRAGMA data_version").value_or(-1); }
+    Session& s_;
+    Db watch_;
+    fs::path folder_;
+    std::int64_t version_ = 0;
+};
+
+fs::path fixture(const std::string& name) { return fs::path(VELMORA_NETFILES_FIXTURES) / name; }
+
+// A small configuration file with a record in most sections: the small
+// network of the fixtures with a learner's additions, saved, its device blocks
+// cut down to the host names.
+std::vector<std::string> small_config_file(const fs::path& folder) {
+    Session s(folder / "small", "work.db");
+    open_exported_file(s.app, fixture("three.exp"));
+    App& a = s.app;
+    a.db.exec("UPDATE int_det SET description = 'to R2' WHERE ref = 1 AND int_name = 'serial0'");
+    a.db.exec("INSERT INTO vlan_info VALUES (10, 'Sales', 3)");
+    a.db.exec("INSERT INTO access_list VALUES (1, '10.0.0.0', '0.255.255.255', 1, 1)");
+    a.db.exec("INSERT INTO staticroutedet VALUES ('20.0.0.0', '255.0.0.0', '10.0.0.2', 1)");
+    a.db.exec("INSERT INTO nat_pool VALUES ('pool1', '1.1.1.1', '1.1.1.9', '255.255.255.0', 1, 'Not Set', 1)");
+    a.db.exec("INSERT INTO eigrp_asnum VALUES (1, 100)");
+    fs::path f = folder / "small.con";
+    save_config(a, f);
+    std::vector<std::string> out;
+    bool blocks = true;
+    for (auto& l : read_network_file_lines(f)) {
+        if (!blocks || l.find(':') == std::string::npos || l.rfind("hostname:", 0) == 0) out.push_back(l);
+        if (l.rfind("netpath:", 0) == 0) {
+            out.push_back(l);
+            blocks = false;
+        }
+    }
+    return out;
+}
+
+// A file's text and where each of its lines begins.
+struct FileText {
+    std::string text;
+    std::vector<std::size_t> starts;  // one more than lines: the end
+    explicit FileText(const std::vector<std::string>& lines) {
+        for (const auto& l : lines) {
+            starts.push_back(text.size());
+            text += l + "\r\n";
+        }
+        starts.push_back(text.size());
+    }
+    std::size_t lines() const { return starts.size() - 1; }
+    std::string_view cut_before(std::size_t line) const { return std::string_view(text).substr(0, starts[line]); }
+    std::string without(std::size_t line) const {
+        return text.substr(0, starts[line]) + text.substr(starts[line + 1]);
+    }
+};
+
+// Cutting a file short or losing one of its lines, at places spread over
+// the whole file, is either refused whole or read with every device; nothing
+// crashes.
 TEST_F(ConfigFileTest, DamagedFilesNeverHalfLoad) {
+    const FileText con(small_config_file(dir()));
+    const FileText exp(read_network_file_lines(fixture("three.exp")));
+    Session s(dir() / "a", "work.db");
+    load_config(s.app, write("small.con", con.text));
+    EXPECT_EQ(s.count("device"), 3u);
+    DamagedFiles damaged(s, dir() / "a" / "work.db", dir());
+    constexpr std::size_t kPlaces = 48;
+    for (const FileText* file : {&con, &exp}) {
+        const bool config = file == &con;
+        const std::size_t n = file->lines();
+        for (std::size_t k = 0; k < kPlaces; ++k) {
+            std::size_t at = (n * k / kPlaces + k % 3) % n;  // spread over the file, not on a pattern
+            damaged.attempt(file->cut_before(at), config, fmt::format("cut before line {}", at + 1));
+            damaged.attempt(file->without(at), config, fmt::format("line {} lost", at + 1));
+        }
+    }
+    EXPECT_EQ(damaged.refused + damaged.loaded, static_cast<int>(4 * kPlaces));
+    EXPECT_GT(damaged.refused, damaged.loaded);
+
+    // A refusal leaves every table as it was, row for row.
+    load_config(s.app, write("small.con", con.text));
+    const auto before = s.everything();
+    damaged.attempt(con.cut_before(con.lines() / 2), true, "half a file");
+    EXPECT_EQ(s.everything(), before);
+}
+
+// Files as editors and accidents leave them: a byte-order mark is skipped; a
+// lost model line or a stray marker before a device block refuses the file,
+// naming file, line and section, where they used to lose a device.
+TEST_F(ConfigFileTest, AFileLoadsEveryDeviceOrNone) {
+    Session s(dir() / "a", "work.db");
+    open_exported_file(s.app, fixture("three.exp"));
+    EXPECT_EQ(s.table("device"), "1|2501|R1\n1|2501|R2\n3|PC|PC1\n");
+    const auto three = s.everything();
+    open_exported_file(s.app, fixture("three-bom.exp"));
+    EXPECT_EQ(s.everything(), three);
+
+    struct Case {
+        const char* file;
+        const char* named;
+    };
+    for (const Case& c : {Case{"three-no-model-line.exp", "line 4, device blocks: the device name line \"[R2]\""},
+                          Case{"three-stray-marker.exp", "line 8, <routing information>: the device block \"[PC1]\""}}) {
+        try {
+            open_exported_file(s.app, fixture(c.file));
+            ADD_FAILURE() << c.file << ": accepted";
+        } catch (const NetworkFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(fixture(c.file).string() + ": " + c.named), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(s.everything(), three) << c.file;
+    }
+
+    // The same in a configuration file, whose first device a byte-order mark
+    // used to hide.
+    {
+        Session lab(dir() / "b", "work.db");
+        configure(lab);
+        save_config(lab.app, dir() / "good.con");
+    }
+    fs::path good = dir() / "good.con";
+    const std::string con = read_bytes(good);
+    load_config(s.app, good);
+    const auto five = s.everything();
+    load_config(s.app, write("bom.con", "\xEF\xBB\xBF" + con));
+    EXPECT_EQ(s.everything(), five);
+    std::string lost = con;
+    lost.erase(lost.find("<2501>\r\n[R2]"), 8);
+    EXPECT_THROW(load_config(s.app, write("lost.con", lost)), NetworkFileError);
+    EXPECT_EQ(s.everything(), five);
+
+    // A name that the database keeps for the row number is no device name.
+    for (const char* name : {"rowid", "OID", "_rowid_"}) {
+        std::string renamed = con;
+        renamed.replace(renamed.find("[R3]"), 4, fmt::format("[{}]", name));
+        try {
+            load_config(s.app, write("reserved.con", renamed));
+            ADD_FAILURE() << name << ": accepted";
+        } catch (const NetworkFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(fmt::format("invalid device name \"{}\"", name)), std::string::npos)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(s.everything(), five);
+}
+
+// Damaged copies of configuration files and exported networks, small and
+// large: one or two line mutations each, from a fixed seed, a fixed number of
+// cases. Each is refused whole or loaded with every device it has.
+TEST_F(ConfigFileTest, MutatedFilesLoadWholeOrNotAtAll) {
+    const FileText small_con(small_config_file(dir()));
+    const FileText small_exp(read_network_file_lines(fixture("three.exp")));
+    const FileText frnet(read_network_file_lines(test::program_dir() / "frnet.exp"));
     Session s(dir() / "a", "work.db");
     configure(s);
     fs::path good = dir() / "good.con";
     save_config(s.app, good);
-    const auto con = read_network_file_lines(good);
-    const auto exp = read_network_file_lines(test::program_dir() / "frnet.exp");
-    load_config(s.app, good);
-    auto before = s.everything();
-    int refused = 0, loaded = 0;
-    auto attempt = [&](const std::vector<std::string>& lines, bool config) {
-        std::string text;
-        for (const auto& l : lines) text += l + "\r\n";
-        fs::path f = write(config ? "damaged.con" : "damaged.exp", text);
-        try {
-            if (config)
-                load_config(s.app, f);
-            else
-                open_exported_file(s.app, f);
-            ++loaded;
-            load_config(s.app, good);
-            before = s.everything();
-        } catch (const NetworkFileError&) {
-            ++refused;
-            EXPECT_EQ(s.everything(), before);
-        }
+    const FileText lab_con(read_network_file_lines(good));
+    struct Base {
+        const FileText* file;
+        bool config;
     };
-    for (const auto* file : {&con, &exp}) {
-        bool config = file == &con;
-        std::size_t n = file->size();
-        for (std::size_t k = 1; k < 24; ++k) {
-            std::size_t at = n * k / 24 + k;  // spread over the file, not on a pattern
-            attempt(std::vector<std::string>(file->begin(), file->begin() + static_cast<long>(at)), config);
-            auto lost = *file;
-            lost.erase(lost.begin() + static_cast<long>(at));
-            attempt(lost, config);
+    // The large files are slower to load: one case in sixteen each.
+    std::vector<Base> bases(7, Base{&small_con, true});
+    bases.insert(bases.end(), 7, Base{&small_exp, false});
+    bases.push_back({&frnet, false});
+    bases.push_back({&lab_con, true});
+    static const std::string_view markers[] = {
+        "<routing information>", "<ospf information>", "<eigrp information>", "<description>", "intdet", "EOR",
+        "[EOR]", "<subint information>", "nat pool", "<dev_coordinates>", "<2501>", "[R9]"};
+    // VELMORA_FUZZ_SEED explores other cases by hand; the suite runs seed 15.
+    const char* seed = std::getenv("VELMORA_FUZZ_SEED");
+    std::mt19937 random(seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 15u);
+    auto below = [&](std::size_t n) { return n ? static_cast<std::size_t>(random() % n) : 0; };
+    load_config(s.app, good);
+    DamagedFiles damaged(s, dir() / "a" / "work.db", dir());
+    constexpr int kCases = 64;
+    for (int n = 0; n < kCases; ++n) {
+        const Base& base = bases[below(bases.size())];
+        const FileText& f = *base.file;
+        std::vector<std::string_view> lines;
+        for (std::size_t i = 0; i < f.lines(); ++i)
+            lines.push_back(std::string_view(f.text).substr(f.starts[i], f.starts[i + 1] - f.starts[i] - 2));
+        bool bom = false;
+        std::string what = fmt::format("case {}:", n);
+        for (std::size_t m = 0, count = 1 + below(2); m < count && !lines.empty(); ++m) {
+            const std::size_t at = below(lines.size());
+            const auto place = lines.begin() + static_cast<long>(at);
+            switch (below(7)) {
+                case 0:
+                    lines.erase(place);
+                    what += fmt::format(" line {} lost", at + 1);
+                    break;
+                case 1:
+                    lines.insert(place, lines[at]);
+                    what += fmt::format(" line {} twice", at + 1);
+                    break;
+                case 2: {
+                    std::string_view copy = lines[below(lines.size())];
+                    lines.insert(lines.begin() + static_cast<long>(at), copy);
+                    what += fmt::format(" \"{}\" put before line {}", copy, at + 1);
+                    break;
+                }
+                case 3:
+                    if (at + 1 < lines.size()) std::swap(lines[at], lines[at + 1]);
+                    what += fmt::format(" lines {} and {} swapped", at + 1, at + 2);
+                    break;
+                case 4: {
+                    std::string_view marker = markers[below(std::size(markers))];
+                    lines.insert(place, marker);
+                    what += fmt::format(" \"{}\" put before line {}", marker, at + 1);
+                    break;
+                }
+                case 5:
+                    lines.resize(at + 1);
+                    what += fmt::format(" cut after line {}", at + 1);
+                    break;
+                default:
+                    bom = true;
+                    what += " byte-order mark";
+                    break;
+            }
         }
+        std::string text = bom ? "\xEF\xBB\xBF" : "";
+        for (auto l : lines) {
+            text += l;
+            text += "\r\n";
+        }
+        damaged.attempt(text, base.config, what);
     }
-    EXPECT_GT(refused, 40);
-    EXPECT_EQ(refused + loaded, 92);
+    EXPECT_EQ(damaged.refused + damaged.loaded, kCases);
+    EXPECT_GT(damaged.loaded, kCases / 10);
+    EXPECT_GT(damaged.refused, kCases / 2);
 }
 
 TEST_F(ConfigFileTest, ReaderEdgeCases) {
