@@ -1,5 +1,6 @@
 #include "common/paths.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -63,24 +64,26 @@ std::string read_file(const fs::path& path) {
 void write_file_atomic(const fs::path& path, std::string_view content) {
     fs::path tmp = path;
     tmp += fmt::format(".tmp{}", ::getpid());
+    // The reason of a failure is read before any further call can reuse it.
+    auto failed = [&](std::error_code reason) {
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
+        throw std::runtime_error(fmt::format("cannot write {}: {}", path.string(), reason.message()));
+    };
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error(fmt::format("cannot write {}", path.string()));
+        if (!out) failed(std::error_code(errno ? errno : EIO, std::generic_category()));
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
         out.flush();
         if (!out) {
+            std::error_code reason(errno ? errno : EIO, std::generic_category());
             out.close();
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            throw std::runtime_error(fmt::format("cannot write {}", path.string()));
+            failed(reason);
         }
     }
     std::error_code ec;
     fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        throw std::runtime_error(fmt::format("cannot write {}: {}", path.string(), ec.message()));
-    }
+    if (ec) failed(ec);
 }
 
 }  // namespace velmora

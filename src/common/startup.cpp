@@ -1,10 +1,13 @@
 #include "common/startup.h"
 
+#include <QLockFile>
 #include <QSettings>
 #include <QString>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+
+#include <system_error>
 
 #include "common/paths.h"
 #include "common/sysconf.h"
@@ -65,5 +68,24 @@ void start_database(Db& db, const fs::path& program_folder, const fs::path& data
     ensure_working_copy(program_folder / kSeedDatabase, database);
     open_session(db, database, password, data_source_engine(settings));
 }
+
+DataFolderLock::DataFolderLock(const fs::path& data_folder) {
+    std::error_code ec;
+    fs::create_directories(data_folder, ec);
+    const fs::path file = data_folder / kDataFolderLockFile;
+    lock_ = std::make_unique<QLockFile>(QString::fromStdString(file.string()));
+    // Held for the life of the simulator: never stale by age, only when the
+    // process that wrote it is gone.
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0)) return;
+    if (lock_->error() == QLockFile::LockFailedError)
+        throw StartupError(SQLITE_BUSY,
+                           fmt::format("The simulator is already running for this user (its data folder {} is in use). "
+                                       "Close it before starting another one.",
+                                       data_folder.string()));
+    throw StartupError(SQLITE_CANTOPEN, fmt::format("The data folder {} cannot be locked.", data_folder.string()));
+}
+
+DataFolderLock::~DataFolderLock() = default;
 
 }  // namespace velmora

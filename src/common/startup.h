@@ -4,11 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "common/db.h"
 #include "common/session.h"
 
+class QLockFile;
 class QSettings;
 
 namespace velmora {
@@ -28,5 +30,24 @@ EngineSettings data_source_engine(QSettings& settings);
 // Throws StartupError.
 void start_database(Db& db, const std::filesystem::path& program_folder, const std::filesystem::path& data_folder,
                     const std::filesystem::path& settings_path);
+
+// One simulator per data folder: the simulator holds this lock on its data
+// folder for its whole life, from before the working copy of the seed is
+// made or refreshed. A lock left by a simulator that no longer runs is taken
+// over. The designer, which shares the database, takes no lock.
+class DataFolderLock {
+public:
+    // Throws StartupError saying that the simulator is already running when
+    // another simulator holds the folder.
+    explicit DataFolderLock(const std::filesystem::path& data_folder);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+};
+
+inline constexpr const char* kDataFolderLockFile = "velmora.lock";
 
 }  // namespace velmora

@@ -489,13 +489,19 @@ std::optional<fs::path> load_lab(App& app, const std::string& title, const LoadP
 // ----------------------------------------------------------------- reload
 
 void reload_loaded_network(App& app, const fs::path& loaded_file_path) {
+    // The console is in the middle of its answer to reload: what it has
+    // written stays its own, so that its queued Up repaints the line instead
+    // of recalling the history.
+    SimState& s = app.state;
+    const bool written = s.line_already_written;
     std::string ext = to_lower(loaded_file_path.extension().string());
     if (ext == ".con")
         load_config(app, loaded_file_path);
-    else if (!app.state.diagram_from_coordinates && !app.state.exported_file_path.empty())
-        load_lab_file(app, loaded_file_path, app.state.exported_file_path);
+    else if (!s.diagram_from_coordinates && !s.exported_file_path.empty())
+        load_lab_file(app, loaded_file_path, s.exported_file_path);
     else
         open_exported_file(app, loaded_file_path);
+    s.line_already_written = written;
 }
 
 bool reload_network(App& app, const fs::path& loaded_file_path) {

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+
 #include "common/app.h"
 #include "common/paths.h"
 #include "common/startup.h"
@@ -24,7 +26,9 @@ int main(int argc, char** argv) {
     app.ui = &ui;
     app.program_folder = program_folder();
     app.data_folder = data_folder();
+    std::unique_ptr<DataFolderLock> lock;  // held until the simulator ends
     try {
+        lock = std::make_unique<DataFolderLock>(app.data_folder);
         start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
         command_tree(app);  // read once, before the first typed line
     } catch (const StartupError& e) {

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -58,20 +60,36 @@ bool server_accepted(App& app, const std::string& answer, const ReachQuery& reac
 
 std::string copy_file_name(const std::string& name) { return name + ".txt"; }
 
-// Creates a file that must not exist yet; false when it does.
-bool create_new_file(const fs::path& path, std::string_view content) {
+// The longest name of a file in the data folder, in bytes.
+constexpr std::size_t kLongestFileName = 255;
+
+enum class Created { Written, Exists, Failed };
+
+// Creates a file that must not exist yet. `error` receives the reason of a
+// failure (an errno value).
+Created create_new_file(const fs::path& path, std::string_view content, int& error) {
     std::FILE* f = std::fopen(path.c_str(), "wbx");
     if (!f) {
-        if (fs::exists(path)) return false;
-        throw std::runtime_error(fmt::format("cannot write {}", path.string()));
+        error = errno;
+        return error == EEXIST ? Created::Exists : Created::Failed;
     }
     const bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    if (std::fclose(f) != 0 || !ok) {
+    error = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) error = errno;
+    if (!ok || error) {
         std::error_code ec;
         fs::remove(path, ec);
-        throw std::runtime_error(fmt::format("cannot write {}", path.string()));
+        if (!error) error = EIO;
+        return Created::Failed;
     }
-    return true;
+    return Created::Written;
+}
+
+// A copy the server could not store: the device's answer, with the reason
+// and without any local path, and the question is over.
+void copy_failed(SimState& st, const std::string& name, int error) {
+    st.output_text = fmt::format("%Error opening tftp://{} ({})", name, std::strerror(error));
+    st.current_prompt = "#";
 }
 
 void refuse_name(SimState& st, const std::string& name) {
@@ -82,6 +100,23 @@ void refuse_name(SimState& st, const std::string& name) {
 void file_exists_message(App& app) {
     if (app.ui) app.ui->message(kFileExists);
     app.state.output_text = marker::nothing;
+}
+
+// The answer to an address question of either copy: the server's address,
+// where the server answers, leads to the file-name question `next`;
+// anything else ends the copy.
+void server_address_answer(App& app, std::string_view console_text, const ReachQuery& reach, const char* next,
+                           const char* answered) {
+    SimState& st = app.state;
+    st.command_line = tftp_answer(st, console_text);
+    accepted(st);
+    if (server_accepted(app, st.command_line, reach)) {
+        st.output_text = answered;
+        st.current_prompt = next;
+    } else {
+        st.output_text = kUnreachable;
+        st.current_prompt = "#";
+    }
 }
 
 }  // namespace
@@ -116,6 +151,7 @@ std::string tftp_server_address(App& app) {
 
 bool tftp_name_allowed(std::string_view name) {
     if (trim(name).empty() || name.find("..") != std::string_view::npos) return false;
+    if (copy_file_name(std::string(name)).size() > kLongestFileName) return false;
     // The designer's marker file shares the data folder: a copy of that name
     // would keep the simulator from closing.
     if (iequals(name, "marlowtempstr")) return false;
@@ -145,16 +181,7 @@ std::string tftp_config_text(App& app) {
 }
 
 void tftp_host_answer(App& app, std::string_view console_text, const ReachQuery& reach) {
-    SimState& st = app.state;
-    st.command_line = tftp_answer(st, console_text);
-    accepted(st);
-    if (server_accepted(app, st.command_line, reach)) {
-        st.output_text = marker::nothing;
-        st.current_prompt = kTftpDestQuestion;
-    } else {
-        st.output_text = kUnreachable;
-        st.current_prompt = "#";
-    }
+    server_address_answer(app, console_text, reach, kTftpDestQuestion, marker::nothing);
 }
 
 void tftp_dest_filename_answer(App& app, std::string_view console_text) {
@@ -172,29 +199,31 @@ void copy_running_config_tftp(App& app) {
     const std::string address = tftp_server_address(app);
     const std::string transfer =
         std::string("!!\r\n\r\n") + kTransferLine + kCrLf + "Address or name of remote host[]:" + address + kCrLf;
-    fs::create_directories(app.data_folder);
+    std::error_code ec;
+    fs::create_directories(app.data_folder, ec);
     const std::string copy = transfer + "Destination filename:" + copy_file_name(name) + kCrLf + config + kCrLf;
-    if (create_new_file(app.data_folder / copy_file_name(name), copy)) {
-        st.output_text = std::string("!!") + kCrLf + kTransferLine;
-        st.current_prompt = "#";
-    } else {
-        file_exists_message(app);
-        st.current_prompt = kTftpDestQuestion;
+    int error = 0;
+    switch (create_new_file(app.data_folder / copy_file_name(name), copy, error)) {
+        case Created::Written:
+            st.output_text = std::string("!!") + kCrLf + kTransferLine;
+            st.current_prompt = "#";
+            break;
+        case Created::Exists:
+            file_exists_message(app);
+            st.current_prompt = kTftpDestQuestion;
+            break;
+        case Created::Failed:
+            return copy_failed(st, name, error);
     }
-    write_file_atomic(app.data_folder / kTftpBackupFile, transfer + config + kCrLf);
+    try {
+        write_file_atomic(app.data_folder / kTftpBackupFile, transfer + config + kCrLf);
+    } catch (const std::exception&) {
+        copy_failed(st, "backup_cfg_for_router", EIO);
+    }
 }
 
 void tftp_remote_host_answer(App& app, std::string_view console_text, const ReachQuery& reach) {
-    SimState& st = app.state;
-    st.command_line = tftp_answer(st, console_text);
-    accepted(st);
-    if (server_accepted(app, st.command_line, reach)) {
-        st.output_text = "source filename[]? backup_cfg_for_router";
-        st.current_prompt = kTftpRemoteDestQuestion;
-    } else {
-        st.output_text = kUnreachable;
-        st.current_prompt = "#";
-    }
+    server_address_answer(app, console_text, reach, kTftpRemoteDestQuestion, "source filename[]? backup_cfg_for_router");
 }
 
 void copy_tftp_running_config(App& app, std::string_view console_text) {
@@ -209,16 +238,27 @@ void copy_tftp_running_config(App& app, std::string_view console_text) {
         st.current_prompt = "#";
         return;
     }
-    const std::string backup = read_file(backup_path);
+    std::string backup;
+    try {
+        backup = read_file(backup_path);
+    } catch (const std::exception&) {
+        return copy_failed(st, "backup_cfg_for_router", EIO);
+    }
     const std::string address = tftp_server_address(app);
-    if (create_new_file(app.data_folder / copy_file_name(name), backup)) {
-        st.output_text = std::string("Accessing tftp://backup_cfg_for_router...") + kCrLf +
-                         "Loading backup_cfg_for_router from " + address + "(via FastEthernet0/0):" + kCrLf +
-                         "1030 bytes copied in 9.612 secs(107 bytes/sec)";
-        st.current_prompt = "#";
-    } else {
-        file_exists_message(app);
-        st.current_prompt = kTftpRemoteDestQuestion;
+    int error = 0;
+    switch (create_new_file(app.data_folder / copy_file_name(name), backup, error)) {
+        case Created::Written:
+            st.output_text = std::string("Accessing tftp://backup_cfg_for_router...") + kCrLf +
+                             "Loading backup_cfg_for_router from " + address + "(via FastEthernet0/0):" + kCrLf +
+                             "1030 bytes copied in 9.612 secs(107 bytes/sec)";
+            st.current_prompt = "#";
+            break;
+        case Created::Exists:
+            file_exists_message(app);
+            st.current_prompt = kTftpRemoteDestQuestion;
+            break;
+        case Created::Failed:
+            return copy_failed(st, name, error);
     }
     // The backup's lines, each after a line break, become the startup
     // configuration.

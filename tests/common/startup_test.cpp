@@ -2,7 +2,11 @@
 // password check, and the fatal path of the program.
 #include <gtest/gtest.h>
 
+#include <QLockFile>
 #include <QSettings>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -159,4 +163,34 @@ TEST(Startup, ProgramEndsWithStatusOneOnAWrongPassword) {
     EXPECT_EQ(r.err.find(shipped_password()), std::string::npos);
     EXPECT_EQ(r.out.find(wrong), std::string::npos);
     EXPECT_EQ(settings_text(env).find(wrong), std::string::npos);
+}
+
+// One simulator per data folder: a second one says so and ends with status
+// 1 before it touches the working database; a lock whose simulator is gone
+// is taken over.
+TEST(Startup, OneSimulatorPerDataFolder) {
+    test::TempEnv env;
+    {
+        DataFolderLock held(data_folder());
+        EXPECT_THROW(DataFolderLock second(data_folder()), StartupError);
+        auto r = test::run_process(test::program_dir() / "velmora", {});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("The simulator is already running"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(data_folder() / kSeedDatabase));  // no working copy made under another's lock
+    }
+    DataFolderLock again(data_folder());  // released with its holder
+
+    // A lock file left behind by a process that has ended.
+    fs::path other = env.root() / "other";
+    pid_t child = fork();
+    if (child == 0) {
+        QLockFile left(QString::fromStdString((other / kDataFolderLockFile).string()));
+        fs::create_directories(other);
+        _exit(left.tryLock(0) ? 0 : 1);  // ends without unlocking
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(fs::exists(other / kDataFolderLockFile));
+    EXPECT_NO_THROW(DataFolderLock taken(other));
 }

@@ -887,9 +887,20 @@ TEST_F(ConfigFileTest, ARefusedSaveNamesTheDeviceAndKeepsTheOldFile) {
         EXPECT_NE(std::string(e.what()).find("device R2"), std::string::npos) << e.what();
     }
     EXPECT_EQ(read_bytes(f), "old contents");
-    // A folder that cannot take the file: the reason, and nothing left behind.
+    // A folder that cannot take the file, or a folder in the file's place:
+    // the real reason, and nothing left behind.
     EXPECT_THROW(save_config(s.app, dir() / "no" / "such" / "folder.con"), NetworkFileError);
     EXPECT_FALSE(fs::exists(dir() / "no"));
+    Session whole(dir() / "b", "work.db");
+    fs::create_directories(dir() / "folder.con");
+    try {
+        save_config(whole.app, dir() / "folder.con");
+        ADD_FAILURE() << "saved";
+    } catch (const NetworkFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
+    }
+    for (const auto& entry : fs::directory_iterator(dir()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST(CodePage, WindowsText) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "support/testenv.h"
 
@@ -36,6 +38,49 @@ TEST(ReplayFiles, TypedConfigurationRoundTrip) {
     EXPECT_NE(r.out.find("Core>enable\npassword:*****\nCore#show ip interface brief\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("ethernet0                   10.0.0.1"), std::string::npos) << r.out;
     EXPECT_EQ(bytes_of(b), saved);
+}
+
+// What write memory, a description beginning with the record end and a
+// marker as a description leave in the network saves, loads back and saves
+// again byte for byte.
+TEST(ReplayFiles, SavedAfterWriteMemory) {
+    TempEnv env;
+    fs::path a = env.root() / "a.con", b = env.root() / "b.con";
+    auto r = run_process(replay(), {"--save", a.string()},
+                         "\nenable\nconfigure terminal\nhostname Core\ninterface serial0\ndescription EOR link\n"
+                         "interface ethernet0\ndescription nat pool\nend\nwrite memory\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string saved = bytes_of(a);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NE(saved.find("\r\n\x1b" "EOR link\r\n"), std::string::npos);
+
+    r = run_process(replay(), {"--load", a.string(), "--save", b.string()},
+                    "\nenable\nshow startup-config\n" + std::string(8, ' ') + "\nshow interfaces serial0\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("hostname Core"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Description: EOR link"), std::string::npos) << r.out;
+    EXPECT_EQ(bytes_of(b), saved);
+}
+
+// reload answered No on a loaded network reads the file again; the console
+// then takes the next line as typed.
+TEST(ReplayFiles, ReloadAnsweredNoOnALoadedNetwork) {
+    TempEnv env;
+    fs::path a = env.root() / "a.con";
+    auto r = run_process(replay(), {"--save", a.string()}, "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& opened : std::vector<std::vector<std::string>>{
+             {"--load", a.string()}, {"--open", (program_dir() / "quorvin.exp").string()}}) {
+        auto args = opened;
+        args.insert(args.end(), {"--answers", "no"});
+        r = run_process(replay(), args, "\nenable\nreload\nshow clock\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("SOF\nR1>show clock\n"), std::string::npos) << opened[0] << "\n" << r.out;
+        EXPECT_EQ(r.out.find("R1>reload"), std::string::npos) << opened[0] << "\n" << r.out;
+        EXPECT_EQ(r.out.find("Command Not Found"), std::string::npos) << opened[0] << "\n" << r.out;
+    }
 }
 
 TEST(ReplayFiles, LabSaveLoadAndSaveAgain) {

@@ -86,6 +86,33 @@ TEST_F(Tftp, FileNamesStayInsideTheDataFolder) {
     EXPECT_FALSE(std::filesystem::exists(app_.data_folder / kTftpBackupFile));
 }
 
+// Names past what the system can store and a store that cannot take the
+// copy get the device's answer; the question is over and no local path shows.
+TEST_F(Tftp, NamesAndStoresTheSystemRefuses) {
+    auto& st = app_.state;
+    const std::string longest(251, 'n'), too_long(252, 'n');
+    EXPECT_TRUE(tftp_name_allowed(longest));
+    EXPECT_FALSE(tftp_name_allowed(too_long));
+    for (const char* question : {kTftpDestQuestion, kTftpRemoteDestQuestion}) {
+        st.current_prompt = question;
+        answer(too_long);
+        EXPECT_EQ(st.output_text, "%Error opening tftp://" + too_long + " (Invalid file name)") << question;
+        EXPECT_EQ(st.current_prompt, "#") << question;
+    }
+    st.current_prompt = kTftpDestQuestion;
+    answer(longest);
+    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_TRUE(std::filesystem::exists(app_.data_folder / (longest + ".txt")));
+
+    // A store that is no folder: the reason, not the path.
+    app_.data_folder = env_.root() / "store";
+    std::ofstream(app_.data_folder) << "a file";
+    st.current_prompt = kTftpDestQuestion;
+    answer("lab2");
+    EXPECT_EQ(st.output_text, "%Error opening tftp://lab2 (Not a directory)");
+    EXPECT_EQ(st.current_prompt, "#");
+}
+
 TEST_F(Tftp, CopyRunningConfigToTheServer) {
     auto& st = app_.state;
     st.current_prompt = kTftpHostQuestion;
