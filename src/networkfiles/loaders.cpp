@@ -522,7 +522,8 @@ void save_config(App& app, const fs::path& path) {
     try {
         text = config_file_text(app);
     } catch (const DbError& e) {
-        throw NetworkFileError(fmt::format("{}: the configuration cannot be saved: {}", path.string(), e.what()));
+        throw NetworkFileError(fmt::format("{}: the configuration cannot be saved: the database refused it ({})",
+                                           path.string(), sqlite3_errstr(e.code())));
     }
     try {
         write_file_atomic(path, text);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "common/paths.h"
 #include "common/text.h"
@@ -548,7 +549,8 @@ void openfile(App& app, const fs::path& path) {
     try {
         load_network_content(app, c);
     } catch (const DbError& e) {
-        throw NetworkFileError(fmt::format("{}: the network could not be loaded: {}", path.string(), e.what()));
+        throw NetworkFileError(fmt::format("{}: the network could not be loaded: the database refused it ({})",
+                                           path.string(), sqlite3_errstr(e.code())));
     }
 }
 

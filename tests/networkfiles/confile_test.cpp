@@ -714,6 +714,26 @@ TEST_F(ConfigFileTest, AFileLoadsEveryDeviceOrNone) {
     EXPECT_EQ(s.everything(), five);
 }
 
+// A network wider than the settings table can hold is refused in a few
+// words: file, section, what is wrong; never a statement of the database.
+TEST_F(ConfigFileTest, ARefusalIsShort) {
+    Session s(dir() / "a", "work.db");
+    std::string text;
+    for (int d = 1; d <= 2000; ++d) text += fmt::format("<2501>\r\n[R{}]\r\nhostname:R{}\r\n", d, d);
+    text += "<routing information>\r\n<ospf information>\r\n<eigrp information>\r\n<description>\r\n \r\n"
+            "<subint information>\r\n";
+    const auto before = s.everything();
+    fs::path f = write("wide.exp", text);
+    try {
+        open_exported_file(s.app, f);
+        ADD_FAILURE() << "accepted";
+    } catch (const NetworkFileError& e) {
+        const std::string msg = e.what();
+        EXPECT_EQ(msg, f.string() + ": device blocks: the file has 2000 devices; a network holds at most 1999");
+    }
+    EXPECT_EQ(s.everything(), before);
+}
+
 // Damaged copies of configuration files and exported networks, small and
 // large: one or two line mutations each, from a fixed seed, a fixed number of
 // cases. Each is refused whole or loaded with every device it has.
