@@ -76,6 +76,15 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
             out += f.tail;
             continue;
         }
+        if (!pvc && !switchport && env.app.state.device_kind == kSwitch) {
+            if (std::optional<std::string> v = switch_field(env, f.name)) {
+                if (!v->empty()) {
+                    out += *v;
+                    out += f.tail;
+                }
+                continue;
+            }
+        }
         // The fields that describe the interface shown as a whole.
         if (!pvc && !switchport && env.app.state.device_kind != kSwitch) {
             if (std::optional<std::string> v = interface_field(env, iface, f.name)) {

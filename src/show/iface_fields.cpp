@@ -216,3 +216,94 @@ std::optional<std::string> interface_field(ShowEnv& env, const std::string& ifac
 }
 
 }  // namespace velmora::show_detail
+
+namespace velmora::show_detail {
+
+namespace {
+
+bool is_port_digits(std::string_view s) {
+    // "0/3": digits, one slash, digits.
+    const auto slash = s.find('/');
+    if (slash == std::string_view::npos || slash == 0 || slash + 1 >= s.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (i != slash && (s[i] < '0' || s[i] > '9')) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
+    DeviceView& dev = env.dev;
+    auto value = [&](const std::string& key) { return dev.setting(key).value; };
+    auto set = [&](const std::string& key) {
+        const auto s = dev.setting(key);
+        return s.kind == DeviceView::Setting::Found && !unset(s.value) && s.value != "nill";
+    };
+
+    if (name == "vlan1_address") {
+        if (!set("FastEthernet1_ip_address")) return std::string(" no ip address");
+        return " ip address " + value("FastEthernet1_ip_address") + " " + value("FastEthernet1_dec_mask");
+    }
+    if (name == "vlan1_shutdown") return value("FastEthernet1_shutdown") == "down" ? std::string(" shutdown") : "";
+    if (name == "gateway_line")
+        return set("default_gateway") ? "ip default-gateway " + value("default_gateway") : std::string();
+
+    // Port fields: "port_<what>" for the port typed in the command, or
+    // "FastEthernet0/<n>_<what>".
+    std::string number, what;
+    if (name.rfind("port_", 0) == 0) {
+        number = env.run.argument_text;
+        what = std::string(name.substr(5));
+    } else if (name.rfind("FastEthernet", 0) == 0) {
+        const auto us = name.rfind('_');
+        if (us == std::string_view::npos) return std::nullopt;
+        number = std::string(name.substr(12, us - 12));
+        what = std::string(name.substr(us + 1));
+        if (!is_port_digits(number)) return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (what != "state" && what != "config" && what != "status" && what != "media") return std::nullopt;
+    const std::string port = "FastEthernet" + number;
+    const bool gigabit = env.run.model == "2970G-24T";
+    const bool ten = env.run.model == "1912";  // ten-megabit Ethernet ports
+    const std::string line = unset(value(port + "_line")) ? "down" : value(port + "_line");
+    const std::string prot = unset(value(port + "_prot")) ? "down" : value(port + "_prot");
+    const bool shut = value(port + "_shutdown") == "down";
+    const bool trunk = value(port + "_trunk_opmode") == "trunk";
+    std::string duplex = value(port + "_dtype"), speed = value(port + "_speed");
+    if (unset(duplex)) duplex = "auto";
+    if (unset(speed)) speed = "auto";
+    const std::string vlan = unset(value(port + "_vlan")) ? "1" : value(port + "_vlan");
+    const char* type = gigabit ? "10/100/1000BaseTX" : ten ? "10BaseT" : "10/100BaseTX";
+    const char* long_name = gigabit ? "GigabitEthernet" : ten ? "Ethernet" : "FastEthernet";
+    const char* label = gigabit ? "Gi" : ten ? "Et" : "Fa";
+
+    if (what == "state")
+        return fmt::format("{}{} is {}, line protocol is {}", long_name, number,
+                           shut ? "administratively down" : line, shut ? "down" : prot);
+    if (what == "media") {
+        const std::string d = duplex == "auto" ? "Auto-duplex" : duplex == "full" ? "Full-duplex" : "Half-duplex";
+        const std::string s = speed == "auto" ? "Auto-speed" : speed + "Mb/s";
+        return fmt::format("  {}, {}, media type is {}", d, s, type);
+    }
+    if (what == "status") {
+        const std::string status = shut ? "disabled" : line == "up" ? "connected" : "notconnect";
+        return pad(label + number, 10) + pad("", 19) + pad(status, 13) +
+               pad(trunk ? std::string("trunk") : vlan, 11) + pad(duplex, 8) + pad(speed, 6) + type;
+    }
+    // what == "config": the port's own lines, as a device lists them.
+    std::string out;
+    auto add = [&](const std::string& l) {
+        if (!out.empty()) out += kCrLf;
+        out += l;
+    };
+    if (!trunk && vlan != "1") add(" switchport access vlan " + vlan);
+    if (trunk) add(" switchport mode trunk");
+    if (duplex != "auto") add(" duplex " + duplex);
+    if (speed != "auto") add(" speed " + speed);
+    if (shut) add(" shutdown");
+    return out;
+}
+
+}  // namespace velmora::show_detail

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "show/devview.h"
 #include "show/lookups.h"
+#include "show/show_internal.h"
 #include "show/template.h"
 
 namespace velmora {
@@ -408,6 +409,21 @@ std::string startup_config_text(App& app) {
         // interface rows keeps the header alone.
         text += kCrLf;
         if (!rows.rows.empty()) text += router_line_block(app);
+    } else if (st.current_dev_cat == "Switch" && device_category(app, st.current_device) != "2970G-24T") {
+        // The running configuration as show running-config prints it.
+        const ShowHooks hooks;
+        ShowRun run;
+        run.text = "show Switch running-config";
+        run.model = device_category(app, st.current_device);
+        show_detail::ShowEnv env(app, hooks, run);
+        const auto sections = env.template_file().sections(run.text, run.model);
+        for (const TemplateSection* s : sections)
+            for (const std::string& as_read : s->body) {
+                // Several lines of one field, and none of a field left out.
+                const std::string line = show_detail::engine_line(env, as_read);
+                if (!line.empty()) text += kCrLf + line;
+            }
+        if (!sections.empty()) text += kCrLf;  // the empty line that ends the section
     } else if (st.current_dev_cat == "Switch") {
         const std::string model = device_category(app, st.current_device);
         const auto templates = show_templates(app);

@@ -61,6 +61,11 @@ void normalise(ShowEnv& env) {
         run.argument_text = joined_port(typed_word(st, 2));
         if (run.argument_text.empty()) run.argument_text = typed_word(st, 3);
     }
+    if (w[1] == "interfaces" && w[2] == "FastEthernet" && run.text != kSwitchportText) {
+        // The port of show interfaces fastethernet 0/5.
+        run.argument_text = joined_port(typed_word(st, 2));
+        if (run.argument_text.empty()) run.argument_text = typed_word(st, 3);
+    }
     if (w[1] == "controller" || w[1] == "controllers") {
         // The interface type and number typed after the command word: two
         // words ("serial 0") or one ("serial0"); an abbreviated type is
@@ -83,6 +88,9 @@ void normalise(ShowEnv& env) {
         run.argument_text = typed_word(st, 4);
     }
     if (w[1] == "spanning-tree" && w[2] == "vlan") run.text = "show Switch spanning-tree vlan vln_num";
+    // write terminal prints the running configuration.
+    if (run.text == "write terminal")
+        run.text = st.device_kind == kSwitch ? "show Switch running-config" : "show Router running-config";
     if (st.current_interface == "loopback") st.current_interface = "loopback" + std::to_string(st.loopback_number);
     if (st.ipv6_keyword == "ipv6" && w[1].empty()) {
         if (w[2] == "interface")
@@ -244,7 +252,8 @@ void common_ending(App& app, const ShowRun& run) {
 }  // namespace
 
 bool show_text_has_builder(const std::string& t, const std::string& model) {
-    return chain_row(t, model) || t.rfind(kControllerPrefix, 0) == 0 || t.rfind(kIpv6InterfacePrefix, 0) == 0;
+    return t == "write terminal" || chain_row(t, model) || t.rfind(kControllerPrefix, 0) == 0 ||
+           t.rfind(kIpv6InterfacePrefix, 0) == 0;
 }
 
 void show_commands(App& app, const std::string& show_text, const ShowHooks& hooks) {

@@ -56,6 +56,13 @@ std::string interface_display_name(std::string_view interface_name);
 // The interface's MAC address: the one show arp prints for its address.
 std::string interface_mac(ShowEnv& env, const std::string& interface_name);
 
+// Fields of a switch's shows: "vlan1_address", "vlan1_shutdown",
+// "gateway_line", and per port ("FastEthernet0/3_<what>", or "port_<what>"
+// for the port typed in the command) "state", "media", "status" (its row of
+// show interfaces status) and "config" (its lines of the running
+// configuration, several lines joined by CR LF, "" when it has none).
+std::optional<std::string> switch_field(ShowEnv& env, std::string_view name);
+
 // Frame-relay, history, clock and session shows.
 bool pvc_setup(ShowEnv& env);  // false: the show ended early
 void serial_setup(ShowEnv& env);

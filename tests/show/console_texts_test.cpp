@@ -148,6 +148,33 @@ TEST(ConsoleTexts, RepliesAndHelpTellWhatHappenedAndWhatToType) {
     for (const Case& c : cases) check(c);
 }
 
+TEST(ConsoleTexts, SwitchPortsReadWhatWasConfigured) {
+    const char* port3 = "en\nconf t\ninterface fastethernet 0/3\nduplex full\nspeed 100\nshutdown\nend\n";
+    const std::vector<Case> cases = {
+        {"status columns", "switch", port3, "2950#show interfaces status",
+         {"\nPort      Name               Status       Vlan       Duplex  Speed Type\n",
+          "\nFa0/3                        disabled     1          full    100   10/100BaseTX\n",
+          "\nFa0/4                        connected    1          auto    auto  10/100BaseTX\n",
+          "\nFa0/12 "},
+         {"Fa0/13"}},
+        {"running configuration", "switch", port3, "2950#show running-config",
+         {"\nhostname 2950\n", "\ninterface FastEthernet0/3\n duplex full\n speed 100\n shutdown\n!\n",
+          "\ninterface FastEthernet0/4\n!\n", "\ninterface Vlan1\n no ip address\n"},
+         {"UA", "ip default-gateway", "FastEthernet0/13", "switchport access vlan 1\n"}},
+        {"one port", "switch", port3, "2950#show interfaces fastethernet 0/3",
+         {"\nFastEthernet0/3 is administratively down, line protocol is down\n",
+          "\n  Full-duplex, 100Mb/s, media type is 10/100BaseTX\n"}},
+        {"ports beyond twelve are not offered", "switch", "en\nconf t\n", "2950(config)#interface fastethernet 0/13",
+         {"Command Not Found"}},
+        {"write terminal is the running configuration", "router", "en\n", "R1#write terminal",
+         {"\nhostname R1\n", "\ninterface serial0\n"}, {"version 12.1", "\n login\n"}},
+        {"a switch saves what it runs", "switch",
+         "en\nconf t\nip default-gateway 10.0.0.254\nend\nwrite memory\n", "2950#show startup-config",
+         {"\nhostname 2950\n", "\nip default-gateway 10.0.0.254\n"}},
+    };
+    for (const Case& c : cases) check(c);
+}
+
 TEST(ConsoleTexts, OnlyOspfProcessOneIsAccepted) {
     const std::string out = console("en\nconf t\nrouter ospf 2\nrouter ospf 1\n");
     EXPECT_NE(out.find("R1(config)#router ospf 2\nonly process no 1 is supported\nR1(config)#router ospf 1\n"),

@@ -81,7 +81,12 @@ TEST_F(DefaultLab, SwitchShowsOfThe2950) {
     EXPECT_EQ(v[1], "IOS (tm) C2950 Software (C2950-I6Q4L2-M), Version 12.1(22)EA4, RELEASE SOFTWARE (fc1)");
     const auto run = show("show Switch running-config");
     EXPECT_NE(std::find(run.begin(), run.end(), "hostname 2950"), run.end());
-    EXPECT_NE(std::find(run.begin(), run.end(), " switchport access vlan 1"), run.end());
+    EXPECT_NE(std::find(run.begin(), run.end(), "interface FastEthernet0/12"), run.end());
+    EXPECT_EQ(std::find(run.begin(), run.end(), "interface FastEthernet0/13"), run.end());  // no such port
+    EXPECT_NE(std::find(run.begin(), run.end(), " no ip address"), run.end());
+    // Settings at their defaults print nothing; no line carries a marker.
+    EXPECT_EQ(std::find(run.begin(), run.end(), " switchport access vlan 1"), run.end());
+    for (const auto& line : run) EXPECT_EQ(line.find("UA"), std::string::npos) << line;
 }
 
 TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
@@ -112,7 +117,13 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
             // Lines that say what is configured are left out where nothing
             // is: the default lab has no addresses and no descriptions.
             std::size_t want = 0;
-            for (const std::string& line : s.body) want += line != "$if_address" && line != "$if_description";
+            for (const std::string& line : s.body) {
+                const bool left_out = line == "$if_address" || line == "$if_description" ||
+                                      line == "$vlan1_shutdown" || line == "$gateway_line" ||
+                                      (line.rfind("$FastEthernet0/", 0) == 0 && line.size() > 7 &&
+                                       line.compare(line.size() - 7, 7, "_config") == 0);
+                want += !left_out;
+            }
             if (per_interface.count(s.key)) want *= 3;  // R1 has three interfaces
             EXPECT_EQ(out.size(), want);
         }

@@ -148,8 +148,16 @@ TEST_F(Dispatcher, TwentyLinesArePagedNineteenAreNot) {
     }
 }
 
-TEST_F(Dispatcher, WriteTerminalIsServedByTheTemplate) {
-    write_templates("write terminal\nhostname $hostname\n\n");
+// write terminal and show running-config name one configuration.
+TEST_F(Dispatcher, WriteTerminalPrintsTheRunningConfiguration) {
+    write_templates("write terminal\nold text\n\nshow Switch running-config\nhostname $hostname\n\n");
+    hooks_.running_config_router = [](App&, ShowRun& run) {
+        run.scratch.open();
+        run.scratch.print("router text");
+    };
+    show("write terminal");
+    EXPECT_EQ(lines(), std::vector<std::string>{"router text"});
+    app_.state.device_kind = kSwitch;
     show("write terminal");
     EXPECT_EQ(lines(), std::vector<std::string>{"hostname R1"});
 }

@@ -314,6 +314,11 @@ TEST_F(ConfigTexts, WriteMemoryOfASwitchFromTheTemplate) {
         "\n");
     app_.state.current_device = "Sw1";
     app_.state.current_dev_cat = "Switch";
+    // The switch's own section, as show running-config prints it.
+    cmd_write_memory(app_);
+    EXPECT_EQ(stored("Sw1"), startup_config_header() + "\r\nmodel section\r\n");
+    // A model without a section of its own: the common one.
+    exec("UPDATE device SET Dev_cat = '1912' WHERE Device_Name = 'Sw1'");
     cmd_write_memory(app_);
     EXPECT_EQ(stored("Sw1"), startup_config_header() + "\r\n!\r\nSw1\r\ninterface FastEthernet0/5\r\n \r\nend\r\n");
     exec("UPDATE device SET Dev_cat = '2970G-24T' WHERE Device_Name = 'Sw1'");

@@ -114,9 +114,13 @@ TEST_F(LabSession, SwitchWriteMemoryUsesItsTemplate) {
     type("write memory");
     const std::string saved = get_setting(app_, "2950", "startup-config").value_or("");
     EXPECT_EQ(saved.rfind(startup_config_header() + "\r\nBuilding configuration...", 0), 0u);
-    EXPECT_NE(saved.find("\r\n2950\r\n"), std::string::npos);  // the $hostname line
-    EXPECT_NE(saved.find("\r\ninterface FastEthernet0/24\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\nhostname 2950\r\n"), std::string::npos);
+    EXPECT_NE(saved.find("\r\ninterface FastEthernet0/12\r\n"), std::string::npos);
     EXPECT_EQ(saved.substr(saved.size() - 5), "end\r\n");
+    // What was saved is what show running-config prints.
+    std::string running;
+    for (const auto& line : type("show running-config")) running += "\r\n" + line;
+    EXPECT_EQ(saved, startup_config_header() + running + "\r\n");
 }
 
 TEST_F(LabSession, CdpOfTheMiddleRouter) {
