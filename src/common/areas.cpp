@@ -6,6 +6,7 @@
 #include "interfaces/install.h"
 #include "interpreter/install.h"
 #include "networkfiles/install.h"
+#include "packetpath/install.h"
 #include "show/install.h"
 
 namespace velmora {
@@ -16,6 +17,7 @@ void install_areas(Registry& registry) {
     install_networkfiles(registry);
     install_interfaces(registry);
     install_show(registry);
+    install_packetpath(registry);
 }
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "common/handlers.h"
+#include "packetpath/services.h"
 
 namespace velmora {
 
@@ -116,6 +117,8 @@ struct Registry {
     ShowHooks shows;
     ConsoleHooks console;
     WindowHooks windows;
+    // What the path search asks the areas beside it (packetpath/services.h).
+    PathServices path;
 };
 
 }  // namespace velmora

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "packetpath/pathstate.h"
+
 namespace velmora {
 
 class Db;
@@ -142,6 +144,9 @@ struct SimState {
 
     // Main window state after its last resize: "0" normal, "1" minimised, "2" maximised.
     std::string main_window_state = "0";
+
+    // ------------------------------------------------------ the path search
+    PathState path;
 
     // The one random generator of the process (generated MAC addresses, DHCP
     // leases). Seeded once; tests seed it themselves.

@@ -216,8 +216,9 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
             }
             put(app, *it, "unassigned");
         }
-        // Only the removal of a static route touches the static routes.
-        if (iequals(text, "no ip route") && h.delete_static_routes) h.delete_static_routes(app, st.current_device);
+        // Only the removal of a static route touches the static routes, and
+        // only the route it names.
+        if (iequals(text, "no ip route") && h.cmd_no_ip_route) h.cmd_no_ip_route(app, st.command_line);
     } else if (iequals(text, "switchport mode trunk") && has_prefix(st.config_prefix)) {
         each_name_last_first(app, names, "trunk");
     } else if (iequals(text, "no switchport mode") && has_prefix(st.config_prefix)) {

@@ -150,7 +150,7 @@ TEST(Executor, LoopbackInterfaceIsCreatedOnce) {
 TEST(Executor, RemovalsCallTheirServices) {
     Lab lab;
     std::vector<std::string> calls;
-    lab.app.hooks.handlers.delete_static_routes = [&](App&, const std::string& d) { calls.push_back("routes " + d); };
+    lab.app.hooks.handlers.cmd_no_ip_route = [&](App&, const std::string& line) { calls.push_back("routes " + line); };
     lab.app.hooks.handlers.cmd_ipv6_unicast_routing = [&](App&) { calls.push_back("unicast"); };
     lab.app.hooks.handlers.cmd_no_port_security = [&](App&, const std::vector<std::string>& names, const std::string& col) {
         std::string c = "nosec " + col;
@@ -164,7 +164,7 @@ TEST(Executor, RemovalsCallTheirServices) {
     lab.on("2950", kSwitch, "(config)#");
     lab.type("int fa0/5");
     lab.type("no switchport port-security");
-    EXPECT_EQ(calls, (std::vector<std::string>{"routes R1", "unicast",
+    EXPECT_EQ(calls, (std::vector<std::string>{"routes no ip route 10.0.0.0 255.0.0.0 10.0.0.1", "unicast",
                                                "nosec 2950 fastethernet0/5_security fastethernet0/5_secmax "
                                                "fastethernet0/5_secviolatmode"}));
 }

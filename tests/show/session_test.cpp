@@ -143,6 +143,8 @@ TEST_F(LabSession, CopyToTheServerThroughThePrompt) {
     auto& st = app_.state;
     address("WS1", "ethernet0", "192.168.1.10");
     app_.db.exec("UPDATE route_ip_def SET ip = '192.168.1.10' WHERE ref = 4");
+    // The dialogue, not the way to the server (the packet path's tests have it).
+    app_.hooks.handlers.host_reachable = [](App&, const std::string&) { return true; };
     type("copy running-config tftp:");
     ASSERT_EQ(st.current_prompt, kTftpHostQuestion);
     tftp_host_answer(app_, "R1#copy running-config tftp:\r\nEnter host address:192.168.1.10\r\n");

@@ -1,0 +1,15 @@
+// What the packet path reads and writes of the console's state, in one place.
+#pragma once
+
+#include <string>
+
+#include "common/state.h"
+
+namespace velmora::pp {
+
+inline const std::string& console_device(const SimState& s) { return s.current_device; }
+inline int console_kind(const SimState& s) { return s.device_kind; }
+inline const std::string& command_line(const SimState& s) { return s.command_line; }
+inline std::string& output_text(SimState& s) { return s.output_text; }
+
+}  // namespace velmora::pp

@@ -1,0 +1,16 @@
+#include "packetpath/install.h"
+
+#include "packetpath/packetpath.h"
+
+namespace velmora {
+
+void install_packetpath(Registry& registry) {
+    Handlers& h = registry.handlers;
+    h.cmd_ping = cmd_ping;
+    h.cmd_clear_arp_cache = cmd_clear_arp_cache;
+    h.host_reachable = host_reachable;
+    h.cmd_ip_route = cmd_ip_route;
+    h.cmd_no_ip_route = cmd_no_ip_route;
+}
+
+}  // namespace velmora

@@ -1,0 +1,141 @@
+// The small questions the path search asks about an address or a device on
+// the way, answered from the snapshot.
+#include <cstdint>
+
+#include "common/app.h"
+#include "common/text.h"
+#include "packetpath/console.h"
+#include "packetpath/packetpath.h"
+
+namespace velmora {
+
+namespace {
+
+// Four decimal octets of 0 to 255; false for anything else.
+bool octets(std::string_view text, std::uint32_t (&out)[4]) {
+    int part = 0;
+    std::size_t digits = 0;
+    std::uint32_t value = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (digits == 0 || part == 3) return false;
+            out[part++] = value;
+            value = 0;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 3) return false;
+            value = value * 10 + static_cast<std::uint32_t>(c - '0');
+            if (value > 255) return false;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || part != 3) return false;
+    out[3] = value;
+    return true;
+}
+
+}  // namespace
+
+std::string network_text(std::string_view address, std::string_view mask) {
+    std::uint32_t a[4], m[4];
+    if (!octets(address, a) || !octets(mask, m)) return {};
+    return std::to_string(a[0] & m[0]) + "." + std::to_string(a[1] & m[1]) + "." + std::to_string(a[2] & m[2]) + "." +
+           std::to_string(a[3] & m[3]);
+}
+
+bool ip_in_network(std::string_view address, std::string_view network, std::string_view mask) {
+    const std::string left = network_text(address, mask);
+    return !left.empty() && left == network_text(network, mask);
+}
+
+bool is_unassigned_word(std::string_view value) { return iequals(value, "unassigned"); }
+
+bool interface_is_up(const NetworkSnapshot& net, std::string_view address) {
+    const InterfaceRow* r = net.route.by_ip(address);
+    return r && r->int_status;
+}
+
+bool ip_runs_protocol(const NetworkSnapshot& net, const PathState& ps, std::string_view letter,
+                      std::string_view address) {
+    const InterfaceView* v = net.view_named(ps.path_table);
+    const InterfaceRow* r = v ? v->by_ip(address) : nullptr;
+    return r && r->nw_protocol == letter;
+}
+
+bool link_subnet_matches(const NetworkSnapshot& net, std::string_view address) {
+    const InterfaceRow* r = net.route.by_ip(address);
+    if (!r) return false;
+    auto none = [](const std::string& v) { return v.empty() || v == "UA"; };
+    if (none(r->next_hopip) || none(r->next_hopmask)) return false;
+    const std::string here = network_text(address, r->mask);
+    return !here.empty() && iequals(here, network_text(r->next_hopip, r->next_hopmask));
+}
+
+namespace {
+const InterfaceDetail* target_detail(const NetworkSnapshot& net, const PathState& ps) {
+    const InterfaceRow* r = net.route.by_ip(ps.target_ip);
+    return r ? net.detail(r->dev_name, r->int_name) : nullptr;
+}
+}  // namespace
+
+std::string lmi_type_of_address(const NetworkSnapshot& net, const PathState& ps) {
+    const InterfaceDetail* d = target_detail(net, ps);
+    return d ? d->lmi_type : std::string();
+}
+
+std::string encap_of_address(const NetworkSnapshot& net, const PathState& ps) {
+    const InterfaceDetail* d = target_detail(net, ps);
+    return d ? d->encap_short : std::string();
+}
+
+std::string default_route_marker(const NetworkSnapshot& net, std::string_view device) {
+    auto v = net.default_gateway_of(device);
+    if (!v) return {};
+    for (const char* none : {"UA", "NA", "", "Unassigned", "unassigned"})
+        if (*v == none) return {};
+    return "dr";
+}
+
+std::string static_route_marker(const NetworkSnapshot& net, std::string_view device) {
+    return net.first_static_route_of(device) ? "sr" : "";
+}
+
+void host_path_protocol_setup(App& app, const NetworkSnapshot& net) {
+    PathState& ps = app.state.path;
+    ps.path_protocol.clear();
+    const std::string& console = pp::console_device(app.state);
+    if (net.device_kind_of(console) != kHost) return;
+    ps.next_hop_ip.clear();
+    for (const InterfaceRow* r : net.route.of_device(console))
+        if (iequals(r->int_name, "Ethernet0")) {
+            ps.next_hop_ip = r->next_hopip;
+            break;
+        }
+    for (const InterfaceView* v : {&net.route, &net.ospf, &net.eigrp}) {
+        if (!ps.path_protocol.empty()) break;
+        const InterfaceRow* r = v->by_ip(ps.next_hop_ip);
+        if (r && !r->nw_protocol.empty() && r->nw_protocol != "d") {
+            ps.path_protocol = r->nw_protocol;
+            ps.path_table = v->table;
+        }
+    }
+}
+
+bool area_crossing_allowed(const AreaSide& a1, const AreaSide& a2) {
+    if (a1.num == a2.num) return true;
+    auto normal_or_stub = [](const std::string& t) { return t != "T"; };
+    // (i) and (ii): out of a normal or stub area, both ends on the backbone.
+    if (normal_or_stub(a1.type) && a1.backbone && a2.backbone) return true;
+    // (iii): a virtual link where a backbone connection is missing.
+    return (!a1.backbone || !a2.backbone) && a2.virtual_link;
+}
+
+std::vector<std::string> assigned_addresses(const NetworkSnapshot& net, std::string_view device) {
+    std::vector<std::string> out;
+    for (const InterfaceRow* r : net.route.of_device(device))
+        if (!r->ip.empty() && r->ip != "UA") out.push_back(r->ip);
+    return out;
+}
+
+}  // namespace velmora

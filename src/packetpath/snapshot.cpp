@@ -1,0 +1,250 @@
+#include "packetpath/snapshot.h"
+
+#include <fmt/format.h>
+
+#include "common/app.h"
+#include "common/text.h"
+
+namespace velmora {
+
+namespace {
+
+// Addresses that stand for "no address" and so name no row.
+bool names_no_row(std::string_view ip) {
+    return ip.empty() || ip == "UA" || ip == "NA" || iequals(ip, "ua") || iequals(ip, "na") ||
+           iequals(ip, "unassigned");
+}
+
+std::string text_or_empty(const Stmt& s, int i) { return s.is_null(i) ? std::string() : s.text(i); }
+
+bool truth(const Stmt& s, int i) {
+    Value v = s.value(i);
+    if (auto* n = std::get_if<std::int64_t>(&v)) return *n != 0;
+    if (auto* d = std::get_if<double>(&v)) return *d != 0;
+    if (auto* t = std::get_if<std::string>(&v)) {
+        std::string_view w = trim(*t);
+        if (iequals(w, "true") || iequals(w, "yes")) return true;
+        if (iequals(w, "false") || iequals(w, "no") || w.empty()) return false;
+        try {
+            return std::stol(std::string(w)) != 0;
+        } catch (...) {
+            return false;
+        }
+    }
+    return false;
+}
+
+std::optional<int> number_or_null(const Stmt& s, int i) {
+    if (s.is_null(i)) return std::nullopt;
+    Value v = s.value(i);
+    if (auto* n = std::get_if<std::int64_t>(&v)) return static_cast<int>(*n);
+    if (auto* t = std::get_if<std::string>(&v)) {
+        try {
+            return std::stoi(std::string(trim(*t)));
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+int number_or(const Stmt& s, int i, int fallback) { return number_or_null(s, i).value_or(fallback); }
+
+void read_view(Db& db, InterfaceView& view, const std::string& dev_table, const std::string& ip_table, bool ospf) {
+    view.table = ip_table;
+    std::string sql = fmt::format(
+        "SELECT d.dev_name, d.dev_no, i.int_name, i.ip, i.mask, i.next_hopip, i.next_hopmask, i.next_hop_devname, "
+        "i.next_hop_intname, i.nw_protocol, i.int_status, i.l2_isdn, i.l2_frame, i.metric, i.in_acl_num, "
+        "i.out_acl_num, i.nat_inside_int, i.nat_outside_int{} FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
+        "ORDER BY i.rowid, d.rowid",
+        ospf ? ", i.int_area_num, i.int_area_type, i.con_to_backbone, i.nxt_int_area_num, i.nxt_int_area_type, "
+               "i.nxt_con_to_backbone, d.virtual_link"
+             : "",
+        Db::ident(ip_table), Db::ident(dev_table));
+    Stmt s = db.prepare(sql);
+    while (s.next()) {
+        InterfaceRow r;
+        r.dev_name = text_or_empty(s, 0);
+        r.dev_no = number_or(s, 1, 0);
+        r.int_name = text_or_empty(s, 2);
+        r.ip = text_or_empty(s, 3);
+        r.mask = text_or_empty(s, 4);
+        r.next_hopip = text_or_empty(s, 5);
+        r.next_hopmask = text_or_empty(s, 6);
+        r.next_hop_devname = text_or_empty(s, 7);
+        r.next_hop_intname = text_or_empty(s, 8);
+        r.nw_protocol = text_or_empty(s, 9);
+        r.int_status = truth(s, 10);
+        r.l2_isdn = truth(s, 11);
+        r.l2_frame = truth(s, 12);
+        r.metric = number_or(s, 13, 0);
+        r.in_acl_num = number_or(s, 14, -1);
+        r.out_acl_num = number_or(s, 15, -1);
+        r.nat_inside_int = truth(s, 16);
+        r.nat_outside_int = truth(s, 17);
+        if (ospf) {
+            r.int_area_num = number_or_null(s, 18);
+            r.int_area_type = text_or_empty(s, 19);
+            r.con_to_backbone = truth(s, 20);
+            r.nxt_int_area_num = number_or_null(s, 21);
+            r.nxt_int_area_type = text_or_empty(s, 22);
+            r.nxt_con_to_backbone = truth(s, 23);
+            r.virtual_link = truth(s, 24);
+        }
+        view.rows.push_back(std::move(r));
+    }
+    view.index();
+}
+
+void read_settings(App& app, NetworkSnapshot& net) {
+    const auto& t = app.state.tables;
+    Stmt s = app.db.prepare(fmt::format(
+        "SELECT * FROM {} WHERE Config_Variable IN ('default_gateway', 'hostname', 'FastEthernet1_ip_address') "
+        "ORDER BY rowid",
+        Db::ident(t.routervariables_table)));
+    const bool loaded = t.loaded_network_current();
+    bool seen_gateway = false, seen_hostname = false, seen_mgmt = false;
+    while (s.next()) {
+        const std::string name = to_lower(text_or_empty(s, 0));
+        const int columns = s.column_count();
+        auto all_columns = [&](auto& into) {
+            for (int c = 1; c < columns; ++c)
+                into.emplace(s.column_name(c), s.is_null(c) ? std::nullopt : std::optional<std::string>(s.text(c)));
+        };
+        if (name == "default_gateway" && !seen_gateway) {
+            seen_gateway = true;
+            net.has_default_gateway_row = true;
+            all_columns(net.default_gateway);
+        } else if (name == "fastethernet1_ip_address" && !seen_mgmt) {
+            seen_mgmt = true;
+            all_columns(net.mgmt_address);
+        } else if (name == "hostname" && !seen_hostname) {
+            seen_hostname = true;
+            // The default lab's table keeps a starting value before each
+            // working column: only the working columns count.
+            for (int c = loaded ? 1 : 2; c < columns; c += loaded ? 1 : 2)
+                net.hostnames.emplace_back(s.column_name(c), text_or_empty(s, c));
+        }
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- InterfaceView
+
+void InterfaceView::index() {
+    first_by_ip_.clear();
+    by_device_.clear();
+    first_by_ip_.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!names_no_row(rows[i].ip)) first_by_ip_.emplace(rows[i].ip, i);
+        by_device_[to_lower(rows[i].dev_name)].push_back(i);
+    }
+}
+
+const InterfaceRow* InterfaceView::by_ip(std::string_view ip) const {
+    if (names_no_row(ip)) return nullptr;
+    auto it = first_by_ip_.find(std::string(ip));
+    return it == first_by_ip_.end() ? nullptr : &rows[it->second];
+}
+
+std::vector<const InterfaceRow*> InterfaceView::of_device(std::string_view device) const {
+    std::vector<const InterfaceRow*> out;
+    auto it = by_device_.find(to_lower(device));
+    if (it == by_device_.end()) return out;
+    out.reserve(it->second.size());
+    for (std::size_t i : it->second) out.push_back(&rows[i]);
+    return out;
+}
+
+// ----------------------------------------------------------- NetworkSnapshot
+
+const InterfaceView& NetworkSnapshot::protocol_view(std::string_view path_protocol) const {
+    if (path_protocol == "r") return route;
+    if (path_protocol == "e") return eigrp;
+    return ospf;
+}
+
+const InterfaceView* NetworkSnapshot::view_named(std::string_view table) const {
+    for (const InterfaceView* v : {&route, &ospf, &eigrp})
+        if (!table.empty() && iequals(v->table, table)) return v;
+    return nullptr;
+}
+
+int NetworkSnapshot::device_kind_of(std::string_view device) const {
+    auto it = device_kind.find(to_lower(device));
+    return it == device_kind.end() ? 0 : it->second;
+}
+
+std::optional<int> NetworkSnapshot::dev_no_of(std::string_view device) const {
+    auto it = dev_no.find(to_lower(device));
+    if (it == dev_no.end()) return std::nullopt;
+    return it->second;
+}
+
+int NetworkSnapshot::eigrp_as_of_device(std::string_view device) const {
+    auto no = dev_no_of(device);
+    if (!no) return 0;
+    auto it = eigrp_as.find(*no);
+    return it == eigrp_as.end() ? 0 : it->second;
+}
+
+const StaticRoute* NetworkSnapshot::first_static_route_of(std::string_view device) const {
+    auto no = dev_no_of(device);
+    if (!no) return nullptr;
+    auto it = first_static_route.find(*no);
+    return it == first_static_route.end() ? nullptr : &it->second;
+}
+
+const InterfaceDetail* NetworkSnapshot::detail(std::string_view device, std::string_view int_name) const {
+    auto it = int_det.find({to_lower(device), to_lower(int_name)});
+    return it == int_det.end() ? nullptr : &it->second;
+}
+
+std::optional<std::string> NetworkSnapshot::default_gateway_of(std::string_view device) const {
+    auto it = default_gateway.find(std::string(device));
+    if (it == default_gateway.end()) return std::nullopt;
+    return it->second;
+}
+
+bool NetworkSnapshot::has_default_gateway_column(std::string_view device) const {
+    return has_default_gateway_row && default_gateway.count(std::string(device)) != 0;
+}
+
+NetworkSnapshot NetworkSnapshot::take(App& app) {
+    NetworkSnapshot net;
+    const auto& t = app.state.tables;
+    read_view(app.db, net.route, t.rout_dev_table, t.route_ip_table, false);
+    read_view(app.db, net.ospf, t.ospf_dev_table, t.ospf_ip_table, true);
+    read_view(app.db, net.eigrp, t.eigrp_dev_table, t.eigrp_ip_table, false);
+    read_settings(app, net);
+    {
+        Stmt s = app.db.prepare(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");
+        while (s.next()) net.device_kind.emplace(to_lower(text_or_empty(s, 0)), number_or(s, 1, 0));
+    }
+    {
+        Stmt s = app.db.prepare(fmt::format("SELECT dev_name, dev_no FROM {} ORDER BY rowid", Db::ident(t.rout_dev_table)));
+        while (s.next()) net.dev_no.emplace(to_lower(text_or_empty(s, 0)), number_or(s, 1, 0));
+    }
+    {
+        Stmt s = app.db.prepare("SELECT refdev, dest_ipadd, dest_mask, nexthop_ipadd FROM staticroutedet ORDER BY rowid");
+        while (s.next())
+            net.first_static_route.emplace(number_or(s, 0, 0),
+                                           StaticRoute{text_or_empty(s, 1), text_or_empty(s, 2), text_or_empty(s, 3)});
+    }
+    {
+        Stmt s = app.db.prepare("SELECT dev_no, As_Num FROM eigrp_asnum ORDER BY rowid");
+        while (s.next()) net.eigrp_as.emplace(number_or(s, 0, 0), number_or(s, 1, 0));
+    }
+    {
+        Stmt s = app.db.prepare(
+            R"(SELECT d.dev_name, t.int_name, t.encap_short, t.lmi_type FROM int_device AS d JOIN int_det AS t
+               ON d."index" = t.ref ORDER BY t.rowid, d.rowid)");
+        while (s.next())
+            net.int_det.emplace(std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1))),
+                                InterfaceDetail{text_or_empty(s, 2), text_or_empty(s, 3)});
+    }
+    return net;
+}
+
+}  // namespace velmora

@@ -1,0 +1,115 @@
+// The network as the path search sees it: the tables of the current table set
+// read once per command (ping, traceroute, telnet, the TFTP host test) into
+// memory. The search and its link tests read only this snapshot, never the
+// database, and never write anything back.
+//
+// Row order is table order (the interface table's rowid), so "the first row"
+// of a lookup is the first row the database would return. Device and
+// interface names are found without regard to letter case, as the database
+// compares them; the settings columns are found by their exact name.
+// Addresses "", "UA" and "NA" (and "Unassigned" in any case) name no row.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+struct App;
+
+// One interface row of a routing view, joined with its device table.
+struct InterfaceRow {
+    std::string dev_name;
+    int dev_no = 0;
+    std::string int_name, ip, mask;
+    std::string next_hopip, next_hopmask, next_hop_devname, next_hop_intname;
+    std::string nw_protocol;
+    bool int_status = false, l2_isdn = false, l2_frame = false;
+    int metric = 0;
+    // Access lists and NAT marks (the route view holds the ones that count).
+    int in_acl_num = -1, out_acl_num = -1;
+    bool nat_inside_int = false, nat_outside_int = false;
+    // OSPF view only: the interface's area and that of the far end of its
+    // link; area types "N", "S", "T"; flags false when NULL.
+    std::optional<int> int_area_num, nxt_int_area_num;
+    std::string int_area_type, nxt_int_area_type;
+    bool con_to_backbone = false, nxt_con_to_backbone = false;
+    bool virtual_link = false;  // of the OSPF device
+};
+
+// The rows of one routing view (route_ip, ospf_ip or eigrp_ip with its
+// device table) in table order, with lookups by address and by device.
+class InterfaceView {
+public:
+    std::string table;  // current name of the interface table ("route_ip" or "route_ip_def" ...)
+    std::vector<InterfaceRow> rows;
+
+    // Indexes the rows; call after filling `rows`.
+    void index();
+    // The first row holding the address; none for "", "UA", "NA", "Unassigned".
+    const InterfaceRow* by_ip(std::string_view ip) const;
+    // The rows of a device in table order (name without regard to case).
+    std::vector<const InterfaceRow*> of_device(std::string_view device) const;
+
+private:
+    std::unordered_map<std::string, std::size_t> first_by_ip_;
+    std::unordered_map<std::string, std::vector<std::size_t>> by_device_;
+};
+
+struct StaticRoute {
+    std::string dest_ipadd, dest_mask, nexthop_ipadd;
+};
+
+struct InterfaceDetail {
+    std::string encap_short, lmi_type;
+};
+
+struct NetworkSnapshot {
+    InterfaceView route, ospf, eigrp;
+
+    // The per-device settings rows the search and ping read, by exact
+    // column name; a missing key is a missing column, nullopt a NULL value.
+    bool has_default_gateway_row = false;
+    std::unordered_map<std::string, std::optional<std::string>> default_gateway;
+    std::unordered_map<std::string, std::optional<std::string>> mgmt_address;  // FastEthernet1_ip_address
+    // The hostname of each device column, in column order (the working
+    // columns only in the default lab's table).
+    std::vector<std::pair<std::string, std::string>> hostnames;
+
+    // Device kind (1 router, 2 switch, 3 host) by device name.
+    std::unordered_map<std::string, int> device_kind;
+    // dev_no of rout_dev by device name (first row).
+    std::unordered_map<std::string, int> dev_no;
+    // The first static route of each router (staticroutedet, by refdev).
+    std::unordered_map<int, StaticRoute> first_static_route;
+    // The EIGRP autonomous-system number of each router (eigrp_asnum, first row).
+    std::unordered_map<int, int> eigrp_as;
+    // int_device joined with int_det by (device, interface), lower case.
+    std::map<std::pair<std::string, std::string>, InterfaceDetail> int_det;
+
+    // The view that holds a path protocol's interfaces: "r" the route view,
+    // "e" the EIGRP view, any other value the OSPF view.
+    const InterfaceView& protocol_view(std::string_view path_protocol) const;
+    // The view whose table name is `table` (path_table); none when no view has it.
+    const InterfaceView* view_named(std::string_view table) const;
+
+    int device_kind_of(std::string_view device) const;     // 0 when unknown
+    std::optional<int> dev_no_of(std::string_view device) const;
+    int eigrp_as_of_device(std::string_view device) const;  // 0 when none
+    const StaticRoute* first_static_route_of(std::string_view device) const;
+    const InterfaceDetail* detail(std::string_view device, std::string_view int_name) const;
+    // The default_gateway setting of a device column; nullopt when the row or
+    // the column is missing or the value is NULL.
+    std::optional<std::string> default_gateway_of(std::string_view device) const;
+    bool has_default_gateway_column(std::string_view device) const;
+
+    // Reads the snapshot of the current table set.
+    static NetworkSnapshot take(App& app);
+};
+
+}  // namespace velmora

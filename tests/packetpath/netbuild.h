@@ -1,0 +1,179 @@
+// Networks for the path search written straight into a snapshot: devices,
+// interfaces, links, protocol marks, gateways and static routes, without a
+// database. The console device and the services are set on the App.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "common/text.h"
+#include "packetpath/packetpath.h"
+
+namespace velmora::test {
+
+class NetBuild {
+public:
+    struct If {
+        std::string dev, name, ip, mask = "255.255.255.0";
+        bool up = true;
+        std::string route_proto = "d", ospf_proto = "d", eigrp_proto = "d";
+        std::optional<int> area, far_area;
+        std::string area_type = "N", far_area_type = "N";
+        bool backbone = true, far_backbone = true;
+        bool l2_isdn = false, l2_frame = false;
+        std::string far_dev = "UA", far_if = "UA", far_ip = "UA", far_mask = "UA";
+    };
+
+    // A device of a kind (1 router, 2 switch, 3 host).
+    NetBuild& device(const std::string& name, int kind = kRouter) {
+        devices_.push_back({name, kind});
+        return *this;
+    }
+    bool has(const std::string& name) const {
+        for (auto& d : devices_)
+            if (d.first == name) return true;
+        return false;
+    }
+    // An interface; the device is added as a router when new.
+    If& iface(const std::string& dev, const std::string& name, const std::string& ip,
+              const std::string& mask = "255.255.255.0") {
+        if (!has(dev)) device(dev);
+        ifs_.push_back(If{dev, name, ip, mask});
+        return ifs_.back();
+    }
+    If& at(const std::string& ip) {
+        for (auto& i : ifs_)
+            if (i.ip == ip) return i;
+        throw std::runtime_error("no interface " + ip);
+    }
+    // A link between two interfaces given by address: each side learns the other.
+    NetBuild& link(const std::string& a, const std::string& b) {
+        If& x = at(a);
+        If& y = at(b);
+        x.far_dev = y.dev, x.far_if = y.name, x.far_ip = y.ip, x.far_mask = y.mask;
+        y.far_dev = x.dev, y.far_if = x.name, y.far_ip = x.ip, y.far_mask = x.mask;
+        return *this;
+    }
+    // RIP ("r" in the route view), OSPF ("o", OSPF view) or EIGRP ("e").
+    NetBuild& runs(const std::string& ip, const std::string& letter) {
+        If& i = at(ip);
+        (letter == "o" ? i.ospf_proto : letter == "e" ? i.eigrp_proto : i.route_proto) = letter;
+        return *this;
+    }
+    NetBuild& gateway(const std::string& dev, const std::string& address) {
+        gateways_.push_back({dev, address});
+        return *this;
+    }
+    NetBuild& static_route(const std::string& dev, const std::string& dest, const std::string& mask,
+                           const std::string& next_hop) {
+        routes_.push_back({dev, {dest, mask, next_hop}});
+        return *this;
+    }
+    NetBuild& eigrp_as(const std::string& dev, int as) {
+        as_.push_back({dev, as});
+        return *this;
+    }
+    NetBuild& encapsulation(const std::string& dev, const std::string& int_name, const std::string& encap,
+                            const std::string& lmi = "cisco") {
+        details_.push_back({{dev, int_name}, {encap, lmi}});
+        return *this;
+    }
+
+    NetworkSnapshot build() const {
+        NetworkSnapshot net;
+        net.route.table = "route_ip";
+        net.ospf.table = "ospf_ip";
+        net.eigrp.table = "eigrp_ip";
+        int no = 0;
+        for (auto& [name, kind] : devices_) {
+            net.device_kind[to_lower(name)] = kind;
+            net.dev_no[to_lower(name)] = ++no;
+            net.hostnames.emplace_back(name, name);
+        }
+        for (const If& i : ifs_) {
+            InterfaceRow r;
+            r.dev_name = i.dev;
+            r.dev_no = net.dev_no.at(to_lower(i.dev));
+            r.int_name = i.name;
+            r.ip = i.ip;
+            r.mask = i.mask;
+            r.next_hopip = i.far_ip;
+            r.next_hopmask = i.far_mask;
+            r.next_hop_devname = i.far_dev;
+            r.next_hop_intname = i.far_if;
+            r.int_status = i.up;
+            r.l2_isdn = i.l2_isdn;
+            r.l2_frame = i.l2_frame;
+            InterfaceRow route = r, ospf = r, eigrp = r;
+            route.nw_protocol = i.route_proto;
+            eigrp.nw_protocol = i.eigrp_proto;
+            ospf.nw_protocol = i.ospf_proto;
+            // The far end's area values are those of the interface at the
+            // other end of the link unless the test sets them.
+            const If* far = nullptr;
+            for (const If& f : ifs_)
+                if (f.ip == i.far_ip && f.dev == i.far_dev) far = &f;
+            ospf.int_area_num = i.area.value_or(-1);
+            ospf.int_area_type = i.area_type;
+            ospf.con_to_backbone = i.backbone;
+            ospf.nxt_int_area_num = i.far_area ? *i.far_area : far ? far->area.value_or(-1) : -1;
+            ospf.nxt_int_area_type = far && !i.far_area ? far->area_type : i.far_area_type;
+            ospf.nxt_con_to_backbone = far && !i.far_area ? far->backbone : i.far_backbone;
+            net.route.rows.push_back(route);
+            net.ospf.rows.push_back(ospf);
+            net.eigrp.rows.push_back(eigrp);
+        }
+        net.route.index();
+        net.ospf.index();
+        net.eigrp.index();
+        net.has_default_gateway_row = true;
+        for (auto& [name, kind] : devices_) net.default_gateway[name] = "UA";
+        for (auto& [dev, address] : gateways_) net.default_gateway[dev] = address;
+        for (auto& [dev, route] : routes_) net.first_static_route.emplace(net.dev_no.at(to_lower(dev)), route);
+        for (auto& [dev, as] : as_) net.eigrp_as[net.dev_no.at(to_lower(dev))] = as;
+        for (auto& [key, detail] : details_) net.int_det[{to_lower(key.first), to_lower(key.second)}] = detail;
+        return net;
+    }
+
+private:
+    std::vector<std::pair<std::string, int>> devices_;
+    std::vector<If> ifs_;
+    std::vector<std::pair<std::string, std::string>> gateways_;
+    std::vector<std::pair<std::string, StaticRoute>> routes_;
+    std::vector<std::pair<std::string, int>> as_;
+    std::vector<std::pair<std::pair<std::string, std::string>, InterfaceDetail>> details_;
+};
+
+// The console device and its kind.
+inline void set_console(App& app, const std::string& device, int kind) {
+    app.state.current_device = device;
+    app.state.device_kind = kind;
+}
+
+// A fresh series from a router console: the search as ping runs it.
+inline void start_series(App& app, const NetworkSnapshot& net, const std::string& from, const std::string& target) {
+    PathState& ps = app.state.path;
+    set_console(app, from, net.device_kind_of(from));
+    ps.target_ip = target;
+    ps.path_start_device = ps.source_device = from;
+    ps.source_addresses = assigned_addresses(net, from);
+    ps.prefix_start = ps.prefix_end = 0;
+    ps.clear_trace_hops();
+    ps.begin_series();
+    host_path_protocol_setup(app, net);
+}
+
+// The paths recorded, each as its addresses joined by blanks (empty entries as "-").
+inline std::vector<std::string> recorded(const PathState& ps) {
+    std::vector<std::string> out;
+    for (int k = 1; k <= ps.path_count(); ++k) {
+        std::string line;
+        for (const auto& h : ps.path(k)) line += (line.empty() ? "" : " ") + (h.empty() ? std::string("-") : h);
+        out.push_back(line);
+    }
+    return out;
+}
+
+}  // namespace velmora::test
