@@ -1,0 +1,208 @@
+// Ping, clear arp-cache, ip route and the TFTP host test typed on the
+// shipped default lab (R1 serial0 - R2 serial0, R2 serial1 - R3 serial0,
+// R1 ethernet0 and WS1 on the switch 2950).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/areas.h"
+#include "common/devsettings.h"
+#include "common/paths.h"
+#include "interpreter/interpreter.h"
+#include "networkfiles/network.h"
+#include "packetpath/packetpath.h"
+#include "show/tftp.h"
+#include "support/testenv.h"
+
+namespace velmora::test {
+namespace {
+
+const std::string kUnreachable = "% Destination unreachable; gateway or host down";
+
+std::string success(const std::string& address) {
+    return "\r\nType escape sequence to abort.\r\nSending 5,100-byte ICMP Echos to  " + address +
+           " ,\r\nTimeout is 2 seconds:\r\n !!!!! \r\nSuccess rate is 100 percent (5/5), round-trip min/avg/max = "
+           "6/6/6 ms";
+}
+std::string failure(const std::string& word) { return "Trying " + word + "\r\n" + kUnreachable; }
+
+class PingLab : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::create_directories(env.root() / "db");
+        fs::copy_file(program_dir() / kSeedDatabase, env.root() / "db" / "work.db");
+        app.db.open((env.root() / "db" / "work.db").string());
+        app.program_folder = program_dir();
+        app.data_folder = env.data_home() / "velmora";
+        fs::create_directories(app.data_folder);
+        app.state.tables.select_default_lab();
+        app.state.random.seed(3);
+        install_areas(app.hooks);
+        ASSERT_TRUE(set_default(app));
+        // R1 serial0 10.1.1.1 - 10.1.1.2 R2 serial1 10.2.2.1 - 10.2.2.2 R3.
+        addresses("R1", {{"serial0", "10.1.1.1"}});
+        addresses("R2", {{"serial0", "10.1.1.2"}, {"serial1", "10.2.2.1"}});
+        addresses("R3", {{"serial0", "10.2.2.2"}});
+        on("R1", "#");
+    }
+
+    void on(const std::string& device, const std::string& prompt) {
+        auto& st = app.state;
+        st.current_device = device;
+        st.current_hostname = get_setting(app, device, "hostname").value_or(device);
+        st.device_kind = static_cast<int>(
+            app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1", {device}).value_or(0));
+        st.current_prompt = prompt;
+        st.config_prefix = "nill";
+    }
+    // Types a line; the reply the console prints.
+    std::string type(const std::string& line) {
+        auto& st = app.state;
+        st.output_text.clear();
+        st.command_line = line;
+        lookup_command_word(app);
+        if (!st.cmd_found) return "Command Not Found";
+        return st.output_text;
+    }
+    void addresses(const std::string& device, std::vector<std::pair<std::string, std::string>> ifs) {
+        on(device, "(config)#");
+        for (auto& [name, ip] : ifs) {
+            type("interface " + name);
+            type("ip address " + ip + " 255.255.255.0");
+            type("no shutdown");
+            app.state.current_prompt = "(config)#";
+        }
+    }
+    void config(const std::string& device, const std::string& line) {
+        on(device, "(config)#");
+        type(line);
+    }
+    std::int64_t count(const std::string& sql, std::initializer_list<Value> v = {}) {
+        return app.db.scalar_int(sql, v).value_or(-1);
+    }
+    // WS1 192.168.1.10 with gateway 192.168.1.1 on R1's ethernet0.
+    void lan() {
+        addresses("R1", {{"ethernet0", "192.168.1.1"}});
+        on("WS1", ":");
+        type("ip address 192.168.1.10 255.255.255.0");
+        type("ip default-gateway 192.168.1.1");
+        on("R1", "#");
+    }
+
+    TempEnv env;
+    App app;
+};
+
+TEST_F(PingLab, OwnAddressNeighbourAndHostNames) {
+    EXPECT_EQ(type("ping 10.1.1.1"), success("10.1.1.1"));
+    EXPECT_TRUE(app.state.path.reachable);
+    EXPECT_EQ(type("ping 10.1.1.2"), success("10.1.1.2"));
+    EXPECT_EQ(type("ping R2"), success("10.1.1.2"));
+    EXPECT_EQ(type("ping r2"), failure("r2"));  // host names keep their case
+    EXPECT_FALSE(app.state.path.reachable);
+    EXPECT_EQ(type("ping 10.2.2.1"), failure("10.2.2.1"));
+    EXPECT_EQ(type("ping 10.9.9"), failure("10.9.9"));
+    EXPECT_EQ(type("ping 10.1.1.300"), failure("10.1.1.300"));
+    // The command leaves no source behind, and the search wrote nothing.
+    EXPECT_EQ(app.state.path.path_start_device, "");
+    EXPECT_EQ(count("SELECT count(*) FROM staticroutedet"), 0);
+}
+
+TEST_F(PingLab, StaticRouteOfTheNextRouterAndItsRemoval) {
+    config("R2", "ip route 10.2.2.0 255.255.255.0 10.2.2.2");
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.2.2.2"), success("10.2.2.2"));
+    EXPECT_EQ(type("ping R3"), success("10.2.2.2"));
+    config("R2", "no ip route 10.2.2.0 255.255.255.0 10.2.2.2");
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.2.2.2"), failure("10.2.2.2"));
+}
+
+TEST_F(PingLab, NoIpRouteRemovesOnlyTheRouteItNames) {
+    config("R2", "ip route 10.7.0.0 255.255.0.0 10.2.2.2");
+    config("R2", "ip route 10.8.0.0 255.255.0.0 10.2.2.2");
+    config("R2", "ip route 10.8.0.0 255.255.0.0 10.2.2.2");
+    config("R1", "ip route 10.8.0.0 255.255.0.0 10.1.1.2");
+    const std::string r2 = "(SELECT dev_no FROM rout_dev_def WHERE dev_name = 'R2')";
+    EXPECT_EQ(count("SELECT count(*) FROM staticroutedet WHERE refdev = " + r2), 3);
+    // Words are stored as typed.
+    EXPECT_EQ(app.db.scalar_text("SELECT dest_ipadd || ' ' || dest_mask || ' ' || nexthop_ipadd FROM staticroutedet "
+                                 "ORDER BY rowid LIMIT 1"),
+              "10.7.0.0 255.255.0.0 10.2.2.2");
+    config("R2", "no ip route 10.8.0.0 255.255.0.0 10.2.2.2");
+    EXPECT_EQ(count("SELECT count(*) FROM staticroutedet WHERE refdev = " + r2), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM staticroutedet WHERE dest_ipadd = '10.8.0.0'"), 1);  // R1's
+    // Other removals keep the routes.
+    on("R2", "(config)#");
+    type("no banner motd");
+    type("interface serial1");
+    type("no ip address");
+    EXPECT_EQ(count("SELECT count(*) FROM staticroutedet WHERE refdev = " + r2), 1);
+    // A line naming no next hop removes the routes to that network.
+    config("R2", "no ip route 10.7.0.0 255.255.0.0");
+    EXPECT_EQ(count("SELECT count(*) FROM staticroutedet WHERE refdev = " + r2), 0);
+}
+
+TEST_F(PingLab, DefaultRouteIsTheDefaultGateway) {
+    EXPECT_EQ(type("ping 10.2.2.1"), failure("10.2.2.1"));
+    config("R1", "ip route 0.0.0.0 0.0.0.0 10.1.1.2");
+    EXPECT_EQ(get_setting(app, "R1", "default_gateway"), "10.1.1.2");
+    // Other lines with a 0.0.0.0 word store nothing.
+    config("R1", "ip route 10.0.0.0 0.0.0.0 10.1.1.2");
+    config("R1", "ip route 0.0.0.0 255.0.0.0 10.1.1.2");
+    EXPECT_EQ(count("SELECT count(*) FROM staticroutedet"), 0);
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.2.2.1"), success("10.2.2.1"));
+    // Removing another gateway's route leaves this one.
+    config("R1", "no ip route 0.0.0.0 0.0.0.0 10.1.1.9");
+    EXPECT_EQ(get_setting(app, "R1", "default_gateway"), "10.1.1.2");
+    config("R1", "no ip route 0.0.0.0 0.0.0.0 10.1.1.2");
+    EXPECT_EQ(get_setting(app, "R1", "default_gateway"), "unassigned");
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.2.2.1"), failure("10.2.2.1"));
+}
+
+TEST_F(PingLab, FrameRelayOnOneEndOfTheLink) {
+    on("R1", "(config)#");
+    type("interface serial0");
+    type("encapsulation frame-relay");
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.1.1.2"), failure("10.1.1.2"));
+}
+
+TEST_F(PingLab, ClearArpCacheEmptiesTheConsoleRoutersTable) {
+    const std::string r1 = "(SELECT dev_no FROM rout_dev_def WHERE dev_name = 'R1')";
+    ASSERT_GT(count("SELECT count(*) FROM ARP WHERE ref = " + r1), 0);
+    const auto others = count("SELECT count(*) FROM ARP WHERE ref <> " + r1);
+    EXPECT_EQ(type("clear arp-cache"), "");
+    EXPECT_EQ(count("SELECT count(*) FROM ARP WHERE ref = " + r1), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM ARP WHERE ref <> " + r1), others);
+}
+
+TEST_F(PingLab, HostAndRouterOnOneLan) {
+    lan();
+    EXPECT_EQ(type("ping 192.168.1.10"), success("192.168.1.10"));  // through the LAN's router address
+    on("WS1", ":");
+    EXPECT_EQ(type("ping 192.168.1.1"), success("192.168.1.1"));
+    EXPECT_EQ(type("ping 10.1.1.1"), success("10.1.1.1"));
+    EXPECT_EQ(type("ping 10.9.9.9"), failure("10.9.9.9"));
+}
+
+TEST_F(PingLab, TftpServerBehindAShutInterface) {
+    lan();
+    EXPECT_TRUE(host_reachable(app, "192.168.1.10"));
+    EXPECT_EQ(app.state.output_text, "");  // the test prints nothing
+    on("R1", "(config)#");
+    type("interface ethernet0");
+    type("shutdown");
+    on("R1", "#");
+    EXPECT_FALSE(host_reachable(app, "192.168.1.10"));
+    type("copy running-config tftp:");
+    ASSERT_EQ(app.state.current_prompt, kTftpHostQuestion);
+    tftp_host_answer(app, "R1#copy running-config tftp:\r\nEnter host address:192.168.1.10\r\n");
+    EXPECT_EQ(app.state.output_text, "Destination is unknown or destination unreachable");
+}
+
+}  // namespace
+}  // namespace velmora::test
