@@ -9,6 +9,7 @@
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "interpreter/interpreter.h"
+#include "networkfiles/loaders.h"
 #include "networkfiles/network.h"
 #include "packetpath/packetpath.h"
 #include "show/tftp.h"
@@ -202,6 +203,35 @@ TEST_F(PingLab, TftpServerBehindAShutInterface) {
     ASSERT_EQ(app.state.current_prompt, kTftpHostQuestion);
     tftp_host_answer(app, "R1#copy running-config tftp:\r\nEnter host address:192.168.1.10\r\n");
     EXPECT_EQ(app.state.output_text, "Destination is unknown or destination unreachable");
+}
+
+// The shipped frame-relay lab's ring R1 - R2 - R3 - R4 - R5 - R6 - R1 with its
+// links brought up: static routes towards R3 - R4 and R3's default route.
+TEST_F(PingLab, RingOfTheShippedLab) {
+    open_exported_file(app, program_dir() / "frnet.exp");
+    const std::vector<std::pair<const char*, std::vector<const char*>>> ring{
+        {"R1", {"serial0", "serial1"}}, {"R2", {"serial0", "serial1"}}, {"R3", {"serial0", "serial1"}},
+        {"R4", {"serial0", "serial1"}}, {"R5", {"serial0", "serial1"}}, {"R6", {"serial0", "serial1"}}};
+    for (auto& [device, ifs] : ring) {
+        on(device, "(config)#");
+        for (const char* i : ifs) {
+            type(std::string("interface ") + i);
+            type("no shutdown");
+            app.state.current_prompt = "(config)#";
+        }
+    }
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.1.12.2"), success("10.1.12.2"));
+    EXPECT_EQ(type("ping 10.1.16.1"), success("10.1.16.1"));
+    config("R1", "ip route 10.1.34.0 255.255.255.252 10.1.12.2");
+    config("R2", "ip route 10.1.34.0 255.255.255.252 10.1.23.2");
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.1.34.2"), failure("10.1.34.2"));
+    config("R3", "ip route 0.0.0.0 0.0.0.0 10.1.34.2");
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.1.34.2"), success("10.1.34.2"));
+    // Interface by interface: R4's LAN address is not reached, its serial0 is.
+    EXPECT_EQ(type("ping R4"), success("10.1.34.2"));
 }
 
 }  // namespace
