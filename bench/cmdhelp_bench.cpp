@@ -21,10 +21,10 @@ INSERT INTO int_device VALUES (1, 'R1');
 INSERT INTO int_det VALUES (1, 'ethernet0', 1), (2, 'serial0', 1), (3, 'serial1', 1);
 )sql");
         install_command_tree(app, build_tree(compile_tree_dir(VELMORA_DATA_SOURCE_DIR "/tree")));
-        app.state.current_device = "R1";
-        app.state.current_hostname = "R1";
-        app.state.device_kind = kRouter;
-        app.state.current_prompt = "#";
+        app.state.device.current_device = "R1";
+        app.state.device.current_hostname = "R1";
+        app.state.device.device_kind = kRouter;
+        app.state.mode.current_prompt = "#";
     }
     App app;
 };
@@ -40,18 +40,18 @@ const std::string kConsole(2000, 'x');
 
 static void BM_ModeList(benchmark::State& state) {
     App& app = bench().app;
-    app.state.current_prompt = "(config)#";
+    app.state.mode.current_prompt = "(config)#";
     for (auto _ : state) {
         auto d = cmdhelp::help_list_mode_commands(app, kConsole);
         benchmark::DoNotOptimize(d.text.size());
-        app.state.paging_active = false;
+        app.state.out.paging_active = false;
     }
 }
 BENCHMARK(BM_ModeList)->Unit(benchmark::kMicrosecond);
 
 static void BM_NextWordHelp(benchmark::State& state) {
     App& app = bench().app;
-    app.state.current_prompt = "#";
+    app.state.mode.current_prompt = "#";
     for (auto _ : state) {
         std::string line = "show ip ";
         auto d = cmdhelp::help_context(app, line, kConsole);
@@ -63,7 +63,7 @@ BENCHMARK(BM_NextWordHelp)->Unit(benchmark::kMicrosecond);
 // Help past two argument values, each checked in a trial run.
 static void BM_HelpThroughPlaceholders(benchmark::State& state) {
     App& app = bench().app;
-    app.state.current_prompt = "(config)#";
+    app.state.mode.current_prompt = "(config)#";
     for (auto _ : state) {
         std::string line = "ip route 10.0.0.0 255.0.0.0 ";
         auto d = cmdhelp::help_context(app, line, kConsole);
@@ -74,7 +74,7 @@ BENCHMARK(BM_HelpThroughPlaceholders)->Unit(benchmark::kMicrosecond);
 
 static void BM_CompleteLastWord(benchmark::State& state) {
     App& app = bench().app;
-    app.state.current_prompt = "#";
+    app.state.mode.current_prompt = "#";
     for (auto _ : state) {
         auto k = cmdhelp::complete_key(app, "sh ip int");
         benchmark::DoNotOptimize(k.append.size());
@@ -84,7 +84,7 @@ BENCHMARK(BM_CompleteLastWord)->Unit(benchmark::kMicrosecond);
 
 static void BM_CompleteThroughInterface(benchmark::State& state) {
     App& app = bench().app;
-    app.state.current_prompt = "(config)#";
+    app.state.mode.current_prompt = "(config)#";
     for (auto _ : state) {
         auto k = cmdhelp::complete_key(app, "ip nat inside source list 1 interface serial 0 ov");
         benchmark::DoNotOptimize(k.append.size());
@@ -94,7 +94,7 @@ BENCHMARK(BM_CompleteThroughInterface)->Unit(benchmark::kMicrosecond);
 
 static void BM_PossibleCompletions(benchmark::State& state) {
     App& app = bench().app;
-    app.state.current_prompt = "#";
+    app.state.mode.current_prompt = "#";
     for (auto _ : state) {
         auto k = cmdhelp::complete_key(app, "show i");
         benchmark::DoNotOptimize(k.list.size());
@@ -105,13 +105,13 @@ BENCHMARK(BM_PossibleCompletions)->Unit(benchmark::kMicrosecond);
 // The same after a long session: the console's history does not weigh on a key.
 static void BM_HelpThroughPlaceholdersLongSession(benchmark::State& state) {
     App& app = bench().app;
-    app.state.current_prompt = "(config)#";
-    app.state.command_history.assign(10000, "interface fastethernet 0/1 description uplink to the core switch");
+    app.state.mode.current_prompt = "(config)#";
+    app.state.out.command_history.assign(10000, "interface fastethernet 0/1 description uplink to the core switch");
     for (auto _ : state) {
         std::string line = "ip route 10.0.0.0 255.0.0.0 ";
         auto d = cmdhelp::help_context(app, line, kConsole);
         benchmark::DoNotOptimize(d.text.size());
     }
-    app.state.command_history.clear();
+    app.state.out.command_history.clear();
 }
 BENCHMARK(BM_HelpThroughPlaceholdersLongSession)->Unit(benchmark::kMicrosecond);

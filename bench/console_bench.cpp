@@ -20,18 +20,18 @@ struct Rig {
         s.interpret = [](App& a) {
             SimState& st = a.state;
             st.reset_line_results();
-            st.cmd_found = st.cmd_accepted = true;
-            st.output_text = "Hello there";
-            if (st.command_line == "show long") {
-                st.output_text = "nill";
-                st.page_buffer.clear();
-                for (int i = 0; i < 2000; ++i) st.page_buffer += "line " + std::to_string(i) + "\r\n";
-                st.show_output_pending = st.paging_active = true;
+            st.line.cmd_found = st.line.cmd_accepted = true;
+            st.line.output_text = "Hello there";
+            if (st.line.command_line == "show long") {
+                st.line.output_text = "nill";
+                st.out.page_buffer.clear();
+                for (int i = 0; i < 2000; ++i) st.out.page_buffer += "line " + std::to_string(i) + "\r\n";
+                st.out.show_output_pending = st.out.paging_active = true;
             }
         };
         s.reset_default_lab = [](App& a) {
-            a.state.current_device = a.state.current_hostname = "R1";
-            a.state.device_kind = kRouter;
+            a.state.device.current_device = a.state.device.current_hostname = "R1";
+            a.state.device.device_kind = kRouter;
         };
         con = std::make_unique<Console>(app);
         con->load();
@@ -75,7 +75,7 @@ void BM_PageStep(benchmark::State& state) {
     Rig rig(10000);
     for (auto _ : state) {
         state.PauseTiming();
-        if (!rig.app.state.paging_active) rig.con->type("show long\n");
+        if (!rig.app.state.out.paging_active) rig.con->type("show long\n");
         state.ResumeTiming();
         rig.con->press(Key::character(' '));
     }

@@ -40,11 +40,11 @@ struct SeedLab {
     }
     void in_interface(const char* device, const char* line) {
         auto& st = app.state;
-        st.current_device = device;
-        st.device_kind = kRouter;
-        st.current_prompt = "(config)#";
-        st.config_prefix = "nill";
-        st.command_line = line;
+        st.device.current_device = device;
+        st.device.device_kind = kRouter;
+        st.mode.current_prompt = "(config)#";
+        st.mode.config_prefix = "nill";
+        st.line.command_line = line;
         lookup_command_word(app);
     }
 };
@@ -53,11 +53,11 @@ void typed(benchmark::State& state, const char* iface, const char* line) {
     SeedLab lab;
     lab.in_interface("R1", iface);
     for (auto _ : state) {
-        lab.app.state.current_prompt = "(config-if)#";
-        lab.app.state.output_text.clear();
-        lab.app.state.command_line = line;
+        lab.app.state.mode.current_prompt = "(config-if)#";
+        lab.app.state.line.output_text.clear();
+        lab.app.state.line.command_line = line;
         lookup_command_word(lab.app);
-        benchmark::DoNotOptimize(lab.app.state.cmd_found);
+        benchmark::DoNotOptimize(lab.app.state.line.cmd_found);
     }
 }
 
@@ -65,15 +65,15 @@ void BM_IpAddressEthernet(benchmark::State& s) { typed(s, "interface ethernet 0"
 void BM_IpAddressRefused(benchmark::State& s) {
     SeedLab lab;
     lab.in_interface("R2", "interface ethernet 0");
-    lab.app.state.current_prompt = "(config-if)#";
-    lab.app.state.command_line = "ip address 10.0.0.1 255.255.255.0";
+    lab.app.state.mode.current_prompt = "(config-if)#";
+    lab.app.state.line.command_line = "ip address 10.0.0.1 255.255.255.0";
     lookup_command_word(lab.app);
     lab.in_interface("R1", "interface ethernet 0");
     for (auto _ : s) {
-        lab.app.state.current_prompt = "(config-if)#";
-        lab.app.state.command_line = "ip address 10.0.0.1 255.255.255.0";
+        lab.app.state.mode.current_prompt = "(config-if)#";
+        lab.app.state.line.command_line = "ip address 10.0.0.1 255.255.255.0";
         lookup_command_word(lab.app);
-        benchmark::DoNotOptimize(lab.app.state.output_text);
+        benchmark::DoNotOptimize(lab.app.state.line.output_text);
     }
 }
 void BM_NoShutdown(benchmark::State& s) { typed(s, "interface serial 0", "no shutdown"); }
@@ -81,7 +81,7 @@ void BM_ClockRate(benchmark::State& s) { typed(s, "interface serial 0", "clock r
 void BM_FrameReadiness(benchmark::State& s) {
     SeedLab lab;
     lab.in_interface("R1", "interface serial 0");
-    lab.app.state.current_prompt = "(config-if)#";
+    lab.app.state.mode.current_prompt = "(config-if)#";
     for (auto _ : s) frame_l2_state_update(lab.app);
 }
 

@@ -41,20 +41,20 @@ struct BenchLab {
         app.state.tables.select_default_lab();
     }
     void on(const char* device, int kind, const char* prompt, const char* prefix = "nill") {
-        app.state.current_device = device;
-        app.state.device_kind = kind;
-        app.state.current_prompt = prompt;
-        app.state.config_prefix = prefix;
+        app.state.device.current_device = device;
+        app.state.device.device_kind = kind;
+        app.state.mode.current_prompt = prompt;
+        app.state.mode.config_prefix = prefix;
     }
 };
 
 void run_line(benchmark::State& state, BenchLab& lab, const char* line, const char* prompt) {
     for (auto _ : state) {
-        lab.app.state.current_prompt = prompt;
-        lab.app.state.output_text.clear();
-        lab.app.state.command_line = line;
+        lab.app.state.mode.current_prompt = prompt;
+        lab.app.state.line.output_text.clear();
+        lab.app.state.line.command_line = line;
         lookup_command_word(lab.app);
-        benchmark::DoNotOptimize(lab.app.state.cmd_found);
+        benchmark::DoNotOptimize(lab.app.state.line.cmd_found);
     }
 }
 

@@ -30,10 +30,10 @@ struct Lab {
         app.db.exec("UPDATE route_ip_def SET int_status = 1, ip = '10.0.0.1', mask = '255.255.255.0'");
         app.db.exec("UPDATE int_det SET ip_address = '10.0.0.1', mask_address = '255.255.255.0'");
         install_areas(app.hooks);
-        app.state.current_device = "R2";
-        app.state.current_hostname = "R2";
-        app.state.device_kind = kRouter;
-        app.state.current_dev_cat = "Router";
+        app.state.device.current_device = "R2";
+        app.state.device.current_hostname = "R2";
+        app.state.device.device_kind = kRouter;
+        app.state.device.current_dev_cat = "Router";
     }
     ~Lab() {
         app.db.close();
@@ -75,10 +75,10 @@ struct BigRouter {
         }
         t.commit();
         install_areas(app.hooks);
-        app.state.current_device = "R1";
-        app.state.current_hostname = "R1";
-        app.state.device_kind = kRouter;
-        app.state.current_dev_cat = "Router";
+        app.state.device.current_device = "R1";
+        app.state.device.current_hostname = "R1";
+        app.state.device.device_kind = kRouter;
+        app.state.device.current_dev_cat = "Router";
     }
 };
 
@@ -90,8 +90,8 @@ void run_show(benchmark::State& state, const char* text) {
         Transaction line(n.app.db);
         n.app.hooks.handlers.show_commands(n.app, text);
         line.commit();
-        benchmark::DoNotOptimize(n.app.state.page_buffer.data());
-        n.app.state.page_buffer.clear();
+        benchmark::DoNotOptimize(n.app.state.out.page_buffer.data());
+        n.app.state.out.page_buffer.clear();
     }
 }
 

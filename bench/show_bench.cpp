@@ -44,9 +44,9 @@ struct BigRouter {
             app.db.exec("INSERT INTO ARP VALUES (?1, ?2, '00A0.c914.a1b2', 1)", {name, ip});
         }
         t.commit();
-        app.state.current_device = "R1";
-        app.state.device_kind = kRouter;
-        app.state.current_interface = "serial1";
+        app.state.device.current_device = "R1";
+        app.state.device.device_kind = kRouter;
+        app.state.mode.current_interface = "serial1";
     }
 };
 
@@ -54,8 +54,8 @@ void run_show(benchmark::State& state, const char* text) {
     BigRouter r;
     for (auto _ : state) {
         show_commands(r.app, text);
-        benchmark::DoNotOptimize(r.app.state.page_buffer.data());
-        r.app.state.page_buffer.clear();
+        benchmark::DoNotOptimize(r.app.state.out.page_buffer.data());
+        r.app.state.out.page_buffer.clear();
     }
 }
 

@@ -38,16 +38,16 @@ std::vector<std::string> strip_do(std::vector<std::string> words, std::string& m
 void walk_completion(App& app, Completion& c, std::string_view line_in) {
     auto& st = app.state;
     const CommandTree& tree = command_tree(app);
-    std::string mode = st.current_prompt;
+    std::string mode = st.mode.current_prompt;
     auto words = strip_do(detail::split_words(line_in), mode);
     if (words.size() == 1 && words[0].empty()) return;
 
     detail::TrialRun trial(app);
     // The argument checks read the line being completed, not the last line entered.
-    st.command_line = join(words, " ");
+    st.line.command_line = join(words, " ");
 
     const std::string& first_word = words[0];
-    auto first = detail::first_word_candidates(tree, st.device_kind, mode, first_word);
+    auto first = detail::first_word_candidates(tree, st.device.device_kind, mode, first_word);
     if (words.size() == 1) {
         if (first.empty()) c.result = kNotFound;
         else if (first.size() == 1) c.result = first.front()->command;
@@ -55,7 +55,7 @@ void walk_completion(App& app, Completion& c, std::string_view line_in) {
         return;
     }
 
-    for (auto& w : st.command_words) w.clear();
+    for (auto& w : st.line.command_words) w.clear();
     c.words = words;
     const int n = static_cast<int>(words.size()) - 1;
     const TreeRow* row = nullptr;
@@ -65,13 +65,13 @@ void walk_completion(App& app, Completion& c, std::string_view line_in) {
             c.result = kAmbiguous;
             return;
         }
-        row = detail::exact_first_word(tree, st.device_kind, mode, first_word);
+        row = detail::exact_first_word(tree, st.device.device_kind, mode, first_word);
         if (!row) return;
     } else {
         row = first.front();
         if (!row->hasnext) return;
     }
-    st.command_words[0] = row->command;
+    st.line.command_words[0] = row->command;
     c.path_index[0] = row->index;
 
     for (int k = 1; k <= n && k <= 9; ++k) {
@@ -83,7 +83,7 @@ void walk_completion(App& app, Completion& c, std::string_view line_in) {
         }
         if (cands.size() == 1) {
             row = cands.front();
-            st.command_words[static_cast<std::size_t>(k)] = row->command;
+            st.line.command_words[static_cast<std::size_t>(k)] = row->command;
             c.path_index[static_cast<std::size_t>(k)] = row->index;
             if (k == n) {
                 c.result = row->is_end_cmd() ? "" : row->command;
@@ -110,7 +110,7 @@ void walk_completion(App& app, Completion& c, std::string_view line_in) {
 CompletionList first_word_list(App& app, std::string_view mode, std::string_view word) {
     CompletionList out;
     std::string list = kCompletionsHeader;
-    for (const TreeRow* r : detail::first_word_candidates(command_tree(app), app.state.device_kind, mode, word)) {
+    for (const TreeRow* r : detail::first_word_candidates(command_tree(app), app.state.device.device_kind, mode, word)) {
         if (!r->enabled) continue;
         list += kCrLf;
         list += detail::list_line(r->command, 20, r->description);
@@ -133,28 +133,28 @@ std::string later_word_list(const std::vector<const TreeRow*>& rows) {
 CompletionList walk_list(App& app, std::string_view line) {
     auto& st = app.state;
     const CommandTree& tree = command_tree(app);
-    std::string mode = st.current_prompt;
+    std::string mode = st.mode.current_prompt;
     auto words = strip_do(detail::split_words(line), mode);
     if (words.size() == 1) return first_word_list(app, mode, words[0]);
 
     detail::TrialRun trial(app);
-    st.command_line = join(words, " ");
-    for (auto& w : st.command_words) w.clear();
+    st.line.command_line = join(words, " ");
+    for (auto& w : st.line.command_words) w.clear();
     const int n = static_cast<int>(words.size()) - 1;
 
-    auto first = detail::first_word_candidates(tree, st.device_kind, mode, words[0]);
+    auto first = detail::first_word_candidates(tree, st.device.device_kind, mode, words[0]);
     detail::sort_by_keyword(first);
     const TreeRow* row = nullptr;
     if (first.empty()) return {};
     if (first.size() >= 2) {
         if (!detail::exact_retry_word(words[0])) return {};
-        row = detail::exact_first_word(tree, st.device_kind, mode, words[0]);
+        row = detail::exact_first_word(tree, st.device.device_kind, mode, words[0]);
         if (!row) return {};
     } else {
         row = first.front();
         if (!row->hasnext) return {};
     }
-    st.command_words[0] = row->command;
+    st.line.command_words[0] = row->command;
 
     CompletionList out;
     out.pending = true;
@@ -182,7 +182,7 @@ CompletionList walk_list(App& app, std::string_view line) {
         // line became ambiguous: its keywords are the list.
         if (cands.size() == 1 && cands.front()->hasnext && more) {
             row = cands.front();
-            st.command_words[static_cast<std::size_t>(k)] = row->command;
+            st.line.command_words[static_cast<std::size_t>(k)] = row->command;
             continue;
         }
         out.list = later_word_list(cands);
@@ -208,12 +208,12 @@ Completion complete_command_line(App& app, std::string_view line) {
 CompletionList list_first_word_completions(App& app, std::string_view word) {
     CompletionList out;
     try {
-        out = first_word_list(app, app.state.current_prompt, word);
+        out = first_word_list(app, app.state.mode.current_prompt, word);
     } catch (const std::exception& e) {
         fmt::print(stderr, "keyword completion: {}\n", e.what());
         return {};
     }
-    app.state.line_already_written = true;
+    app.state.out.line_already_written = true;
     return out;
 }
 
@@ -225,7 +225,7 @@ CompletionList list_completions(App& app, std::string_view line) {
         fmt::print(stderr, "keyword completion: {}\n", e.what());
         return {};
     }
-    if (out.pending) app.state.line_already_written = true;
+    if (out.pending) app.state.out.line_already_written = true;
     return out;
 }
 

@@ -73,13 +73,13 @@ void walk_next_word(App& app, detail::TrialRun& trial, ContextWalk& w, const std
     };
 
     const TreeRow* row = nullptr;
-    auto first = detail::first_word_candidates(command_tree(app), st.device_kind, mode, words[0]);
+    auto first = detail::first_word_candidates(command_tree(app), st.device.device_kind, mode, words[0]);
     if (first.empty()) return;
     if (first.size() >= 2) {
         if (!detail::exact_retry_word(words[0])) return;
-        row = detail::exact_first_word(command_tree(app), st.device_kind, mode, words[0]);
+        row = detail::exact_first_word(command_tree(app), st.device.device_kind, mode, words[0]);
         if (!row) return;
-        st.command_words[0] = row->command;
+        st.line.command_words[0] = row->command;
         if (count == 0) {
             list_children(w, *row, 40);
             return;
@@ -87,7 +87,7 @@ void walk_next_word(App& app, detail::TrialRun& trial, ContextWalk& w, const std
     } else {
         row = first.front();
         w.end_of_path = true;
-        st.command_words[0] = row->command;
+        st.line.command_words[0] = row->command;
         Step s = rules(*row, 0);
         if (s == Step::List) list_children(w, *row, 40);
         if (s != Step::Deeper) return;
@@ -109,7 +109,7 @@ void walk_next_word(App& app, detail::TrialRun& trial, ContextWalk& w, const std
         } else {
             row = cands.front();
             w.end_of_path = true;
-            st.command_words[static_cast<std::size_t>(k)] = row->command;
+            st.line.command_words[static_cast<std::size_t>(k)] = row->command;
         }
         Step s = rules(*row, k);
         if (s == Step::List) list_children(w, *row, k == 1 && !by_placeholder ? 45 : 40);
@@ -125,7 +125,7 @@ void walk_partial_word(App& app, detail::TrialRun& trial, ContextWalk& w) {
     if (count > 9) return;
 
     const TreeRow* row = nullptr;
-    auto first = detail::first_word_candidates(command_tree(app), st.device_kind, st.current_prompt, words[0]);
+    auto first = detail::first_word_candidates(command_tree(app), st.device.device_kind, st.mode.current_prompt, words[0]);
     detail::sort_by_keyword(first);
     if (first.empty()) return;
     if (first.size() >= 2) {
@@ -135,14 +135,14 @@ void walk_partial_word(App& app, detail::TrialRun& trial, ContextWalk& w) {
             return;
         }
         if (words[0] != "ip") return;
-        row = detail::exact_first_word(command_tree(app), st.device_kind, st.current_prompt, words[0]);
+        row = detail::exact_first_word(command_tree(app), st.device.device_kind, st.mode.current_prompt, words[0]);
         // The walk goes on below "ip" with the path still open, as below any
         // other first word that takes further words.
         if (!row) return;
     } else {
         row = first.front();
         w.end_of_path = true;
-        st.command_words[0] = row->command;
+        st.line.command_words[0] = row->command;
         if (count == 0) {
             list_row(w, *row);
             return;
@@ -177,7 +177,7 @@ void walk_partial_word(App& app, detail::TrialRun& trial, ContextWalk& w) {
         }
         row = cands.front();
         w.end_of_path = true;
-        st.command_words[static_cast<std::size_t>(k)] = row->command;
+        st.line.command_words[static_cast<std::size_t>(k)] = row->command;
         if (count == k) {
             list_row(w, *row);
             return;
@@ -191,14 +191,14 @@ ContextWalk walk_context(App& app, std::string line) {
     ContextWalk w;
     auto& st = app.state;
     detail::TrialRun trial(app);
-    for (auto& c : st.command_words) c.clear();
+    for (auto& c : st.line.command_words) c.clear();
     // The argument checks read the typed line.
-    st.command_line = line;
+    st.line.command_line = line;
     w.words = detail::split_words(line);
     if (!line.empty() && line.back() == ' ') {
         w.next_word = true;
         w.count = static_cast<int>(w.words.size()) - 2;
-        std::string mode = st.current_prompt;
+        std::string mode = st.mode.current_prompt;
         if (w.words[0] == "do" && !exec_mode(mode)) {
             std::vector<std::string> after(w.words.begin() + 1, w.words.end());
             w.rest = detail::normalise_line(join(after, " "));
@@ -208,7 +208,7 @@ ContextWalk walk_context(App& app, std::string line) {
                 return w;
             }
             w.do_line = true;
-            st.command_line = w.rest;
+            st.line.command_line = w.rest;
             w.words = detail::split_words(w.rest);
             w.count = static_cast<int>(w.words.size()) - 1;
             mode = "#";
@@ -246,9 +246,9 @@ HelpDisplay help_context(App& app, std::string& line, std::string_view console_t
     d.listing = w.text();
     d.text += d.listing;
     d.text += kCrLf;
-    d.text += st.current_hostname;
-    d.text += st.current_prompt;
-    st.line_already_written = true;
+    d.text += st.device.current_hostname;
+    d.text += st.mode.current_prompt;
+    st.out.line_already_written = true;
     d.help_config_shown = w.do_line;
     d.help_exec_shown = !w.do_line;
     d.help_words = std::move(w.words);

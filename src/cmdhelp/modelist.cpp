@@ -16,7 +16,7 @@ namespace {
 
 std::vector<std::string> mode_list_lines(App& app, std::string_view prompt) {
     std::vector<std::string> lines{kModeListHeader};
-    for (const TreeRow* r : detail::enabled_first_words(command_tree(app), app.state.device_kind, prompt))
+    for (const TreeRow* r : detail::enabled_first_words(command_tree(app), app.state.device.device_kind, prompt))
         lines.push_back(detail::list_line(r->command, 20, r->description));
     return lines;
 }
@@ -33,32 +33,32 @@ HelpDisplay write_mode_list(App& app, std::string_view console_text, std::string
     auto& st = app.state;
     std::string shown;
     if (lines.size() > static_cast<std::size_t>(kPageLines)) {
-        st.paging_active = true;
+        st.out.paging_active = true;
         for (int i = 0; i < kPageLines; ++i) {
             shown += lines[static_cast<std::size_t>(i)];
             shown += kCrLf;
         }
         shown += kMore;
-        st.page_lines = std::move(lines);
+        st.out.page_lines = std::move(lines);
     } else {
         shown = join(lines, kCrLf);
     }
     d.text = std::string(console_text);
-    if (st.newline_pending) {
+    if (st.out.newline_pending) {
         d.text += kCrLf;
-        st.newline_pending = false;
-    } else if (st.extra_line_before_message) {
+        st.out.newline_pending = false;
+    } else if (st.out.extra_line_before_message) {
         d.text += kCrLf;
-        st.extra_line_before_message = false;
+        st.out.extra_line_before_message = false;
     }
     d.text += shown;
     d.listing = shown;
     d.text += kCrLf;
-    d.text += st.current_hostname;
-    d.text += st.current_prompt;
+    d.text += st.device.current_hostname;
+    d.text += st.mode.current_prompt;
     if (after_do) d.text += "do";
-    st.page_buffer.clear();
-    st.line_already_written = true;
+    st.out.page_buffer.clear();
+    st.out.line_already_written = true;
     d.written = true;
     d.help_list_shown = !after_do;
     d.do_help_list_shown = after_do;
@@ -70,7 +70,7 @@ HelpDisplay write_mode_list(App& app, std::string_view console_text, std::string
 std::string mode_command_list(App& app, std::string_view prompt) { return join(mode_list_lines(app, prompt), kCrLf); }
 
 HelpDisplay help_list_mode_commands(App& app, std::string_view console_text) {
-    return write_mode_list(app, console_text, app.state.current_prompt, false);
+    return write_mode_list(app, console_text, app.state.mode.current_prompt, false);
 }
 
 HelpDisplay help_list_exec_commands(App& app, std::string_view console_text, std::string_view prompt) {

@@ -102,10 +102,10 @@ namespace {
 // check: they stay in place instead of being copied at every key.
 struct LongLists {
     explicit LongLists(SimState& st)
-        : st_(st), history_(std::move(st.command_history)), pages_(std::move(st.page_lines)) {}
+        : st_(st), history_(std::move(st.out.command_history)), pages_(std::move(st.out.page_lines)) {}
     ~LongLists() {
-        st_.command_history = std::move(history_);
-        st_.page_lines = std::move(pages_);
+        st_.out.command_history = std::move(history_);
+        st_.out.page_lines = std::move(pages_);
     }
     SimState& st_;
     std::vector<std::string> history_, pages_;
@@ -137,7 +137,7 @@ bool TrialRun::accepts(const TreeRow& placeholder, const std::string& word) {
         app_.db.savepoint(kSavepoint);
         savepoint_open_ = true;
     }
-    app_.state.arg_count = 0;
+    app_.state.line.arg_count = 0;
     return eval_placeholder(app_, placeholder.command, word);
 }
 

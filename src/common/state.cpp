@@ -36,9 +36,9 @@ const std::string& TableSet::current(std::string_view base) const {
 }
 
 void SimState::reset_line_results() {
-    cmd_found = cmd_accepted = cmd_ambiguous = cmd_incomplete = false;
-    arg_count = 0;
-    for (auto& v : arg_values) v.clear();
+    line.cmd_found = line.cmd_accepted = line.cmd_ambiguous = line.cmd_incomplete = false;
+    line.arg_count = 0;
+    for (auto& v : line.arg_values) v.clear();
 }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 // Process-wide state of the simulator: one structure, owned by the
 // application and passed by reference to every routine that reads or writes
-// it. Members keep the names the rest of the simulator uses for them.
+// it. Members are grouped by topic; each keeps the name the rest of the
+// simulator uses for it.
 #pragma once
 
 #include <array>
@@ -59,21 +60,19 @@ inline constexpr int no_number = -1;
 // Device kinds as the `device` table keeps them.
 enum DeviceKind : int { kNoDevice = 0, kRouter = 1, kSwitch = 2, kHost = 3 };
 
-struct SimState {
-    // ------------------------------------------------------------- table set
-    TableSet tables;
-
-    // ------------------------------------------------------- console device
+// The device the console is on.
+struct DeviceState {
     std::string current_device;   // settings column of the device the console is on
     std::string current_hostname; // prompt prefix
     int device_kind = kNoDevice;  // 1 router, 2 switch, 3 host
     std::string current_dev_cat;  // model text (2501, 2950, ...)
     std::string home_device;      // device before any telnet session
     std::string home_hostname;
+};
 
-    // ------------------------------------------ typed line and its results
+// The typed line and what the interpreter made of it.
+struct LineState {
     std::string command_line;
-    std::string current_prompt;                 // mode suffix
     std::array<std::string, 11> command_words;  // 0..10
     std::array<std::string, 7> arg_values;      // 0..6
     int arg_count = 0;
@@ -83,8 +82,11 @@ struct SimState {
     bool cmd_incomplete = false;
     std::string output_text;
     std::string last_command_word;
+};
 
-    // --------------------------------------------------------- mode context
+// The mode the console is in and what the mode commands selected.
+struct ModeState {
+    std::string current_prompt;  // mode suffix
     std::string config_prefix;
     std::string current_interface;
     std::string current_port;
@@ -101,8 +103,10 @@ struct SimState {
     std::string ipv6_prefix_arg;
     std::string route_map_name;
     std::int32_t bgp_as_number = 0;
+};
 
-    // ------------------------------------------------ console output, paging
+// Console output: the start text, pending line breaks, paging and history.
+struct OutputState {
     bool awaiting_start = false;
     std::string start_prompt;
     bool line_already_written = false;
@@ -113,8 +117,10 @@ struct SimState {
     bool paging_active = false;
     bool show_output_pending = false;
     std::vector<std::string> command_history;  // index 0 unused: lines from index 1
+};
 
-    // ------------------------------------------------------ password entry
+// Password entry at the console.
+struct PasswordState {
     std::string expected_password;
     int expected_password_length = 0;
     std::vector<std::string> typed_password;
@@ -124,12 +130,10 @@ struct SimState {
     bool login_prompt_active = false;
     bool mask_next_char = false;
     bool telnet_password_prompt = false;
+};
 
-    // ------------------------------------------- network, lab and session
-    std::string lab_description;
-    std::string diagram_picture_path;
-    std::string exported_file_path;
-    bool diagram_from_coordinates = false;
+// The session: simulator mode, windows open, console start, telnet sessions.
+struct SessionState {
     bool router_sim_mode = false;
     bool switch_sim_mode = false;
     bool lab_manual_open = false;
@@ -138,12 +142,35 @@ struct SimState {
     int console_start_hour = 0;
     int console_start_minute = 0;
     int telnet_session_count = 0;
-    std::vector<std::string> pending_virtual_links;
-    std::vector<std::string> used_addresses;
-    std::vector<std::string> redistribute_list;
-
     // Main window state after its last resize: "0" normal, "1" minimised, "2" maximised.
     std::string main_window_state = "0";
+};
+
+// The loaded network and its lab.
+struct NetworkState {
+    std::string lab_description;
+    std::string diagram_picture_path;
+    std::string exported_file_path;
+    bool diagram_from_coordinates = false;
+    std::vector<std::string> used_addresses;
+};
+
+// Routing commands waiting for their counterpart.
+struct RoutingState {
+    std::vector<std::string> pending_virtual_links;
+    std::vector<std::string> redistribute_list;
+};
+
+struct SimState {
+    TableSet tables;
+    DeviceState device;
+    LineState line;
+    ModeState mode;
+    OutputState out;
+    PasswordState pw;
+    SessionState session;
+    NetworkState net;
+    RoutingState routing;
 
     // ------------------------------------------------------ the path search
     PathState path;

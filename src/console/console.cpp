@@ -67,10 +67,10 @@ bool has_char(KeyCode k) {
 }
 
 void set_result(SimState& s, bool found, bool accepted) {
-    s.cmd_found = found;
-    s.cmd_accepted = accepted;
-    s.cmd_incomplete = false;
-    s.cmd_ambiguous = false;
+    s.line.cmd_found = found;
+    s.line.cmd_accepted = accepted;
+    s.line.cmd_incomplete = false;
+    s.line.cmd_ambiguous = false;
 }
 
 }  // namespace
@@ -99,15 +99,15 @@ Console::Console(App& app) : app_(app), services_(app.hooks.console) {}
 void Console::load() {
     SimState& s = app_.state;
     s.tables.select_default_lab();
-    s.diagram_picture_path = (app_.program_folder / "quorvin.jpg").string();
-    s.exported_file_path = "/quorvin.exp";
-    s.typed_password_count = 0;
+    s.net.diagram_picture_path = (app_.program_folder / "quorvin.jpg").string();
+    s.net.exported_file_path = "/quorvin.exp";
+    s.pw.typed_password_count = 0;
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    s.console_start_minute = local.tm_min;
-    s.console_start_hour = local.tm_hour;
-    s.diagram_from_coordinates = false;
+    s.session.console_start_minute = local.tm_min;
+    s.session.console_start_hour = local.tm_hour;
+    s.net.diagram_from_coordinates = false;
 
     if (app_.db.is_open()) {
         Transaction tx(app_.db);
@@ -119,36 +119,36 @@ void Console::load() {
     }
     if (services_.reset_default_lab) services_.reset_default_lab(app_);
 
-    s.current_prompt = ">";
-    s.start_prompt = s.current_hostname + ">";
+    s.mode.current_prompt = ">";
+    s.out.start_prompt = s.device.current_hostname + ">";
 
     box_ = ConsoleBox();
     box_.set_text(text::welcome());
 
     // A new console starts with nothing left over from the last one.
     form_ = ConsoleState{};
-    s.awaiting_start = true;
-    s.enable_password_pending = false;
-    s.login_password_pending = false;
-    s.login_prompt_active = false;
-    s.mask_next_char = false;
-    s.telnet_password_prompt = false;
-    s.line_already_written = false;
-    s.newline_pending = false;
-    s.extra_line_before_message = false;
-    s.page_buffer.clear();
-    s.page_lines.clear();
-    s.output_text = marker::nothing;
-    s.paging_active = false;
-    s.show_output_pending = false;
-    s.telnet_session_count = 0;
-    s.command_history.clear();
-    s.command_line.clear();
-    s.last_command_word.clear();
-    s.pending_virtual_links.assign(1, std::string());
-    s.used_addresses.assign(1, std::string());
-    s.redistribute_list.assign(1, std::string());
-    s.lab_description = text::default_lab_description;
+    s.out.awaiting_start = true;
+    s.pw.enable_password_pending = false;
+    s.pw.login_password_pending = false;
+    s.pw.login_prompt_active = false;
+    s.pw.mask_next_char = false;
+    s.pw.telnet_password_prompt = false;
+    s.out.line_already_written = false;
+    s.out.newline_pending = false;
+    s.out.extra_line_before_message = false;
+    s.out.page_buffer.clear();
+    s.out.page_lines.clear();
+    s.line.output_text = marker::nothing;
+    s.out.paging_active = false;
+    s.out.show_output_pending = false;
+    s.session.telnet_session_count = 0;
+    s.out.command_history.clear();
+    s.line.command_line.clear();
+    s.line.last_command_word.clear();
+    s.routing.pending_virtual_links.assign(1, std::string());
+    s.net.used_addresses.assign(1, std::string());
+    s.routing.redistribute_list.assign(1, std::string());
+    s.net.lab_description = text::default_lab_description;
 
     box_.send(KeyCode::End);
     while (box_.has_queued()) process(box_.next_queued(), false);
@@ -164,8 +164,8 @@ void Console::unload() {
             services_.clear_network(app_);
         }
     }
-    app_.state.router_sim_mode = false;
-    app_.state.switch_sim_mode = false;
+    app_.state.session.router_sim_mode = false;
+    app_.state.session.switch_sim_mode = false;
 }
 
 // ------------------------------------------------------------------ keys
@@ -255,11 +255,11 @@ void Console::key_down(const Key& key) {
     SimState& s = app_.state;
     switch (key.code) {
         case KeyCode::Left:
-            if (s.paging_active) end_paging();
+            if (s.out.paging_active) end_paging();
             box_.send(KeyCode::End);
             break;
         case KeyCode::Right:
-            if (s.paging_active) {
+            if (s.out.paging_active) {
                 end_paging();
                 box_.send(KeyCode::Backspace);
             } else {
@@ -297,7 +297,7 @@ static std::size_t keep_before_command_line(const ConsoleBox& box) {
 // line there is not a command line.
 bool Console::recall_refused() const {
     const SimState& s = app_.state;
-    return s.awaiting_start || s.login_password_pending || s.enable_password_pending;
+    return s.out.awaiting_start || s.pw.login_password_pending || s.pw.enable_password_pending;
 }
 
 void Console::on_down() {
@@ -306,17 +306,17 @@ void Console::on_down() {
         form_.synthetic_down = false;
         return;
     }
-    if (s.paging_active) {
+    if (s.out.paging_active) {
         end_paging();
         return;
     }
     if (recall_refused()) return;
     const bool any = form_.history_next_index > 1;
-    const int highest = static_cast<int>(s.command_history.size()) - 1;
+    const int highest = static_cast<int>(s.out.command_history.size()) - 1;
     if (any) form_.history_up_index = highest;
     std::string t = std::string(kCrLf) + prompt();
     if (any && form_.history_down_index <= highest) {
-        t += s.command_history[form_.history_down_index];
+        t += s.out.command_history[form_.history_down_index];
         ++form_.history_down_index;
     }
     t += kCrLf;
@@ -340,10 +340,10 @@ void Console::on_up() {
     if (f.help_list_shown || f.do_help_list_shown) {
         const bool with_do = !f.help_list_shown;
         (with_do ? f.do_help_list_shown : f.help_list_shown) = false;
-        s.line_already_written = false;
+        s.out.line_already_written = false;
         f.text_repainted = true;
         std::string t;
-        if (!s.paging_active) {
+        if (!s.out.paging_active) {
             t = std::string(kCrLf) + prompt();
             if (with_do) t += "do ";
         }
@@ -366,7 +366,7 @@ void Console::on_up() {
             w += ' ';
             f.help_next_word = false;
         }
-        s.line_already_written = false;
+        s.out.line_already_written = false;
         std::string t = std::string(kCrLf) + prompt() + (with_do ? "do " : "") + w + std::string(kCrLf);
         box_.replace_tail(keep_all_but_last(), t);
         box_.send(KeyCode::End);
@@ -375,13 +375,13 @@ void Console::on_up() {
         if (!w.empty() && w.back() == ' ') box_.send(KeyCode::Backspace);
         return;
     }
-    if (s.mask_next_char) {
-        s.mask_next_char = false;
+    if (s.pw.mask_next_char) {
+        s.pw.mask_next_char = false;
         box_.replace_tail(keep_all_but_last(), "*\r\n");
         box_.send(KeyCode::End);
         return;
     }
-    if (s.paging_active && !s.line_already_written) {
+    if (s.out.paging_active && !s.out.line_already_written) {
         end_paging();
         f.synthetic_down = true;
         box_.send(KeyCode::Down);
@@ -395,16 +395,16 @@ void Console::on_up() {
         box_.send(KeyCode::End);
         return;
     }
-    if (s.line_already_written) {
-        s.line_already_written = false;
+    if (s.out.line_already_written) {
+        s.out.line_already_written = false;
         return;
     }
     // Recall backward.
     if (recall_refused()) return;
     f.history_down_index = 1;
     std::string t = std::string(kCrLf) + prompt();
-    if (f.history_up_index >= 1 && f.history_up_index < static_cast<int>(s.command_history.size())) {
-        t += s.command_history[f.history_up_index];
+    if (f.history_up_index >= 1 && f.history_up_index < static_cast<int>(s.out.command_history.size())) {
+        t += s.out.command_history[f.history_up_index];
         --f.history_up_index;
     }
     t += kCrLf;
@@ -416,24 +416,24 @@ void Console::on_up() {
 
 void Console::key_press(const Key& key) {
     SimState& s = app_.state;
-    s.output_text.clear();
+    s.line.output_text.clear();
     switch (key.code) {
         case KeyCode::Enter: on_enter(); return;
         case KeyCode::CtrlZ: on_ctrl_z(); return;
         case KeyCode::Backspace: on_backspace(); return;
         case KeyCode::CtrlCaret: form_.escape_pending = true; return;
         case KeyCode::Tab:
-            if (s.paging_active) page_space_step();
+            if (s.out.paging_active) page_space_step();
             else on_completion();
             return;
         default: break;
     }
     if (key.ch == '?') {
         on_help();
-    } else if (key.ch == 'x' && form_.escape_pending && !s.login_password_pending && !s.enable_password_pending) {
+    } else if (key.ch == 'x' && form_.escape_pending && !s.pw.login_password_pending && !s.pw.enable_password_pending) {
         on_return_home();
     } else if (key.ch == ' ') {
-        if (s.paging_active) page_space_step();
+        if (s.out.paging_active) page_space_step();
         else on_completion();
     } else {
         on_ordinary(key);
@@ -446,12 +446,12 @@ void Console::end_of_key() {
         box_.send(KeyCode::End);
         box_.set_text(text::press_enter);
         form_.session_ended = false;
-        s.awaiting_start = true;
-        s.start_prompt = s.current_hostname + ">";
+        s.out.awaiting_start = true;
+        s.out.start_prompt = s.device.current_hostname + ">";
     }
     form_.escape_pending = false;
-    s.output_text.clear();
-    for (auto& w : s.command_words) w.clear();
+    s.line.output_text.clear();
+    for (auto& w : s.line.command_words) w.clear();
 }
 
 std::string_view Console::typed_line() const {
@@ -462,27 +462,27 @@ std::string_view Console::typed_line() const {
 }
 
 std::string Console::text_after_prompt(std::string_view line) const {
-    std::size_t n = app_.state.current_hostname.size() + app_.state.current_prompt.size();
+    std::size_t n = app_.state.device.current_hostname.size() + app_.state.mode.current_prompt.size();
     return line.size() > n ? std::string(line.substr(n)) : std::string();
 }
 
 void Console::on_ordinary(const Key& key) {
     SimState& s = app_.state;
-    if (s.enable_password_pending || s.login_password_pending) {
+    if (s.pw.enable_password_pending || s.pw.login_password_pending) {
         box_.lock();
-        if (s.typed_password_count >= s.expected_password_length) {
+        if (s.pw.typed_password_count >= s.pw.expected_password_length) {
             if (app_.ui) app_.ui->message(text::too_long_password);
             return;
         }
-        if (static_cast<int>(s.typed_password.size()) <= s.typed_password_count)
-            s.typed_password.resize(s.typed_password_count + 1);
-        s.typed_password[s.typed_password_count] = std::string(1, key.ch);
-        s.mask_next_char = true;
-        ++s.typed_password_count;
+        if (static_cast<int>(s.pw.typed_password.size()) <= s.pw.typed_password_count)
+            s.pw.typed_password.resize(s.pw.typed_password_count + 1);
+        s.pw.typed_password[s.pw.typed_password_count] = std::string(1, key.ch);
+        s.pw.mask_next_char = true;
+        ++s.pw.typed_password_count;
         box_.send(KeyCode::Up);
         return;
     }
-    if (s.paging_active) {
+    if (s.out.paging_active) {
         // The key ends the paging and is not inserted.
         end_paging();
         box_.lock();
@@ -492,23 +492,23 @@ void Console::on_ordinary(const Key& key) {
 
 void Console::on_backspace() {
     SimState& s = app_.state;
-    if (s.enable_password_pending || s.login_password_pending) {
+    if (s.pw.enable_password_pending || s.pw.login_password_pending) {
         std::size_t n = box_.last_line();
         std::size_t len = n > 0 ? box_.line(n - 1).size() : box_.line(0).size();
         if (len <= 9) {
             box_.lock();
             return;
         }
-        if (s.typed_password_count > 0) --s.typed_password_count;
-        if (s.typed_password_count < static_cast<int>(s.typed_password.size()))
-            s.typed_password[s.typed_password_count].clear();
+        if (s.pw.typed_password_count > 0) --s.pw.typed_password_count;
+        if (s.pw.typed_password_count < static_cast<int>(s.pw.typed_password.size()))
+            s.pw.typed_password[s.pw.typed_password_count].clear();
         return;
     }
-    if (s.paging_active) {  // "--MORE--" is not for editing
+    if (s.out.paging_active) {  // "--MORE--" is not for editing
         box_.lock();
         return;
     }
-    if (typed_line().size() < s.current_hostname.size() + s.current_prompt.size() + 1) {
+    if (typed_line().size() < s.device.current_hostname.size() + s.mode.current_prompt.size() + 1) {
         box_.lock();
         return;
     }
@@ -517,43 +517,43 @@ void Console::on_backspace() {
 
 void Console::on_help() {
     SimState& s = app_.state;
-    if (s.enable_password_pending || s.login_password_pending) {
+    if (s.pw.enable_password_pending || s.pw.login_password_pending) {
         box_.lock();
         return;
     }
-    if (s.paging_active) {
+    if (s.out.paging_active) {
         end_paging();
         box_.lock();
         return;
     }
-    s.command_line = text_after_prompt(typed_line());
+    s.line.command_line = text_after_prompt(typed_line());
     form_.history_down_index = 1;
     form_.history_up_index = form_.history_next_index - 1;
-    if (s.command_line.empty()) {
+    if (s.line.command_line.empty()) {
         if (services_.help_list_mode_commands) services_.help_list_mode_commands(*this);
         else box_.lock();
     } else {
-        if (services_.help_context) services_.help_context(*this, s.command_line);
+        if (services_.help_context) services_.help_context(*this, s.line.command_line);
         else box_.lock();
     }
 }
 
 void Console::on_ctrl_z() {
     SimState& s = app_.state;
-    if (s.paging_active) {
+    if (s.out.paging_active) {
         end_paging();
         box_.lock();
         end_of_key();
         return;
     }
-    if (one_of(s.current_prompt, kCtrlZModes)) {
+    if (one_of(s.mode.current_prompt, kCtrlZModes)) {
         link_state_updates();
-        s.newline_pending = true;
-        s.current_port.clear();
-        s.current_prompt = "#";
-        s.config_prefix = marker::nothing;
-        s.current_interface.clear();
-        box_.append(std::string(text::configured) + "\r\n" + s.current_hostname + "#");
+        s.out.newline_pending = true;
+        s.mode.current_port.clear();
+        s.mode.current_prompt = "#";
+        s.mode.config_prefix = marker::nothing;
+        s.mode.current_interface.clear();
+        box_.append(std::string(text::configured) + "\r\n" + s.device.current_hostname + "#");
         box_.send(KeyCode::End);
     } else {
         box_.lock();
@@ -563,14 +563,14 @@ void Console::on_ctrl_z() {
 
 void Console::on_return_home() {
     SimState& s = app_.state;
-    s.current_hostname = s.home_hostname;
-    s.current_device = s.home_device;
+    s.device.current_hostname = s.device.home_hostname;
+    s.device.current_device = s.device.home_device;
     if (app_.db.is_open() && app_.db.table_exists("device")) {
         auto kind = app_.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1",
-                                       {s.current_device});
-        if (kind) s.device_kind = static_cast<int>(*kind);
+                                       {s.device.current_device});
+        if (kind) s.device.device_kind = static_cast<int>(*kind);
     }
-    s.current_prompt = s.device_kind == kHost ? ":" : "#";
+    s.mode.current_prompt = s.device.device_kind == kHost ? ":" : "#";
     box_.append(prompt());
     form_.help_list_shown = true;
     box_.send(KeyCode::Up);
@@ -583,7 +583,7 @@ void Console::on_completion() {
     f.completion_key_used = true;
     std::string_view line = typed_line();
     std::string t;
-    if (line.find(s.current_prompt) != std::string_view::npos) t = text_after_prompt(line);
+    if (line.find(s.mode.current_prompt) != std::string_view::npos) t = text_after_prompt(line);
     t = collapse_blanks(trim_blanks(t));
     if (t.empty()) return;
     if (!services_.complete_command_line) {
@@ -592,7 +592,7 @@ void Console::on_completion() {
     }
     f.completion_result.clear();
     services_.complete_command_line(*this, t);
-    s.page_buffer.clear();
+    s.out.page_buffer.clear();
     const std::string& r = f.completion_result;
     if (r != "Command not found" && !r.empty() && r != "Ambigiuos Command" && r != "identifier" && r != t) {
         std::size_t sp = t.rfind(' ');
@@ -600,15 +600,15 @@ void Console::on_completion() {
         std::string rest = r.size() > last.size() ? r.substr(last.size()) : std::string();
         std::size_t keep = box_.line(box_.last_line()).empty() ? box_.size() - 2 : box_.size();
         box_.replace_tail(keep, rest + " ");
-        s.line_already_written = true;
-        s.newline_pending = true;
+        s.out.line_already_written = true;
+        s.out.newline_pending = true;
         box_.lock();  // the blank or tab is already written
         box_.send(KeyCode::End);
         end_of_key();
         return;
     }
     if (r == "Ambigiuos Command") {
-        s.newline_pending = true;
+        s.out.newline_pending = true;
         if (t.find(' ') == std::string::npos) {
             if (services_.list_first_word_completions) services_.list_first_word_completions(*this, t);
         } else if (services_.list_completions) {
@@ -630,28 +630,28 @@ void Console::on_completion() {
 
 void Console::on_enter() {
     SimState& s = app_.state;
-    if (s.awaiting_start) {
+    if (s.out.awaiting_start) {
         password_lookups(true);
-        box_.append(std::string(kCrLf) + s.start_prompt);
+        box_.append(std::string(kCrLf) + s.out.start_prompt);
         form_.console_first_start = false;
-        s.line_already_written = true;
+        s.out.line_already_written = true;
         box_.send(KeyCode::Up);
         box_.send(KeyCode::End);
-        s.awaiting_start = false;
+        s.out.awaiting_start = false;
         return;
     }
-    if (s.login_password_pending) {
-        s.login_prompt_active = true;
-        s.login_password_pending = false;
-        password_check(s.expected_password);
+    if (s.pw.login_password_pending) {
+        s.pw.login_prompt_active = true;
+        s.pw.login_password_pending = false;
+        password_check(s.pw.expected_password);
         return;
     }
-    if (s.enable_password_pending) {
-        s.enable_password_pending = false;
+    if (s.pw.enable_password_pending) {
+        s.pw.enable_password_pending = false;
         password_check(form_.stored_enable_password);
         return;
     }
-    if (s.paging_active) {
+    if (s.out.paging_active) {
         page_enter_step();
         return;
     }
@@ -660,7 +660,7 @@ void Console::on_enter() {
     // ran through.
     if (app_.db.is_open()) line_tx_.emplace(app_.db);
     try {
-        int q = tftp_question(s.current_prompt);
+        int q = tftp_question(s.mode.current_prompt);
         if (q >= 0) {
             const std::function<void(App&, std::string_view)>* answer[] = {
                 &services_.tftp_host_answer, &services_.tftp_dest_filename_answer,
@@ -668,8 +668,8 @@ void Console::on_enter() {
             if (*answer[q]) {
                 (*answer[q])(app_, box_.text());
             } else {
-                s.current_prompt = "#";
-                s.output_text = marker::nothing;
+                s.mode.current_prompt = "#";
+                s.line.output_text = marker::nothing;
                 set_result(s, true, true);
             }
             print_result();
@@ -680,9 +680,9 @@ void Console::on_enter() {
     } catch (const std::exception& e) {
         line_tx_.reset();
         set_result(s, true, true);
-        s.paging_active = false;
-        s.show_output_pending = false;
-        s.page_buffer.clear();
+        s.out.paging_active = false;
+        s.out.show_output_pending = false;
+        s.out.page_buffer.clear();
         print_message(std::string("% Internal error: ") + e.what());
     }
 }
@@ -693,57 +693,57 @@ void Console::take_line() {
     std::string_view candidate;
     bool found = false;
     std::string_view ln = box_.line(n);
-    if (!ln.empty() && ln.substr(0, s.current_hostname.size()) == s.current_hostname) {
+    if (!ln.empty() && ln.substr(0, s.device.current_hostname.size()) == s.device.current_hostname) {
         candidate = ln;
         found = true;
     } else if (n >= 1) {
         std::string_view before = box_.line(n - 1);
-        if (before.substr(0, s.current_hostname.size()) == s.current_hostname) {
+        if (before.substr(0, s.device.current_hostname.size()) == s.device.current_hostname) {
             candidate = before;
             found = true;
         }
     }
     if (!found) return;
-    if (candidate.find(prompt()) != std::string_view::npos) s.command_line = text_after_prompt(candidate);
-    else s.command_line.clear();
+    if (candidate.find(prompt()) != std::string_view::npos) s.line.command_line = text_after_prompt(candidate);
+    else s.line.command_line.clear();
 }
 
 void Console::link_state_updates() {
     SimState& s = app_.state;
-    if (s.current_interface.find("IsdnBri") != std::string::npos && s.current_prompt == "(config-if)#" &&
-        s.device_kind != kSwitch && app_.hooks.handlers.isdn_l2_state_update)
+    if (s.mode.current_interface.find("IsdnBri") != std::string::npos && s.mode.current_prompt == "(config-if)#" &&
+        s.device.device_kind != kSwitch && app_.hooks.handlers.isdn_l2_state_update)
         app_.hooks.handlers.isdn_l2_state_update(app_);
-    if (((s.current_interface.find("serial") != std::string::npos && s.current_prompt == "(config-if)#" &&
-          s.device_kind != kSwitch) ||
-         s.current_prompt == "(config-subif)#") &&
+    if (((s.mode.current_interface.find("serial") != std::string::npos && s.mode.current_prompt == "(config-if)#" &&
+          s.device.device_kind != kSwitch) ||
+         s.mode.current_prompt == "(config-subif)#") &&
         app_.hooks.handlers.frame_l2_state_update)
         app_.hooks.handlers.frame_l2_state_update(app_);
 }
 
 bool Console::serve_console_word() {
     SimState& s = app_.state;
-    const std::string& cl = s.command_line;
+    const std::string& cl = s.line.command_line;
     if (iequals(cl, "exit")) {
         link_state_updates();
-        const std::string p = s.current_prompt;
+        const std::string p = s.mode.current_prompt;
         if (one_of(p, kSubModes)) {
-            s.current_prompt = "(config)#";
-            s.config_prefix = marker::nothing;
-            s.current_interface.clear();
-            s.current_port.clear();
-            s.output_text = marker::nothing;
+            s.mode.current_prompt = "(config)#";
+            s.mode.config_prefix = marker::nothing;
+            s.mode.current_interface.clear();
+            s.mode.current_port.clear();
+            s.line.output_text = marker::nothing;
         } else if (p == "(config)#") {
-            s.current_prompt = "#";
-            s.output_text = text::configured;
+            s.mode.current_prompt = "#";
+            s.line.output_text = text::configured;
         } else if (p == "(vlan)#") {
-            s.current_prompt = "#";
-            s.output_text = "APPLY completed.\r\nExiting...";
+            s.mode.current_prompt = "#";
+            s.line.output_text = "APPLY completed.\r\nExiting...";
         } else if (p == "#") {
-            s.current_prompt = ">";
-            s.output_text = marker::nothing;
+            s.mode.current_prompt = ">";
+            s.line.output_text = marker::nothing;
         } else if (p == ">") {
             form_.session_ended = true;
-            s.output_text = marker::nothing;
+            s.line.output_text = marker::nothing;
             end_of_key();
             return true;
         } else {
@@ -753,20 +753,20 @@ bool Console::serve_console_word() {
         print_result();
         return true;
     }
-    if (iequals(cl, "logout") && (s.current_prompt == ">" || s.current_prompt == "#")) {
-        s.current_prompt = ">";
+    if (iequals(cl, "logout") && (s.mode.current_prompt == ">" || s.mode.current_prompt == "#")) {
+        s.mode.current_prompt = ">";
         form_.session_ended = true;
-        s.output_text = marker::nothing;
+        s.line.output_text = marker::nothing;
         end_of_key();
         return true;
     }
-    if (iequals(cl, "end") && s.current_prompt != ">") {
-        s.current_prompt = "#";
-        s.config_prefix = marker::nothing;
-        s.current_interface.clear();
-        s.current_port.clear();
-        s.router_protocol.clear();
-        s.output_text = marker::nothing;
+    if (iequals(cl, "end") && s.mode.current_prompt != ">") {
+        s.mode.current_prompt = "#";
+        s.mode.config_prefix = marker::nothing;
+        s.mode.current_interface.clear();
+        s.mode.current_port.clear();
+        s.mode.router_protocol.clear();
+        s.line.output_text = marker::nothing;
         set_result(s, true, true);
         print_result();
         return true;
@@ -777,8 +777,8 @@ bool Console::serve_console_word() {
 void Console::store_history() {
     SimState& s = app_.state;
     ConsoleState& f = form_;
-    s.command_history.resize(static_cast<std::size_t>(f.history_next_index) + 1);
-    s.command_history[f.history_next_index] = s.command_line;
+    s.out.command_history.resize(static_cast<std::size_t>(f.history_next_index) + 1);
+    s.out.command_history[f.history_next_index] = s.line.command_line;
     f.history_up_index = f.history_next_index;
     f.history_down_index = 0;
     ++f.history_next_index;
@@ -790,21 +790,21 @@ void Console::interpret_line() {
         services_.interpret(app_);
     } else {
         s.reset_line_results();
-        s.output_text = marker::nothing;
+        s.line.output_text = marker::nothing;
     }
 }
 
 void Console::on_enter_line() {
     SimState& s = app_.state;
     take_line();
-    s.command_line = trim_blanks(collapse_blanks(s.command_line));
+    s.line.command_line = trim_blanks(collapse_blanks(s.line.command_line));
     if (serve_console_word()) return;
-    if (s.command_line.empty()) {
+    if (s.line.command_line.empty()) {
         if (form_.history_next_index > 1) {
             form_.history_down_index = 1;
-            form_.history_up_index = static_cast<int>(s.command_history.size()) - 1;
+            form_.history_up_index = static_cast<int>(s.out.command_history.size()) - 1;
         }
-        s.output_text = marker::nothing;
+        s.line.output_text = marker::nothing;
         set_result(s, true, true);
         print_result();
         return;
@@ -825,9 +825,9 @@ void Console::commit_line() {
 
 bool Console::take_pending_break() {
     SimState& s = app_.state;
-    if (form_.text_repainted || s.newline_pending) {
+    if (form_.text_repainted || s.out.newline_pending) {
         form_.text_repainted = false;
-        s.newline_pending = false;
+        s.out.newline_pending = false;
         return true;
     }
     return false;
@@ -835,45 +835,45 @@ bool Console::take_pending_break() {
 
 void Console::write_answer(std::string_view tail_text, std::size_t keep) {
     SimState& s = app_.state;
-    s.line_already_written = true;
+    s.out.line_already_written = true;
     box_.replace_tail(keep, tail_text);
     box_.send(KeyCode::Up);
     box_.send(KeyCode::End);
-    s.command_line = " ";
+    s.line.command_line = " ";
     end_of_key();
 }
 
 void Console::loopback_check() {
     SimState& s = app_.state;
-    if (!s.cmd_found || s.command_words[0] != "interface" || s.command_words[1] != "loopback") return;
+    if (!s.line.cmd_found || s.line.command_words[0] != "interface" || s.line.command_words[1] != "loopback") return;
     if (!app_.db.is_open() || !app_.db.table_exists("int_device") || !app_.db.table_exists("int_det")) return;
     auto row = app_.db.scalar(
         "SELECT 1 FROM int_device JOIN int_det ON int_device.\"index\" = int_det.ref "
         "WHERE int_device.dev_name = ?1 AND int_det.int_name = ?2 LIMIT 1",
-        {s.current_device, "loopback" + std::to_string(s.loopback_number)});
+        {s.device.current_device, "loopback" + std::to_string(s.mode.loopback_number)});
     if (!row) {
-        s.output_text = "Only one Loopback Interface is supported";
-        s.current_prompt = "(config)#";
+        s.line.output_text = "Only one Loopback Interface is supported";
+        s.mode.current_prompt = "(config)#";
     }
 }
 
 void Console::print_result() {
     SimState& s = app_.state;
     loopback_check();
-    if (!s.cmd_found) {
+    if (!s.line.cmd_found) {
         std::string m = text::command_not_found;
-        if (s.command_words[0] == "router" && s.command_words[1] == "eigrp") m = "only autonomus no 0 is supported";
-        else if (s.command_words[0] == "router" && s.command_words[1] == "ospf") m = "only process no 1 is supported";
+        if (s.line.command_words[0] == "router" && s.line.command_words[1] == "eigrp") m = "only autonomus no 0 is supported";
+        else if (s.line.command_words[0] == "router" && s.line.command_words[1] == "ospf") m = "only process no 1 is supported";
         print_message(m);
         return;
     }
-    if (s.cmd_accepted && !s.cmd_incomplete && !s.cmd_ambiguous) {
+    if (s.line.cmd_accepted && !s.line.cmd_incomplete && !s.line.cmd_ambiguous) {
         print_accepted();
         return;
     }
-    if (s.cmd_incomplete) {
+    if (s.line.cmd_incomplete) {
         print_message(text::incomplete);
-    } else if (s.cmd_ambiguous) {
+    } else if (s.line.cmd_ambiguous) {
         print_message(text::ambiguous);
     } else {
         // "command is disabled" does not look at the extra line break.
@@ -889,9 +889,9 @@ void Console::print_message(const std::string& m) {
     std::string t;
     if (take_pending_break()) {
         t = std::string(kCrLf) + m + std::string(kCrLf) + prompt();
-    } else if (s.extra_line_before_message) {
+    } else if (s.out.extra_line_before_message) {
         t = std::string(kCrLf) + m + std::string(kCrLf) + prompt();
-        s.extra_line_before_message = false;
+        s.out.extra_line_before_message = false;
     } else {
         t = m + std::string(kCrLf) + prompt();
     }
@@ -902,17 +902,17 @@ void Console::print_accepted() {
     SimState& s = app_.state;
     ConsoleState& f = form_;
     std::string x;  // what follows the console text
-    if (s.output_text != marker::nothing) {
-        if (take_pending_break()) x = std::string(kCrLf) + s.output_text + std::string(kCrLf);
-        else x = s.output_text + std::string(kCrLf);
-        s.output_text = marker::nothing;
+    if (s.line.output_text != marker::nothing) {
+        if (take_pending_break()) x = std::string(kCrLf) + s.line.output_text + std::string(kCrLf);
+        else x = s.line.output_text + std::string(kCrLf);
+        s.line.output_text = marker::nothing;
     }
-    if (iequals(s.last_command_word, "reload")) {
+    if (iequals(s.line.last_command_word, "reload")) {
         reload_dialogue(box_.size(), std::move(x));
         return;
     }
     if (f.enable_password_armed) {
-        s.line_already_written = true;
+        s.out.line_already_written = true;
         if (f.text_repainted) {
             f.text_repainted = false;
             x += kCrLf;
@@ -922,17 +922,17 @@ void Console::print_accepted() {
         }
         x += text::password;
         box_.append(x);
-        s.enable_password_pending = true;
-        s.typed_password.assign(static_cast<std::size_t>(f.stored_enable_password_length) + 1, std::string());
-        s.typed_password_count = 0;
-        s.expected_password_length = f.stored_enable_password_length;
+        s.pw.enable_password_pending = true;
+        s.pw.typed_password.assign(static_cast<std::size_t>(f.stored_enable_password_length) + 1, std::string());
+        s.pw.typed_password_count = 0;
+        s.pw.expected_password_length = f.stored_enable_password_length;
         box_.send(KeyCode::Up);
         box_.send(KeyCode::End);
         f.enable_password_armed = false;
         return;
     }
-    if (s.telnet_password_prompt) {
-        s.line_already_written = true;
+    if (s.pw.telnet_password_prompt) {
+        s.out.line_already_written = true;
         if (f.text_repainted) {
             f.text_repainted = false;
             x += kCrLf;
@@ -941,72 +941,72 @@ void Console::print_accepted() {
         box_.append(x);
         box_.send(KeyCode::Up);
         box_.send(KeyCode::End);
-        s.telnet_password_prompt = false;
+        s.pw.telnet_password_prompt = false;
         return;
     }
-    if (s.show_output_pending) {
-        if (s.paging_active) {
-            s.page_lines.clear();
-            if (s.page_buffer.find_first_of("\r\n") != std::string::npos)
-                s.page_buffer = normalize_line_breaks(s.page_buffer);
-            std::string_view buf = s.page_buffer;
+    if (s.out.show_output_pending) {
+        if (s.out.paging_active) {
+            s.out.page_lines.clear();
+            if (s.out.page_buffer.find_first_of("\r\n") != std::string::npos)
+                s.out.page_buffer = normalize_line_breaks(s.out.page_buffer);
+            std::string_view buf = s.out.page_buffer;
             std::size_t from = 0;
             while (true) {
                 std::size_t at = buf.find(kCrLf, from);
                 if (at == std::string_view::npos) {
-                    s.page_lines.emplace_back(buf.substr(from));
+                    s.out.page_lines.emplace_back(buf.substr(from));
                     break;
                 }
-                s.page_lines.emplace_back(buf.substr(from, at - from));
+                s.out.page_lines.emplace_back(buf.substr(from, at - from));
                 from = at + 2;
             }
             std::string page;
-            for (std::size_t i = 0; i < kPageLines && i < s.page_lines.size(); ++i) {
-                page += s.page_lines[i];
+            for (std::size_t i = 0; i < kPageLines && i < s.out.page_lines.size(); ++i) {
+                page += s.out.page_lines[i];
                 page += kCrLf;
             }
             page += text::more;
-            s.page_buffer = std::move(page);
+            s.out.page_buffer = std::move(page);
             form_.page_line_index = static_cast<int>(kPageLines) - 1;
         }
         if (take_pending_break()) x += kCrLf;
-        x += s.page_buffer;
-        if (!s.paging_active) x += prompt();
-        s.page_buffer.clear();
-        s.show_output_pending = false;
+        x += s.out.page_buffer;
+        if (!s.out.paging_active) x += prompt();
+        s.out.page_buffer.clear();
+        s.out.show_output_pending = false;
         write_answer(x, box_.size());
         return;
     }
     if (take_pending_break()) {
-        x += std::string(kCrLf) + s.page_buffer + prompt();
-    } else if (s.extra_line_before_message) {
-        x += s.page_buffer + std::string(kCrLf) + prompt();
-        s.extra_line_before_message = false;
-    } else if (tftp_question(s.current_prompt) >= 0) {
-        x += s.page_buffer + s.current_prompt;
+        x += std::string(kCrLf) + s.out.page_buffer + prompt();
+    } else if (s.out.extra_line_before_message) {
+        x += s.out.page_buffer + std::string(kCrLf) + prompt();
+        s.out.extra_line_before_message = false;
+    } else if (tftp_question(s.mode.current_prompt) >= 0) {
+        x += s.out.page_buffer + s.mode.current_prompt;
     } else {
-        x += s.page_buffer + prompt();
+        x += s.out.page_buffer + prompt();
     }
-    s.page_buffer.clear();
+    s.out.page_buffer.clear();
     write_answer(x, box_.size());
 }
 
 void Console::reload_dialogue(std::size_t keep, std::string x) {
     SimState& s = app_.state;
-    s.last_command_word.clear();
-    s.line_already_written = true;
+    s.line.last_command_word.clear();
+    s.out.line_already_written = true;
     commit_line();  // nothing stays locked while the question waits
     UiPort::Answer a = UiPort::Answer::Cancel;
     if (app_.ui) a = app_.ui->message(text::reload_question, kApplicationTitle, UiPort::Buttons::YesNoCancel);
     if (a == UiPort::Answer::Yes) {
-        s.current_prompt = ">";
-        s.page_buffer = "Building configuration\r\n\r\n\r\nSimulated Bootstrap, Version 5.0, RELEASE SOF \r\n";
-        x += std::string(kCrLf) + s.page_buffer;
+        s.mode.current_prompt = ">";
+        s.out.page_buffer = "Building configuration\r\n\r\n\r\nSimulated Bootstrap, Version 5.0, RELEASE SOF \r\n";
+        x += std::string(kCrLf) + s.out.page_buffer;
         password_lookups(false);
     } else if (a == UiPort::Answer::No) {
-        s.current_prompt = ">";
-        s.page_buffer = "\r\n\r\nSimulated Bootstrap, Version 5.0, RELEASE SOF\r\n";
-        x += std::string(kCrLf) + s.page_buffer;
+        s.mode.current_prompt = ">";
+        s.out.page_buffer = "\r\n\r\nSimulated Bootstrap, Version 5.0, RELEASE SOF\r\n";
+        x += std::string(kCrLf) + s.out.page_buffer;
         if (s.tables.loaded_network_current()) {
             if (services_.reload_network) {
                 // The network comes back whole or not at all.
@@ -1029,9 +1029,9 @@ void Console::reload_dialogue(std::size_t keep, std::string x) {
     box_.send(KeyCode::Up);
     box_.send(KeyCode::End);
     x += prompt();
-    s.page_buffer.clear();
+    s.out.page_buffer.clear();
     box_.replace_tail(keep, x);
-    s.command_line = " ";
+    s.line.command_line = " ";
 }
 
 // ---------------------------------------------------------------- paging
@@ -1051,25 +1051,25 @@ void Console::page_enter_step() {
     ConsoleState& f = form_;
     std::size_t keep = text_without_more_marker();
     ++f.page_line_index;
-    if (f.page_line_index >= static_cast<int>(s.page_lines.size()))
-        s.page_lines.resize(static_cast<std::size_t>(f.page_line_index) + 1);
-    std::string t = s.page_lines[f.page_line_index] + std::string(kCrLf);
-    const bool last = f.page_line_index >= static_cast<int>(s.page_lines.size()) - 1;
+    if (f.page_line_index >= static_cast<int>(s.out.page_lines.size()))
+        s.out.page_lines.resize(static_cast<std::size_t>(f.page_line_index) + 1);
+    std::string t = s.out.page_lines[f.page_line_index] + std::string(kCrLf);
+    const bool last = f.page_line_index >= static_cast<int>(s.out.page_lines.size()) - 1;
     if (!last) {
         t += text::more;
-        s.newline_pending = true;
+        s.out.newline_pending = true;
     } else {
-        s.line_already_written = true;
+        s.out.line_already_written = true;
         box_.send(KeyCode::Up);
         t += prompt();
-        s.paging_active = false;
+        s.out.paging_active = false;
         f.text_repainted = true;
         f.page_line_index = 19;
         // The Enter's own line break follows the prompt.
-        s.newline_pending = false;
+        s.out.newline_pending = false;
     }
-    s.page_buffer.clear();
-    s.line_already_written = true;
+    s.out.page_buffer.clear();
+    s.out.line_already_written = true;
     box_.replace_tail(keep, t);
     box_.send(KeyCode::Up);
     box_.send(KeyCode::End);
@@ -1083,14 +1083,14 @@ void Console::page_space_step() {
     f.page_line_index = first;
     std::string t;
     for (int i = first; i <= first + 19; ++i) {
-        if (i >= static_cast<int>(s.page_lines.size())) {
-            s.paging_active = false;
+        if (i >= static_cast<int>(s.out.page_lines.size())) {
+            s.out.paging_active = false;
             break;
         }
-        t += s.page_lines[i];
+        t += s.out.page_lines[i];
         t += kCrLf;
     }
-    if (s.paging_active) {
+    if (s.out.paging_active) {
         t += text::more;
         f.page_line_index += 19;
     } else {
@@ -1100,11 +1100,11 @@ void Console::page_space_step() {
         f.history_down_index = 1;
         f.history_up_index = f.history_next_index - 1;
     }
-    s.page_buffer.clear();
-    s.newline_pending = true;
+    s.out.page_buffer.clear();
+    s.out.newline_pending = true;
     // No Up follows this step, so nothing is left for one to pass over: the
     // next Up typed during paging ends it, after paging it recalls as usual.
-    s.line_already_written = false;
+    s.out.line_already_written = false;
     box_.replace_tail(keep, t);
     box_.lock();  // the page key itself is not written
     end_of_key();
@@ -1113,9 +1113,9 @@ void Console::page_space_step() {
 void Console::end_paging() {
     SimState& s = app_.state;
     form_.page_line_index = 19;
-    s.paging_active = false;
+    s.out.paging_active = false;
     box_.replace_tail(text_without_more_marker(), prompt());
-    s.newline_pending = true;
+    s.out.newline_pending = true;
 }
 
 // ------------------------------------------------------------- passwords
@@ -1127,7 +1127,7 @@ void Console::password_lookups(bool login_too) {
     // read, has no password.
     auto get = [&](const char* name) -> std::optional<std::string> {
         try {
-            auto v = get_setting(app_, s.current_device, name);
+            auto v = get_setting(app_, s.device.current_device, name);
             if (v && *v == marker::nothing) return std::nullopt;
             return v;
         } catch (const DbError&) {
@@ -1136,11 +1136,11 @@ void Console::password_lookups(bool login_too) {
     };
     if (login_too) {
         if (auto v = get("lineconsole_pass")) {
-            s.expected_password = *v;
-            s.expected_password_length = static_cast<int>(v->size());
-            s.start_prompt = text::password;
-            s.login_password_pending = true;
-            s.typed_password.assign(v->size() + 1, std::string());
+            s.pw.expected_password = *v;
+            s.pw.expected_password_length = static_cast<int>(v->size());
+            s.out.start_prompt = text::password;
+            s.pw.login_password_pending = true;
+            s.pw.typed_password.assign(v->size() + 1, std::string());
         }
     }
     for (const char* name : {"enable_password", "secret_password"}) {
@@ -1155,30 +1155,30 @@ void Console::password_lookups(bool login_too) {
 void Console::password_check(const std::string& expected) {
     SimState& s = app_.state;
     std::string typed;
-    for (int i = 0; i < s.typed_password_count && i < static_cast<int>(s.typed_password.size()); ++i)
-        typed += s.typed_password[i];
+    for (int i = 0; i < s.pw.typed_password_count && i < static_cast<int>(s.pw.typed_password.size()); ++i)
+        typed += s.pw.typed_password[i];
     if (typed == expected) {
-        s.mask_next_char = false;
-        s.output_text.clear();
-        s.typed_password_count = 0;
-        if (s.login_prompt_active) {
-            s.current_prompt = ">";
-            s.login_prompt_active = false;
+        s.pw.mask_next_char = false;
+        s.line.output_text.clear();
+        s.pw.typed_password_count = 0;
+        if (s.pw.login_prompt_active) {
+            s.mode.current_prompt = ">";
+            s.pw.login_prompt_active = false;
         } else {
-            s.current_prompt = "#";
+            s.mode.current_prompt = "#";
         }
         box_.append(prompt());
     } else {
-        if (s.login_prompt_active) {
-            s.login_password_pending = true;
-            s.login_prompt_active = false;
+        if (s.pw.login_prompt_active) {
+            s.pw.login_password_pending = true;
+            s.pw.login_prompt_active = false;
         } else {
-            s.enable_password_pending = true;
+            s.pw.enable_password_pending = true;
         }
-        s.typed_password_count = 0;
+        s.pw.typed_password_count = 0;
         box_.append(std::string(text::wrong_password) + "\r\n" + text::password);
     }
-    s.line_already_written = true;
+    s.out.line_already_written = true;
     box_.send(KeyCode::Up);
     box_.send(KeyCode::End);
 }

@@ -93,7 +93,7 @@ public:
     std::string tail(std::size_t n) const;
 
     // The prompt: hostname and mode suffix.
-    std::string prompt() const { return app_.state.current_hostname + app_.state.current_prompt; }
+    std::string prompt() const { return app_.state.device.current_hostname + app_.state.mode.current_prompt; }
 
     // Printing a result after a line was served (also used by the TFTP answers).
     void print_result();

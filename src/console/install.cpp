@@ -20,7 +20,7 @@ void show_help(Console& c, const cmdhelp::HelpDisplay& d) {
     f.help_words = d.help_words;
     f.help_word_count = d.help_word_count;
     f.help_next_word = d.help_next_word;
-    c.state().line_already_written = true;
+    c.state().out.line_already_written = true;
     c.box().send(KeyCode::Up);
 }
 

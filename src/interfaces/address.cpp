@@ -149,13 +149,13 @@ bool subint_address_in_use(App& app, const std::string& address) {
                                   WHERE m.subint_ip = ?1 AND (d.dev_name <> ?2 OR i.int_name <> ?3 OR m.subint_num <> ?4)
                                   LIMIT 1)",
                                tbl(app, "frame_map"), tbl(app, "frame_ip"), tbl(app, "frame_device")),
-                   {address, st.current_device, st.current_interface, st.subinterface_number})
+                   {address, st.device.current_device, st.mode.current_interface, st.mode.subinterface_number})
         .has_value();
 }
 
 bool dhcp_address_in_use(const SimState& st, const std::string& address) {
     if (address.empty()) return false;
-    for (const auto& a : st.used_addresses)
+    for (const auto& a : st.net.used_addresses)
         if (a == address) return true;
     return false;
 }

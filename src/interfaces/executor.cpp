@@ -17,7 +17,7 @@ namespace {
 // the table are passed over.
 void captured_write(App& app, const std::string& table, const std::vector<std::string>& columns,
                     const std::string& where, std::initializer_list<Value> key) {
-    auto& vals = app.state.arg_values;
+    auto& vals = app.state.line.arg_values;
     std::size_t k = 0;
     for (const auto& col : columns) {
         if (k >= vals.size() || vals[k].empty()) continue;
@@ -69,33 +69,33 @@ void set_status(App& app, std::initializer_list<std::string_view> views, const s
 }
 
 void clear_args(SimState& st) {
-    for (auto& v : st.arg_values) v.clear();
+    for (auto& v : st.line.arg_values) v.clear();
 }
 
 void subinterface_command(App& app, const std::vector<std::string>& columns) {
     auto& st = app.state;
-    const auto& W = st.command_words;
-    auto fidx = frame_index(app, st.current_device, st.current_interface);
+    const auto& W = st.line.command_words;
+    auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
     if (!fidx || !subinterface_current(st)) return;  // no subinterface: nothing to configure
     const std::string fm = tbl(app, "frame_map");
     const std::string where = "ref = ?2 AND subint_num = ?3";
     const std::string sub = subinterface_name(st);
-    auto no = dev_no(app, st.current_device);
+    auto no = dev_no(app, st.device.current_device);
     if (W[0] == "shutdown") {
         run(app, fmt::format("UPDATE {} SET shutdown = 0 WHERE ref = ?1 AND subint_num = ?2", fm),
-            {*fidx, st.subinterface_number});
+            {*fidx, st.mode.subinterface_number});
         set_status(app, {"route_ip", "ospf_ip", "eigrp_ip"}, sub, no, 0);
     } else if (W[0] == "no" && W[1] == "shutdown") {
         run(app, fmt::format("UPDATE {} SET shutdown = 1 WHERE ref = ?1 AND subint_num = ?2", fm),
-            {*fidx, st.subinterface_number});
+            {*fidx, st.mode.subinterface_number});
         set_status(app, {"route_ip", "ospf_ip", "eigrp_ip"}, sub, no, 1);
     } else if (W[0] == "encapsulation" && W[1] == "frame-relay") {
         write_values(app, fm, columns, {"framerelay", W[2].empty() ? std::string("cisco") : W[2]}, where,
-                     {*fidx, st.subinterface_number});
+                     {*fidx, st.mode.subinterface_number});
     } else if (W[0] == "encapsulation" && W[1] == "dot1q") {
-        write_values(app, fm, columns, {"dot1q", st.arg_values[0]}, where, {*fidx, st.subinterface_number});
+        write_values(app, fm, columns, {"dot1q", st.line.arg_values[0]}, where, {*fidx, st.mode.subinterface_number});
     } else {
-        captured_write(app, fm, columns, where, {*fidx, st.subinterface_number});
+        captured_write(app, fm, columns, where, {*fidx, st.mode.subinterface_number});
     }
 }
 
@@ -103,37 +103,37 @@ void subinterface_command(App& app, const std::vector<std::string>& columns) {
 
 void interface_cmd_apply(App& app, const std::vector<std::string>& columns, const std::string& /*command_text*/) {
     auto& st = app.state;
-    const auto& W = st.command_words;
-    if (st.current_interface == "loopback") st.current_interface = "loopback" + std::to_string(st.loopback_number);
-    if (st.current_prompt == "(config-subif)#") {
+    const auto& W = st.line.command_words;
+    if (st.mode.current_interface == "loopback") st.mode.current_interface = "loopback" + std::to_string(st.mode.loopback_number);
+    if (st.mode.current_prompt == "(config-subif)#") {
         subinterface_command(app, columns);
         return;
     }
-    const std::string& ci = st.current_interface;
-    auto idx = device_index(app, st.current_device);
+    const std::string& ci = st.mode.current_interface;
+    auto idx = device_index(app, st.device.current_device);
     const std::string where = "int_name = ?2 AND ref = ?3";
 
     // ISDN and dialer commands only on ISDN interfaces; a refused command
     // writes nothing.
     if ((contains(ci, "dail") || W[0] == "isdn") && !contains(ci, "IsdnBri")) {
-        st.cmd_found = false;
+        st.line.cmd_found = false;
         clear_args(st);
         return;
     }
     // 1. LMI type on serial interfaces only.
     if (W[0] == "frame-relay" && W[1] == "lmi-type" && !contains(ci, "serial")) {
-        st.cmd_found = false;
+        st.line.cmd_found = false;
         return;
     }
     // 2. The address.
     if (W[0] == "ip" && W[1] == "address") {
-        auto typed = split_blank(st.command_line);
+        auto typed = split_blank(st.line.command_line);
         std::string address = typed.size() > 2 ? typed[2] : "", mask = typed.size() > 3 ? typed[3] : "";
-        if (ip_address_in_use(app, address, st.current_device, ci)) {
-            st.output_text = "This address is already assigned.Please choose another Address";
+        if (ip_address_in_use(app, address, st.device.current_device, ci)) {
+            st.line.output_text = "This address is already assigned.Please choose another Address";
             return;
         }
-        auto no = dev_no(app, st.current_device);
+        auto no = dev_no(app, st.device.current_device);
         std::optional<std::string> own;
         if (no)
             own = text(app, fmt::format("SELECT ip FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
@@ -141,23 +141,23 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
                        {ci, *no});
         // The interface's own address may be given again.
         if ((!own || *own != address) && dhcp_address_in_use(st, address)) {
-            st.output_text =
+            st.line.output_text =
                 "This address is already assigned to some other device or interface through DHCP pool, choose another address";
             return;
         }
-        if (st.device_kind != kSwitch) {
+        if (st.device.device_kind != kSwitch) {
             if (no && integer(app, "SELECT 1 FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 AND ip_add <> 'UA' LIMIT 1",
                               {*no, ci})) {
-                st.output_text = "Address is already assigned to this interface through DHCP server,first remove that "
+                st.line.output_text = "Address is already assigned to this interface through DHCP server,first remove that "
                                  "address using no ip address dhcp command";
                 return;
             }
-            set_interface_address(app, address, mask, st.current_device, ci);
+            set_interface_address(app, address, mask, st.device.current_device, ci);
         }
-        if (contains(ci, "ethernet") && st.device_kind == kRouter) {
+        if (contains(ci, "ethernet") && st.device.device_kind == kRouter) {
             eth_iplist_build(app);
             run(app, "UPDATE sw_riplist SET mast_ip = ?1 WHERE mast_dev = ?2 AND mast_int = ?3",
-                {address, st.current_device, ci});
+                {address, st.device.current_device, ci});
         }
         if (idx) captured_write(app, "int_det", columns, where, {ci, *idx});
     }
@@ -169,21 +169,21 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
                              {ci, *idx});
             return;
         }
-        st.cmd_found = false;
+        st.line.cmd_found = false;
     }
     // 4. Removing the address.
-    if (W[0] == "no" && W[1] == "ip" && W[2] == "address" && st.device_kind != kSwitch) {
-        cmd_no_ip_address(app, st.current_device, ci);
-        run(app, "UPDATE sw_riplist SET mast_ip = 'UA' WHERE mast_dev = ?1 AND mast_int = ?2", {st.current_device, ci});
+    if (W[0] == "no" && W[1] == "ip" && W[2] == "address" && st.device.device_kind != kSwitch) {
+        cmd_no_ip_address(app, st.device.current_device, ci);
+        run(app, "UPDATE sw_riplist SET mast_ip = 'UA' WHERE mast_dev = ?1 AND mast_int = ?2", {st.device.current_device, ci});
     }
     // 5., 6. Shutdown; a loopback is never shut down.
     if (W[0] == "shutdown" && ci != "loopback0") {
         if (idx) fixed_write(app, "int_det", columns, "down", where, {ci, *idx});
-        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}, ci, dev_no(app, st.current_device), 0);
+        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}, ci, dev_no(app, st.device.current_device), 0);
     }
     if (W[0] == "no" && W[1] == "shutdown") {
         if (idx) fixed_write(app, "int_det", columns, "up", where, {ci, *idx});
-        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}, ci, dev_no(app, st.current_device), 1);
+        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}, ci, dev_no(app, st.device.current_device), 1);
     }
     // 7., 8. CDP, and removed clock rate or bandwidth.
     if (idx) {
@@ -237,7 +237,7 @@ void cmd_no_ip_address(App& app, const std::string& device, const std::string& i
                     {nb_int, *nb_no});
     }
     if (old.empty()) return;
-    if (st.device_kind == kRouter) run(app, "DELETE FROM eth_iplist WHERE master_ip = ?1", {old});
+    if (st.device.device_kind == kRouter) run(app, "DELETE FROM eth_iplist WHERE master_ip = ?1", {old});
     else run(app, "DELETE FROM eth_iplist WHERE sub_ip = ?1", {old});
 }
 

@@ -27,7 +27,7 @@ std::optional<std::int64_t> dlci_of(const std::string& w) {
 // Broadcast flag and frame type of a map line by its word count: n is the
 // index of the last word, `first` the index of the word after the DLCI.
 bool map_options(const SimState& st, std::size_t n, std::size_t first, std::int64_t& broadcast, std::string& type) {
-    const auto& W = st.command_words;
+    const auto& W = st.line.command_words;
     if (n == first - 1) {
         broadcast = 0, type = marker::not_applicable;
     } else if (n == first && n < W.size() && W[n] == "broadcast") {
@@ -44,7 +44,7 @@ bool map_options(const SimState& st, std::size_t n, std::size_t first, std::int6
 
 bool subinterface_row_exists(App& app, std::int64_t fidx) {
     return integer(app, fmt::format("SELECT 1 FROM {} WHERE ref = ?1 AND subint_num = ?2 LIMIT 1", tbl(app, "frame_map")),
-                   {fidx, app.state.subinterface_number})
+                   {fidx, app.state.mode.subinterface_number})
         .has_value();
 }
 
@@ -59,10 +59,10 @@ void cmd_frame_relay_map(App& app, const std::string& line) {
     const std::string fm = tbl(app, "frame_map");
     std::int64_t broadcast = 0;
     std::string type;
-    if (st.current_prompt == "(config-subif)#") {
-        auto fidx = frame_index(app, st.current_device, st.current_interface);
+    if (st.mode.current_prompt == "(config-subif)#") {
+        auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
         if (!subinterface_current(st) || !fidx || !subinterface_row_exists(app, *fidx)) {
-            st.output_text = "Please create the suninterface fiirst";
+            st.line.output_text = "Please create the suninterface fiirst";
             return;
         }
         if (!dlci || !map_options(st, n, 5, broadcast, type)) return;
@@ -70,12 +70,12 @@ void cmd_frame_relay_map(App& app, const std::string& line) {
             fmt::format("UPDATE {} SET protocol_name = ?1, dest_ipadd = ?2, dlci_num = ?3, broadcast = ?4, frame_type = ?5 "
                         "WHERE ref = ?6 AND subint_num = ?7",
                         fm),
-            {words[2], words[3], *dlci, broadcast, type, *fidx, st.subinterface_number});
-    } else if (st.current_prompt == "(config-if)#") {
-        auto fidx = frame_index(app, st.current_device, st.current_interface);
+            {words[2], words[3], *dlci, broadcast, type, *fidx, st.mode.subinterface_number});
+    } else if (st.mode.current_prompt == "(config-if)#") {
+        auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
         if (!fidx || !dlci) return;
         if (integer(app, fmt::format("SELECT 1 FROM {} WHERE ref = ?1 AND dlci_num = ?2 LIMIT 1", fm), {*fidx, *dlci})) {
-            st.output_text = "This DLCI number has been assigned,Please choose another DLCI number";
+            st.line.output_text = "This DLCI number has been assigned,Please choose another DLCI number";
             return;
         }
         if (!map_options(st, n, 5, broadcast, type)) return;
@@ -94,13 +94,13 @@ void cmd_no_frame_relay_map(App& app, const std::string& line) {
     if (words.size() < 6) return;
     const std::size_t n = words.size() - 1;
     auto dlci = dlci_of(words[5]);
-    auto fidx = frame_index(app, st.current_device, st.current_interface);
+    auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
     if (!dlci || !fidx) return;
     std::int64_t broadcast = 0;
     std::string type;
     if (!map_options(st, n, 6, broadcast, type)) return;
     const std::string fm = tbl(app, "frame_map");
-    if (st.current_prompt == "(config-subif)#") {
+    if (st.mode.current_prompt == "(config-subif)#") {
         // The row is the subinterface itself: only its map is taken off.
         if (!subinterface_current(st)) return;
         run(app,
@@ -108,7 +108,7 @@ void cmd_no_frame_relay_map(App& app, const std::string& line) {
                         "subint_num = ?2 AND protocol_name = ?3 AND dest_ipadd = ?4 AND dlci_num = ?5 AND broadcast = ?6 "
                         "AND (frame_type = ?7 OR ?7 = 'NA')",
                         fm),
-            {*fidx, st.subinterface_number, words[3], words[4], *dlci, broadcast, type});
+            {*fidx, st.mode.subinterface_number, words[3], words[4], *dlci, broadcast, type});
         return;
     }
     run(app,
@@ -121,41 +121,41 @@ void cmd_no_frame_relay_map(App& app, const std::string& line) {
 
 void cmd_frame_relay_interface_dlci(App& app, int dlci) {
     auto& st = app.state;
-    auto fidx = frame_index(app, st.current_device, st.current_interface);
+    auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
     if (!subinterface_current(st) || !fidx || !subinterface_row_exists(app, *fidx)) {
-        st.output_text = "Please create the subinterface fiirst";
+        st.line.output_text = "Please create the subinterface fiirst";
         return;
     }
     if (dlci < 0 || dlci > 32767) {
-        st.cmd_found = false;
+        st.line.cmd_found = false;
         return;
     }
     run(app, fmt::format("UPDATE {} SET dlci_num = ?1 WHERE ref = ?2 AND subint_num = ?3", tbl(app, "frame_map")),
-        {static_cast<std::int64_t>(dlci), *fidx, st.subinterface_number});
+        {static_cast<std::int64_t>(dlci), *fidx, st.mode.subinterface_number});
 }
 
 void cmd_subif_ip_address(App& app, const std::string& address, const std::string& mask) {
     auto& st = app.state;
-    auto fidx = frame_index(app, st.current_device, st.current_interface);
+    auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
     if (!subinterface_current(st) || !fidx || !subinterface_row_exists(app, *fidx)) {
-        st.output_text = "Please create the suninterface fiirst";
+        st.line.output_text = "Please create the suninterface fiirst";
         return;
     }
     run(app, fmt::format("UPDATE {} SET subint_ip = ?1, subint_mask = ?2 WHERE ref = ?3 AND subint_num = ?4", tbl(app, "frame_map")),
-        {address, mask, *fidx, st.subinterface_number});
-    set_interface_address(app, address, mask, st.current_device, subinterface_name(st));
+        {address, mask, *fidx, st.mode.subinterface_number});
+    set_interface_address(app, address, mask, st.device.current_device, subinterface_name(st));
 }
 
 void cmd_subif_no_ip_address(App& app) {
     auto& st = app.state;
     if (!subinterface_current(st)) return;
-    auto no = dev_no(app, st.current_device);
-    auto fidx = frame_index(app, st.current_device, st.current_interface);
+    auto no = dev_no(app, st.device.current_device);
+    auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
     const std::string sub = subinterface_name(st);
     if (fidx)
         run(app, fmt::format("DELETE FROM {} WHERE subint_num = ?1 AND ref = ?2", tbl(app, "frame_map")),
-            {st.subinterface_number, *fidx});
-    st.subinterface_number = "-1";
+            {st.mode.subinterface_number, *fidx});
+    st.mode.subinterface_number = "-1";
     if (!no) return;
     RouteLink link = route_link(app, sub, *no);
     std::string old = link.ip, nb_dev = link.next_hop_devname, nb_int = link.next_hop_intname;
@@ -178,9 +178,9 @@ bool interface_has_address_or_map(App& app) {
                    fmt::format("SELECT i.ip FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_name = ?2 "
                                "ORDER BY i.rowid LIMIT 1",
                                tbl(app, "route_ip"), tbl(app, "rout_dev")),
-                   {st.current_device, st.current_interface});
+                   {st.device.current_device, st.mode.current_interface});
     if (ip && !unset_value(*ip)) return true;
-    auto fidx = frame_index(app, st.current_device, st.current_interface);
+    auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
     if (!fidx) return false;
     return integer(app, fmt::format("SELECT 1 FROM {} WHERE ref = ?1 AND subint_num = 'NA' LIMIT 1", tbl(app, "frame_map")),
                    {*fidx})
@@ -189,8 +189,8 @@ bool interface_has_address_or_map(App& app) {
 
 void cmd_create_subinterface(App& app) {
     auto& st = app.state;
-    auto no = dev_no(app, st.current_device);
-    auto fidx = frame_index(app, st.current_device, st.current_interface);
+    auto no = dev_no(app, st.device.current_device);
+    auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
     if (!no || !fidx || !subinterface_current(st)) return;
     const std::string fm = tbl(app, "frame_map");
     if (subinterface_row_exists(app, *fidx)) return;
@@ -200,14 +200,14 @@ void cmd_create_subinterface(App& app) {
                     "broadcast, frame_type, encap_short, shutdown, description) "
                     "VALUES (?1, ?2, ?3, 'UA', 'UA', 'UA', 'UA', 0, 0, NULL, NULL, 1, 'UA')",
                     fm),
-        {next_id.value_or(1), st.subinterface_number, *fidx});
+        {next_id.value_or(1), st.mode.subinterface_number, *fidx});
     const std::string sub = subinterface_name(st);
     const std::string route_ip = tbl(app, "route_ip");
-    if (st.current_interface == "fastethernet0" || st.current_interface == "ethernet0") {
+    if (st.mode.current_interface == "fastethernet0" || st.mode.current_interface == "ethernet0") {
         Stmt& phys = app.db.cached(fmt::format(
             "SELECT next_hop_devname, next_hop_intname FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
             route_ip));
-        phys.bind(1, st.current_interface).bind(2, *no);
+        phys.bind(1, st.mode.current_interface).bind(2, *no);
         std::string d = marker::unassigned, i = marker::unassigned;
         if (phys.next()) {
             if (!phys.is_null(0)) d = phys.text(0);

@@ -66,18 +66,18 @@ bool has_column(App& app, const std::string& quoted_table, const std::string& co
 }
 
 void used_normalise(SimState& st) {
-    if (st.used_addresses.empty() || !st.used_addresses.back().empty()) st.used_addresses.emplace_back();
+    if (st.net.used_addresses.empty() || !st.net.used_addresses.back().empty()) st.net.used_addresses.emplace_back();
 }
 
 void used_add(SimState& st, const std::string& address) {
     used_normalise(st);
-    st.used_addresses.back() = address;
-    st.used_addresses.emplace_back();
+    st.net.used_addresses.back() = address;
+    st.net.used_addresses.emplace_back();
 }
 
 void used_release(SimState& st, const std::string& address) {
     if (address.empty()) return;
-    for (auto& a : st.used_addresses)
+    for (auto& a : st.net.used_addresses)
         if (a == address) {
             a.clear();
             return;
@@ -85,10 +85,10 @@ void used_release(SimState& st, const std::string& address) {
 }
 
 bool subinterface_current(const SimState& st) {
-    return !st.subinterface_number.empty() && st.subinterface_number != "-1";
+    return !st.mode.subinterface_number.empty() && st.mode.subinterface_number != "-1";
 }
 
-std::string subinterface_name(const SimState& st) { return st.current_interface + "." + st.subinterface_number; }
+std::string subinterface_name(const SimState& st) { return st.mode.current_interface + "." + st.mode.subinterface_number; }
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 

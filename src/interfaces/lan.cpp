@@ -228,7 +228,7 @@ void rebuild_lan_tables(App& app, bool addressed_only) {
     db.exec("DELETE FROM sw_riplist");
     // The addresses of the new network are in its tables; the list of
     // addresses given out since starts again.
-    app.state.used_addresses.assign(1, std::string());
+    app.state.net.used_addresses.assign(1, std::string());
     bool any = false;
     {
         const TableSet& ts = app.state.tables;
@@ -297,7 +297,7 @@ std::vector<std::string> eth_masters_of_address(App& app, const std::string& add
 std::vector<std::string> switch_attached_routers(App& app) {
     std::vector<std::string> out{""};
     Stmt& s = app.db.cached("SELECT mast_dev FROM sw_riplist WHERE sub_dev = ?1 ORDER BY rowid");
-    s.bind(1, app.state.current_device);
+    s.bind(1, app.state.device.current_device);
     while (s.next()) out.push_back(s.is_null(0) ? "" : s.text(0));
     s.reset();
     return out;

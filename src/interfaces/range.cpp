@@ -23,8 +23,8 @@ std::optional<int> port_of(const std::string& w, int limit) {
 
 void cmd_interface_range(App& app) {
     auto& st = app.state;
-    auto words = split_blank(st.command_line);
-    const int limit = static_cast<int>(st.range_interfaces.size());
+    auto words = split_blank(st.line.command_line);
+    const int limit = static_cast<int>(st.mode.range_interfaces.size());
     // The first port: the number after the slot's "/" up to the next "/".
     std::string first_word = words.size() > 3 ? words[3] : "";
     auto slash = first_word.find('/');
@@ -37,14 +37,14 @@ void cmd_interface_range(App& app) {
     auto last = port_of(words.size() > 5 ? words[5] : "", limit);
     if (!first || !last) {
         // A port the device cannot have: the line is refused and the mode stays.
-        st.cmd_found = false;
-        st.current_prompt = "(config)#";
+        st.line.cmd_found = false;
+        st.mode.current_prompt = "(config)#";
         return;
     }
-    st.range_first = *first;
-    st.range_last = *last;
-    const std::string& type = st.command_words[2];
-    for (int i = *first; i <= *last; ++i) st.range_interfaces[static_cast<std::size_t>(i)] = type + "0/" + std::to_string(i);
+    st.mode.range_first = *first;
+    st.mode.range_last = *last;
+    const std::string& type = st.line.command_words[2];
+    for (int i = *first; i <= *last; ++i) st.mode.range_interfaces[static_cast<std::size_t>(i)] = type + "0/" + std::to_string(i);
 }
 
 }  // namespace velmora

@@ -10,26 +10,26 @@ namespace velmora {
 
 ModeContext save_mode_context(const SimState& st) {
     ModeContext c;
-    c.config_prefix = st.config_prefix;
-    c.current_interface = st.current_interface;
-    c.current_port = st.current_port;
-    c.port_number = st.port_number;
-    c.subinterface_number = st.subinterface_number;
-    c.range_interfaces = st.range_interfaces;
-    c.router_protocol = st.router_protocol;
-    c.loopback_number = st.loopback_number;
+    c.config_prefix = st.mode.config_prefix;
+    c.current_interface = st.mode.current_interface;
+    c.current_port = st.mode.current_port;
+    c.port_number = st.mode.port_number;
+    c.subinterface_number = st.mode.subinterface_number;
+    c.range_interfaces = st.mode.range_interfaces;
+    c.router_protocol = st.mode.router_protocol;
+    c.loopback_number = st.mode.loopback_number;
     return c;
 }
 
 void restore_mode_context(SimState& st, const ModeContext& c) {
-    st.config_prefix = c.config_prefix;
-    st.current_interface = c.current_interface;
-    st.current_port = c.current_port;
-    st.port_number = c.port_number;
-    st.subinterface_number = c.subinterface_number;
-    st.range_interfaces = c.range_interfaces;
-    st.router_protocol = c.router_protocol;
-    st.loopback_number = c.loopback_number;
+    st.mode.config_prefix = c.config_prefix;
+    st.mode.current_interface = c.current_interface;
+    st.mode.current_port = c.current_port;
+    st.mode.port_number = c.port_number;
+    st.mode.subinterface_number = c.subinterface_number;
+    st.mode.range_interfaces = c.range_interfaces;
+    st.mode.router_protocol = c.router_protocol;
+    st.mode.loopback_number = c.loopback_number;
 }
 
 namespace {
@@ -85,7 +85,7 @@ struct Dispatch {
     std::string expanded;
     std::string type_word;
 
-    explicit Dispatch(App& a) : app(a), st(a.state), h(a.hooks.handlers), W(a.state.command_words) {}
+    explicit Dispatch(App& a) : app(a), st(a.state), h(a.hooks.handlers), W(a.state.line.command_words) {}
 
     const std::string& t(std::size_t i) const {
         static const std::string empty;
@@ -97,14 +97,14 @@ struct Dispatch {
         return false;
     }
     void set_class_word() {
-        if (st.device_kind == kRouter) st.current_dev_cat = "Router";
-        else if (st.device_kind == kSwitch) st.current_dev_cat = "Switch";
+        if (st.device.device_kind == kRouter) st.device.current_dev_cat = "Router";
+        else if (st.device.device_kind == kSwitch) st.device.current_dev_cat = "Switch";
     }
     template <typename F, typename... A>
     void call(const F& f, A&&... args) {
         if (f) f(app, std::forward<A>(args)...);
     }
-    void not_found() { st.cmd_found = false; }
+    void not_found() { st.line.cmd_found = false; }
 
     // Returns false when the line ends at once, without the return to the mode
     // of a do line.
@@ -118,7 +118,7 @@ void Dispatch::show() {
     std::string text = "show";
     if (W[1] != "clock" && W[1] != "history") {
         set_class_word();
-        text += " " + st.current_dev_cat;
+        text += " " + st.device.current_dev_cat;
     }
     for (std::size_t i = 1; i < W.size(); ++i)
         if (!W[i].empty()) text += " " + W[i];
@@ -130,49 +130,49 @@ void Dispatch::ping_ipv6() {
     std::string target;
     bool reachable = h.cmd_ping_ipv6(app, target);
     if (!reachable) {
-        st.output_text = "Trying " + (target.empty() ? W[2] : target) + "\r\n% Destination unreachable; gateway or host down";
+        st.line.output_text = "Trying " + (target.empty() ? W[2] : target) + "\r\n% Destination unreachable; gateway or host down";
     } else if (target == "::1" || target == "0000:0000:0000:0000:0000:0000:0000:0001" || target == "0:0:0:0:0:0:0:1") {
-        st.output_text = "\r\n64 bytes from ::1 icmp_seq=1 tt1=64 time=0.026 ms";
+        st.line.output_text = "\r\n64 bytes from ::1 icmp_seq=1 tt1=64 time=0.026 ms";
     } else {
-        st.output_text = "\r\nType escape sequence to abort.\r\nSending 5,100-byte ICMP Echos to  " + target +
+        st.line.output_text = "\r\nType escape sequence to abort.\r\nSending 5,100-byte ICMP Echos to  " + target +
                          " ,\r\nTimeout is 2 seconds:\r\n !!!!! \r\n"
                          "Success rate is 100 percent (5/5), round-trip min/avg/max = 6/6/6 ms";
     }
 }
 
 void Dispatch::interface_selection() {
-    if (st.device_kind == kSwitch) {
-        st.config_prefix = W[1] + t(2);
-        st.current_port = t(2);
+    if (st.device.device_kind == kSwitch) {
+        st.mode.config_prefix = W[1] + t(2);
+        st.mode.current_port = t(2);
         return;
     }
     std::string kind;
-    bool both = !st.subinterface_number.empty() && !st.port_number.empty();
+    bool both = !st.mode.subinterface_number.empty() && !st.mode.port_number.empty();
     if (W[1] == "serial" && W[3] == "point-to-point") kind = "serial";
     else if (both && W[1] == "ethernet") kind = "ethernet";
     else if (both && W[1] == "fastethernet") kind = "fastethernet";
     if (!kind.empty()) {
-        st.config_prefix = kind + st.port_number;
+        st.mode.config_prefix = kind + st.mode.port_number;
         bool taken = h.interface_has_address_or_map && h.interface_has_address_or_map(app);
         if (taken) {
-            st.current_prompt = "(config)#";
-            st.current_interface.clear();
-            st.config_prefix = "nill";
-            st.output_text = "Please remove the IP address and manual resolution for the interface to configure subinterface";
+            st.mode.current_prompt = "(config)#";
+            st.mode.current_interface.clear();
+            st.mode.config_prefix = "nill";
+            st.line.output_text = "Please remove the IP address and manual resolution for the interface to configure subinterface";
         } else {
-            st.current_prompt = "(config-subif)#";
+            st.mode.current_prompt = "(config-subif)#";
             call(h.cmd_create_subinterface);
         }
         return;
     }
-    if (!W[2].empty()) st.config_prefix = st.current_interface = W[1] + W[2];
-    st.port_number.clear();
-    st.subinterface_number.clear();
+    if (!W[2].empty()) st.mode.config_prefix = st.mode.current_interface = W[1] + W[2];
+    st.mode.port_number.clear();
+    st.mode.subinterface_number.clear();
 }
 
 bool Dispatch::run() {
-    const std::string line = st.command_line;
-    const std::string prompt = st.current_prompt;
+    const std::string line = st.line.command_line;
+    const std::string prompt = st.mode.current_prompt;
 
     if (W[0] == "show") return show(), true;
     if (W[0] == "copy" && W[1] != "tftp:" && W[2] != "tftp:") {
@@ -182,12 +182,12 @@ bool Dispatch::run() {
     }
     if (W[0] == "copy" && W[1] == "running-config" && W[2] == "tftp:") {
         set_class_word();
-        st.current_prompt = "Enter host address:";
+        st.mode.current_prompt = "Enter host address:";
         return true;
     }
     if (W[0] == "copy" && W[1] == "tftp:" && (W[2] == "startup-config" || W[2] == "running-config")) {
         set_class_word();
-        st.current_prompt = "Enter address of remote host[]:";
+        st.mode.current_prompt = "Enter address of remote host[]:";
         return true;
     }
     if (W[0] == "erase") return call(h.cmd_erase_startup_config, W[1]), true;
@@ -199,7 +199,7 @@ bool Dispatch::run() {
     if (W[0] == "traceroute" && W[1] == "ipv6") return call(h.cmd_traceroute_ipv6), true;
     if (W[0] == "vlan" && W[1] == "database") {
         std::string mode = h.vtp_mode_of_device ? h.vtp_mode_of_device(app) : std::string();
-        if (mode == "server" && st.device_kind == kSwitch) ++st.vtp_config_revision;
+        if (mode == "server" && st.device.device_kind == kSwitch) ++st.mode.vtp_config_revision;
         return true;
     }
     if (W[0] == "spanning-tree" || (W[0] == "no" && W[1] == "spanning-tree" && W[2] == "vlan"))
@@ -207,20 +207,20 @@ bool Dispatch::run() {
     if (W[0] == "interface" && W[1] != "range") return interface_selection(), true;
     if (W[0] == "clear" && W[1] == "arp-cache") return call(h.cmd_clear_arp_cache), true;
     if (W[0] == "interface" && W[1] == "range") {
-        if (st.device_kind == kSwitch) {
+        if (st.device.device_kind == kSwitch) {
             call(h.cmd_interface_range);
-            if (st.cmd_found) st.current_prompt = "(config-if-range)#";
+            if (st.line.cmd_found) st.mode.current_prompt = "(config-if-range)#";
         }
         return true;
     }
-    if (W[0] == "line") return st.config_prefix = W[0] + W[1], true;
+    if (W[0] == "line") return st.mode.config_prefix = W[0] + W[1], true;
     if (W[0] == "no" && W[1] == "router" && w_in(2, {"rip", "ospf", "eigrp"})) {
-        st.router_protocol = W[2] == "rip" ? "r" : W[2] == "ospf" ? "o" : "e";
+        st.mode.router_protocol = W[2] == "rip" ? "r" : W[2] == "ospf" ? "o" : "e";
         call(h.cmd_no_router);
         return true;
     }
     if (W[0] == "no" && W[1] == "network") {
-        const auto& p = st.router_protocol;
+        const auto& p = st.mode.router_protocol;
         if (p == "r" || p == "e" || p == "b") {
             if (T.size() > 3) return not_found(), false;
             call(h.cmd_no_router);
@@ -233,12 +233,12 @@ bool Dispatch::run() {
     if ((W[0] == "vlan" || (W[0] == "no" && W[1] == "vlan")) && W[1] != "database") {
         bool allowed = !h.vtp_allows_vlan_config || h.vtp_allows_vlan_config(app);
         if (allowed) call(h.cmd_vlan_database, line, W[0], W[1]);
-        else st.output_text = "switch should be either in server or transparent mode to configure vlan";
+        else st.line.output_text = "switch should be either in server or transparent mode to configure vlan";
         return true;
     }
     if (W[0] == "vtp" && w_in(1, {"client", "server", "transparent"})) return call(h.cmd_vtp_mode, W[1]), true;
     if (W[0] == "network" && prompt != "(config-dhcp)#") {
-        const auto& p = st.router_protocol;
+        const auto& p = st.mode.router_protocol;
         if (p == "r" || p == "e" || p == "b") {
             if (T.size() > 2) return not_found(), false;
             call(h.cmd_router_network, t(1), std::string(), 0);
@@ -250,18 +250,18 @@ bool Dispatch::run() {
         }
         return true;
     }
-    if (W[0] == "version" && W[1] == "2") return st.rip_version = 2, true;
+    if (W[0] == "version" && W[1] == "2") return st.mode.rip_version = 2, true;
     if (W[0] == "router") {
-        if (W[1] == "rip") st.router_protocol = "r";
-        else if (W[1] == "ospf") st.router_protocol = "o";
+        if (W[1] == "rip") st.mode.router_protocol = "r";
+        else if (W[1] == "ospf") st.mode.router_protocol = "o";
         else if (W[1] == "eigrp") {
-            st.router_protocol = "e";
+            st.mode.router_protocol = "e";
             call(h.cmd_router_eigrp_as, line);
-        } else if (W[1] == "bgp") st.router_protocol = "b";
+        } else if (W[1] == "bgp") st.mode.router_protocol = "b";
         return true;
     }
     if (W[0] == "redistribute") {
-        const auto& p = st.router_protocol;
+        const auto& p = st.mode.router_protocol;
         if (p == "r") call(h.cmd_redistribute_rip, line);
         else if (p == "e") call(h.cmd_redistribute_eigrp, line);
         else if (p == "o") call(h.cmd_redistribute_ospf, line);
@@ -273,12 +273,12 @@ bool Dispatch::run() {
         if (!n || *n < INT32_MIN || *n > INT32_MAX) return not_found(), true;
         int area = static_cast<int>(*n);
         if (W[2] == "virtual-link") {
-            if (h.cmd_ospf_area_virtual_link) st.output_text = h.cmd_ospf_area_virtual_link(app, area, t(3));
+            if (h.cmd_ospf_area_virtual_link) st.line.output_text = h.cmd_ospf_area_virtual_link(app, area, t(3));
         } else if (W[2] == "stub") {
             if (T.size() == 3) {
-                if (h.cmd_ospf_area_stub) st.output_text = h.cmd_ospf_area_stub(app, area, "S");
+                if (h.cmd_ospf_area_stub) st.line.output_text = h.cmd_ospf_area_stub(app, area, "S");
             } else if (W[3] == "no-summary") {
-                if (h.cmd_ospf_area_stub) st.output_text = h.cmd_ospf_area_stub(app, area, "T");
+                if (h.cmd_ospf_area_stub) st.line.output_text = h.cmd_ospf_area_stub(app, area, "T");
             }
         }
         return true;
@@ -310,15 +310,15 @@ bool Dispatch::run() {
     if (W[0] == "no" && W[1] == "ip" && W[2] == "address" && prompt == "(config-subif)#")
         return call(h.cmd_subif_no_ip_address), true;
     if (W[0] == "ip" && W[1] == "address" && prompt == "(config-subif)#") {
-        const std::string a = st.arg_values[0], m = st.arg_values[1];
+        const std::string a = st.line.arg_values[0], m = st.line.arg_values[1];
         if (h.subint_address_in_use && h.subint_address_in_use(app, a))
-            st.output_text = "This address is already assigned.Please choose another Address";
+            st.line.output_text = "This address is already assigned.Please choose another Address";
         else
             call(h.cmd_subif_ip_address, a, m);
         return true;
     }
     if (W[0] == "frame-relay" && W[1] == "interface-dlci" && type_word == "serial" && prompt == "(config-subif)#") {
-        auto dlci = whole(st.arg_values[0]);
+        auto dlci = whole(st.line.arg_values[0]);
         if (!dlci || *dlci < INT32_MIN || *dlci > INT32_MAX) return not_found(), true;
         call(h.cmd_frame_relay_interface_dlci, static_cast<int>(*dlci));
         return true;
@@ -339,7 +339,7 @@ bool Dispatch::run() {
     if (W[0] == "no" && W[1] == "ip" && W[2] == "access-group")
         return call(h.cmd_no_ip_access_group, line, expanded), true;
     if (W[0] == "ip" && W[1] == "access-list" && W[2] == "extended") {
-        st.current_prompt = "(config-ext-acl)#";
+        st.mode.current_prompt = "(config-ext-acl)#";
         call(h.cmd_ip_access_list_extended, line);
         return true;
     }
@@ -347,30 +347,30 @@ bool Dispatch::run() {
         return call(h.cmd_named_acl_entry, line), true;
     if (W[0] == "ip" && W[1] == "nat") {
         if (W[2] == "pool" || W[6] == "pool") call(h.cmd_ip_nat_pool, line, W[2], W[6]);
-        else call(h.cmd_ip_nat, line, W[2], st.current_interface);
+        else call(h.cmd_ip_nat, line, W[2], st.mode.current_interface);
         return true;
     }
     if (W[0] == "no" && W[1] == "ip" && W[2] == "nat") {
         if (W[3] == "pool" || W[7] == "pool") call(h.cmd_no_ip_nat_pool, line, W[3], W[7]);
-        else call(h.cmd_no_ip_nat_static, line, W[3], st.current_interface);
+        else call(h.cmd_no_ip_nat_static, line, W[3], st.mode.current_interface);
         return true;
     }
     if (W[0] == "ip" && W[1] == "route") return call(h.cmd_ip_route, line), true;
     if (W[0] == "no" && W[1] == "access-list") return call(h.cmd_no_access_list, line), true;
     if (W[0] == "no" && W[1] == "ip" && W[2] == "address" && W[3] != "dhcp")
-        return call(h.cmd_no_ip_address, st.current_device, st.current_interface), true;
+        return call(h.cmd_no_ip_address, st.device.current_device, st.mode.current_interface), true;
     if (W[0] == "ipv6" && W[1] == "address" && prompt == "(config-if)#")
-        return call(h.cmd_ipv6_address, st.ipv6_prefix_arg), true;
+        return call(h.cmd_ipv6_address, st.mode.ipv6_prefix_arg), true;
     if (W[0] == "ipv6" && W[1] == "ospf" && prompt == "(config-if)#") return call(h.cmd_ipv6_ospf, line), true;
     if (W[0] == "ipv6" && W[1] == "router" && W[2] == "ospf") {
         call(h.cmd_ipv6_ospf, line);
-        st.current_prompt = "(config-router)#";
+        st.mode.current_prompt = "(config-router)#";
         return true;
     }
     if (W[0] == "ipv6" && W[1] == "rip" && prompt == "(config-if)#") return call(h.cmd_ipv6_rip, line), true;
     if (W[0] == "ipv6" && W[1] == "router" && W[2] == "rip") {
         call(h.cmd_ipv6_rip, line);
-        st.current_prompt = "(config-router)#";
+        st.mode.current_prompt = "(config-router)#";
         return true;
     }
     if ((W[0] == "timers" || W[0] == "maximum-paths") && prompt == "(config-router)#")
@@ -378,17 +378,17 @@ bool Dispatch::run() {
     if (W[0] == "ipv6" && W[1] == "eigrp" && prompt == "(config-if)#") return call(h.cmd_ipv6_eigrp, line), true;
     if (W[0] == "ipv6" && W[1] == "router" && W[2] == "eigrp") {
         call(h.cmd_ipv6_eigrp, line);
-        st.current_prompt = "(config-router)#";
+        st.mode.current_prompt = "(config-router)#";
         return true;
     }
     if (W[0] == "router-id" && prompt == "(config-router)#") return call(h.cmd_ipv6_eigrp, line), true;
     if (W[0] == "no" && W[1] == "shutdown" && prompt == "(config-router)#") {
-        st.command_line = W[0] + " " + W[1];
-        call(h.cmd_ipv6_eigrp, st.command_line);
+        st.line.command_line = W[0] + " " + W[1];
+        call(h.cmd_ipv6_eigrp, st.line.command_line);
         return true;
     }
     if (W[0] == "ip" && W[1] == "dhcp" && W[2] == "pool") {
-        st.current_prompt = "(config-dhcp)#";
+        st.mode.current_prompt = "(config-dhcp)#";
         call(h.cmd_dhcp_pool, line);
         return true;
     }
@@ -398,7 +398,7 @@ bool Dispatch::run() {
         return call(h.cmd_dhcp_pool, line), true;
     if (W[0] == "ip" && W[1] == "address" && W[2] == "dhcp") return call(h.cmd_ip_address_dhcp), true;
     if (W[0] == "no" && W[1] == "ip" && W[2] == "address" && W[3] == "dhcp")
-        return call(h.cmd_no_ip_address_dhcp, st.current_interface), true;
+        return call(h.cmd_no_ip_address_dhcp, st.mode.current_interface), true;
     if (W[0] == "clear" && W[1] == "ip" && W[2] == "dhcp" && W[3] == "binding")
         return call(h.cmd_clear_ip_dhcp_binding, line), true;
     if (W[0] == "debug" && W[1] == "ip" && W[2] == "rip") return call(h.cmd_debug_ip_rip, line), true;
@@ -418,15 +418,15 @@ bool Dispatch::run() {
 
 void dispatch_command(App& app, const WalkStart& start) {
     auto& st = app.state;
-    if (st.cmd_found && !st.cmd_incomplete && !st.cmd_ambiguous) {
+    if (st.line.cmd_found && !st.line.cmd_incomplete && !st.line.cmd_ambiguous) {
         Dispatch d(app);
-        d.T = split_blank(st.command_line);
-        d.expanded = join(std::vector<std::string>(st.command_words.begin(), st.command_words.end()), " ");
-        d.type_word = interface_type_word(st.current_interface);
+        d.T = split_blank(st.line.command_line);
+        d.expanded = join(std::vector<std::string>(st.line.command_words.begin(), st.line.command_words.end()), " ");
+        d.type_word = interface_type_word(st.mode.current_interface);
         if (!d.run()) return;
     }
     if (start.first_typed_word == "do") {
-        st.current_prompt = start.entry_prompt;
+        st.mode.current_prompt = start.entry_prompt;
         if (start.saved) restore_mode_context(st, *start.saved);
     }
 }

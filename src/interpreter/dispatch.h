@@ -18,7 +18,7 @@ struct ModeContext {
     std::string current_port;
     std::string port_number;
     std::string subinterface_number;
-    decltype(SimState::range_interfaces) range_interfaces;
+    decltype(ModeState::range_interfaces) range_interfaces;
     std::string router_protocol;
     int loopback_number = 0;
 };

@@ -13,7 +13,7 @@ bool interface_mode(const std::string& prompt) { return prompt == "(config-if)#"
 // Runs the executor of a matched row: the interface executor in the
 // interface modes of routers and hosts, the generic executor elsewhere.
 void run_executor(App& app, const std::string& mode, const std::vector<std::string>& args, const std::string& text) {
-    if (interface_mode(mode) && app.state.device_kind != kSwitch) {
+    if (interface_mode(mode) && app.state.device.device_kind != kSwitch) {
         if (app.hooks.handlers.interface_cmd_apply) app.hooks.handlers.interface_cmd_apply(app, args, text);
     } else {
         exec_config_command(app, args, text);
@@ -21,7 +21,7 @@ void run_executor(App& app, const std::string& mode, const std::vector<std::stri
 }
 
 void leave_line_modes(App& app, const std::string& next) {
-    if (next != "(config-line)#" && next != "(config-if)#") app.state.config_prefix = "nill";
+    if (next != "(config-line)#" && next != "(config-if)#") app.state.mode.config_prefix = "nill";
 }
 
 // The one-word lookup among the first words of a mode.
@@ -29,33 +29,33 @@ void one_word(App& app, const std::string& lookup_prompt) {
     auto& st = app.state;
     const CommandTree& tree = command_tree(app);
     thread_local std::vector<const TreeRow*> found;
-    CommandTree::match_keywords(tree.first_words(st.device_kind, lookup_prompt), st.command_line, found);
+    CommandTree::match_keywords(tree.first_words(st.device.device_kind, lookup_prompt), st.line.command_line, found);
     if (found.empty()) return;
-    st.cmd_found = true;
+    st.line.cmd_found = true;
     if (found.size() > 1) {
-        st.cmd_ambiguous = true;
+        st.line.cmd_ambiguous = true;
         return;
     }
     const TreeRow& r = *found.front();
-    st.command_words[0] = r.command;
+    st.line.command_words[0] = r.command;
     if (r.hasnext) {
-        st.cmd_incomplete = true;
+        st.line.cmd_incomplete = true;
         const TreeRow* e = CommandTree::end_cmd_child(r);
         if (!e) return;
-        st.cmd_incomplete = false;
-        st.cmd_accepted = true;
-        if (e->executable) run_executor(app, st.current_prompt, e->executor_args(), st.command_words[0]);
-        st.current_prompt = r.nextprompt;
-        leave_line_modes(app, st.current_prompt);
+        st.line.cmd_incomplete = false;
+        st.line.cmd_accepted = true;
+        if (e->executable) run_executor(app, st.mode.current_prompt, e->executor_args(), st.line.command_words[0]);
+        st.mode.current_prompt = r.nextprompt;
+        leave_line_modes(app, st.mode.current_prompt);
         return;
     }
     if (!r.enabled) return;
-    st.cmd_accepted = true;
-    st.current_prompt = r.nextprompt;
-    st.output_text = r.message;
-    st.last_command_word = r.command;
-    leave_line_modes(app, st.current_prompt);
-    if (r.executable) run_executor(app, st.current_prompt, r.executor_args(), st.command_words[0]);
+    st.line.cmd_accepted = true;
+    st.mode.current_prompt = r.nextprompt;
+    st.line.output_text = r.message;
+    st.line.last_command_word = r.command;
+    leave_line_modes(app, st.mode.current_prompt);
+    if (r.executable) run_executor(app, st.mode.current_prompt, r.executor_args(), st.line.command_words[0]);
 }
 
 // Splits typed word k into its leading letters and the rest when the letters
@@ -96,11 +96,11 @@ std::string join_words(const std::array<std::string, 11>& w, int upto) {
 void lookup_command_word(App& app) {
     auto& st = app.state;
     st.reset_line_results();
-    if (st.command_line.find(' ') != std::string::npos) {
+    if (st.line.command_line.find(' ') != std::string::npos) {
         interpret_command(app);
         return;
     }
-    one_word(app, st.current_prompt);
+    one_word(app, st.mode.current_prompt);
 }
 
 void run_exec_command_from_table(App& app) {
@@ -112,7 +112,7 @@ std::string expand_do_command(App& app, const std::string& line) {
     auto words = split_blank(line);
     std::string word2 = words.size() > 1 ? words[1] : std::string();
     std::string result;
-    if (command_tree(app).count_do_commands(app.state.device_kind, word2) <= 1) {
+    if (command_tree(app).count_do_commands(app.state.device.device_kind, word2) <= 1) {
         std::vector<std::string> rest;
         for (std::size_t i = 1; i < words.size(); ++i)
             if (!words[i].empty()) rest.push_back(words[i]);
@@ -125,28 +125,28 @@ std::string expand_do_command(App& app, const std::string& line) {
 void interpret_command(App& app) {
     auto& st = app.state;
     const CommandTree& tree = command_tree(app);
-    for (auto& w : st.command_words) w.clear();
+    for (auto& w : st.line.command_words) w.clear();
 
     WalkStart start;
-    start.entry_prompt = st.current_prompt;
-    auto first_split = split_blank(st.command_line);
+    start.entry_prompt = st.mode.current_prompt;
+    auto first_split = split_blank(st.line.command_line);
     start.first_typed_word = first_split.empty() ? std::string() : first_split[0];
-    std::string lookup_prompt = st.current_prompt;
-    if (start.first_typed_word == "do" && st.current_prompt != "#" && st.current_prompt != ">") {
+    std::string lookup_prompt = st.mode.current_prompt;
+    if (start.first_typed_word == "do" && st.mode.current_prompt != "#" && st.mode.current_prompt != ">") {
         start.saved = save_mode_context(st);
-        st.command_line = expand_do_command(app, st.command_line);
-        if (st.command_line.find("configure t") != std::string::npos ||
-            st.command_line.find("vlan d") != std::string::npos) {
-            st.output_text = "This particular command is disabled at this level";
-            st.cmd_found = st.cmd_accepted = true;
+        st.line.command_line = expand_do_command(app, st.line.command_line);
+        if (st.line.command_line.find("configure t") != std::string::npos ||
+            st.line.command_line.find("vlan d") != std::string::npos) {
+            st.line.output_text = "This particular command is disabled at this level";
+            st.line.cmd_found = st.line.cmd_accepted = true;
             return;
         }
         lookup_prompt = "#";
     }
 
-    auto words = split_blank(st.command_line);
+    auto words = split_blank(st.line.command_line);
     int u = static_cast<int>(words.size()) - 1;
-    st.cmd_incomplete = true;
+    st.line.cmd_incomplete = true;
     if (u == 0) {
         run_exec_command_from_table(app);
         return;
@@ -154,10 +154,10 @@ void interpret_command(App& app) {
 
     // Level 0.
     thread_local std::vector<const TreeRow*> found;
-    const auto& firsts = tree.first_words(st.device_kind, lookup_prompt);
+    const auto& firsts = tree.first_words(st.device.device_kind, lookup_prompt);
     CommandTree::match_keywords(firsts, words[0], found);
     if (found.empty()) {
-        st.cmd_found = false;
+        st.line.cmd_found = false;
         return end_directly(st, start);
     }
     const TreeRow* row0 = found.front();
@@ -170,69 +170,69 @@ void interpret_command(App& app) {
                     break;
                 }
         if (!row0) {
-            st.cmd_incomplete = false;
-            st.cmd_found = st.cmd_accepted = st.cmd_ambiguous = true;
+            st.line.cmd_incomplete = false;
+            st.line.cmd_found = st.line.cmd_accepted = st.line.cmd_ambiguous = true;
             return end_directly(st, start);
         }
     }
-    st.command_words[0] = row0->command;
+    st.line.command_words[0] = row0->command;
     const std::string n0 = row0->nextprompt;
 
     auto acceptance = [&] {
-        st.current_prompt = n0;
-        if (n0 != "(config-line)#" && n0 != "(config-if)#" && n0 != "(config-subif)#") st.config_prefix = "nill";
+        st.mode.current_prompt = n0;
+        if (n0 != "(config-line)#" && n0 != "(config-if)#" && n0 != "(config-subif)#") st.mode.config_prefix = "nill";
         if (n0 != "(config-if-range)#")
-            for (std::size_t i = 1; i < st.range_interfaces.size(); ++i) st.range_interfaces[i] = "nill";
+            for (std::size_t i = 1; i < st.mode.range_interfaces.size(); ++i) st.mode.range_interfaces[i] = "nill";
     };
     auto execute = [&](const TreeRow& r, int upto) {
-        run_executor(app, st.current_prompt, r.executor_args(), join_words(st.command_words, upto));
+        run_executor(app, st.mode.current_prompt, r.executor_args(), join_words(st.line.command_words, upto));
     };
     auto end_cmd_probe = [&](const TreeRow& r, int upto) {
         const TreeRow* e = CommandTree::end_cmd_child(r);
         if (!e) return;
-        st.cmd_incomplete = false;
+        st.line.cmd_incomplete = false;
         if (e->executable) execute(*e, upto);
         acceptance();
     };
 
     const TreeRow* parent = row0;
     for (int k = 1; k < kTreeLevels; ++k) {
-        st.cmd_found = false;
+        st.line.cmd_found = false;
         const std::string& typed = words[static_cast<std::size_t>(k)];
         CommandTree::match_keywords(parent->children, typed, found);
         if (found.size() > 1) {
             if (k == 1 && trim(typed) == "vlan") {
-                st.command_words[1] = "vlan";
-                st.cmd_incomplete = false;
-                st.cmd_found = st.cmd_accepted = true;
+                st.line.command_words[1] = "vlan";
+                st.line.cmd_incomplete = false;
+                st.line.cmd_found = st.line.cmd_accepted = true;
                 break;
             }
-            st.cmd_incomplete = false;
-            st.cmd_found = st.cmd_accepted = st.cmd_ambiguous = true;
+            st.line.cmd_incomplete = false;
+            st.line.cmd_found = st.line.cmd_accepted = st.line.cmd_ambiguous = true;
             return end_directly(st, start);
         }
         if (found.size() == 1) {
             const TreeRow& r = *found.front();
-            st.command_words[static_cast<std::size_t>(k)] = r.command;
+            st.line.command_words[static_cast<std::size_t>(k)] = r.command;
             bool last = u == k;
             if (k == kTreeLevels - 1 && !last) break;  // no eleventh word
             if ((r.hasnext && !last) && k < kTreeLevels - 1) {  // K1
-                st.cmd_incomplete = false;
+                st.line.cmd_incomplete = false;
                 parent = &r;
                 continue;
             }
             if (!r.hasnext || k == kTreeLevels - 1) {
                 if (!last) break;  // K4
                 // K2
-                if (!r.message.empty() && r.message != "null") st.output_text = r.message;
+                if (!r.message.empty() && r.message != "null") st.line.output_text = r.message;
                 if (r.executable) execute(r, k);
-                st.cmd_found = st.cmd_accepted = true;
-                st.cmd_incomplete = false;
+                st.line.cmd_found = st.line.cmd_accepted = true;
+                st.line.cmd_incomplete = false;
                 acceptance();
                 break;
             }
             // K3
-            st.cmd_found = st.cmd_accepted = st.cmd_incomplete = true;
+            st.line.cmd_found = st.line.cmd_accepted = st.line.cmd_incomplete = true;
             end_cmd_probe(r, k);
             break;
         }
@@ -255,39 +255,39 @@ void interpret_command(App& app) {
             if (u < kTreeLevels - 1 && split_attached_number(*parent, words, k)) {
                 --k;
                 ++u;
-                st.command_line = join(words, " ");
+                st.line.command_line = join(words, " ");
                 continue;
             }
             break;
         }
-        st.cmd_accepted = true;
+        st.line.cmd_accepted = true;
         // A free-text argument takes the rest of the line.
         const bool last = u == k || r->command == "<LINE>";
-        const auto& w = st.command_words;
+        const auto& w = st.line.command_words;
         const bool banner_level = k == 2 && (w[0] == "banner" || w[1] == "motd");
         const bool banner_t4 = k == 2 && ((w[0] == "banner" && w[1] == "motd") || w[1] == "exec" || w[1] == "login");
         if (k == kTreeLevels - 1 && r->hasnext) break;  // nothing below the tenth word
         if (!banner_level && r->hasnext && last) {  // T1
-            st.cmd_found = st.cmd_accepted = st.cmd_incomplete = true;
+            st.line.cmd_found = st.line.cmd_accepted = st.line.cmd_incomplete = true;
             end_cmd_probe(*r, k);
             break;
         }
         if (!banner_level && !r->hasnext && !last) {  // T2
-            if (k == 2 && words[0] == "ipv6" && u >= 3 && to_lower(words[3]) == "eui-64") st.cmd_found = true;
+            if (k == 2 && words[0] == "ipv6" && u >= 3 && to_lower(words[3]) == "eui-64") st.line.cmd_found = true;
             break;
         }
         if (!r->hasnext && last && !r->executable) {  // T3
-            st.cmd_incomplete = false;
-            st.cmd_found = true;
-            if (!r->message.empty() && r->message != "null") st.output_text = r->message;
+            st.line.cmd_incomplete = false;
+            st.line.cmd_found = true;
+            if (!r->message.empty() && r->message != "null") st.line.output_text = r->message;
             acceptance();
             break;
         }
         if ((r->executable && last) || banner_t4) {  // T4
-            st.cmd_incomplete = false;
-            st.cmd_found = true;
+            st.line.cmd_incomplete = false;
+            st.line.cmd_found = true;
             execute(*r, k - 1);
-            st.current_prompt = n0;
+            st.mode.current_prompt = n0;
             break;
         }
         if (r->hasnext && !last) {  // T5

@@ -70,9 +70,9 @@ bool all_of_chars(std::string_view w, std::size_t min, std::size_t max, Pred p) 
 // seventh are not kept.
 void record(App& app, const std::string& value) {
     auto& st = app.state;
-    if (st.arg_count >= 0 && st.arg_count < static_cast<int>(st.arg_values.size())) {
-        st.arg_values[static_cast<std::size_t>(st.arg_count)] = value;
-        ++st.arg_count;
+    if (st.line.arg_count >= 0 && st.line.arg_count < static_cast<int>(st.line.arg_values.size())) {
+        st.line.arg_values[static_cast<std::size_t>(st.line.arg_count)] = value;
+        ++st.line.arg_count;
     }
 }
 
@@ -102,30 +102,30 @@ bool one_of_exact(const std::string& w, std::initializer_list<const char*> words
 
 // ------------------------------------------------------- interface forms
 
-const std::string& word_at(App& app, std::size_t i) { return app.state.command_words[i]; }
+const std::string& word_at(App& app, std::size_t i) { return app.state.line.command_words[i]; }
 
 std::string keyword_form1(App& app) {
-    const auto& w = app.state.command_words;
-    if (w[1].empty() && w[0] == "show" && app.state.ipv6_keyword == "ipv6") return w[3];
+    const auto& w = app.state.line.command_words;
+    if (w[1].empty() && w[0] == "show" && app.state.mode.ipv6_keyword == "ipv6") return w[3];
     if (w[0] == "show" && (w[1] == "interfaces" || w[1] == "controller" || w[1] == "controllers")) return w[2];
     return w[1];
 }
 
 std::string keyword_form2(App& app) {
-    const auto& w = app.state.command_words;
-    if (w[1].empty() && w[0] == "show" && app.state.ipv6_keyword == "ipv6") return w[3];
+    const auto& w = app.state.line.command_words;
+    if (w[1].empty() && w[0] == "show" && app.state.mode.ipv6_keyword == "ipv6") return w[3];
     if (w[0] == "show" && w[1] == "interfaces") return w[2];
     return w[1];
 }
 
 std::string keyword_form3(App& app) {
-    const auto& w = app.state.command_words;
+    const auto& w = app.state.line.command_words;
     return w[0] == "show" ? w[2] : w[1];
 }
 
 void isdn_name(App& app) {
     for (std::size_t i : {1u, 2u})
-        if (app.state.command_words[i] == "bri") app.state.command_words[i] = "IsdnBri";
+        if (app.state.line.command_words[i] == "bri") app.state.line.command_words[i] = "IsdnBri";
 }
 
 // Interface names of the console device, in table order.
@@ -134,7 +134,7 @@ std::vector<std::string> interface_list(App& app) {
     Stmt s = app.db.prepare(
         "SELECT int_device.dev_name, int_det.int_name FROM int_device JOIN int_det "
         "ON int_device.\"index\" = int_det.ref WHERE int_device.dev_name = ?1 ORDER BY int_det.rowid");
-    s.bind(1, app.state.current_device);
+    s.bind(1, app.state.device.current_device);
     while (s.next()) out.push_back(s.is_null(1) ? std::string() : s.text(1));
     return out;
 }
@@ -156,7 +156,7 @@ bool rule_pnum(App& app, const std::string& w) {
     auto a = number(parts[0]);
     if (!a || *a != 0 || !in_range(parts[1], 1, 12)) return false;
     auto& st = app.state;
-    st.current_interface = word_at(app, 1) + w;
+    st.mode.current_interface = word_at(app, 1) + w;
     if (word_at(app, 0) != "show" && app.hooks.handlers.stp_add_port) app.hooks.handlers.stp_add_port(app);
     return true;
 }
@@ -164,7 +164,7 @@ bool rule_pnum(App& app, const std::string& w) {
 // The end of a port range, typed as 0/a - b: the first port is the part
 // after "/" of the word before "-".
 bool rule_pnum1(App& app, const std::string& w) {
-    auto typed = split_blank(app.state.command_line);
+    auto typed = split_blank(app.state.line.command_line);
     std::size_t dash = 0;
     for (std::size_t i = 1; i < typed.size(); ++i)
         if (typed[i] == "-") {
@@ -178,27 +178,27 @@ bool rule_pnum1(App& app, const std::string& w) {
     auto b = number(w);
     if (!a || !b || *a != std::floor(*a) || *b != std::floor(*b)) return false;
     if (!(*b >= *a && *a >= 1 && *b <= 12)) return false;
-    app.state.current_interface = word_at(app, 2) + "0/" + parts[1] + "-" + w;
+    app.state.mode.current_interface = word_at(app, 2) + "0/" + parts[1] + "-" + w;
     return true;
 }
 
 bool rule_port_number(App& app, const std::string& w) {
     auto& st = app.state;
-    st.subinterface_number.clear();
+    st.mode.subinterface_number.clear();
     if (w.find('/') != std::string::npos) return false;
     isdn_name(app);
-    st.current_interface = keyword_form1(app) + w;
-    return interface_lookup(app, st.current_interface);
+    st.mode.current_interface = keyword_form1(app) + w;
+    return interface_lookup(app, st.mode.current_interface);
 }
 
 bool rule_port_subint(App& app, const std::string& w) {
     auto parts = split_at(w, '.');
     if (parts.size() != 2 || parts[0].find('/') != std::string::npos) return false;
     auto& st = app.state;
-    st.current_interface = keyword_form3(app) + parts[0];
-    if (!interface_lookup(app, st.current_interface, &parts[1])) return false;
-    st.port_number = parts[0];
-    st.subinterface_number = parts[1];
+    st.mode.current_interface = keyword_form3(app) + parts[0];
+    if (!interface_lookup(app, st.mode.current_interface, &parts[1])) return false;
+    st.mode.port_number = parts[0];
+    st.mode.subinterface_number = parts[1];
     return true;
 }
 
@@ -207,9 +207,9 @@ bool rule_slot_port(App& app, const std::string& w) {
     auto parts = split_at(w, '/');
     auto& st = app.state;
     isdn_name(app);
-    st.current_port = keyword_form2(app) + parts[1];
-    st.current_interface = "WAN Slot " + parts[0] + "/" + st.current_port;
-    return interface_lookup(app, st.current_interface);
+    st.mode.current_port = keyword_form2(app) + parts[1];
+    st.mode.current_interface = "WAN Slot " + parts[0] + "/" + st.mode.current_port;
+    return interface_lookup(app, st.mode.current_interface);
 }
 
 // Head (slot/port) and subinterface of a word slot/port.sub.
@@ -230,11 +230,11 @@ bool rule_slot_port_subint(App& app, const std::string& w) {
     std::string slot, port, sub;
     if (!split_slotted_subint(w, slot, port, sub)) return false;
     auto& st = app.state;
-    st.current_port = keyword_form3(app) + port;
-    st.current_interface = "WAN Slot " + slot + "/" + st.current_port;
-    if (!interface_lookup(app, st.current_interface, &sub)) return false;
-    st.port_number = port;
-    st.subinterface_number = sub;
+    st.mode.current_port = keyword_form3(app) + port;
+    st.mode.current_interface = "WAN Slot " + slot + "/" + st.mode.current_port;
+    if (!interface_lookup(app, st.mode.current_interface, &sub)) return false;
+    st.mode.port_number = port;
+    st.mode.subinterface_number = sub;
     return true;
 }
 
@@ -242,45 +242,45 @@ bool rule_slot1_port1_subint1(App& app, const std::string& w) {
     std::string slot, port, sub;
     if (!split_slotted_subint(w, slot, port, sub)) return false;
     auto& st = app.state;
-    st.current_interface = word_at(app, 1) + slot;
-    st.current_port = keyword_form3(app) + port;
-    if (!interface_lookup(app, st.current_interface, &sub)) return false;
-    st.port_number = port;
-    st.subinterface_number = sub;
+    st.mode.current_interface = word_at(app, 1) + slot;
+    st.mode.current_port = keyword_form3(app) + port;
+    if (!interface_lookup(app, st.mode.current_interface, &sub)) return false;
+    st.mode.port_number = port;
+    st.mode.subinterface_number = sub;
     return true;
 }
 
 bool rule_slot1_port1(App& app, const std::string& w) {
     auto& st = app.state;
-    st.subinterface_number.clear();
+    st.mode.subinterface_number.clear();
     if (w.find('/') == std::string::npos || w.find('.') != std::string::npos) return false;
     auto parts = split_at(w, '/');
     const std::string& a = parts[0];
     const std::string& b = parts[1];
     isdn_name(app);
     std::string k = keyword_form2(app);
-    st.current_port = k + a;
+    st.mode.current_port = k + a;
     for (const auto& name : interface_list(app)) {
         std::string cand;
         if (name.find("WAN Slot") != std::string::npos) cand = "WAN Slot " + a + "/" + k + b;
-        else if (name.find('/') != std::string::npos) cand = st.current_port + "/" + b;
-        else cand = st.current_port;
-        st.current_interface = cand;
+        else if (name.find('/') != std::string::npos) cand = st.mode.current_port + "/" + b;
+        else cand = st.mode.current_port;
+        st.mode.current_interface = cand;
         if (iequals(name, cand)) return true;
     }
     return false;
 }
 
 bool rule_port1(App& app, const std::string& w) {
-    app.state.current_interface = word_at(app, 7) + w;
-    return interface_lookup(app, app.state.current_interface);
+    app.state.mode.current_interface = word_at(app, 7) + w;
+    return interface_lookup(app, app.state.mode.current_interface);
 }
 
 bool rule_loopback_num(App& app, const std::string& w) {
     auto v = number(w);
     if (!v || *v < 0 || *v > 9) return false;
-    app.state.current_interface = "loopback";
-    app.state.loopback_number = static_cast<int>(*v);
+    app.state.mode.current_interface = "loopback";
+    app.state.mode.loopback_number = static_cast<int>(*v);
     return true;
 }
 
@@ -289,7 +289,7 @@ bool rule_loopback_num(App& app, const std::string& w) {
 bool rule_line(App& app, const std::string&) {
     // The text of the line after its first word: the rest of the line is the
     // value (a description of several words is kept whole).
-    const std::string& line = app.state.command_line;
+    const std::string& line = app.state.line.command_line;
     auto blank = line.find(' ');
     if (blank == std::string::npos) return false;
     std::string text = line.substr(blank + 1);
@@ -299,7 +299,7 @@ bool rule_line(App& app, const std::string&) {
 }
 
 bool rule_banner(App& app, const std::string&) {
-    auto pieces = split_blank(app.state.command_line);
+    auto pieces = split_blank(app.state.line.command_line);
     if (pieces.size() < 3) return false;
     std::string part = join(std::vector<std::string>(pieces.begin() + 2, pieces.end()), " ");
     if (part.empty()) return false;
@@ -325,7 +325,7 @@ bool rule_ipv6_prefix(App& app, const std::string& w) {
     } else if (h.check_ipv6_prefix) {
         result = h.check_ipv6_prefix(app, addr, len);
     }
-    app.state.ipv6_prefix_arg = result;
+    app.state.mode.ipv6_prefix_arg = result;
     return !result.empty();
 }
 
@@ -343,7 +343,7 @@ bool rule_ipv6_address(App& app, const std::string& w) {
 }
 
 bool rule_agnum(App& app, const std::string& w) {
-    auto v = get_setting(app, app.state.current_device, "accesslist_num");
+    auto v = get_setting(app, app.state.device.current_device, "accesslist_num");
     return v && *v == w;
 }
 
@@ -421,8 +421,8 @@ const std::unordered_map<std::string, Rule>& rules() {
         });
         r["<AUT_SYSNUM>"] = [](App& app, const std::string& w) {
             if (!in_range(w, 1, 64511)) return false;
-            const auto& cw = app.state.command_words;
-            if (cw[0] == "router" && cw[1] == "bgp") app.state.bgp_as_number = static_cast<std::int32_t>(*number(w));
+            const auto& cw = app.state.line.command_words;
+            if (cw[0] == "router" && cw[1] == "bgp") app.state.mode.bgp_as_number = static_cast<std::int32_t>(*number(w));
             return true;
         };
         // Keyword lists.
@@ -456,7 +456,7 @@ const std::unordered_map<std::string, Rule>& rules() {
             [](const std::string& w) { return one_of_any_case(w, {"telnet", "ftp", "tftp", "pop3", "http"}); });
         r["<ipv6>"] = [](App& app, const std::string& w) {
             if (!iequals(w, "ipv6")) return false;
-            app.state.ipv6_keyword = w;
+            app.state.mode.ipv6_keyword = w;
             return true;
         };
         // Names and free text.
@@ -470,7 +470,7 @@ const std::unordered_map<std::string, Rule>& rules() {
         for (const char* n : {"<WORD1>", "<map-tag>"})
             r[n] = [](App& app, const std::string& w) {
                 if (!all_of_chars(w, 1, 40, is_letter)) return false;
-                if (app.state.command_words[0] == "route-map") app.state.route_map_name = w;
+                if (app.state.line.command_words[0] == "route-map") app.state.mode.route_map_name = w;
                 return true;
             };
         r["<SPID_NUM>"] = recorded([](const std::string& w) { return w.size() < 10; });

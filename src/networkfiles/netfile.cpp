@@ -538,8 +538,8 @@ void load_network_content(App& app, const NetworkFileContent& c) {
     for (const char* name : {"device", "int_device", "int_det"}) app.db.exec(fmt::format("DELETE FROM {}", name));
     load_content(app, c);
     t.commit();
-    app.state.lab_description.clear();
-    if (c.netpath) app.state.diagram_picture_path = *c.netpath;
+    app.state.net.lab_description.clear();
+    if (c.netpath) app.state.net.diagram_picture_path = *c.netpath;
 }
 
 void openfile(App& app, const fs::path& path) {

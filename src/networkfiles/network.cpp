@@ -120,14 +120,14 @@ ConsoleChoice reset_tables(App& app) {
     // The console device.
     const SimState& s = app.state;
     ConsoleChoice c;
-    if (!s.router_sim_mode && !s.switch_sim_mode) {
+    if (!s.session.router_sim_mode && !s.session.switch_sim_mode) {
         if (cols.size() > 2) {
             c.device = cols[2];
             Stmt h = db.prepare(fmt::format("SELECT {} FROM {} WHERE Config_Variable = 'HostName' ORDER BY rowid LIMIT 1",
                                             q(cols[2]), q(ts.routervariables_table)));
             if (h.next() && !h.is_null(0)) c.hostname = h.text(0);
         }
-    } else if (s.router_sim_mode) {
+    } else if (s.session.router_sim_mode) {
         c.device = c.hostname = "R1";
         c.kind = kRouter;
     } else {
@@ -172,19 +172,19 @@ bool set_default(App& app) {
         return false;
     }
     SimState& s = app.state;
-    s.vtp_config_revision = 0;
-    s.rip_version = 0;
+    s.mode.vtp_config_revision = 0;
+    s.mode.rip_version = 0;
     if (!c.device.empty()) {
-        s.current_device = c.device;
-        s.current_hostname = c.hostname;
+        s.device.current_device = c.device;
+        s.device.current_hostname = c.hostname;
     }
-    if (c.kind != kNoDevice) s.device_kind = c.kind;
-    if (c.found_kind) s.current_dev_cat = c.dev_cat;
+    if (c.kind != kNoDevice) s.device.device_kind = c.kind;
+    if (c.found_kind) s.device.current_dev_cat = c.dev_cat;
     // The telnet escape returns to the home device: it is the chosen device
     // in every mode. Addresses typed before the reset are free again.
-    s.home_device = s.current_device;
-    s.home_hostname = s.current_hostname;
-    s.used_addresses.assign(1, std::string());
+    s.device.home_device = s.device.current_device;
+    s.device.home_hostname = s.device.current_hostname;
+    s.net.used_addresses.assign(1, std::string());
     return true;
 }
 

@@ -53,8 +53,8 @@ void FrmKestrelMain::open_console() {
         console_ = new FrmRoutSim(app_, this);
     } catch (const std::exception& e) {
         // The console could not be loaded: the main window stays in charge.
-        app_.state.router_sim_mode = false;
-        app_.state.switch_sim_mode = false;
+        app_.state.session.router_sim_mode = false;
+        app_.state.session.switch_sim_mode = false;
         app_.ui->message(e.what(), kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
         setEnabled(true);
         QTimer::singleShot(0, this, [this] { show(); });
@@ -64,15 +64,15 @@ void FrmKestrelMain::open_console() {
 }
 
 void FrmKestrelMain::mnuKestrel_Click() {
-    app_.state.router_sim_mode = false;
-    app_.state.switch_sim_mode = false;
+    app_.state.session.router_sim_mode = false;
+    app_.state.session.switch_sim_mode = false;
     open_console();
     hide();
 }
 
 void FrmKestrelMain::mnuRoutSim_Click() {
-    app_.state.router_sim_mode = true;
-    app_.state.switch_sim_mode = false;
+    app_.state.session.router_sim_mode = true;
+    app_.state.session.switch_sim_mode = false;
     setEnabled(false);
     hide();
     open_console();
@@ -81,8 +81,8 @@ void FrmKestrelMain::mnuRoutSim_Click() {
 void FrmKestrelMain::mnuSwitSim_Click() {
     setEnabled(false);
     hide();
-    app_.state.router_sim_mode = false;
-    app_.state.switch_sim_mode = true;
+    app_.state.session.router_sim_mode = false;
+    app_.state.session.switch_sim_mode = true;
     open_console();
 }
 

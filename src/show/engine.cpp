@@ -27,12 +27,12 @@ bool is_ethernet(std::string_view interface_name) {
 
 std::string dhcp_address(ShowEnv& env, const std::string& interface_name) {
     if (!env.hooks.dhcp_interface_address) return "UA";
-    return env.hooks.dhcp_interface_address(env.app, interface_name, env.app.state.current_device);
+    return env.hooks.dhcp_interface_address(env.app, interface_name, env.app.state.device.current_device);
 }
 
 std::string dhcp_mask(ShowEnv& env, const std::string& interface_name) {
     if (!env.hooks.dhcp_interface_mask) return "UA";
-    return env.hooks.dhcp_interface_mask(env.app, interface_name, env.app.state.current_device);
+    return env.hooks.dhcp_interface_mask(env.app, interface_name, env.app.state.device.current_device);
 }
 
 namespace {
@@ -48,7 +48,7 @@ std::string_view trim_blanks(std::string_view s) {
 std::string engine_line(ShowEnv& env, std::string_view line) {
     if (line.find('$') == std::string_view::npos) return std::string(line);
     const ShowRun& run = env.run;
-    const std::string& iface = env.app.state.current_interface;
+    const std::string& iface = env.app.state.mode.current_interface;
     std::string_view lead;
     std::vector<TemplateField> fields;
     split_template_line(line, lead, fields);
@@ -60,7 +60,7 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
         if (f.piece == "uptime") {
             const std::tm now = show_local_time(env.hooks);
             out = std::to_string(
-                uptime_minutes(now, env.app.state.console_start_hour, env.app.state.console_start_minute));
+                uptime_minutes(now, env.app.state.session.console_start_hour, env.app.state.session.console_start_minute));
             continue;
         }
         auto fits = [&](std::size_t len) { return f.tail_column >= out.size() + len; };
@@ -121,7 +121,7 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
             continue;
         }
 
-        if (env.app.state.device_kind == kSwitch || run.subinterface_mark) {
+        if (env.app.state.device.device_kind == kSwitch || run.subinterface_mark) {
             out += default_value;
             continue;
         }

@@ -21,7 +21,7 @@ RowSet frame_rows(App& app) {
         fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid", Db::ident(t.frame_device_table)),
         "dev_no",
         fmt::format("SELECT \"index\", int_name FROM {} WHERE ref = ?1 ORDER BY rowid", Db::ident(t.frame_ip_table)),
-        app.state.current_device, false);
+        app.state.device.current_device, false);
     RowSet out;
     out.columns.push_back("int_name");
     Stmt maps =
@@ -69,7 +69,7 @@ std::string or_unassigned(const std::string& v) { return v == "UA" ? std::string
 bool pvc_setup(ShowEnv& env) {
     App& app = env.app;
     env.run.text = kPvcText;
-    const auto words = split_blank(app.state.command_line);
+    const auto words = split_blank(app.state.line.command_line);
     std::int64_t dlci = 0;
     bool known = words.size() == 4 && whole_number(words[3], dlci);
     if (known) {
@@ -84,18 +84,18 @@ bool pvc_setup(ShowEnv& env) {
             }
         }
     }
-    app.state.page_buffer = std::string("PVC Statistics for interface") + kCrLf;
+    app.state.out.page_buffer = std::string("PVC Statistics for interface") + kCrLf;
     return false;
 }
 
 void serial_setup(ShowEnv& env) {
     App& app = env.app;
-    const std::string& iface = app.state.current_interface;
+    const std::string& iface = app.state.mode.current_interface;
     // The subinterfaces of the interface: its map rows that name a subinterface.
     const RowSet rows = frame_rows(app);
     const FrameCols col(rows);
     bool any = false;
-    std::string& buf = app.state.page_buffer;
+    std::string& buf = app.state.out.page_buffer;
     for (const auto& r : rows.rows) {
         if (!iequals(r[0], iface) || iequals(col.get(r, "subint_num"), "NA")) continue;
         if (!any) {
@@ -135,11 +135,11 @@ void serial_setup(ShowEnv& env) {
 }
 
 void show_history(App& app) {
-    const auto& h = app.state.command_history;
+    const auto& h = app.state.out.command_history;
     for (std::size_t i = 1; i < h.size(); ++i)
         if (!h[i].empty()) {
-            app.state.page_buffer += h[i];
-            app.state.page_buffer += kCrLf;
+            app.state.out.page_buffer += h[i];
+            app.state.out.page_buffer += kCrLf;
         }
 }
 
@@ -147,7 +147,7 @@ void show_clock(App& app, const std::tm& now) {
     static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int mon = now.tm_mon >= 0 && now.tm_mon < 12 ? now.tm_mon : 0;
-    app.state.page_buffer = fmt::format("{}:{}:{} {} {} {}{}", now.tm_hour, now.tm_min, now.tm_sec, months[mon],
+    app.state.out.page_buffer = fmt::format("{}:{}:{} {} {} {}{}", now.tm_hour, now.tm_min, now.tm_sec, months[mon],
                                         now.tm_mday, now.tm_year + 1900, kCrLf);
 }
 
@@ -172,7 +172,7 @@ void show_sessions(ShowEnv& env) {
                           .scalar_text(fmt::format("SELECT ip FROM {} WHERE next_hop_devname = ?1 AND ref = ?2 "
                                                    "ORDER BY rowid LIMIT 1",
                                                    Db::ident(t.route_ip_table)),
-                                       {app.state.current_device, *dev_no})
+                                       {app.state.device.current_device, *dev_no})
                           .value_or("");
         out.print(pad(session, 7) + pad(host.value, 10) + pad(address, 15) + "0     0     " + host.value);
     }

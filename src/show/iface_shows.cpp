@@ -59,7 +59,7 @@ void show_arp(ShowEnv& env) {
     const auto& t = app.state.tables;
     const auto dev_no = app.db.scalar_int(
         fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", Db::ident(t.rout_dev_table)),
-        {app.state.current_device});
+        {app.state.device.current_device});
     if (!dev_no) return;
     const RowSet arp =
         RowSet::query(app.db, "SELECT int_name, ip_addr, mac_addr FROM ARP WHERE ref = ?1 ORDER BY rowid", {*dev_no});

@@ -18,19 +18,19 @@ std::string setting_value(App& app, std::string_view device, std::string_view na
     return {};
 }
 
-std::string line_console_password(App& app) { return setting_value(app, app.state.current_device, "lineconsole_pass"); }
-std::string line_aux_password(App& app) { return setting_value(app, app.state.current_device, "lineaux_pass"); }
-std::string line_vty_password(App& app) { return setting_value(app, app.state.current_device, "linevty_pass"); }
-std::string switch_hostname(App& app) { return setting_value(app, app.state.current_device, "hostname"); }
+std::string line_console_password(App& app) { return setting_value(app, app.state.device.current_device, "lineconsole_pass"); }
+std::string line_aux_password(App& app) { return setting_value(app, app.state.device.current_device, "lineaux_pass"); }
+std::string line_vty_password(App& app) { return setting_value(app, app.state.device.current_device, "linevty_pass"); }
+std::string switch_hostname(App& app) { return setting_value(app, app.state.device.current_device, "hostname"); }
 std::string switch_fe1_ip_address(App& app) {
-    return setting_value(app, app.state.current_device, "FastEthernet1_ip_address");
+    return setting_value(app, app.state.device.current_device, "FastEthernet1_ip_address");
 }
-std::string switch_fe1_mask(App& app) { return setting_value(app, app.state.current_device, "FastEthernet1_dec_mask"); }
+std::string switch_fe1_mask(App& app) { return setting_value(app, app.state.device.current_device, "FastEthernet1_dec_mask"); }
 std::string switch_fe1_shutdown(App& app) {
-    return setting_value(app, app.state.current_device, "FastEthernet1_shutdown");
+    return setting_value(app, app.state.device.current_device, "FastEthernet1_shutdown");
 }
 std::string config_variable_value(App& app, std::string_view name) {
-    return setting_value(app, app.state.current_device, name);
+    return setting_value(app, app.state.device.current_device, name);
 }
 std::string cdp_holdtime_value(App& app, std::string_view device) { return setting_value(app, device, "cdp_holdtime"); }
 

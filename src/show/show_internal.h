@@ -25,7 +25,7 @@ struct ShowEnv {
     DeviceView dev;
     std::shared_ptr<const TemplateFile> templates;  // loaded on first use
 
-    ShowEnv(App& a, const ShowHooks& h, ShowRun& r) : app(a), hooks(h), run(r), dev(a, a.state.current_device) {}
+    ShowEnv(App& a, const ShowHooks& h, ShowRun& r) : app(a), hooks(h), run(r), dev(a, a.state.device.current_device) {}
     const TemplateFile& template_file();
 };
 

@@ -79,7 +79,7 @@ TEST(Completion, WhatSpaceOrTabDoesToTheLine) {
         {"(config)#", "ip nat inside source list 1 interface serial 7 ov", Action::Insert, ""},
     };
     for (const auto& c : cases) {
-        lab.app.state.current_prompt = c.prompt;
+        lab.app.state.mode.current_prompt = c.prompt;
         auto k = cmdhelp::complete_key(lab.app, c.typed);
         EXPECT_EQ(k.action, c.action) << c.prompt << " " << c.typed;
         EXPECT_EQ(k.append, c.append) << c.prompt << " " << c.typed;
@@ -108,7 +108,7 @@ TEST(Completion, Results) {
         {"(config)#", "end x", ""},
     };
     for (const auto& c : cases) {
-        lab.app.state.current_prompt = c.prompt;
+        lab.app.state.mode.current_prompt = c.prompt;
         EXPECT_EQ(cmdhelp::complete_command_line(lab.app, c.line).result, c.result) << c.prompt << " " << c.line;
     }
     // The walk's path and words.
@@ -146,9 +146,9 @@ TEST(PossibleCompletions, FirstWordList) {
     auto l = cmdhelp::list_first_word_completions(lab.app, "c");
     EXPECT_TRUE(l.pending);
     EXPECT_TRUE(l.first_word);
-    EXPECT_TRUE(lab.app.state.line_already_written);
+    EXPECT_TRUE(lab.app.state.out.line_already_written);
     // Rows come in table order.
-    lab.app.state.current_prompt = "(config)#";
+    lab.app.state.mode.current_prompt = "(config)#";
     EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "IP").list),
               "Possible completions\n"
               "ip                  Global IP configuration subcommands\n"
@@ -174,18 +174,18 @@ TEST(PossibleCompletions, LaterWordLists) {
     EXPECT_TRUE(l.pending);
     EXPECT_FALSE(l.first_word);
     // The words before the last lead the walk down.
-    lab.app.state.current_prompt = "(config)#";
+    lab.app.state.mode.current_prompt = "(config)#";
     EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "ip ro").list),
               "Possible completions\n"
               "route                                   Establish static routes\n"
               "routing                                 Enable IP routing");
     // A first word that leads nowhere lists nothing, and the key is typed.
     for (const char* line : {"c t", "foo bar", "end x"}) {
-        lab.app.state.current_prompt = "#";
+        lab.app.state.mode.current_prompt = "#";
         EXPECT_FALSE(cmdhelp::list_completions(lab.app, line).pending) << line;
     }
     // A word that matches nothing below the first: the header alone.
-    lab.app.state.current_prompt = "#";
+    lab.app.state.mode.current_prompt = "#";
     auto none = cmdhelp::list_completions(lab.app, "show zz");
     EXPECT_TRUE(none.pending);
     EXPECT_EQ(none.list, cmdhelp::kCompletionsHeader);
@@ -215,26 +215,26 @@ TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
     HelpLab lab;
     lab.on("2950", kSwitch, "(config)#");
     auto& st = lab.app.state;
-    st.current_interface = "fastethernet0/1";
-    st.config_prefix = "fastethernet0/1";
-    st.command_line = "interface fastethernet 0/1";
-    st.arg_values[0] = "kept";
-    st.arg_count = 1;
-    st.output_text = "nill";
-    st.command_history = {"", "enable", "configure terminal"};
-    st.page_lines = {"line 0", "line 1"};
+    st.mode.current_interface = "fastethernet0/1";
+    st.mode.config_prefix = "fastethernet0/1";
+    st.line.command_line = "interface fastethernet 0/1";
+    st.line.arg_values[0] = "kept";
+    st.line.arg_count = 1;
+    st.line.output_text = "nill";
+    st.out.command_history = {"", "enable", "configure terminal"};
+    st.out.page_lines = {"line 0", "line 1"};
     const SimState before = st;
     auto unchanged = [&](const char* what) {
-        EXPECT_EQ(st.current_interface, before.current_interface) << what;
-        EXPECT_EQ(st.config_prefix, before.config_prefix) << what;
-        EXPECT_EQ(st.command_line, before.command_line) << what;
-        EXPECT_EQ(st.arg_values, before.arg_values) << what;
-        EXPECT_EQ(st.arg_count, before.arg_count) << what;
-        EXPECT_EQ(st.command_words, before.command_words) << what;
-        EXPECT_EQ(st.current_prompt, before.current_prompt) << what;
-        EXPECT_EQ(st.current_device, before.current_device) << what;
-        EXPECT_EQ(st.command_history, before.command_history) << what;
-        EXPECT_EQ(st.page_lines, before.page_lines) << what;
+        EXPECT_EQ(st.mode.current_interface, before.mode.current_interface) << what;
+        EXPECT_EQ(st.mode.config_prefix, before.mode.config_prefix) << what;
+        EXPECT_EQ(st.line.command_line, before.line.command_line) << what;
+        EXPECT_EQ(st.line.arg_values, before.line.arg_values) << what;
+        EXPECT_EQ(st.line.arg_count, before.line.arg_count) << what;
+        EXPECT_EQ(st.line.command_words, before.line.command_words) << what;
+        EXPECT_EQ(st.mode.current_prompt, before.mode.current_prompt) << what;
+        EXPECT_EQ(st.device.current_device, before.device.current_device) << what;
+        EXPECT_EQ(st.out.command_history, before.out.command_history) << what;
+        EXPECT_EQ(st.out.page_lines, before.out.page_lines) << what;
         EXPECT_EQ(lab.app.db.scalar_int("SELECT count(*) FROM port_rows"), 0) << what;
         EXPECT_FALSE(lab.app.db.in_transaction()) << what;
     };
@@ -249,7 +249,7 @@ TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
     unchanged("range");
     EXPECT_EQ(lab.help("interface fastethernet 0/5 "),
               "2950(config)#interface fastethernet 0/5 \n<carriage return>\n2950(config)#interface fastethernet 0/5");
-    st.line_already_written = before.line_already_written;
+    st.out.line_already_written = before.out.line_already_written;
     unchanged("console help");
     const char* line = "mac-address-table static 0000.1111.2222 vlan 10 interface FastEthernet 0/7";
     EXPECT_EQ(cmdhelp::complete_key(lab.app, line).action, Action::Insert);
@@ -257,7 +257,7 @@ TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
     EXPECT_EQ(cmdhelp::complete_key(lab.app, "mac-address-table static 0000.1111.2222 vlan 10 int").append, "erface ");
     unchanged("completion through values");
     EXPECT_TRUE(cmdhelp::list_completions(lab.app, "mac-address-table static 0000.1111.2222 vlan 10 i").pending);
-    st.line_already_written = before.line_already_written;
+    st.out.line_already_written = before.out.line_already_written;
     unchanged("list");
 }
 
@@ -265,16 +265,16 @@ TEST(NoLastingEffects, HelpOnADoLineKeepsTheInterfaceBeingConfigured) {
     HelpLab lab;
     lab.on("R1", kRouter, "(config-if)#");
     auto& st = lab.app.state;
-    st.current_interface = "serial0";
+    st.mode.current_interface = "serial0";
     // The console hands over its own copy of the typed text.
-    st.command_line = "do show interfaces serial 1 ";
-    auto d = cmdhelp::help_context(lab.app, st.command_line, "R1(config-if)#do show interfaces serial 1 ");
+    st.line.command_line = "do show interfaces serial 1 ";
+    auto d = cmdhelp::help_context(lab.app, st.line.command_line, "R1(config-if)#do show interfaces serial 1 ");
     EXPECT_EQ(d.listing, "<carriage return>");  // serial1 was found
-    EXPECT_EQ(st.current_interface, "serial0");
-    EXPECT_EQ(st.command_line, "show interfaces serial 1");
+    EXPECT_EQ(st.mode.current_interface, "serial0");
+    EXPECT_EQ(st.line.command_line, "show interfaces serial 1");
     EXPECT_EQ(cmdhelp::complete_key(lab.app, "do show interfaces serial 1").action, Action::Insert);
     EXPECT_EQ(cmdhelp::complete_key(lab.app, "do show interfaces ser").append, "ial ");
-    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_EQ(st.mode.current_interface, "serial0");
 }
 
 TEST(NoLastingEffects, WorkOfTheCallerStays) {
@@ -292,14 +292,14 @@ TEST(NoLastingEffects, AFailingCheckLeavesTheKeyToTheConsole) {
     HelpLab lab;
     lab.on("R1", kRouter, "(config)#");
     auto& st = lab.app.state;
-    st.current_interface = "serial0";
+    st.mode.current_interface = "serial0";
     lab.app.db.exec("DROP TABLE int_det");
     std::string line = "interface serial 1 ";
     auto d = cmdhelp::help_context(lab.app, line, "R1(config)#interface serial 1 ");
     EXPECT_FALSE(d.written);  // the "?" goes into the line as typed
     EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "interface serial 1 poi").result, "");
     EXPECT_EQ(cmdhelp::complete_key(lab.app, "interface serial 1 poi").action, Action::Insert);
-    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_EQ(st.mode.current_interface, "serial0");
     EXPECT_FALSE(lab.app.db.in_transaction());
     // Help that needs no check still works.
     EXPECT_EQ(cmdhelp::complete_key(lab.app, "interface ser").append, "ial ");

@@ -50,17 +50,17 @@ public:
         // A switch port check adds the port's spanning-tree row, as the
         // switching handler does.
         app.hooks.handlers.stp_add_port = [](App& a) {
-            a.db.exec("INSERT INTO port_rows VALUES (?1, ?2)", {a.state.current_device, a.state.current_interface});
+            a.db.exec("INSERT INTO port_rows VALUES (?1, ?2)", {a.state.device.current_device, a.state.mode.current_interface});
         };
         on("R1", kRouter, "#");
     }
 
     void on(const std::string& device, int kind, const std::string& prompt) {
         auto& st = app.state;
-        st.current_device = device;
-        st.current_hostname = device;
-        st.device_kind = kind;
-        st.current_prompt = prompt;
+        st.device.current_device = device;
+        st.device.current_hostname = device;
+        st.device.device_kind = kind;
+        st.mode.current_prompt = prompt;
     }
 
     // The console after "?" was typed at the end of `typed` (the text after
@@ -69,18 +69,18 @@ public:
     // (dropped while paging). Line ends as '\n'.
     std::string help(const std::string& typed, std::string before = "") {
         auto& st = app.state;
-        std::string shown = before + st.current_hostname + st.current_prompt + typed;
+        std::string shown = before + st.device.current_hostname + st.mode.current_prompt + typed;
         std::string line = typed;
         // The box ends with the typed line: a list of commands starts on a
         // line of its own.
-        st.newline_pending = true;
+        st.out.newline_pending = true;
         cmdhelp::HelpDisplay d = typed.empty() ? cmdhelp::help_list_mode_commands(app, shown)
                                                : cmdhelp::help_context(app, line, shown);
-        st.newline_pending = false;
+        st.out.newline_pending = false;
         if (!d.written) return "(nothing written)";
         std::string text = d.text;
         text.erase(text.rfind("\r\n"));
-        if (!st.paging_active) text += "\r\n" + st.current_hostname + st.current_prompt + cmdhelp::retyped_line(d);
+        if (!st.out.paging_active) text += "\r\n" + st.device.current_hostname + st.mode.current_prompt + cmdhelp::retyped_line(d);
         std::string out;
         for (char c : text)
             if (c != '\r') out += c;

@@ -75,8 +75,8 @@ TEST(ModeList, ListsTheEnabledFirstWordsOfTheModeAndKind) {
     EXPECT_EQ(config.substr(config.size() - 12), "\nR1(config)#");
     lab.on("2950", kSwitch, "(config)#");
     EXPECT_NE(lab.help("").find("\nvtp "), std::string::npos);
-    EXPECT_FALSE(lab.app.state.paging_active);
-    EXPECT_TRUE(lab.app.state.line_already_written);
+    EXPECT_FALSE(lab.app.state.out.paging_active);
+    EXPECT_TRUE(lab.app.state.out.line_already_written);
 }
 
 TEST(ModeList, OrderPaddingAndDisabledRows) {
@@ -105,7 +105,7 @@ TEST(ModeList, PagesALongListAt20Lines) {
         HelpLab lab(tree_of(mode_of(19)));
         lab.on("R1", kRouter, "(config)#");
         auto d = cmdhelp::help_list_mode_commands(lab.app, "R1(config)#");
-        EXPECT_FALSE(lab.app.state.paging_active);
+        EXPECT_FALSE(lab.app.state.out.paging_active);
         EXPECT_EQ(d.text.find(cmdhelp::kMore), std::string::npos);
         EXPECT_EQ(unix_lines(d.text).substr(unix_lines(d.text).size() - 42),
                   "cmd19               Command 19\nR1(config)#");
@@ -113,12 +113,12 @@ TEST(ModeList, PagesALongListAt20Lines) {
     HelpLab lab(tree_of(mode_of(20)));
     lab.on("R1", kRouter, "(config)#");
     auto& st = lab.app.state;
-    st.page_buffer = "left over";
+    st.out.page_buffer = "left over";
     auto d = cmdhelp::help_list_mode_commands(lab.app, "R1(config)#");
-    EXPECT_TRUE(st.paging_active);
-    ASSERT_EQ(st.page_lines.size(), 21u);
-    EXPECT_EQ(st.page_lines.back(), "cmd20               Command 20");
-    EXPECT_TRUE(st.page_buffer.empty());
+    EXPECT_TRUE(st.out.paging_active);
+    ASSERT_EQ(st.out.page_lines.size(), 21u);
+    EXPECT_EQ(st.out.page_lines.back(), "cmd20               Command 20");
+    EXPECT_TRUE(st.out.page_buffer.empty());
     EXPECT_TRUE(d.help_list_shown);
     // The first page ends with the 19th command and "--MORE--"; the prompt
     // line below it is the one the console's repaint drops.
@@ -133,15 +133,15 @@ TEST(ModeList, LineBreakBeforeTheListOnlyWhenAsked) {
     auto& st = lab.app.state;
     auto d = cmdhelp::help_list_mode_commands(lab.app, "R1#");
     EXPECT_EQ(d.text.rfind("R1#list of supported Commands in this mode:\r\n", 0), 0u);
-    st.newline_pending = true;
-    st.extra_line_before_message = true;
+    st.out.newline_pending = true;
+    st.out.extra_line_before_message = true;
     d = cmdhelp::help_list_mode_commands(lab.app, "R1#");
     EXPECT_EQ(d.text.rfind("R1#\r\nlist of", 0), 0u);
-    EXPECT_FALSE(st.newline_pending);
-    EXPECT_TRUE(st.extra_line_before_message);
+    EXPECT_FALSE(st.out.newline_pending);
+    EXPECT_TRUE(st.out.extra_line_before_message);
     d = cmdhelp::help_list_mode_commands(lab.app, "R1#");
     EXPECT_EQ(d.text.rfind("R1#\r\nlist of", 0), 0u);
-    EXPECT_FALSE(st.extra_line_before_message);
+    EXPECT_FALSE(st.out.extra_line_before_message);
 }
 
 TEST(ModeList, DoListsTheExecCommandsInConfigurationModes) {
@@ -226,7 +226,7 @@ TEST(ContextHelp, WordsThatLeadNowhereListNothing) {
         {"(config)#", "int serial 9 "},  // no such interface
     };
     for (const auto& c : cases) {
-        lab.app.state.current_prompt = c.prompt;
+        lab.app.state.mode.current_prompt = c.prompt;
         std::string p = std::string("R1") + c.prompt;
         EXPECT_EQ(lab.help(c.typed), p + c.typed + "\n\n" + p + c.typed) << c.typed;
     }
@@ -324,7 +324,7 @@ TEST(ContextHelp, LeavesTheRepaintState) {
     EXPECT_TRUE(d.help_next_word);
     EXPECT_EQ(cmdhelp::retyped_line(d), "show  ip ");
     EXPECT_EQ(line, "show  ip ");
-    EXPECT_TRUE(lab.app.state.line_already_written);
+    EXPECT_TRUE(lab.app.state.out.line_already_written);
     // The new text: the typed line, the help text, and a prompt line for the
     // typed "?" to go into.
     EXPECT_EQ(d.text, "R1#show  ip \r\n\r\nR1#");

@@ -21,11 +21,11 @@ TEST(TableSet, SelectsDefaultLabAndLoadedNetwork) {
 
 TEST(SimState, LineResultsResetClearsEverySlot) {
     SimState s;
-    s.cmd_found = s.cmd_accepted = s.cmd_ambiguous = s.cmd_incomplete = true;
-    s.arg_count = 3;
-    s.arg_values[6] = "stale";
+    s.line.cmd_found = s.line.cmd_accepted = s.line.cmd_ambiguous = s.line.cmd_incomplete = true;
+    s.line.arg_count = 3;
+    s.line.arg_values[6] = "stale";
     s.reset_line_results();
-    EXPECT_FALSE(s.cmd_found || s.cmd_accepted || s.cmd_ambiguous || s.cmd_incomplete);
-    EXPECT_EQ(s.arg_count, 0);
-    for (const auto& v : s.arg_values) EXPECT_TRUE(v.empty());
+    EXPECT_FALSE(s.line.cmd_found || s.line.cmd_accepted || s.line.cmd_ambiguous || s.line.cmd_incomplete);
+    EXPECT_EQ(s.line.arg_count, 0);
+    for (const auto& v : s.line.arg_values) EXPECT_TRUE(v.empty());
 }

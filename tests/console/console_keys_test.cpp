@@ -104,9 +104,9 @@ TEST(ConsoleLoad, WelcomeTextIsTheWholeConsole) {
                                 "The router simulator is a software-based tool provided for learning purpose.\n\n" +
                                 std::string(42, ' ') + "Press \"Enter\" to start");
     EXPECT_EQ(rig.con->box().caret(), rig.con->box().size());
-    EXPECT_TRUE(rig.app.state.awaiting_start);
-    EXPECT_EQ(rig.app.state.start_prompt, "R1>");
-    EXPECT_EQ(rig.app.state.lab_description,
+    EXPECT_TRUE(rig.app.state.out.awaiting_start);
+    EXPECT_EQ(rig.app.state.out.start_prompt, "R1>");
+    EXPECT_EQ(rig.app.state.net.lab_description,
               "The default lab consists of 3 routers R1, R2, and R3 (2501) with console terminals attached. Router R1 "
               "has switch 2950 attached to Ethernet E0 interface. A work station is attached to the Swtich 2950. The "
               "physical configuration is as shown in the diagram.");
@@ -123,17 +123,17 @@ TEST(ConsoleLoad, KeysBeforeTheFirstEnterAreTypedIntoTheStartText) {
 TEST(ConsoleLoad, ANewConsoleStartsWithNothingLeftOver) {
     ConsoleRig rig;
     rig.keys("\none\nshow 30\n");
-    ASSERT_TRUE(rig.app.state.paging_active);
-    rig.app.state.pending_virtual_links = {"R1 1 R2", "R3 2 R1"};
-    rig.app.state.newline_pending = true;
-    rig.app.state.extra_line_before_message = true;
+    ASSERT_TRUE(rig.app.state.out.paging_active);
+    rig.app.state.routing.pending_virtual_links = {"R1 1 R2", "R3 2 R1"};
+    rig.app.state.out.newline_pending = true;
+    rig.app.state.out.extra_line_before_message = true;
     rig.app.state.tables.select_loaded_network();
     rig.load();
     const SimState& s = rig.app.state;
-    EXPECT_FALSE(s.paging_active);
-    EXPECT_TRUE(s.command_history.empty());
-    EXPECT_EQ(s.pending_virtual_links, std::vector<std::string>{""});
-    EXPECT_EQ(s.used_addresses, std::vector<std::string>{""});
+    EXPECT_FALSE(s.out.paging_active);
+    EXPECT_TRUE(s.out.command_history.empty());
+    EXPECT_EQ(s.routing.pending_virtual_links, std::vector<std::string>{""});
+    EXPECT_EQ(s.net.used_addresses, std::vector<std::string>{""});
     EXPECT_EQ(s.tables.routervariables_table, "routervariables_def");
     rig.keys("\n{Up}\nfoo\n");
     EXPECT_EQ(rig.tail(5), "R1>\nR1>foo\nCommand Not Found\nR1>\n");
@@ -156,11 +156,11 @@ TEST(ConsoleLoad, EmptiesTheDefaultBgpTablesThenRefillsAndResets) {
 TEST(ConsoleLoad, UnloadClearsTheNetworkAndTheModeFlags) {
     ConsoleRig rig("router");
     rig.load();
-    EXPECT_EQ(rig.app.state.current_hostname, "R1");
+    EXPECT_EQ(rig.app.state.device.current_hostname, "R1");
     rig.con->unload();
     EXPECT_EQ(rig.calls.clear_network, 1);
-    EXPECT_FALSE(rig.app.state.router_sim_mode);
-    EXPECT_FALSE(rig.app.state.switch_sim_mode);
+    EXPECT_FALSE(rig.app.state.session.router_sim_mode);
+    EXPECT_FALSE(rig.app.state.session.switch_sim_mode);
 }
 
 TEST(ConsoleLine, GoesToTheInterpreterCollapsedAndIntoTheHistory) {
@@ -168,18 +168,18 @@ TEST(ConsoleLine, GoesToTheInterpreterCollapsedAndIntoTheHistory) {
     rig.keys("\n  show    version  \n\n");
     ASSERT_EQ(rig.interp.lines.size(), 1u);
     EXPECT_EQ(rig.interp.lines[0], "show version");
-    ASSERT_EQ(rig.app.state.command_history.size(), 2u);
-    EXPECT_EQ(rig.app.state.command_history[1], "show version");
+    ASSERT_EQ(rig.app.state.out.command_history.size(), 2u);
+    EXPECT_EQ(rig.app.state.out.command_history[1], "show version");
     // exit, end, logout and empty lines never reach the interpreter or the history
     rig.keys("enable\nend\nexit\n");
     EXPECT_EQ(rig.interp.lines.size(), 2u);
-    EXPECT_EQ(rig.app.state.command_history.size(), 3u);
+    EXPECT_EQ(rig.app.state.out.command_history.size(), 3u);
 }
 
 TEST(ConsoleLine, ALineThatNoLongerStartsWithTheHostnameIsNotTaken) {
     ConsoleRig rig;
     rig.keys("\nfoo");
-    rig.app.state.current_hostname = "R9";  // changed behind the console's back
+    rig.app.state.device.current_hostname = "R9";  // changed behind the console's back
     rig.keys("\n");
     EXPECT_EQ(rig.tail(3), "R1>foo\nR9>\n");
     EXPECT_TRUE(rig.interp.lines.empty());
@@ -198,16 +198,16 @@ TEST(ConsoleLine, ExitAndCtrlZRunTheLinkStateUpdatesOfTheInterface) {
     EXPECT_EQ(rig.calls.isdn, 1);
     rig.keys("conf t\ninterface serial0\nend\n");
     EXPECT_EQ(rig.calls.frame, 1);  // end runs no update
-    EXPECT_EQ(rig.app.state.current_interface, "");
-    EXPECT_EQ(rig.app.state.config_prefix, "nill");
+    EXPECT_EQ(rig.app.state.mode.current_interface, "");
+    EXPECT_EQ(rig.app.state.mode.config_prefix, "nill");
 }
 
 TEST(ConsoleLine, EndClearsTheRouterProtocolButExitKeepsIt) {
     ConsoleRig rig;
     rig.keys("\nenable\nconf t\nrouter rip\nexit\n");
-    EXPECT_EQ(rig.app.state.router_protocol, "r");
+    EXPECT_EQ(rig.app.state.mode.router_protocol, "r");
     rig.keys("router rip\nend\n");
-    EXPECT_EQ(rig.app.state.router_protocol, "");
+    EXPECT_EQ(rig.app.state.mode.router_protocol, "");
 }
 
 TEST(ConsoleLine, AFailingLineIsRolledBackAndAnswered) {
@@ -225,7 +225,7 @@ TEST(ConsoleLine, LoopbackCheck) {
     rig.app.db.exec("INSERT INTO int_device VALUES (1, 'R1')");
     rig.app.db.exec("INSERT INTO int_det VALUES (1, 'loopback0', 1)");
     rig.keys("\nenable\nconf t\ninterface loopback 0\n");
-    EXPECT_EQ(rig.app.state.current_prompt, "(config-if)#");
+    EXPECT_EQ(rig.app.state.mode.current_prompt, "(config-if)#");
     rig.keys("exit\ninterface loopback 1\n");
     EXPECT_EQ(rig.tail(4), "R1(config)#interface loopback 1\nOnly one Loopback Interface is supported\nR1(config)#\n");
 }
@@ -233,13 +233,13 @@ TEST(ConsoleLine, LoopbackCheck) {
 TEST(ConsoleLine, ExtraLineBreakAfterADeviceSwitchComesOnce) {
     ConsoleRig rig;
     rig.keys("\n");
-    rig.app.state.extra_line_before_message = true;
+    rig.app.state.out.extra_line_before_message = true;
     rig.keys("dis\n");  // "command is disabled" leaves it for the next answer
     EXPECT_EQ(rig.tail(4), "R1>dis\ncommand is disabled\nR1>\n");
-    EXPECT_TRUE(rig.app.state.extra_line_before_message);
+    EXPECT_TRUE(rig.app.state.out.extra_line_before_message);
     rig.keys("foo\n");
     EXPECT_EQ(rig.tail(5), "R1>foo\n\nCommand Not Found\nR1>\n");
-    rig.app.state.extra_line_before_message = true;
+    rig.app.state.out.extra_line_before_message = true;
     rig.keys("\n\n");
     EXPECT_EQ(rig.tail(5), "R1>\n\nR1>\nR1>\n");
 }
@@ -250,7 +250,7 @@ TEST(ConsoleEscape, CtrlCaretXReturnsToTheHomeDevice) {
     EXPECT_EQ(rig.tail(2), "R2>\n");
     rig.keys("{Ctrl+^}x");
     EXPECT_EQ(rig.tail(3), "R2>\nR1#\n");
-    EXPECT_EQ(rig.app.state.current_device, "R1");
+    EXPECT_EQ(rig.app.state.device.current_device, "R1");
     rig.keys("hello\n");
     // The repaint leaves a line break pending for the next reply.
     EXPECT_EQ(rig.tail(5), "R1#hello\n\nHello there\nR1#\n");
@@ -261,9 +261,9 @@ TEST(ConsoleEscape, HostGetsColonPrompt) {
     rig.app.db.exec("CREATE TABLE device (\"index\" INTEGER, Dev_cat TEXT, Device_Name TEXT COLLATE NOCASE)");
     rig.app.db.exec("INSERT INTO device VALUES (3, 'Work Station', 'WS1')");
     rig.load();
-    rig.app.state.home_device = rig.app.state.home_hostname = "WS1";
+    rig.app.state.device.home_device = rig.app.state.device.home_hostname = "WS1";
     rig.keys("\n{Ctrl+^}x");
-    EXPECT_EQ(rig.app.state.device_kind, kHost);
+    EXPECT_EQ(rig.app.state.device.device_kind, kHost);
     EXPECT_EQ(rig.tail(2), "WS1:\n");
 }
 

@@ -40,7 +40,7 @@ void expect_output_intact(const std::string& screen, int n) {
 TEST(Paging, FirstPageIsTwentyLinesAndMore) {
     ConsoleRig rig;
     rig.keys("\nshow 25\n");
-    EXPECT_TRUE(rig.app.state.paging_active);
+    EXPECT_TRUE(rig.app.state.out.paging_active);
     EXPECT_EQ(rig.tail(4), "line 18\nline 19\n--MORE--\n");
     std::vector<std::string> ls = lines_of(rig.screen());
     // the command line, then lines 0 to 19
@@ -62,7 +62,7 @@ TEST(Paging, TwentyTwoElementsEndWithTheEmptyLastElementAndThePrompt) {
     EXPECT_EQ(rig.tail(3), "line 20\n--MORE--\n");
     rig.keys("\n");
     EXPECT_EQ(rig.tail(4), "line 20\n\nR1>\n");
-    EXPECT_FALSE(rig.app.state.paging_active);
+    EXPECT_FALSE(rig.app.state.out.paging_active);
     rig.keys("foo\n");
     EXPECT_EQ(rig.tail(4), "R1>foo\nCommand Not Found\nR1>\n");
     expect_output_intact(rig.screen(), 21);
@@ -71,10 +71,10 @@ TEST(Paging, TwentyTwoElementsEndWithTheEmptyLastElementAndThePrompt) {
 TEST(Paging, SpaceAndTabShowTheNextTwentyLinesWithoutGluing) {
     ConsoleRig rig;
     rig.keys("\nshow 65\n \t");
-    EXPECT_TRUE(rig.app.state.paging_active);
+    EXPECT_TRUE(rig.app.state.out.paging_active);
     EXPECT_EQ(rig.tail(2), "line 59\n--MORE--");
     rig.keys(" ");
-    EXPECT_FALSE(rig.app.state.paging_active);
+    EXPECT_FALSE(rig.app.state.out.paging_active);
     EXPECT_EQ(rig.tail(3), "line 64\n\nR1>");
     rig.keys("hello\n");
     EXPECT_EQ(rig.tail(4), "R1>hello\nHello there\nR1>\n");
@@ -84,7 +84,7 @@ TEST(Paging, SpaceAndTabShowTheNextTwentyLinesWithoutGluing) {
 TEST(Paging, MixedStepsKeepEveryLineOnItsOwnLine) {
     ConsoleRig rig;
     rig.keys("\nshow 70\n \n\n \n \n");
-    EXPECT_FALSE(rig.app.state.paging_active);
+    EXPECT_FALSE(rig.app.state.out.paging_active);
     expect_output_intact(rig.screen(), 70);
     EXPECT_EQ(lines_of(rig.screen()).back(), "R1>");
 }
@@ -92,7 +92,7 @@ TEST(Paging, MixedStepsKeepEveryLineOnItsOwnLine) {
 TEST(Paging, LongPromptDoesNotBreakTheSpaceStep) {
     ConsoleRig rig;
     rig.keys("\nenable\nconf t\nhostname CoreRouter01\nshow 45\n  ");
-    EXPECT_FALSE(rig.app.state.paging_active);
+    EXPECT_FALSE(rig.app.state.out.paging_active);
     expect_output_intact(rig.screen(), 45);
     EXPECT_EQ(rig.tail(1), "CoreRouter01(config)#");
 }
@@ -113,7 +113,7 @@ TEST(Paging, SpaceStepEndingOnTheLastElementStillShowsMore) {
 TEST(Paging, AnyOtherKeyEndsPagingWithoutBeingTyped) {
     ConsoleRig rig;
     rig.keys("\nshow 25\nq");
-    EXPECT_FALSE(rig.app.state.paging_active);
+    EXPECT_FALSE(rig.app.state.out.paging_active);
     EXPECT_EQ(rig.tail(2), "line 19\nR1>");
     rig.keys("hello\n");
     EXPECT_EQ(rig.tail(4), "R1>hello\nHello there\nR1>\n");
@@ -123,7 +123,7 @@ TEST(Paging, ArrowKeysEndPagingAndTheNextOutputPagesAsUsual) {
     for (const char* key : {"{Left}", "{Right}", "{Down}", "{Up}", "?"}) {
         ConsoleRig rig;
         rig.keys(std::string("\nshow 25\n") + key);
-        EXPECT_FALSE(rig.app.state.paging_active) << key;
+        EXPECT_FALSE(rig.app.state.out.paging_active) << key;
         EXPECT_EQ(rig.tail(2), "line 19\nR1>") << key;
         rig.keys("show 30\n\n");
         EXPECT_EQ(rig.tail(3), "line 20\n--MORE--\n") << key;
@@ -134,12 +134,12 @@ TEST(Paging, ArrowKeysEndPagingAndTheNextOutputPagesAsUsual) {
 TEST(Paging, UpAfterASpaceStepEndsPagingAndAfterPagingRecalls) {
     ConsoleRig during;
     during.keys("\nshow 65\n {Up}");
-    EXPECT_FALSE(during.app.state.paging_active);
+    EXPECT_FALSE(during.app.state.out.paging_active);
     EXPECT_EQ(during.tail(2), "line 39\nR1>");
 
     ConsoleRig after;
     after.keys("\nhello\nshow 25\n ");
-    ASSERT_FALSE(after.app.state.paging_active);
+    ASSERT_FALSE(after.app.state.out.paging_active);
     after.keys("{Up}");  // the first Up after the repaint is cancelled
     EXPECT_EQ(after.tail(1), "R1>");
     after.keys("{Up}");
@@ -149,7 +149,7 @@ TEST(Paging, UpAfterASpaceStepEndsPagingAndAfterPagingRecalls) {
 TEST(Paging, BackspaceAndCtrlZLeaveTheMarkerAlone) {
     ConsoleRig rig;
     rig.keys("\nshow 25\n{Backspace}{Backspace}");
-    EXPECT_TRUE(rig.app.state.paging_active);
+    EXPECT_TRUE(rig.app.state.out.paging_active);
     EXPECT_EQ(rig.tail(2), "--MORE--\n");
     rig.keys("\n");
     EXPECT_EQ(rig.tail(3), "line 20\n--MORE--\n");
@@ -161,21 +161,21 @@ TEST(Paging, OutputWithBareLineFeedsPagesByLine) {
     SimState& s = rig.app.state;
     rig.services.interpret = [](App& a) {
         a.state.reset_line_results();
-        a.state.cmd_found = a.state.cmd_accepted = true;
-        a.state.output_text = "nill";
-        for (int i = 0; i < 25; ++i) a.state.page_buffer += "line " + std::to_string(i) + "\n";
-        a.state.show_output_pending = a.state.paging_active = true;
+        a.state.line.cmd_found = a.state.line.cmd_accepted = true;
+        a.state.line.output_text = "nill";
+        for (int i = 0; i < 25; ++i) a.state.out.page_buffer += "line " + std::to_string(i) + "\n";
+        a.state.out.show_output_pending = a.state.out.paging_active = true;
     };
     rig.load();
     rig.keys("\nshow\n");
-    EXPECT_TRUE(s.paging_active);
+    EXPECT_TRUE(s.out.paging_active);
     EXPECT_EQ(rig.tail(3), "line 19\n--MORE--\n");
 }
 
 TEST(Paging, ShortOutputNeedsNoPaging) {
     ConsoleRig rig;
     rig.keys("\nshow 3\n");
-    EXPECT_FALSE(rig.app.state.paging_active);
+    EXPECT_FALSE(rig.app.state.out.paging_active);
     EXPECT_EQ(rig.tail(6), "R1>show 3\nline 0\nline 1\nline 2\nR1>\n");
 }
 
@@ -185,7 +185,7 @@ void install_help(ConsoleRig& rig) {
     rig.services.help_list_mode_commands = [](console::Console& c) {
         c.box().append("\r\nlist of supported Commands in this mode:\r\nenable\r\nexit\r\n" + c.prompt());
         c.form().help_list_shown = true;
-        c.state().line_already_written = true;
+        c.state().out.line_already_written = true;
         c.box().send(console::KeyCode::Up);
     };
     rig.services.help_context = [](console::Console& c, std::string& line) {
@@ -196,7 +196,7 @@ void install_help(ConsoleRig& rig) {
         c.form().help_word_count = static_cast<int>(c.form().help_words.size()) - 1;
         c.form().help_next_word = !line.empty() && line.back() == ' ';
         c.form().help_exec_shown = true;
-        c.state().line_already_written = true;
+        c.state().out.line_already_written = true;
         c.box().send(console::KeyCode::Up);
     };
     rig.services.complete_command_line = [](console::Console& c, std::string& line) {
@@ -265,9 +265,9 @@ TEST(Tftp, QuestionStandsAloneAndEnterGoesToItsAnswer) {
     rig.services.tftp_host_answer = [&](App& app, std::string_view text) {
         const std::string_view t = text.substr(0, text.rfind("\r\n"));
         answers.push_back(std::string(t.substr(t.rfind("\r\n") + 2)));
-        app.state.current_prompt = "#";
-        app.state.output_text = "Destination is unknown or destination unreachable";
-        app.state.cmd_found = app.state.cmd_accepted = true;
+        app.state.mode.current_prompt = "#";
+        app.state.line.output_text = "Destination is unknown or destination unreachable";
+        app.state.line.cmd_found = app.state.line.cmd_accepted = true;
     };
     rig.keys("\nenable\ncopy run tftp\n");
     EXPECT_EQ(rig.tail(3), "R1#copy run tftp\nEnter host address:\n");

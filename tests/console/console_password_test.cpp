@@ -14,7 +14,7 @@ TEST(Password, NoneGivesTheUserPrompt) {
     ConsoleRig rig;
     rig.keys("\n");
     EXPECT_EQ(rig.tail(2), "R1>\n");
-    EXPECT_FALSE(rig.app.state.login_password_pending);
+    EXPECT_FALSE(rig.app.state.pw.login_password_pending);
 }
 
 TEST(Password, LoginPasswordIsAskedMaskedAndChecked) {
@@ -39,7 +39,7 @@ TEST(Password, WrongLoginAsksAgain) {
     rig.setting("R1", "lineconsole_pass", "cisco");
     rig.keys("\nCisco\n");
     EXPECT_EQ(rig.tail(4), "password:*****\nwrong Password\npassword:\n");
-    EXPECT_TRUE(rig.app.state.login_password_pending);
+    EXPECT_TRUE(rig.app.state.pw.login_password_pending);
     rig.keys("\n");  // nothing typed: the empty text is compared
     EXPECT_EQ(rig.tail(3), "wrong Password\npassword:\n");
     rig.keys("cisco\n");
@@ -50,7 +50,7 @@ TEST(Password, BackspaceRemovesOneMaskButNeverThePrompt) {
     ConsoleRig rig;
     rig.setting("R1", "lineconsole_pass", "cisco");
     rig.keys("\n{Backspace}");
-    EXPECT_EQ(rig.app.state.typed_password_count, 0);
+    EXPECT_EQ(rig.app.state.pw.typed_password_count, 0);
     EXPECT_EQ(rig.tail(2), "password:\n");
     rig.keys("cisx{Backspace}");
     EXPECT_EQ(rig.tail(2), "password:***\n");
@@ -63,7 +63,7 @@ TEST(Password, QuestionMarkAndXAreHiddenAtThePrompt) {
     rig.setting("R1", "lineconsole_pass", "a?x");
     rig.keys("\n{Ctrl+^}a?x");
     EXPECT_EQ(rig.tail(2), "password:**\n");  // "?" is refused, "x" is a password character
-    EXPECT_EQ(rig.app.state.typed_password[1], "x");
+    EXPECT_EQ(rig.app.state.pw.typed_password[1], "x");
 }
 
 TEST(Password, EnablePasswordIsAskedAfterTheFirstAcceptedLine) {
@@ -73,7 +73,7 @@ TEST(Password, EnablePasswordIsAskedAfterTheFirstAcceptedLine) {
     EXPECT_EQ(rig.tail(3), "R1>\npassword:\n");
     rig.keys("en1\n");
     EXPECT_EQ(rig.tail(3), "password:***\nR1#\n");
-    EXPECT_EQ(rig.app.state.current_prompt, "#");
+    EXPECT_EQ(rig.app.state.mode.current_prompt, "#");
 }
 
 TEST(Password, NotFoundLinesDoNotTakeTheEnablePrompt) {
@@ -97,7 +97,7 @@ TEST(Password, DeviceColumnIsFoundWithoutRegardToCase) {
     ConsoleRig rig;
     rig.setting("R1", "lineconsole_pass", "pw");
     rig.load();
-    rig.app.state.current_device = "r1";
+    rig.app.state.device.current_device = "r1";
     rig.keys("\n");
     EXPECT_EQ(rig.tail(2), "password:\n");
 }

@@ -13,33 +13,33 @@ std::string numbered_lines(int n) {
 void FakeInterpreter::operator()(App& app) {
     SimState& s = app.state;
     s.reset_line_results();
-    lines.push_back(s.command_line);
-    const std::string& l = s.command_line;
-    const std::string p = s.current_prompt;
+    lines.push_back(s.line.command_line);
+    const std::string& l = s.line.command_line;
+    const std::string p = s.mode.current_prompt;
     auto accept = [&](const std::string& next_prompt, const std::string& reply = marker::nothing) {
-        s.cmd_found = s.cmd_accepted = true;
-        s.current_prompt = next_prompt;
-        s.output_text = reply;
+        s.line.cmd_found = s.line.cmd_accepted = true;
+        s.mode.current_prompt = next_prompt;
+        s.line.output_text = reply;
     };
     std::vector<std::string> w = split_blank(l);
     if (l == "enable" && p == ">") return accept("#");
     if ((l == "configure terminal" || l == "conf t") && p == "#")
         return accept("(config)#", "Enter configuration commands, one per line.  End with CNTL/Z.");
     if (l == "interface serial0" && p == "(config)#") {
-        s.current_interface = "serial0";
-        s.config_prefix = "serial0";
+        s.mode.current_interface = "serial0";
+        s.mode.config_prefix = "serial0";
         return accept("(config-if)#", "");
     }
     if (l == "interface bri0" && p == "(config)#") {
-        s.current_interface = "IsdnBri0";
+        s.mode.current_interface = "IsdnBri0";
         return accept("(config-if)#", "");
     }
     if (l == "line console 0" && p == "(config)#") {
-        s.config_prefix = "lineconsole";
+        s.mode.config_prefix = "lineconsole";
         return accept("(config-line)#", "");
     }
     if (l == "router rip" && p == "(config)#") {
-        s.router_protocol = "r";
+        s.mode.router_protocol = "r";
         return accept("(config-router)#", "");
     }
     if (w.size() == 4 && w[0] == "ip" && w[1] == "dhcp" && w[2] == "pool") return accept("(config-dhcp)#", "");
@@ -49,47 +49,47 @@ void FakeInterpreter::operator()(App& app) {
     if (l == "t4") return accept(p, "");
     if (l == "amb") {
         accept(p);
-        s.cmd_ambiguous = true;
+        s.line.cmd_ambiguous = true;
         return;
     }
     if (l == "inc") {
-        s.cmd_found = true;
-        s.cmd_incomplete = true;
+        s.line.cmd_found = true;
+        s.line.cmd_incomplete = true;
         return;
     }
     if (l == "dis") {
-        s.cmd_found = true;
+        s.line.cmd_found = true;
         return;
     }
     if (l == "reload") {
         accept(p);
-        s.last_command_word = "reload";
+        s.line.last_command_word = "reload";
         return;
     }
     auto number = [](const std::string& t) { return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos; };
     if (w.size() == 2 && w[0] == "show" && number(w[1])) {
         int n = std::stoi(w[1]);
         accept(p, "");
-        s.page_buffer = numbered_lines(n);
-        s.show_output_pending = true;
-        s.paging_active = split_lines(s.page_buffer).size() + 1 > 20;  // elements of the split at CR LF
-        s.output_text = marker::nothing;
+        s.out.page_buffer = numbered_lines(n);
+        s.out.show_output_pending = true;
+        s.out.paging_active = split_lines(s.out.page_buffer).size() + 1 > 20;  // elements of the split at CR LF
+        s.line.output_text = marker::nothing;
         return;
     }
     if (w.size() == 3 && w[0] == "router" && (w[1] == "eigrp" || w[1] == "ospf")) {
-        s.command_words[0] = "router";
-        s.command_words[1] = w[1];
-        s.output_text = marker::nothing;
+        s.line.command_words[0] = "router";
+        s.line.command_words[1] = w[1];
+        s.line.output_text = marker::nothing;
         return;
     }
     if (w.size() == 3 && w[0] == "interface" && w[1] == "loopback" && number(w[2]) && p == "(config)#") {
-        s.command_words[0] = "interface";
-        s.command_words[1] = "loopback";
-        s.loopback_number = std::stoi(w[2]);
+        s.line.command_words[0] = "interface";
+        s.line.command_words[1] = "loopback";
+        s.mode.loopback_number = std::stoi(w[2]);
         return accept("(config-if)#", "");
     }
     if (w.size() == 2 && w[0] == "hostname" && p == "(config)#") {
-        s.current_hostname = w[1];
+        s.device.current_hostname = w[1];
         return accept(p, "");
     }
     if (l == "boom") {
@@ -97,21 +97,21 @@ void FakeInterpreter::operator()(App& app) {
         throw DbError(1, "no such column: nothing");
     }
     if (w.size() == 2 && w[0] == "telnet" && w[1] == "R3") {  // R3 has a vty password
-        s.current_device = s.current_hostname = "R3";
-        s.expected_password = "vty";
-        s.expected_password_length = 3;
-        s.typed_password.assign(4, std::string());
-        s.login_password_pending = true;
-        s.telnet_password_prompt = true;
+        s.device.current_device = s.device.current_hostname = "R3";
+        s.pw.expected_password = "vty";
+        s.pw.expected_password_length = 3;
+        s.pw.typed_password.assign(4, std::string());
+        s.pw.login_password_pending = true;
+        s.pw.telnet_password_prompt = true;
         return accept(">", "Trying 10.0.0.3 ... Open");
     }
     if (w.size() == 2 && w[0] == "telnet") {
-        s.current_device = s.current_hostname = w[1];
+        s.device.current_device = s.device.current_hostname = w[1];
         accept(">");
-        ++s.telnet_session_count;
+        ++s.session.telnet_session_count;
         return;
     }
-    s.output_text = marker::nothing;  // Command Not Found
+    s.line.output_text = marker::nothing;  // Command Not Found
 }
 
 ConsoleRig::ConsoleRig(const std::string& mode) {
@@ -124,22 +124,22 @@ ConsoleRig::ConsoleRig(const std::string& mode) {
     for (const char* name : {"hostname", "lineconsole_pass", "enable_password", "secret_password"})
         app.db.exec("INSERT INTO routervariables_def VALUES (?1, 'nill', 'nill', 'nill', 'nill', 'nill', 'nill')",
                     {std::string(name)});
-    app.state.router_sim_mode = mode == "router";
-    app.state.switch_sim_mode = mode == "switch";
+    app.state.session.router_sim_mode = mode == "router";
+    app.state.session.switch_sim_mode = mode == "switch";
 
     services.interpret = [this](App& a) { interp(a); };
     services.reset_default_lab = [this](App& a) {
         ++calls.reset_default_lab;
         SimState& s = a.state;
-        if (s.switch_sim_mode) {
-            s.current_device = s.current_hostname = "2950";
-            s.device_kind = kSwitch;
+        if (s.session.switch_sim_mode) {
+            s.device.current_device = s.device.current_hostname = "2950";
+            s.device.device_kind = kSwitch;
         } else {
-            s.current_device = s.current_hostname = "R1";
-            s.device_kind = kRouter;
+            s.device.current_device = s.device.current_hostname = "R1";
+            s.device.device_kind = kRouter;
         }
-        s.home_device = s.current_device;
-        s.home_hostname = s.current_hostname;
+        s.device.home_device = s.device.current_device;
+        s.device.home_hostname = s.device.current_hostname;
     };
     services.fill_bgp_from_routing = [this](App&) { ++calls.fill_bgp; };
     services.clear_network = [this](App&) { ++calls.clear_network; };

@@ -135,8 +135,8 @@ void ConsoleWindowTest::buttonsFollowTheMode() {
     QFETCH(QString, caption);
     QFETCH(bool, files);
     Rig rig;
-    rig.app.state.router_sim_mode = mode == 1;
-    rig.app.state.switch_sim_mode = mode == 2;
+    rig.app.state.session.router_sim_mode = mode == 1;
+    rig.app.state.session.switch_sim_mode = mode == 2;
     QPointer<FrmRoutSim> w = rig.open();
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(w->cmdOpenExp->isEnabled(), files);
@@ -150,8 +150,8 @@ void ConsoleWindowTest::buttonsFollowTheMode() {
     QVERIFY(w->consoleView()->toPlainText().endsWith("Press \"Enter\" to start"));
     QTest::mouseClick(w->Command4, Qt::LeftButton);
     QVERIFY(w.isNull() || !w->isVisible());
-    QVERIFY(!rig.app.state.router_sim_mode);
-    QVERIFY(!rig.app.state.switch_sim_mode);
+    QVERIFY(!rig.app.state.session.router_sim_mode);
+    QVERIFY(!rig.app.state.session.switch_sim_mode);
     QVERIFY(rig.main.isVisible());
 }
 

@@ -100,9 +100,9 @@ namespace {
 TEST_F(Address, InUseListStartsAgainAfterALoad) {
     interface("R1", "s0");
     ok("ip address 10.1.1.1 255.255.255.252");
-    app.state.used_addresses = {"10.1.1.1", "192.168.5.9", ""};
+    app.state.net.used_addresses = {"10.1.1.1", "192.168.5.9", ""};
     rebuild_lan_tables(app, true);
-    ASSERT_EQ(app.state.used_addresses.size(), 1u);
+    ASSERT_EQ(app.state.net.used_addresses.size(), 1u);
     // The address held in the tables is still refused elsewhere, and given
     // again on its own interface.
     interface("R2", "s0");

@@ -9,8 +9,8 @@ class Executor : public test::IfLab {};
 
 TEST_F(Executor, AddressShutdownAndRemoval) {
     interface("R1", "e0");
-    ASSERT_EQ(app.state.current_prompt, "(config-if)#");
-    ASSERT_EQ(app.state.current_interface, "ethernet0");
+    ASSERT_EQ(app.state.mode.current_prompt, "(config-if)#");
+    ASSERT_EQ(app.state.mode.current_interface, "ethernet0");
     ok("ip address 10.0.0.1 255.255.255.0");
     ok("no shut");
     EXPECT_EQ(view("route_ip", "R1", "ethernet0", "ip"), "10.0.0.1");
@@ -57,7 +57,7 @@ TEST_F(Executor, ReplacedAndRepeatedAddresses) {
     ok("ip address 10.1.1.1 255.255.255.252");
     EXPECT_EQ(view("route_ip", "R2", "serial1", "ip"), "10.1.1.1");
     // An address handed out by a DHCP pool stays refused.
-    app.state.used_addresses = {"192.168.5.9", ""};
+    app.state.net.used_addresses = {"192.168.5.9", ""};
     EXPECT_EQ(type("ip address 192.168.5.9 255.255.255.0"),
               "This address is already assigned to some other device or interface through DHCP pool, choose another address");
 }
@@ -119,10 +119,10 @@ TEST_F(Executor, SerialOnlyCommandsRefusedElsewhere) {
 TEST_F(Executor, LoopbackIsNeverShutDown) {
     on("R1", "(config)#");
     ok("interface loopback 0");
-    ASSERT_EQ(app.state.current_prompt, "(config-if)#");
+    ASSERT_EQ(app.state.mode.current_prompt, "(config-if)#");
     if (int_det("R1", "loopback0", "shutdown") == "<none>") GTEST_SKIP() << "no loopback row";
     ok("no shutdown");
-    EXPECT_EQ(app.state.current_interface, "loopback0");
+    EXPECT_EQ(app.state.mode.current_interface, "loopback0");
     EXPECT_EQ(int_det("R1", "loopback0", "shutdown"), "up");
     ok("shutdown");
     EXPECT_EQ(int_det("R1", "loopback0", "shutdown"), "up");
@@ -152,13 +152,13 @@ TEST_F(Executor, LearnerSession) {
     on("R1", ">");
     ok("en");
     EXPECT_EQ(type("conf t"), "Enter configuration commands, one per line.  End with CNTL/Z.");
-    ASSERT_EQ(app.state.current_prompt, "(config)#");
+    ASSERT_EQ(app.state.mode.current_prompt, "(config)#");
     ok("int e0");
     ok("ip address 10.0.0.1 255.255.255.0");
     ok("no shut");
     EXPECT_EQ(int_det("R1", "ethernet0", "shutdown"), "up");
     ok("int s0");
-    ASSERT_EQ(app.state.current_interface, "serial0");
+    ASSERT_EQ(app.state.mode.current_interface, "serial0");
     ok("clock rate 64000");
     ok("encapsulation frame-relay");
     ok("frame-relay lmi-type ansi");
@@ -176,7 +176,7 @@ TEST_F(Executor, LearnerSession) {
     EXPECT_EQ(view("route_ip", "R1", "serial0", "ip"), "UA");
     ok("exit");
     ok("interface serial0.102 point-to-point");
-    ASSERT_EQ(app.state.current_prompt, "(config-subif)#");
+    ASSERT_EQ(app.state.mode.current_prompt, "(config-subif)#");
     ok("ip address 10.1.1.1 255.255.255.252");
     ok("frame-relay interface-dlci 102");
     EXPECT_EQ(q("SELECT dlci_num FROM frame_map_def WHERE subint_num = '102'"), "102");

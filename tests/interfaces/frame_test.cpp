@@ -46,8 +46,8 @@ TEST_F(Frame, PointToPointSubinterface) {
     ok("encapsulation frame-relay");
     on("R1", "(config)#");
     ok("interface serial0.1 point-to-point");
-    ASSERT_EQ(app.state.current_prompt, "(config-subif)#");
-    ASSERT_EQ(app.state.subinterface_number, "1");
+    ASSERT_EQ(app.state.mode.current_prompt, "(config-subif)#");
+    ASSERT_EQ(app.state.mode.subinterface_number, "1");
     // Entering it again creates nothing more.
     on("R1", "(config)#");
     ok("interface serial0.1 point-to-point");
@@ -101,7 +101,7 @@ TEST_F(Frame, SubinterfaceRefusedOnAnAddressedOrMappedInterface) {
     on("R1", "(config)#");
     EXPECT_EQ(type("interface serial0.1 point-to-point"),
               "Please remove the IP address and manual resolution for the interface to configure subinterface");
-    EXPECT_EQ(app.state.current_prompt, "(config)#");
+    EXPECT_EQ(app.state.mode.current_prompt, "(config)#");
     interface("R1", "s1");
     ok("ip address 10.5.5.1 255.255.255.0");
     on("R1", "(config)#");
@@ -112,7 +112,7 @@ TEST_F(Frame, SubinterfaceRefusedOnAnAddressedOrMappedInterface) {
 TEST_F(Frame, EthernetSubinterfaceKeepsTheWire) {
     on("R1", "(config)#");
     ok("interface ethernet0.10");
-    ASSERT_EQ(app.state.current_prompt, "(config-subif)#");
+    ASSERT_EQ(app.state.mode.current_prompt, "(config-subif)#");
     EXPECT_EQ(view("route_ip", "R1", "ethernet0.10", "next_hop_devname"), "2950");
     EXPECT_EQ(view("route_ip", "R1", "ethernet0.10", "int_status"), "1");
     ok("encapsulation dot1q 10");

@@ -19,7 +19,7 @@ TEST_F(Lan, RouterAddressReachesTheSwitchLan) {
     // The rows that name R1's ethernet0 carry the new address.
     EXPECT_EQ(q("SELECT count(*) FROM sw_riplist WHERE mast_dev = 'R1' AND mast_int = 'ethernet0' AND mast_ip <> '10.0.0.1'"), "0");
     EXPECT_NE(q("SELECT count(*) FROM sw_riplist WHERE mast_dev = 'R1' AND mast_int = 'ethernet0'"), "0");
-    app.state.current_device = "WS1";
+    app.state.device.current_device = "WS1";
     auto routers = switch_attached_routers(app);
     ASSERT_GE(routers.size(), 2u);
     EXPECT_EQ(routers[0], "");

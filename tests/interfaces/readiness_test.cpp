@@ -36,8 +36,8 @@ TEST_F(Readiness, IsdnNeedsAllSix) {
     app.db.exec(R"(INSERT INTO int_det ("index", int_name, ref) SELECT 99, 'IsdnBri0', "index" FROM int_device WHERE dev_name = 'R1')");
     for (auto v : {"route_ip_def", "ospf_ip_def", "eigrp_ip_def"})
         app.db.exec(std::string("INSERT INTO ") + v + " (int_name, ref) SELECT 'IsdnBri0', dev_no FROM rout_dev_def WHERE dev_name = 'R1'");
-    app.state.current_interface = "IsdnBri0";
-    app.state.current_prompt = "(config-if)#";
+    app.state.mode.current_interface = "IsdnBri0";
+    app.state.mode.current_prompt = "(config-if)#";
     app.db.exec("UPDATE int_det SET encap_short = 'ppp', dailer_dest_ip = '10.0.0.2', d_group_num = '1', d_string = '5551234' "
                 "WHERE int_name = 'IsdnBri0'");
     bool have_settings = set_setting(app, "R1", "isdn_switch_type", "basic-5ess") && set_setting(app, "R1", "dlist_type", "PERMIT");
@@ -76,7 +76,7 @@ TEST_F(IsdnTyped, DialerAndSwitchTypeMakeTheLinkReady) {
     EXPECT_EQ(get_setting(app, "R1", "isdn_switch_type"), "basic-5ess");
     EXPECT_EQ(get_setting(app, "R1", "dlist_type"), "permit");
     ok("interface bri 0");
-    ASSERT_EQ(app.state.current_interface, "IsdnBri0");
+    ASSERT_EQ(app.state.mode.current_interface, "IsdnBri0");
     ok("encapsulation ppp");
     ok("dialer map ip 10.0.0.2");
     ok("dialer-group 1");
@@ -93,8 +93,8 @@ TEST_F(IsdnTyped, DialerAndSwitchTypeMakeTheLinkReady) {
 
     on("R1", "(config)#");
     ok("dialer-list 1 protocol ip deny");
-    app.state.current_interface = "IsdnBri0";
-    app.state.current_prompt = "(config-if)#";
+    app.state.mode.current_interface = "IsdnBri0";
+    app.state.mode.current_prompt = "(config-if)#";
     isdn_l2_state_update(app);
     EXPECT_EQ(view("route_ip", "R1", "IsdnBri0", "l2_isdn"), "0");
 }

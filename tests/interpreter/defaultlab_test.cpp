@@ -22,22 +22,22 @@ protected:
         app.db.open((env.root() / "db" / "work.db").string());
         app.state.tables.select_default_lab();
         ASSERT_TRUE(set_default(app));
-        app.state.current_prompt = app.state.device_kind == kHost ? ":" : ">";
-        app.state.config_prefix = "nill";
+        app.state.mode.current_prompt = app.state.device.device_kind == kHost ? ":" : ">";
+        app.state.mode.config_prefix = "nill";
     }
     SimState& type(const std::string& line) {
-        app.state.output_text.clear();
-        app.state.command_line = line;
+        app.state.line.output_text.clear();
+        app.state.line.command_line = line;
         lookup_command_word(app);
         return app.state;
     }
     void on(const std::string& device, const std::string& prompt) {
-        app.state.current_device = device;
-        app.state.current_hostname = get_setting(app, device, "hostname").value_or(device);
-        app.state.device_kind =
+        app.state.device.current_device = device;
+        app.state.device.current_hostname = get_setting(app, device, "hostname").value_or(device);
+        app.state.device.device_kind =
             static_cast<int>(app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1", {device}).value_or(0));
-        app.state.current_prompt = prompt;
-        app.state.config_prefix = "nill";
+        app.state.mode.current_prompt = prompt;
+        app.state.mode.config_prefix = "nill";
     }
     test::TempEnv env;
     App app;
@@ -47,33 +47,33 @@ protected:
 
 TEST_F(DefaultLab, RouterSession) {
     auto& st = app.state;
-    ASSERT_EQ(st.current_device, "R1");
-    ASSERT_EQ(st.device_kind, kRouter);
+    ASSERT_EQ(st.device.current_device, "R1");
+    ASSERT_EQ(st.device.device_kind, kRouter);
     type("en");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.mode.current_prompt, "#");
     type("conf t");
-    EXPECT_EQ(st.current_prompt, "(config)#");
+    EXPECT_EQ(st.mode.current_prompt, "(config)#");
     type("int s0");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.mode.current_interface, "serial0");
     type("interface ethernet 0");
-    EXPECT_EQ(st.current_interface, "ethernet0");
+    EXPECT_EQ(st.mode.current_interface, "ethernet0");
     type("interface serial 4");
-    EXPECT_FALSE(st.cmd_found);
-    st.current_prompt = "(config)#";
+    EXPECT_FALSE(st.line.cmd_found);
+    st.mode.current_prompt = "(config)#";
     type("hostname Lab1");
-    EXPECT_EQ(st.current_hostname, "Lab1");
+    EXPECT_EQ(st.device.current_hostname, "Lab1");
     EXPECT_EQ(get_setting(app, "R1", "hostname"), "Lab1");
     type("hostname R2");
-    EXPECT_EQ(st.output_text, "this host name is already assigned");
+    EXPECT_EQ(st.line.output_text, "this host name is already assigned");
     type("enable secret class1");
     EXPECT_EQ(get_setting(app, "R1", "secret_password"), "class1");
     type("line console 0");
-    EXPECT_EQ(st.current_prompt, "(config-line)#");
+    EXPECT_EQ(st.mode.current_prompt, "(config-line)#");
     type("password c0n");
     EXPECT_EQ(get_setting(app, "R1", "lineconsole_pass"), "c0n");
-    st.current_prompt = "(config)#";  // as the console's exit leaves it
-    st.config_prefix = "nill";
+    st.mode.current_prompt = "(config)#";  // as the console's exit leaves it
+    st.mode.config_prefix = "nill";
     type("banner motd #R1's [lab]#");
     EXPECT_EQ(get_setting(app, "R1", "banner_motd"), "R1's [lab]");
 }
@@ -82,19 +82,19 @@ TEST_F(DefaultLab, SwitchAndHostSessions) {
     auto& st = app.state;
     on("2950", "(config)#");
     type("int fa0/2");
-    EXPECT_EQ(st.config_prefix, "fastethernet0/2");
+    EXPECT_EQ(st.mode.config_prefix, "fastethernet0/2");
     type("switchport mode trunk");
     EXPECT_EQ(get_setting(app, "2950", "FastEthernet0/2_trunk_opmode"), "trunk");
     type("description to WS1's port");
     EXPECT_EQ(get_setting(app, "2950", "description"), "to WS1's port");
-    st.current_prompt = "(config)#";
+    st.mode.current_prompt = "(config)#";
     type("ip default-gateway 10.0.0.1");
     EXPECT_EQ(get_setting(app, "2950", "default_gateway"), "10.0.0.1");
 
     on("WS1", ":");
-    ASSERT_EQ(st.device_kind, kHost);
+    ASSERT_EQ(st.device.device_kind, kHost);
     type("ip address 10.0.0.2 255.0.0.0");
-    EXPECT_TRUE(st.cmd_accepted);
+    EXPECT_TRUE(st.line.cmd_accepted);
     EXPECT_EQ(get_setting(app, "WS1", "Ethernet0_ip_address"), "10.0.0.2");
     EXPECT_EQ(get_setting(app, "WS1", "Ethernet0_dec_mask"), "255.0.0.0");
 }
@@ -104,7 +104,7 @@ TEST_F(DefaultLab, TablesOfTheExecutor) {
     // A loopback interface goes into the interface tables of the current set.
     on("R2", "(config)#");
     type("interface loopback 3");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
     EXPECT_EQ(get_setting(app, "R2", "loopback_int"), "enable");
     for (const char* t : {"int_det", "route_ip_def", "ospf_ip_def", "eigrp_ip_def", "IPV_Info"})
         EXPECT_EQ(app.db.scalar_int(std::string("SELECT count(*) FROM ") + t + " WHERE int_name = 'loopback3'"), 1) << t;
@@ -112,7 +112,7 @@ TEST_F(DefaultLab, TablesOfTheExecutor) {
     on("2950", "(config)#");
     type("int fa0/4");
     type("switchport access vlan 30");
-    EXPECT_EQ(st.output_text, "This Vlan number doesn't exist,so you cant assign this no. to a port");
+    EXPECT_EQ(st.line.output_text, "This Vlan number doesn't exist,so you cant assign this no. to a port");
     auto ref = app.db.scalar_int("SELECT dev_no FROM rout_dev_def WHERE dev_name = '2950'");
     ASSERT_TRUE(ref);
     app.db.exec("INSERT INTO vlan_info (vlan_num, vlan_name, ref_dev) VALUES (30, 'lab', ?1)", {*ref});
@@ -132,15 +132,15 @@ TEST_F(DefaultLab, DoShowReachesTheShowCommands) {
     type("en");
     type("conf t");
     type("int s1");
-    ASSERT_EQ(st.current_prompt, "(config-if)#");
+    ASSERT_EQ(st.mode.current_prompt, "(config-if)#");
     type("do sh ver");
-    EXPECT_TRUE(st.show_output_pending);
-    EXPECT_FALSE(st.page_buffer.empty());
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    EXPECT_EQ(st.current_interface, "serial1");
-    st.page_buffer.clear();
-    st.show_output_pending = false;
+    EXPECT_TRUE(st.out.show_output_pending);
+    EXPECT_FALSE(st.out.page_buffer.empty());
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.mode.current_interface, "serial1");
+    st.out.page_buffer.clear();
+    st.out.show_output_pending = false;
     type("do show clock");
-    EXPECT_TRUE(st.show_output_pending);
-    EXPECT_FALSE(st.page_buffer.empty());
+    EXPECT_TRUE(st.out.show_output_pending);
+    EXPECT_FALSE(st.out.page_buffer.empty());
 }

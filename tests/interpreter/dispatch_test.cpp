@@ -217,16 +217,16 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         record_all(lab.app.hooks.handlers, calls);
         set_setting(lab.app, "R2", "telnetsession_id", "3");
         lab.on(c.device, c.kind, c.prompt);
-        st.current_interface = c.iface;
-        st.router_protocol = c.protocol;
-        st.subinterface_number = "1";
+        st.mode.current_interface = c.iface;
+        st.mode.router_protocol = c.protocol;
+        st.mode.subinterface_number = "1";
         lab.type(c.line);
         std::string expected = c.call;
         std::string got = calls.empty() ? std::string() : calls.front();
         EXPECT_EQ(got, expected) << c.prompt << " " << c.line;
         EXPECT_LE(calls.size(), 1u) << c.line;
-        EXPECT_EQ(st.current_prompt, c.prompt_after) << c.line;
-        EXPECT_TRUE(st.cmd_found && !st.cmd_incomplete && !st.cmd_ambiguous) << c.line << " -> " << lab.answer();
+        EXPECT_EQ(st.mode.current_prompt, c.prompt_after) << c.line;
+        EXPECT_TRUE(st.line.cmd_found && !st.line.cmd_incomplete && !st.line.cmd_ambiguous) << c.line << " -> " << lab.answer();
     }
 }
 
@@ -236,28 +236,28 @@ TEST(Dispatch, ClassWordAndReplies) {
     std::vector<std::string> calls;
     record_all(lab.app.hooks.handlers, calls);
     lab.on("R1", kRouter, "#");
-    st.current_dev_cat = "2501";
+    st.device.current_dev_cat = "2501";
     lab.type("show clock");
-    EXPECT_EQ(st.current_dev_cat, "2501");
+    EXPECT_EQ(st.device.current_dev_cat, "2501");
     lab.type("copy run start");
-    EXPECT_EQ(st.current_dev_cat, "Router");
+    EXPECT_EQ(st.device.current_dev_cat, "Router");
 
     // The stub handler's refusal becomes the reply.
     lab.on("R1", kRouter, "(config-router)#");
-    st.router_protocol = "o";
+    st.mode.router_protocol = "o";
     lab.type("area 0 stub");
     EXPECT_EQ(lab.answer(), "Backbone area(Area 0) cannot be set as stub type");
 
     // Network statements with the wrong number of words for the protocol.
     lab.type("network 10.0.0.0");
     EXPECT_EQ(lab.answer(), "Command Not Found");
-    st.router_protocol = "r";
+    st.mode.router_protocol = "r";
     lab.type("network 10.0.0.0 0.0.0.255 area 0");
     EXPECT_EQ(lab.answer(), "Command Not Found");
 
     // Frame relay only on serial interfaces.
     lab.on("R1", kRouter, "(config-if)#");
-    st.current_interface = "ethernet0";
+    st.mode.current_interface = "ethernet0";
     lab.type("frame-relay map ip 10.0.0.2 102");
     EXPECT_EQ(lab.answer(), "Command Not Found");
 
@@ -269,11 +269,11 @@ TEST(Dispatch, ClassWordAndReplies) {
 
     // vlan database on a VTP server switch counts the revision each time.
     lab.on("2950", kSwitch, "#");
-    int before = st.vtp_config_revision;
+    int before = st.mode.vtp_config_revision;
     lab.type("vlan database");
-    st.current_prompt = "#";
+    st.mode.current_prompt = "#";
     lab.type("vlan database");
-    EXPECT_EQ(st.vtp_config_revision, before + 2);
+    EXPECT_EQ(st.mode.vtp_config_revision, before + 2);
 }
 
 TEST(Dispatch, PingIpv6Replies) {
@@ -312,14 +312,14 @@ TEST(Dispatch, Subinterfaces) {
     lab.type("interface serial 0.1 point-to-point");
     EXPECT_EQ(lab.answer(),
               "Please remove the IP address and manual resolution for the interface to configure subinterface");
-    EXPECT_EQ(st.current_prompt, "(config)#");
-    EXPECT_EQ(st.current_interface, "");
-    EXPECT_EQ(st.config_prefix, "nill");
+    EXPECT_EQ(st.mode.current_prompt, "(config)#");
+    EXPECT_EQ(st.mode.current_interface, "");
+    EXPECT_EQ(st.mode.config_prefix, "nill");
     has_address = false;
     lab.type("interface serial 0.1 point-to-point");
-    EXPECT_EQ(st.current_prompt, "(config-subif)#");
-    EXPECT_EQ(st.config_prefix, "serial0");
-    EXPECT_EQ(st.subinterface_number, "1");
+    EXPECT_EQ(st.mode.current_prompt, "(config-subif)#");
+    EXPECT_EQ(st.mode.config_prefix, "serial0");
+    EXPECT_EQ(st.mode.subinterface_number, "1");
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "cmd_create_subinterface");
     // An address on a subinterface that is in use elsewhere.

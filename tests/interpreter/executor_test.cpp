@@ -41,7 +41,7 @@ TEST(Executor, SettingsOfGlobalAndLineCommands) {
         lab.on(c.device, c.kind, c.prompt);
         for (const char* line : c.lines) {
             lab.type(line);
-            EXPECT_TRUE(lab.app.state.cmd_accepted) << line << ": " << lab.answer();
+            EXPECT_TRUE(lab.app.state.line.cmd_accepted) << line << ": " << lab.answer();
         }
         EXPECT_EQ(lab.setting(c.device, c.setting), c.value) << c.lines.back();
     }
@@ -89,13 +89,13 @@ TEST(Executor, InterfaceRangeMembers) {
     auto& st = lab.app.state;
     lab.app.db.exec("INSERT INTO vlan_info VALUES (20, 'lab', 3)");
     lab.app.hooks.handlers.cmd_interface_range = [](App& app) {
-        app.state.range_first = 3;
-        app.state.range_last = 4;
-        for (int i = 3; i <= 4; ++i) app.state.range_interfaces[i] = "fastethernet0/" + std::to_string(i);
+        app.state.mode.range_first = 3;
+        app.state.mode.range_last = 4;
+        for (int i = 3; i <= 4; ++i) app.state.mode.range_interfaces[i] = "fastethernet0/" + std::to_string(i);
     };
     lab.on("2950", kSwitch, "(config)#");
     lab.type("interface range fastethernet 0/3 - 4");
-    ASSERT_EQ(st.current_prompt, "(config-if-range)#");
+    ASSERT_EQ(st.mode.current_prompt, "(config-if-range)#");
     lab.type("switchport mode trunk");
     for (const char* p : {"0/3", "0/4"}) {
         EXPECT_EQ(lab.setting("2950", std::string("FastEthernet") + p + "_trunk_opmode"), "trunk");
@@ -110,9 +110,9 @@ TEST(Executor, InterfaceRangeMembers) {
     EXPECT_EQ(lab.setting("2950", "FastEthernet0/3_vlan"), "1");
     EXPECT_EQ(lab.setting("2950", "FastEthernet0/3_trunk_opmode"), "access");
     // Leaving the range mode forgets the members.
-    st.current_prompt = "(config)#";
+    st.mode.current_prompt = "(config)#";
     lab.type("no ip domain-lookup");
-    EXPECT_EQ(st.range_interfaces[3], "nill");
+    EXPECT_EQ(st.mode.range_interfaces[3], "nill");
 }
 
 TEST(Executor, DisconnectClearsTheSessionWhereverItIs) {
@@ -121,7 +121,7 @@ TEST(Executor, DisconnectClearsTheSessionWhereverItIs) {
     set_setting(lab.app, "2950", "telnetsession_id", "1");
     lab.on("R1", kRouter, "#");
     lab.type("disconnect 2");
-    EXPECT_TRUE(lab.app.state.cmd_accepted);
+    EXPECT_TRUE(lab.app.state.line.cmd_accepted);
     EXPECT_EQ(lab.setting("R2", "telnetsession_id"), "nill");
     EXPECT_EQ(lab.setting("2950", "telnetsession_id"), "1");
     lab.type("disconnect 5");
@@ -132,13 +132,13 @@ TEST(Executor, LoopbackInterfaceIsCreatedOnce) {
     Lab lab;
     lab.on("R1", kRouter, "(config)#");
     lab.type("interface loopback 1");
-    EXPECT_EQ(lab.app.state.current_prompt, "(config-if)#");
+    EXPECT_EQ(lab.app.state.mode.current_prompt, "(config-if)#");
     EXPECT_EQ(lab.setting("R1", "loopback_int"), "enable");
     auto count = [&](const char* table) {
         return *lab.app.db.scalar_int(std::string("SELECT count(*) FROM ") + table + " WHERE int_name = 'loopback1' AND ref = 1");
     };
     for (const char* t : {"int_det", "route_ip_def", "ospf_ip_def", "eigrp_ip_def", "IPV_Info"}) EXPECT_EQ(count(t), 1) << t;
-    lab.app.state.current_prompt = "(config)#";
+    lab.app.state.mode.current_prompt = "(config)#";
     lab.type("interface loopback 2");
     EXPECT_EQ(*lab.app.db.scalar_int("SELECT count(*) FROM int_det WHERE int_name LIKE 'loopback%'"), 1);
     // A device without interface rows gets none.

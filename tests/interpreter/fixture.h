@@ -77,17 +77,17 @@ public:
     // Puts the console on a device in a mode.
     void on(const std::string& device, int kind, const std::string& prompt) {
         auto& st = app.state;
-        st.current_device = device;
-        st.current_hostname = get_setting(app, device, "hostname").value_or(device);
-        st.device_kind = kind;
-        st.current_prompt = prompt;
-        st.config_prefix = "nill";
+        st.device.current_device = device;
+        st.device.current_hostname = get_setting(app, device, "hostname").value_or(device);
+        st.device.device_kind = kind;
+        st.mode.current_prompt = prompt;
+        st.mode.config_prefix = "nill";
     }
 
     // Types a line as the console hands it over.
     SimState& type(const std::string& line) {
-        app.state.output_text.clear();
-        app.state.command_line = line;
+        app.state.line.output_text.clear();
+        app.state.line.command_line = line;
         lookup_command_word(app);
         return app.state;
     }
@@ -96,11 +96,11 @@ public:
     // or the reply text.
     std::string answer() const {
         const auto& st = app.state;
-        if (!st.cmd_found) return "Command Not Found";
-        if (st.cmd_ambiguous) return "ambigious command";
-        if (st.cmd_incomplete) return "incomplete command";
-        if (!st.cmd_accepted) return "command is disabled";
-        return st.output_text;
+        if (!st.line.cmd_found) return "Command Not Found";
+        if (st.line.cmd_ambiguous) return "ambigious command";
+        if (st.line.cmd_incomplete) return "incomplete command";
+        if (!st.line.cmd_accepted) return "command is disabled";
+        return st.line.output_text;
     }
 
     std::string setting(const std::string& device, const std::string& name) {

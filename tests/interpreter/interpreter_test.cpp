@@ -12,27 +12,27 @@ TEST(Interpreter, ModesAndPromptsOfARouter) {
     Lab lab;
     auto& st = lab.app.state;
     lab.type("en");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.mode.current_prompt, "#");
     EXPECT_EQ(lab.answer(), "nill");
     lab.type("conf t");
-    EXPECT_EQ(st.current_prompt, "(config)#");
+    EXPECT_EQ(st.mode.current_prompt, "(config)#");
     EXPECT_EQ(lab.answer(), "Enter configuration commands, one per line.  End with CNTL/Z.");
     lab.type("int s0");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    EXPECT_EQ(st.current_interface, "serial0");
-    EXPECT_EQ(st.command_words[0], "interface");
-    EXPECT_EQ(st.command_words[1], "serial");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.mode.current_interface, "serial0");
+    EXPECT_EQ(st.line.command_words[0], "interface");
+    EXPECT_EQ(st.line.command_words[1], "serial");
     lab.type("no shut");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    EXPECT_TRUE(st.cmd_accepted);
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    EXPECT_TRUE(st.line.cmd_accepted);
     // The console serves exit and end; the tree takes the learner on from there.
-    st.current_prompt = "(config)#";
+    st.mode.current_prompt = "(config)#";
     lab.type("interface serial 1");
-    EXPECT_EQ(st.current_interface, "serial1");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    st.current_prompt = "#";
+    EXPECT_EQ(st.mode.current_interface, "serial1");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    st.mode.current_prompt = "#";
     lab.type("disable");
-    EXPECT_EQ(st.current_prompt, ">");
+    EXPECT_EQ(st.mode.current_prompt, ">");
 }
 
 // The console serves exit and end typed in full; abbreviations reach the tree
@@ -57,7 +57,7 @@ TEST(Interpreter, AbbreviatedExitAndEnd) {
         Lab lab;
         lab.on(c.device, c.kind, c.prompt);
         lab.type(c.line);
-        EXPECT_EQ(lab.app.state.current_prompt, c.after) << c.prompt << " " << c.line;
+        EXPECT_EQ(lab.app.state.mode.current_prompt, c.after) << c.prompt << " " << c.line;
         EXPECT_EQ(lab.answer(), c.reply) << c.prompt << " " << c.line;
     }
 }
@@ -65,33 +65,33 @@ TEST(Interpreter, AbbreviatedExitAndEnd) {
 TEST(Interpreter, HostnameChangesThePromptAtOnce) {
     Lab lab;
     auto& st = lab.app.state;
-    st.current_prompt = "(config)#";
+    st.mode.current_prompt = "(config)#";
     lab.type("hostname Lab1");
-    EXPECT_EQ(st.current_hostname, "Lab1");
+    EXPECT_EQ(st.device.current_hostname, "Lab1");
     EXPECT_EQ(lab.setting("R1", "hostname"), "Lab1");
-    EXPECT_EQ(st.current_prompt, "(config)#");
+    EXPECT_EQ(st.mode.current_prompt, "(config)#");
     // Another device's name, or the name it has, is refused and nothing is written.
     lab.type("hostname R2");
     EXPECT_EQ(lab.answer(), "this host name is already assigned");
     EXPECT_EQ(lab.setting("R1", "hostname"), "Lab1");
-    EXPECT_EQ(st.current_hostname, "Lab1");
+    EXPECT_EQ(st.device.current_hostname, "Lab1");
     lab.type("hostname Lab1");
     EXPECT_EQ(lab.answer(), "this host name is already assigned");
     // The device's default name is no device's name any more: it may come back.
     lab.type("hostname R1");
-    EXPECT_EQ(st.current_hostname, "R1");
+    EXPECT_EQ(st.device.current_hostname, "R1");
 }
 
 TEST(Interpreter, LetterCaseIsIgnored) {
     Lab lab;
     auto& st = lab.app.state;
     lab.type("EN");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.mode.current_prompt, "#");
     lab.type("CoNf T");
-    EXPECT_EQ(st.current_prompt, "(config)#");
+    EXPECT_EQ(st.mode.current_prompt, "(config)#");
     lab.type("INTERFACE SERIAL 0");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    EXPECT_EQ(st.command_words[1], "serial");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.line.command_words[1], "serial");
 }
 
 TEST(Interpreter, UnknownAmbiguousAndIncompleteLinesChangeNothing) {
@@ -118,10 +118,10 @@ TEST(Interpreter, UnknownAmbiguousAndIncompleteLinesChangeNothing) {
         Lab lab;
         auto& st = lab.app.state;
         lab.on("R1", kRouter, c.prompt);
-        st.current_interface = "serial1";
+        st.mode.current_interface = "serial1";
         lab.type(c.line);
         EXPECT_EQ(lab.answer(), c.answer) << c.prompt << " " << c.line;
-        EXPECT_EQ(st.current_prompt, c.prompt) << c.line;
+        EXPECT_EQ(st.mode.current_prompt, c.prompt) << c.line;
         EXPECT_EQ(lab.setting("R1", "hostname"), "R1");
     }
 }
@@ -131,18 +131,18 @@ TEST(Interpreter, AttachedInterfaceNumbers) {
     auto& st = lab.app.state;
     lab.on("R2", kRouter, "(config)#");
     lab.type("int e0");
-    EXPECT_EQ(st.current_interface, "ethernet0");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    st.current_prompt = "(config)#";
+    EXPECT_EQ(st.mode.current_interface, "ethernet0");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    st.mode.current_prompt = "(config)#";
     lab.type("interface serial 1/0");  // slotted form
-    EXPECT_EQ(st.current_interface, "WAN Slot 1/serial0");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    st.current_prompt = "(config)#";
+    EXPECT_EQ(st.mode.current_interface, "WAN Slot 1/serial0");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    st.mode.current_prompt = "(config)#";
     lab.type("int bri0");
-    EXPECT_EQ(st.current_interface, "IsdnBri0");
-    EXPECT_EQ(st.command_words[1], "IsdnBri");
+    EXPECT_EQ(st.mode.current_interface, "IsdnBri0");
+    EXPECT_EQ(st.line.command_words[1], "IsdnBri");
     // Letters that begin no interface keyword stay one word.
-    st.current_prompt = "(config)#";
+    st.mode.current_prompt = "(config)#";
     lab.type("int x0");
     EXPECT_EQ(lab.answer(), "Command Not Found");
 }
@@ -154,40 +154,40 @@ TEST(Interpreter, DoRunsExecCommandsAndKeepsTheMode) {
     int writes = 0;
     lab.app.hooks.handlers.show_commands = [&](App& app, const std::string& text) {
         shows.push_back(text);
-        app.state.current_interface = "ethernet0";  // a show may point elsewhere
+        app.state.mode.current_interface = "ethernet0";  // a show may point elsewhere
     };
     lab.app.hooks.handlers.cmd_write_memory = [&](App&) { ++writes; };
     lab.on("R1", kRouter, "(config)#");
     lab.type("int s1");
-    ASSERT_EQ(st.current_prompt, "(config-if)#");
+    ASSERT_EQ(st.mode.current_prompt, "(config-if)#");
 
     lab.type("do show ip route");
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0], "show Router ip route");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    EXPECT_EQ(st.current_interface, "serial1");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.mode.current_interface, "serial1");
 
     lab.type("do wr mem");
     EXPECT_EQ(writes, 1);
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
-    EXPECT_EQ(st.current_interface, "serial1");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.mode.current_interface, "serial1");
 
     // A do line refused after an interface word keeps the interface.
     lab.type("do show interfaces serial 0 x");
     EXPECT_EQ(lab.answer(), "Command Not Found");
-    EXPECT_EQ(st.current_interface, "serial1");
+    EXPECT_EQ(st.mode.current_interface, "serial1");
 
     // The modes refuse entering configuration again; the mode stays.
     lab.type("do configure terminal");
     EXPECT_EQ(lab.answer(), "This particular command is disabled at this level");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
     lab.type("do vlan database");
     EXPECT_EQ(lab.answer(), "This particular command is disabled at this level");
 
     // "DO" is no do prefix, and in "#" "do" is an ordinary (unknown) word.
     lab.type("DO show ip route");
     EXPECT_EQ(lab.answer(), "Command Not Found");
-    st.current_prompt = "#";
+    st.mode.current_prompt = "#";
     lab.type("do show ip route");
     EXPECT_EQ(lab.answer(), "Command Not Found");
     EXPECT_EQ(shows.size(), 1u);
@@ -195,10 +195,10 @@ TEST(Interpreter, DoRunsExecCommandsAndKeepsTheMode) {
     // A switch port mode keeps its setting prefix across a do line.
     lab.on("2950", kSwitch, "(config)#");
     lab.type("interface fastethernet 0/5");
-    ASSERT_EQ(st.config_prefix, "fastethernet0/5");
+    ASSERT_EQ(st.mode.config_prefix, "fastethernet0/5");
     lab.type("do show running-config");
     EXPECT_EQ(shows.back(), "show Switch running-config");
-    EXPECT_EQ(st.config_prefix, "fastethernet0/5");
+    EXPECT_EQ(st.mode.config_prefix, "fastethernet0/5");
     lab.type("shutdown");
     EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_shutdown"), "down");
 }
@@ -210,10 +210,10 @@ TEST(Interpreter, DoWithOneWordAndAmbiguousFirstWord) {
     // Several exec commands begin with "c": only that word is looked up at "#".
     lab.type("do c ip");
     EXPECT_EQ(lab.answer(), "ambigious command");
-    EXPECT_EQ(st.current_prompt, "(config)#");
+    EXPECT_EQ(st.mode.current_prompt, "(config)#");
     // A one-word exec command leaves the mode of its "#" row.
     lab.type("do disable");
-    EXPECT_EQ(st.current_prompt, ">");
+    EXPECT_EQ(st.mode.current_prompt, ">");
 }
 
 TEST(Interpreter, TypedTextIsLookedUpSafelyAndStoredAsTyped) {
@@ -223,17 +223,17 @@ TEST(Interpreter, TypedTextIsLookedUpSafelyAndStoredAsTyped) {
         lab.on("R1", kRouter, "#");
         lab.type(line);
         EXPECT_EQ(lab.answer(), "Command Not Found") << line;
-        EXPECT_EQ(st.current_prompt, "#") << line;
+        EXPECT_EQ(st.mode.current_prompt, "#") << line;
     }
     lab.on("R1", kRouter, "(config)#");
     lab.type("banner motd #R1's [lab] 100%_ready# trailing");
     EXPECT_EQ(lab.setting("R1", "banner_motd"), "R1's [lab] 100%_ready");
-    EXPECT_EQ(st.command_line, "banner motd #R1's [lab] 100%_ready# trailing");
+    EXPECT_EQ(st.line.command_line, "banner motd #R1's [lab] 100%_ready# trailing");
 
     lab.on("2950", kSwitch, "(config)#");
     lab.type("int fa0/5");
     lab.type("description R1's [uplink] to 50%_core");
-    EXPECT_TRUE(st.cmd_accepted);
+    EXPECT_TRUE(st.line.cmd_accepted);
     EXPECT_EQ(lab.setting("2950", "description"), "R1's [uplink] to 50%_core");
 }
 
@@ -245,7 +245,7 @@ TEST(Interpreter, OptionalWordsEndCmdAndDisabledCommands) {
     // "switchport port-security" alone ends on its end_cmd row, whose executor runs.
     lab.type("switchport port-security");
     EXPECT_EQ(lab.answer(), "");
-    EXPECT_FALSE(st.cmd_incomplete);
+    EXPECT_FALSE(st.line.cmd_incomplete);
     EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_security"), "enable");
     lab.type("switchport port-security maximum 5");
     EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_secmax"), "5");
@@ -262,7 +262,7 @@ TEST(Interpreter, ReplyTextsAndLastCommandWord) {
     auto& st = lab.app.state;
     lab.on("R1", kRouter, "#");
     lab.type("reload");
-    EXPECT_EQ(st.last_command_word, "reload");
+    EXPECT_EQ(st.line.last_command_word, "reload");
     EXPECT_EQ(lab.answer(), "nill");
     // A multi-word command without reply leaves the reply empty.
     lab.type("clear arp-cache");
@@ -276,7 +276,7 @@ TEST(Interpreter, InterfaceModeGoesToTheInterfaceExecutorOnRoutersOnly) {
     lab.app.hooks.handlers.interface_cmd_apply = [&](App& app, const std::vector<std::string>& cols, const std::string& text) {
         std::string c = text + "|";
         for (auto& x : cols) c += x + ",";
-        c += "|" + app.state.arg_values[0] + "," + app.state.arg_values[1];
+        c += "|" + app.state.line.arg_values[0] + "," + app.state.line.arg_values[1];
         calls.push_back(c);
     };
     lab.on("R1", kRouter, "(config)#");
@@ -290,7 +290,7 @@ TEST(Interpreter, InterfaceModeGoesToTheInterfaceExecutorOnRoutersOnly) {
     // A switch's interface vlan 1 writes its management settings itself.
     lab.on("2950", kSwitch, "(config)#");
     lab.type("interface vlan 1");
-    EXPECT_EQ(st.config_prefix, "vlan1");
+    EXPECT_EQ(st.mode.config_prefix, "vlan1");
     lab.type("ip address 10.0.0.5 255.0.0.0");
     EXPECT_EQ(lab.setting("2950", "FastEthernet1_ip_address"), "10.0.0.5");
     EXPECT_EQ(lab.setting("2950", "FastEthernet1_dec_mask"), "255.0.0.0");
@@ -408,10 +408,10 @@ TEST(Interpreter, LabLinesAreAccepted) {
         Lab lab;
         lab.app.db.exec("INSERT INTO vlan_info VALUES (1, 'default', 3)");
         lab.on(c.device, c.kind, c.prompt);
-        lab.app.state.current_interface = "serial0";
+        lab.app.state.mode.current_interface = "serial0";
         lab.type(c.line);
         const auto& st = lab.app.state;
-        EXPECT_TRUE(st.cmd_found && st.cmd_accepted && !st.cmd_incomplete && !st.cmd_ambiguous)
+        EXPECT_TRUE(st.line.cmd_found && st.line.cmd_accepted && !st.line.cmd_incomplete && !st.line.cmd_ambiguous)
             << c.prompt << " " << c.line << " -> " << lab.answer();
     }
 }

@@ -100,8 +100,8 @@ TEST(Placeholders, RulesAcceptRefuseAndRecord) {
         Lab lab(all_rules_tree());
         bool got = eval_placeholder(lab.app, c.placeholder, c.word);
         EXPECT_EQ(got, c.accepted) << c.placeholder << " " << c.word;
-        EXPECT_EQ(lab.app.state.arg_values[0], c.recorded) << c.placeholder << " " << c.word;
-        EXPECT_EQ(lab.app.state.arg_count, c.recorded[0] ? 1 : 0) << c.placeholder << " " << c.word;
+        EXPECT_EQ(lab.app.state.line.arg_values[0], c.recorded) << c.placeholder << " " << c.word;
+        EXPECT_EQ(lab.app.state.line.arg_count, c.recorded[0] ? 1 : 0) << c.placeholder << " " << c.word;
     }
 }
 
@@ -119,52 +119,52 @@ TEST(Placeholders, ValuesFillSlotsInTypedOrder) {
     EXPECT_TRUE(eval_placeholder(lab.app, "<A.B.C.D>", "255.0.0.0"));
     EXPECT_TRUE(eval_placeholder(lab.app, "<VLAN_NUM>", "7"));
     EXPECT_TRUE(eval_placeholder(lab.app, "<Cost>", "5"));  // checked, not kept
-    EXPECT_EQ(st.arg_count, 3);
-    EXPECT_EQ(st.arg_values[0], "10.0.0.1");
-    EXPECT_EQ(st.arg_values[1], "255.0.0.0");
-    EXPECT_EQ(st.arg_values[2], "7");
+    EXPECT_EQ(st.line.arg_count, 3);
+    EXPECT_EQ(st.line.arg_values[0], "10.0.0.1");
+    EXPECT_EQ(st.line.arg_values[1], "255.0.0.0");
+    EXPECT_EQ(st.line.arg_values[2], "7");
     for (int i = 0; i < 6; ++i) eval_placeholder(lab.app, "<VLAN_NUM>", std::to_string(i + 10));
-    EXPECT_EQ(st.arg_count, 7);  // an eighth value is not kept
-    EXPECT_EQ(st.arg_values[6], "13");
+    EXPECT_EQ(st.line.arg_count, 7);  // an eighth value is not kept
+    EXPECT_EQ(st.line.arg_values[6], "13");
     // A new line starts with empty slots.
     lab.type("en");
-    for (const auto& v : st.arg_values) EXPECT_EQ(v, "");
+    for (const auto& v : st.line.arg_values) EXPECT_EQ(v, "");
 }
 
 TEST(Placeholders, RulesThatSetVariables) {
     Lab lab(all_rules_tree());
     auto& st = lab.app.state;
     EXPECT_TRUE(eval_placeholder(lab.app, "<ipv6>", "IPv6"));
-    EXPECT_EQ(st.ipv6_keyword, "IPv6");
-    st.command_words[0] = "router";
-    st.command_words[1] = "bgp";
+    EXPECT_EQ(st.mode.ipv6_keyword, "IPv6");
+    st.line.command_words[0] = "router";
+    st.line.command_words[1] = "bgp";
     EXPECT_TRUE(eval_placeholder(lab.app, "<AUT_SYSNUM>", "64000"));
-    EXPECT_EQ(st.bgp_as_number, 64000);
+    EXPECT_EQ(st.mode.bgp_as_number, 64000);
     EXPECT_FALSE(eval_placeholder(lab.app, "<AUT_SYSNUM>", "64512"));
-    st.command_words[0] = "route-map";
+    st.line.command_words[0] = "route-map";
     EXPECT_TRUE(eval_placeholder(lab.app, "<map-tag>", "EDGE"));
-    EXPECT_EQ(st.route_map_name, "EDGE");
+    EXPECT_EQ(st.mode.route_map_name, "EDGE");
 
-    st.command_line = "banner motd #Lab R1 ready# now";
+    st.line.command_line = "banner motd #Lab R1 ready# now";
     EXPECT_TRUE(eval_placeholder(lab.app, "<BANNER>", "#Lab"));
-    EXPECT_EQ(st.arg_values[0], "Lab R1 ready");
-    st.command_line = "banner motd #no end";
+    EXPECT_EQ(st.line.arg_values[0], "Lab R1 ready");
+    st.line.command_line = "banner motd #no end";
     EXPECT_FALSE(eval_placeholder(lab.app, "<BANNER>", "#no"));
-    st.command_line = "description uplink to R2";
+    st.line.command_line = "description uplink to R2";
     EXPECT_TRUE(eval_placeholder(lab.app, "<LINE>", "uplink"));
-    EXPECT_EQ(st.arg_values[1], "uplink to R2");
+    EXPECT_EQ(st.line.arg_values[1], "uplink to R2");
 
     // IPv6 forms: the prefix check's answer is kept, an empty one refuses.
     lab.app.hooks.handlers.check_ipv6_prefix = [](App&, const std::string& a, const std::string& l) {
         return l == "64" ? a + "/full" : std::string();
     };
     EXPECT_TRUE(eval_placeholder(lab.app, "<ipv6-prefix/prefixlength>", "2001::1/64"));
-    EXPECT_EQ(st.ipv6_prefix_arg, "2001::1/full");
+    EXPECT_EQ(st.mode.ipv6_prefix_arg, "2001::1/full");
     EXPECT_FALSE(eval_placeholder(lab.app, "<ipv6-prefix/prefixlength>", "2001::1/200"));
-    EXPECT_EQ(st.ipv6_prefix_arg, "");
-    st.ipv6_prefix_arg = "kept";
+    EXPECT_EQ(st.mode.ipv6_prefix_arg, "");
+    st.mode.ipv6_prefix_arg = "kept";
     EXPECT_FALSE(eval_placeholder(lab.app, "<ipv6-prefix/prefixlength>", "2001::1"));
-    EXPECT_EQ(st.ipv6_prefix_arg, "kept");
+    EXPECT_EQ(st.mode.ipv6_prefix_arg, "kept");
 }
 
 TEST(Placeholders, SettingsOfTheDevice) {
@@ -183,14 +183,14 @@ TEST(Placeholders, SwitchPorts) {
     auto& st = lab.app.state;
     int stp_rows = 0;
     lab.app.hooks.handlers.stp_add_port = [&](App&) { ++stp_rows; };
-    st.command_words[0] = "interface";
-    st.command_words[1] = "fastethernet";
+    st.line.command_words[0] = "interface";
+    st.line.command_words[1] = "fastethernet";
     EXPECT_TRUE(eval_placeholder(lab.app, "<PNUM>", "0/12"));
-    EXPECT_EQ(st.current_interface, "fastethernet0/12");
+    EXPECT_EQ(st.mode.current_interface, "fastethernet0/12");
     EXPECT_TRUE(eval_placeholder(lab.app, "<PNUM>", "0/12"));
     EXPECT_EQ(stp_rows, 2);
     for (const char* w : {"0/13", "0/0", "1/1", "0/1/2", "x"}) EXPECT_FALSE(eval_placeholder(lab.app, "<PNUM>", w)) << w;
-    st.command_words[0] = "show";
+    st.line.command_words[0] = "show";
     EXPECT_TRUE(eval_placeholder(lab.app, "<PNUM>", "0/1"));
     EXPECT_EQ(stp_rows, 2);
 
@@ -209,10 +209,10 @@ TEST(Placeholders, SwitchPorts) {
     };
     for (const auto& r : ranges) {
         Lab l2(all_rules_tree());
-        l2.app.state.command_words = {"interface", "range", "fastethernet"};
-        l2.app.state.command_line = r.line;
+        l2.app.state.line.command_words = {"interface", "range", "fastethernet"};
+        l2.app.state.line.command_line = r.line;
         EXPECT_EQ(eval_placeholder(l2.app, "<PNUM1>", r.word), r.accepted) << r.line;
-        EXPECT_EQ(l2.app.state.current_interface, r.iface) << r.line;
+        EXPECT_EQ(l2.app.state.mode.current_interface, r.iface) << r.line;
     }
 }
 
@@ -220,43 +220,43 @@ TEST(Placeholders, RouterInterfaces) {
     Lab lab(all_rules_tree());
     auto& st = lab.app.state;
     lab.on("R2", kRouter, "(config)#");
-    st.command_words[0] = "interface";
-    st.command_words[1] = "serial";
-    st.subinterface_number = "9";
+    st.line.command_words[0] = "interface";
+    st.line.command_words[1] = "serial";
+    st.mode.subinterface_number = "9";
     EXPECT_FALSE(eval_placeholder(lab.app, "<PORT_NUMBER>", "0/1"));
-    EXPECT_EQ(st.subinterface_number, "");
+    EXPECT_EQ(st.mode.subinterface_number, "");
     EXPECT_TRUE(eval_placeholder(lab.app, "<PORT_NUMBER>", "0"));
-    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_EQ(st.mode.current_interface, "serial0");
     EXPECT_FALSE(eval_placeholder(lab.app, "<PORT_NUMBER>", "4"));
-    EXPECT_EQ(st.current_interface, "serial4");  // the candidate stays
+    EXPECT_EQ(st.mode.current_interface, "serial4");  // the candidate stays
 
     for (const char* w : {"0.1", "0.429497293"}) {
         EXPECT_TRUE(eval_placeholder(lab.app, "<PORT_NUMBER>.<SUBINT_NUM>", w)) << w;
     }
-    EXPECT_EQ(st.port_number, "0");
-    EXPECT_EQ(st.subinterface_number, "429497293");
+    EXPECT_EQ(st.mode.port_number, "0");
+    EXPECT_EQ(st.mode.subinterface_number, "429497293");
     for (const char* w : {"0.0", "0.429497294", "0", "0/1.1"})
         EXPECT_FALSE(eval_placeholder(lab.app, "<PORT_NUMBER>.<SUBINT_NUM>", w)) << w;
 
     EXPECT_TRUE(eval_placeholder(lab.app, "<SLOT_NUMBER>/<PORT_NUMBER>", "1/0"));
-    EXPECT_EQ(st.current_interface, "WAN Slot 1/serial0");
-    EXPECT_EQ(st.current_port, "serial0");
+    EXPECT_EQ(st.mode.current_interface, "WAN Slot 1/serial0");
+    EXPECT_EQ(st.mode.current_port, "serial0");
 
     // A slashed number against names without a slot: serial 0/7 is serial0.
     EXPECT_TRUE(eval_placeholder(lab.app, "<SLOT_NUMBER1>/<PORT_NUMBER1>", "0/7"));
-    EXPECT_EQ(st.current_interface, "serial0");
+    EXPECT_EQ(st.mode.current_interface, "serial0");
 
     // The ISDN keyword is named as the tables name it, for the rest of the line.
-    st.command_words[1] = "bri";
+    st.line.command_words[1] = "bri";
     EXPECT_TRUE(eval_placeholder(lab.app, "<PORT_NUMBER>", "0"));
-    EXPECT_EQ(st.command_words[1], "IsdnBri");
-    EXPECT_EQ(st.current_interface, "IsdnBri0");
+    EXPECT_EQ(st.line.command_words[1], "IsdnBri");
+    EXPECT_EQ(st.mode.current_interface, "IsdnBri0");
 
     // Names compare without regard to case.
-    st.command_words[1] = "SERIAL";
+    st.line.command_words[1] = "SERIAL";
     EXPECT_TRUE(eval_placeholder(lab.app, "<PORT_NUMBER>", "0"));
     // A device without interface rows refuses every looked-up form.
     lab.on("2950", kSwitch, "(config)#");
-    st.command_words[1] = "serial";
+    st.line.command_words[1] = "serial";
     EXPECT_FALSE(eval_placeholder(lab.app, "<PORT_NUMBER>", "0"));
 }

@@ -57,15 +57,15 @@ TEST(Walk, ExactFirstWordsAmongLongerOnes) {
     auto& st = lab.app.state;
     lab.on("R1", kRouter, "(config)#");
     lab.type("ip route 10.0.0.1");
-    EXPECT_TRUE(st.cmd_found && !st.cmd_ambiguous) << lab.answer();
-    EXPECT_EQ(st.command_words[0], "ip");
+    EXPECT_TRUE(st.line.cmd_found && !st.line.cmd_ambiguous) << lab.answer();
+    EXPECT_EQ(st.line.command_words[0], "ip");
     // Only multi-word lines get the exact retry.
     lab.type("ip");
     EXPECT_EQ(lab.answer(), "ambigious command");
     // "dial" has an equal row; "dia" does not and stays ambiguous.
     lab.type("dial peer");
-    EXPECT_EQ(st.command_words[0], "dial");
-    EXPECT_TRUE(st.cmd_found && !st.cmd_ambiguous);
+    EXPECT_EQ(st.line.command_words[0], "dial");
+    EXPECT_TRUE(st.line.cmd_found && !st.line.cmd_ambiguous);
     lab.type("dia peer");
     EXPECT_EQ(lab.answer(), "ambigious command");
 }
@@ -77,9 +77,9 @@ TEST(Walk, VlanAmongSeveralSecondWords) {
     lab.app.hooks.handlers.show_commands = [&](App&, const std::string& t) { shown = t; };
     lab.on("R1", kRouter, "(config)#");
     lab.type("show vlan 77");
-    EXPECT_EQ(st.command_words[1], "vlan");
+    EXPECT_EQ(st.line.command_words[1], "vlan");
     EXPECT_EQ(shown, "show Router vlan");
-    EXPECT_EQ(st.arg_count, 0);  // the further words are not walked
+    EXPECT_EQ(st.line.arg_count, 0);  // the further words are not walked
     lab.type("show vlan-m brief");
     EXPECT_EQ(shown, "show Router vlan-membership brief");
 }
@@ -110,7 +110,7 @@ TEST(Walk, TheTenthWord) {
     EXPECT_EQ(lab.answer(), "incomplete command");
     lab.type("deep a b c d e f g h i");
     EXPECT_EQ(lab.answer(), "");
-    EXPECT_EQ(lab.app.state.command_words[9], "i");
+    EXPECT_EQ(lab.app.state.line.command_words[9], "i");
     lab.type("deep a b c d e f g h word");
     EXPECT_EQ(lab.answer(), "Command Not Found");
     lab.type("deep a b c d e f g h i j");
@@ -122,13 +122,13 @@ TEST(Walk, BannerArgumentsTakeTheRestOfTheLine) {
     auto& st = lab.app.state;
     lab.on("R1", kRouter, "(config)#");
     lab.type("banner motd #Welcome to the lab# ignored");
-    EXPECT_TRUE(st.cmd_found && !st.cmd_incomplete) << lab.answer();
-    EXPECT_EQ(st.arg_values[0], "Welcome to the lab");
-    EXPECT_EQ(st.current_prompt, "(config)#");
+    EXPECT_TRUE(st.line.cmd_found && !st.line.cmd_incomplete) << lab.answer();
+    EXPECT_EQ(st.line.arg_values[0], "Welcome to the lab");
+    EXPECT_EQ(st.mode.current_prompt, "(config)#");
     lab.type("banner exec %Hello there%");
-    EXPECT_TRUE(st.cmd_found) << lab.answer();
+    EXPECT_TRUE(st.line.cmd_found) << lab.answer();
     lab.type("banner login word more words");
-    EXPECT_TRUE(st.cmd_found) << lab.answer();
+    EXPECT_TRUE(st.line.cmd_found) << lab.answer();
 }
 
 TEST(Walk, Eui64AddressIsFound) {
@@ -142,8 +142,8 @@ TEST(Walk, Eui64AddressIsFound) {
     lab.on("R1", kRouter, "(config)#");
     lab.type("ipv6 address 2001:db8::/64 EuI-64");
     EXPECT_EQ(rest_seen, "64 EuI-64");
-    EXPECT_TRUE(st.cmd_found);
-    EXPECT_EQ(st.ipv6_prefix_arg, "2001:db8::full");
+    EXPECT_TRUE(st.line.cmd_found);
+    EXPECT_EQ(st.mode.ipv6_prefix_arg, "2001:db8::full");
     lab.type("ipv6 address 2001:db8::/64 other");
     EXPECT_EQ(lab.answer(), "Command Not Found");
 }
@@ -159,7 +159,7 @@ TEST(Walk, ExecutorChoiceAndOptionalWords) {
     // The end_cmd of a multi-word line runs with the mode before the command
     // (the generic executor here), then the mode changes.
     lab.type("interface loop");
-    EXPECT_EQ(st.current_prompt, "(config-if)#");
+    EXPECT_EQ(st.mode.current_prompt, "(config-if)#");
     EXPECT_TRUE(iface.empty());
     // A one-word command's end_cmd runs with the mode before it too.
     lab.type("mode");

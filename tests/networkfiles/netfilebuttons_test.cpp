@@ -97,8 +97,8 @@ void NetworkFileButtonsTest::saveThenLoadAndOpen() {
     click_with_file(w->cmdOpenExp, lab, &title);
     QCOMPARE(title, QString("Open Exported File"));
     QCOMPARE(QString::fromStdString(w->console().form().loaded_file_path), lab);
-    QVERIFY(rig.app.state.diagram_from_coordinates);
-    QCOMPARE(QString::fromStdString(rig.app.state.start_prompt), QString("R1>"));
+    QVERIFY(rig.app.state.net.diagram_from_coordinates);
+    QCOMPARE(QString::fromStdString(rig.app.state.out.start_prompt), QString("R1>"));
     delete w;
 }
 

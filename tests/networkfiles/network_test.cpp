@@ -175,7 +175,7 @@ TEST_F(NetworkTest, SeedSettingsFollowTheTemplate) {
 TEST_F(NetworkTest, ResetAfterChangesRestoresTheLab) {
     console_start();
     auto fresh = everything();
-    app.state.used_addresses = {"10.0.0.1", "10.0.0.2", ""};
+    app.state.net.used_addresses = {"10.0.0.1", "10.0.0.2", ""};
     // What a learner's session leaves behind.
     for (const char* sql : {
              "UPDATE routervariables_def SET R1 = 'Core', WS1 = 'secret' WHERE Config_Variable IN ('hostname', "
@@ -210,8 +210,8 @@ TEST_F(NetworkTest, ResetAfterChangesRestoresTheLab) {
     ASSERT_TRUE(set_default(app));
     auto again = everything();
     for (const auto& [name, content] : fresh) EXPECT_EQ(again[name], content) << name;
-    EXPECT_EQ(app.state.used_addresses, std::vector<std::string>{""});
-    EXPECT_EQ(app.state.current_hostname, "R1");
+    EXPECT_EQ(app.state.net.used_addresses, std::vector<std::string>{""});
+    EXPECT_EQ(app.state.device.current_hostname, "R1");
 }
 
 TEST_F(NetworkTest, ConsoleDeviceFollowsTheSimulatorMode) {
@@ -227,17 +227,17 @@ TEST_F(NetworkTest, ConsoleDeviceFollowsTheSimulatorMode) {
     app.db.exec("UPDATE routervariables_def SET def_R1 = 'Edge' WHERE Config_Variable = 'hostname'");
     for (const Case& c : {Case{false, false, "R1", "Edge", kRouter, "2501"}, Case{true, false, "R1", "R1", kRouter, "2501"},
                           Case{false, true, "2950", "2950", kSwitch, "2950"}, Case{true, true, "R1", "R1", kRouter, "2501"}}) {
-        app.state.router_sim_mode = c.router;
-        app.state.switch_sim_mode = c.sw;
-        app.state.device_kind = kNoDevice;
-        app.state.current_dev_cat.clear();
+        app.state.session.router_sim_mode = c.router;
+        app.state.session.switch_sim_mode = c.sw;
+        app.state.device.device_kind = kNoDevice;
+        app.state.device.current_dev_cat.clear();
         ASSERT_TRUE(set_default(app));
-        EXPECT_EQ(app.state.current_device, c.device);
-        EXPECT_EQ(app.state.current_hostname, c.hostname);
-        EXPECT_EQ(app.state.device_kind, c.kind);
-        EXPECT_EQ(app.state.current_dev_cat, c.model);
-        EXPECT_EQ(app.state.home_device, c.device);
-        EXPECT_EQ(app.state.home_hostname, c.hostname);
+        EXPECT_EQ(app.state.device.current_device, c.device);
+        EXPECT_EQ(app.state.device.current_hostname, c.hostname);
+        EXPECT_EQ(app.state.device.device_kind, c.kind);
+        EXPECT_EQ(app.state.device.current_dev_cat, c.model);
+        EXPECT_EQ(app.state.device.home_device, c.device);
+        EXPECT_EQ(app.state.device.home_hostname, c.hostname);
     }
 }
 
@@ -247,11 +247,11 @@ TEST_F(NetworkTest, FailedResetChangesNothing) {
     auto before = everything();
     app.db.exec("DROP TABLE nat_inout_def");  // a statement late in the reset fails
     before.erase("nat_inout_def");
-    app.state.current_device = "R2";
+    app.state.device.current_device = "R2";
     EXPECT_FALSE(set_default(app));
     auto after = everything();
     for (const auto& [name, content] : before) EXPECT_EQ(after[name], content) << name;
-    EXPECT_EQ(app.state.current_device, "R2");
+    EXPECT_EQ(app.state.device.current_device, "R2");
 }
 
 // ----------------------------------------------------------- the reader
@@ -285,7 +285,7 @@ TEST_F(NetworkTest, DefaultLabFileGivesTheDefaultNetwork) {
     // The reader also lists every device for spanning tree; the reset does not.
     EXPECT_EQ(table("stp_info"), "1|R1|0|32768|0|0|0|0|0|0|0\n2|R2|0|32768|0|0|0|0|0|0|0\n3|R3|0|32768|0|0|0|0|0|0|0\n"
                                  "4|WS1|0|32768|0|0|0|0|0|0|0\n5|2950|0|32768|0|0|0|0|0|0|0\n");
-    EXPECT_EQ(app.state.lab_description, "");
+    EXPECT_EQ(app.state.net.lab_description, "");
 }
 
 // A small configuration file that exercises the reading rules.
@@ -313,7 +313,7 @@ const char* kSmallCon =
 TEST_F(NetworkTest, ReaderFollowsTheFileRules) {
     load(write("small.con", kSmallCon));
     EXPECT_EQ(table("device"), "1|2501|Edge 1\n2|2950|SW1\n");
-    EXPECT_EQ(app.state.diagram_picture_path, "C:\\labs\\small.jpg");
+    EXPECT_EQ(app.state.net.diagram_picture_path, "C:\\labs\\small.jpg");
     // Values keep their colons; unknown keys and lines without a colon change nothing.
     EXPECT_EQ(dump(R"(SELECT Config_Variable, "Edge 1", SW1 FROM routervariables WHERE "Edge 1" IS NOT NULL
                       OR SW1 IS NOT NULL ORDER BY rowid)"),
@@ -377,7 +377,7 @@ TEST_F(NetworkTest, BadFilesChangeNothing) {
         {"<2501>", "has no device name line"},
     };
     auto before = everything();
-    auto state_before = app.state.diagram_picture_path;
+    auto state_before = app.state.net.diagram_picture_path;
     int n = 0;
     for (const Case& c : cases) {
         fs::path file = write(fmt::format("bad{}.con", n++), c.text);
@@ -393,7 +393,7 @@ TEST_F(NetworkTest, BadFilesChangeNothing) {
     EXPECT_THROW(openfile(app, env.root() / "missing.exp"), NetworkFileError);
     auto after = everything();
     for (const auto& [name, content] : before) EXPECT_EQ(after[name], content) << name;
-    EXPECT_EQ(app.state.diagram_picture_path, state_before);
+    EXPECT_EQ(app.state.net.diagram_picture_path, state_before);
 }
 
 TEST_F(NetworkTest, WriterEscapesLineBreaks) {

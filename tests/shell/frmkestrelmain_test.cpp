@@ -64,8 +64,8 @@ void MainWindowTest::modesSetTheFlagsAndCloseReturns() {
 
     QAction* items[] = {w.mnuKestrel, w.mnuRoutSim, w.mnuSwitSim};
     items[mode]->trigger();
-    QCOMPARE(app.state.router_sim_mode, router);
-    QCOMPARE(app.state.switch_sim_mode, sw);
+    QCOMPARE(app.state.session.router_sim_mode, router);
+    QCOMPARE(app.state.session.switch_sim_mode, sw);
     QVERIFY(!w.isVisible());
     QCOMPARE(w.isEnabled(), mainEnabled);
     QVERIFY(w.console() != nullptr);
@@ -73,8 +73,8 @@ void MainWindowTest::modesSetTheFlagsAndCloseReturns() {
     QCOMPARE(w.console()->windowTitle(), caption);
 
     w.console()->close();
-    QVERIFY(!app.state.router_sim_mode);
-    QVERIFY(!app.state.switch_sim_mode);
+    QVERIFY(!app.state.session.router_sim_mode);
+    QVERIFY(!app.state.session.switch_sim_mode);
     QVERIFY(w.isVisible());
     QVERIFY(w.isEnabled());
 }

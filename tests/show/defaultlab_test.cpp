@@ -27,15 +27,15 @@ protected:
         app_.ui = &ui_;
         app_.db.open(db.string());
         app_.program_folder = program_dir();
-        app_.state.switch_sim_mode = switch_mode;
+        app_.state.session.switch_sim_mode = switch_mode;
         app_.state.tables.select_default_lab();
         ASSERT_TRUE(set_default(app_));
     }
     std::vector<std::string> show(const std::string& text) {
-        app_.state.page_buffer.clear();
+        app_.state.out.page_buffer.clear();
         show_commands(app_, text);
         std::vector<std::string> out;
-        const std::string& b = app_.state.page_buffer;
+        const std::string& b = app_.state.out.page_buffer;
         for (std::size_t start = 0, pos; (pos = b.find("\r\n", start)) != std::string::npos; start = pos + 2)
             out.push_back(b.substr(start, pos - start));
         return out;
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(DefaultLab, InterfaceBriefOfR1BeforeAndAfterAddressing) {
     start(false);
-    ASSERT_EQ(app_.state.current_device, "R1");
+    ASSERT_EQ(app_.state.device.current_device, "R1");
     const std::string header = "Interface                   IP-Address     OK?   Method     Status    Protocol";
     EXPECT_EQ(
         show("show Router ip interface brief"),
@@ -68,14 +68,14 @@ TEST_F(DefaultLab, VersionOfTheModelOfTheConsoleDevice) {
     ASSERT_GT(r.size(), 20u);
     EXPECT_EQ(r[1], "IOS (tm) 2500 Software (C2500-JS-L), Version 12.1(17), RELEASE SOFTWARE (fc1)");
     EXPECT_EQ(r[8], "R1 uptime (minutes):");
-    EXPECT_TRUE(app_.state.paging_active);
+    EXPECT_TRUE(app_.state.out.paging_active);
     EXPECT_EQ(show("show Router flash:")[3], "  1   11204788 c2500-js-l.121-17.bin");
 }
 
 TEST_F(DefaultLab, SwitchShowsOfThe2950) {
     start(true);
-    ASSERT_EQ(app_.state.current_device, "2950");
-    app_.state.device_kind = kSwitch;
+    ASSERT_EQ(app_.state.device.current_device, "2950");
+    app_.state.device.device_kind = kSwitch;
     const auto v = show("show Switch version");
     ASSERT_GT(v.size(), 20u);
     EXPECT_EQ(v[1], "IOS (tm) C2950 Software (C2950-I6Q4L2-M), Version 12.1(22)EA4, RELEASE SOFTWARE (fc1)");
@@ -95,8 +95,8 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
     const std::set<std::string> per_interface = {"show Router cdp interface", "show Router ip interface",
                                                  "show Router ip ospf interface", "show Router interfaces"};
     for (const bool on_switch : {false, true}) {
-        app_.state.current_device = on_switch ? "2950" : "R1";
-        app_.state.device_kind = on_switch ? kSwitch : kRouter;
+        app_.state.device.current_device = on_switch ? "2950" : "R1";
+        app_.state.device.device_kind = on_switch ? kSwitch : kRouter;
         const std::string model = on_switch ? "2950" : "2501";
         for (const TemplateSection& s : f.all()) {
             const bool switch_key = s.key.rfind("show Switch ", 0) == 0;
@@ -108,11 +108,11 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
             // R1, a 2501, has no ISDN interface: these answer as such a router does.
             if (s.key == "show Router isdn status" || s.key == "show Router dialer") continue;
             SCOPED_TRACE(s.key + " on " + model);
-            app_.state.current_interface = "serial0";
-            app_.state.command_line = "show interfaces fastethernet 0/3 switchport";
-            app_.state.command_words = {};
+            app_.state.mode.current_interface = "serial0";
+            app_.state.line.command_line = "show interfaces fastethernet 0/3 switchport";
+            app_.state.line.command_words = {};
             if (s.key == "show Switch interfaces FastEthernet port_num switchport")
-                app_.state.command_words = {"show", "interfaces", "FastEthernet", "", "switchport"};
+                app_.state.line.command_words = {"show", "interfaces", "FastEthernet", "", "switchport"};
             const auto out = show(s.key);
             // Lines that say what is configured are left out where nothing
             // is: the default lab has no addresses and no descriptions.

@@ -25,14 +25,14 @@ TEST_F(FrameShows, PvcShowFindsTheDlciOfTheConsoleRouter) {
     EXPECT_EQ(lines(),
               (std::vector<std::string>{"PVC Statistics for interface serial1 (Frame Relay DTE)",
                                         "DLCI = 109 , DLCI USAGE = LOCAL, PVC STATUS = ACTIVE, INTERFACE = serial1"}));
-    EXPECT_TRUE(app_.state.show_output_pending);
+    EXPECT_TRUE(app_.state.out.show_output_pending);
 
     // A DLCI of another router, an unknown one, none or not a number: one line, no paging, no pending output.
     for (const char* typed : {"show frame-relay pvc 201", "show frame-relay pvc 999", "show frame-relay pvc",
                               "sh fr pvc 1x2", "sh fr pvc 102 extra"}) {
         show("show Router frame-relay pvc", typed, {"show", "frame-relay", "pvc"});
-        EXPECT_EQ(app_.state.page_buffer, "PVC Statistics for interface\r\n") << typed;
-        EXPECT_FALSE(app_.state.show_output_pending) << typed;
+        EXPECT_EQ(app_.state.out.page_buffer, "PVC Statistics for interface\r\n") << typed;
+        EXPECT_FALSE(app_.state.out.show_output_pending) << typed;
     }
 }
 
@@ -42,7 +42,7 @@ TEST_F(FrameShows, MapLinesOfTheConsoleRouter) {
                            "serial0 (up) : ip 10.1.1.2 dlci 102, Dynamic, Broadcast, status defined, active",
                            "serial0 (up) : ip 10.1.1.3 dlci 103, Dynamic, status defined, active",
                            "serial1 (down) : ip 10.1.2.9 dlci 109, Dynamic,ietf status defined, active"}));
-    app_.state.current_device = "R3";
+    app_.state.device.current_device = "R3";
     show("show Router frame-relay map");
     EXPECT_TRUE(lines().empty());
 }
@@ -67,11 +67,11 @@ TEST_F(FrameShows, LmiBlockPerFrameRelayInterface) {
     want.push_back("LMI Statistics for interface serial1 (Frame Relay DTE) LMI TYPE= ansi");
     want.insert(want.end(), block.begin(), block.end());
     EXPECT_EQ(lines(), want);
-    EXPECT_FALSE(app_.state.paging_active);  // 16 lines
+    EXPECT_FALSE(app_.state.out.paging_active);  // 16 lines
 }
 
 TEST_F(FrameShows, HistoryAndClock) {
-    app_.state.command_history = {"", "en", "", "conf t", "sh hist"};
+    app_.state.out.command_history = {"", "en", "", "conf t", "sh hist"};
     show("show history");
     EXPECT_EQ(lines(), (std::vector<std::string>{"en", "conf t", "sh hist"}));
 
@@ -83,7 +83,7 @@ TEST_F(FrameShows, HistoryAndClock) {
     now_.tm_mon = 11;
     now_.tm_year = 126;
     show("show clock");
-    EXPECT_EQ(app_.state.page_buffer, "9:5:3 Dec 15 2026\r\n");
+    EXPECT_EQ(app_.state.out.page_buffer, "9:5:3 Dec 15 2026\r\n");
     now_.tm_hour = 14;
     now_.tm_min = 7;
     now_.tm_sec = 9;
@@ -91,8 +91,8 @@ TEST_F(FrameShows, HistoryAndClock) {
     now_.tm_mon = 0;
     now_.tm_year = 127;
     show("show clock");
-    EXPECT_EQ(app_.state.page_buffer, "14:7:9 Jan 3 2027\r\n");
-    EXPECT_TRUE(app_.state.show_output_pending);
+    EXPECT_EQ(app_.state.out.page_buffer, "14:7:9 Jan 3 2027\r\n");
+    EXPECT_TRUE(app_.state.out.show_output_pending);
 }
 
 TEST_F(FrameShows, SessionsOfTheConsoleRouter) {

@@ -27,20 +27,20 @@ TEST_F(InterfaceShows, BriefTableIsPaddedToItsColumns) {
     show("show Router ip interface brief");
     EXPECT_EQ(lines()[1], "ethernet0                   192.168.10.3   YES   Manual     administratively downdown");
 
-    app_.state.current_device = "R3";  // no interface rows
+    app_.state.device.current_device = "R3";  // no interface rows
     show("show Router ip interface brief");
     EXPECT_EQ(lines().size(), 1u);
 }
 
 TEST_F(InterfaceShows, ShowsLeaveTheInterfaceBeingConfiguredAlone) {
-    app_.state.current_interface = "serial0";
-    app_.state.config_prefix = "serial0";
+    app_.state.mode.current_interface = "serial0";
+    app_.state.mode.config_prefix = "serial0";
     write_templates("show Router interfaces\n$int_name\n\n");
     for (const char* text : {"show Router ip interface brief", "show Router interfaces", "show Router arp",
                              "show Router frame-relay map", "show Router frame-relay lmi"}) {
         show(text);
-        EXPECT_EQ(app_.state.current_interface, "serial0") << text;
-        EXPECT_EQ(app_.state.config_prefix, "serial0") << text;
+        EXPECT_EQ(app_.state.mode.current_interface, "serial0") << text;
+        EXPECT_EQ(app_.state.mode.config_prefix, "serial0") << text;
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(InterfaceShows, ArpTableListsEveryInterfaceWithItsCurrentEntry) {
     show("show Router arp");
     EXPECT_EQ(lines()[2], "Internet   UA                120        UA                ARPA   serial0");
 
-    app_.state.current_device = "R9";
+    app_.state.device.current_device = "R9";
     show("show Router arp");
     EXPECT_EQ(lines().size(), 1u);
 }

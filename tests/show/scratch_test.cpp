@@ -25,8 +25,8 @@ TEST(ScratchOutput, PagingStartsAtTwentyLines) {
         ScratchOutput s;
         for (int i = 0; i < n; ++i) s.print("line " + std::to_string(i));
         load_output_to_pager(app, s);
-        EXPECT_TRUE(app.state.show_output_pending) << n;
-        EXPECT_EQ(app.state.paging_active, n >= 20) << n;
+        EXPECT_TRUE(app.state.out.show_output_pending) << n;
+        EXPECT_EQ(app.state.out.paging_active, n >= 20) << n;
     }
 }
 
@@ -37,15 +37,15 @@ TEST(ScratchOutput, LoaderAppendsWithoutEmptyingEither) {
     s.print("");
     load_output_to_pager(app, s);
     load_output_to_pager(app, s);
-    EXPECT_EQ(app.state.page_buffer, "debug one\r\ndebug one\r\n");
+    EXPECT_EQ(app.state.out.page_buffer, "debug one\r\ndebug one\r\n");
     EXPECT_FALSE(s.empty());
-    EXPECT_FALSE(app.state.paging_active);
+    EXPECT_FALSE(app.state.out.paging_active);
 
     // A paging flag already raised stays raised.
     App other;
-    other.state.paging_active = true;
+    other.state.out.paging_active = true;
     load_output_to_pager(other, ScratchOutput{});
-    EXPECT_TRUE(other.state.paging_active);
-    EXPECT_TRUE(other.state.show_output_pending);
-    EXPECT_EQ(other.state.page_buffer, "");
+    EXPECT_TRUE(other.state.out.paging_active);
+    EXPECT_TRUE(other.state.out.show_output_pending);
+    EXPECT_EQ(other.state.out.page_buffer, "");
 }

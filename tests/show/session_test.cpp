@@ -32,22 +32,22 @@ protected:
     }
     void on(const std::string& device, const std::string& prompt) {
         auto& st = app_.state;
-        st.current_device = device;
-        st.current_hostname = get_setting(app_, device, "hostname").value_or(device);
-        st.device_kind = static_cast<int>(
+        st.device.current_device = device;
+        st.device.current_hostname = get_setting(app_, device, "hostname").value_or(device);
+        st.device.device_kind = static_cast<int>(
             app_.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1", {device}).value_or(0));
-        st.current_prompt = prompt;
-        st.config_prefix = "nill";
+        st.mode.current_prompt = prompt;
+        st.mode.config_prefix = "nill";
     }
     // One typed line; the lines of its paged output.
     std::vector<std::string> type(const std::string& line) {
         auto& st = app_.state;
-        st.output_text.clear();
-        st.page_buffer.clear();
-        st.command_line = line;
+        st.line.output_text.clear();
+        st.out.page_buffer.clear();
+        st.line.command_line = line;
         lookup_command_word(app_);
         std::vector<std::string> out;
-        const std::string& b = st.page_buffer;
+        const std::string& b = st.out.page_buffer;
         for (std::size_t start = 0, pos; (pos = b.find("\r\n", start)) != std::string::npos; start = pos + 2)
             out.push_back(b.substr(start, pos - start));
         return out;
@@ -76,10 +76,10 @@ TEST_F(LabSession, RunningConfigWriteMemoryAndErase) {
     type("exit");
     address("R1", "serial0", "10.1.1.1");
     type("end");
-    ASSERT_EQ(st.current_prompt, "#");
+    ASSERT_EQ(st.mode.current_prompt, "#");
 
     auto r = type("show running-config");
-    ASSERT_TRUE(st.cmd_found && st.cmd_accepted);
+    ASSERT_TRUE(st.line.cmd_found && st.line.cmd_accepted);
     ASSERT_GE(r.size(), 40u);
     EXPECT_EQ(r[8], "hostname Edge");
     EXPECT_EQ(std::vector<std::string>(r.begin() + 19, r.begin() + 22),
@@ -92,7 +92,7 @@ TEST_F(LabSession, RunningConfigWriteMemoryAndErase) {
     EXPECT_EQ(type("show startup-config"),
               (std::vector<std::string>{"%% Non-volatile configuration memory is not present"}));
     type("write memory");
-    ASSERT_TRUE(st.cmd_found && st.cmd_accepted);
+    ASSERT_TRUE(st.line.cmd_found && st.line.cmd_accepted);
     r = type("show startup-config");
     ASSERT_EQ(r.size(), 6u + 3 * 7 + 5);
     EXPECT_EQ(r[0], "Current Configuration: 500 bytes");
@@ -146,21 +146,21 @@ TEST_F(LabSession, CopyToTheServerThroughThePrompt) {
     // The dialogue, not the way to the server (the packet path's tests have it).
     app_.hooks.handlers.host_reachable = [](App&, const std::string&) { return true; };
     type("copy running-config tftp:");
-    ASSERT_EQ(st.current_prompt, kTftpHostQuestion);
+    ASSERT_EQ(st.mode.current_prompt, kTftpHostQuestion);
     tftp_host_answer(app_, "R1#copy running-config tftp:\r\nEnter host address:192.168.1.10\r\n");
-    ASSERT_EQ(st.current_prompt, kTftpDestQuestion);
+    ASSERT_EQ(st.mode.current_prompt, kTftpDestQuestion);
     tftp_dest_filename_answer(app_, "Enter Destination filename:r1-config\r\n");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.mode.current_prompt, "#");
     EXPECT_TRUE(std::filesystem::exists(app_.data_folder / "r1-config.txt"));
     EXPECT_TRUE(std::filesystem::exists(app_.data_folder / kTftpBackupFile));
 
-    st.current_prompt = "#";
+    st.mode.current_prompt = "#";
     type("copy tftp: startup-config");
-    ASSERT_EQ(st.current_prompt, kTftpRemoteHostQuestion);
+    ASSERT_EQ(st.mode.current_prompt, kTftpRemoteHostQuestion);
     tftp_remote_host_answer(app_, "Enter address of remote host[]:192.168.1.10\r\n");
-    ASSERT_EQ(st.current_prompt, kTftpRemoteDestQuestion);
+    ASSERT_EQ(st.mode.current_prompt, kTftpRemoteDestQuestion);
     copy_tftp_running_config(app_, "Enter Destination filename[]:restored\r\n");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.mode.current_prompt, "#");
     const auto r = type("show startup-config");
     ASSERT_GE(r.size(), 5u);
     EXPECT_EQ(r[0], "!!");

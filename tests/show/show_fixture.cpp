@@ -23,8 +23,8 @@ ShowFixture::ShowFixture() {
     set_setting("R1", "hostname", "R1");
     set_setting("R2", "hostname", "R2");
     set_setting("Sw1", "hostname", "Sw1");
-    app_.state.current_device = "R1";
-    app_.state.device_kind = kRouter;
+    app_.state.device.current_device = "R1";
+    app_.state.device.device_kind = kRouter;
     now_.tm_hour = 12;
     now_.tm_min = 10;
     now_.tm_sec = 3;
@@ -53,18 +53,18 @@ void ShowFixture::write_templates(const std::string& content) {
 
 void ShowFixture::show(const std::string& text, const std::string& typed, std::vector<std::string> words) {
     auto& st = app_.state;
-    st.command_line = typed;
-    st.command_words = {};
-    for (std::size_t i = 0; i < words.size() && i < st.command_words.size(); ++i) st.command_words[i] = words[i];
-    st.page_buffer.clear();
-    st.show_output_pending = false;
-    st.paging_active = false;
+    st.line.command_line = typed;
+    st.line.command_words = {};
+    for (std::size_t i = 0; i < words.size() && i < st.line.command_words.size(); ++i) st.line.command_words[i] = words[i];
+    st.out.page_buffer.clear();
+    st.out.show_output_pending = false;
+    st.out.paging_active = false;
     show_commands(app_, text, hooks_);
 }
 
 std::vector<std::string> ShowFixture::lines() const {
     std::vector<std::string> out;
-    const std::string& b = app_.state.page_buffer;
+    const std::string& b = app_.state.out.page_buffer;
     std::size_t start = 0;
     for (std::size_t pos = b.find("\r\n"); pos != std::string::npos; pos = b.find("\r\n", start)) {
         out.push_back(b.substr(start, pos - start));

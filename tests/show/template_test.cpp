@@ -90,7 +90,7 @@ TEST_F(Engine, CdpSectionLaysSettingsOutByTheirTailColumn) {
     set_setting("R1", "cdp_holdtime", std::string(16, '9'));
     show("show Router cdp");
     EXPECT_EQ(lines()[2], std::string(16, '9') + " seconds");
-    EXPECT_TRUE(app_.state.show_output_pending);
+    EXPECT_TRUE(app_.state.out.show_output_pending);
 }
 
 TEST_F(Engine, InterfaceColumnsUptimeAndDroppedFields) {
@@ -103,9 +103,9 @@ TEST_F(Engine, InterfaceColumnsUptimeAndDroppedFields) {
         "  Encapsulation $encap_short , loopback not set\n"
         "  was up for $uptime\n"
         "\n");
-    app_.state.current_interface = "serial0";
-    app_.state.console_start_hour = 10;
-    app_.state.console_start_minute = 50;
+    app_.state.mode.current_interface = "serial0";
+    app_.state.session.console_start_hour = 10;
+    app_.state.session.console_start_minute = 50;
     show("show Router interfaces serial");
     EXPECT_EQ(lines(),
               (std::vector<std::string>{"serial0   is up   , line protocol is up", "  Internet address is 10.1.1.1",
@@ -114,7 +114,7 @@ TEST_F(Engine, InterfaceColumnsUptimeAndDroppedFields) {
 
 TEST_F(Engine, EthernetAddressFallsBackToTheDhcpLease) {
     write_templates("show Router interfaces ethernet\nInternet address $ip_address\nmask $mask_address\n\n");
-    app_.state.current_interface = "ethernet0";
+    app_.state.mode.current_interface = "ethernet0";
     show("show Router interfaces ethernet");
     EXPECT_EQ(lines(), (std::vector<std::string>{"Internet address Not Set", "mask Not Set"}));
 
@@ -128,14 +128,14 @@ TEST_F(Engine, EthernetAddressFallsBackToTheDhcpLease) {
     // A serial interface without an address keeps the marker.
     write_templates("show Router interfaces ethernet\nInternet address $ip_address\n\n");
     exec("UPDATE int_det SET ip_address = '' WHERE int_name = 'serial0'");
-    app_.state.current_interface = "serial0";
+    app_.state.mode.current_interface = "serial0";
     show("show Router interfaces ethernet");
     EXPECT_EQ(lines(), std::vector<std::string>{"Internet address UA"});
 }
 
 TEST_F(Engine, SwitchPortSectionKeysSettingsByPort) {
-    app_.state.current_device = "Sw1";
-    app_.state.device_kind = kSwitch;
+    app_.state.device.current_device = "Sw1";
+    app_.state.device.device_kind = kSwitch;
     set_setting("Sw1", "FastEthernet0/1_vlan", "10");
     write_templates(
         "show Switch interfaces FastEthernet port_num switchport\n"
@@ -151,7 +151,7 @@ TEST_F(Engine, SwitchPortSectionKeysSettingsByPort) {
 
 TEST_F(Engine, SettingWithoutDeviceColumnIsDroppedAndEmptiedLinesDoNotEndTheSection) {
     exec("ALTER TABLE routervariables DROP COLUMN R2");
-    app_.state.current_device = "R2";
+    app_.state.device.current_device = "R2";
     write_templates("show Router version\n$hostname uptime\nafter\n\nshow Router other\nnever\n\n");
     show("show Router version");
     EXPECT_EQ(lines(), std::vector<std::string>{"after"});
@@ -178,11 +178,11 @@ TEST_F(Engine, ManySettingsInOneShowReadTheSameValues) {
 TEST_F(Engine, MissingTemplateFileOrSectionPrintsNothing) {
     show("show Router nothing");
     EXPECT_TRUE(lines().empty());
-    EXPECT_TRUE(app_.state.show_output_pending);
+    EXPECT_TRUE(app_.state.out.show_output_pending);
     std::filesystem::remove(env_.root() / "showcommands.txt");
     show("show Router cdp");
     EXPECT_TRUE(lines().empty());
-    EXPECT_TRUE(app_.state.show_output_pending);
+    EXPECT_TRUE(app_.state.out.show_output_pending);
 }
 
 TEST_F(Engine, SectionsForTheConsoleModel) {

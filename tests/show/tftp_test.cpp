@@ -31,14 +31,14 @@ protected:
         app_.data_folder = env_.data_home() / "velmora";
         app_.ui = &ui_;
         auto& st = app_.state;
-        st.current_hostname = "R1";
-        st.current_dev_cat = "Router";
+        st.device.current_hostname = "R1";
+        st.device.current_dev_cat = "Router";
     }
     // Enter after typing `answer` at the question the prompt holds.
     void answer(const std::string& typed) {
         auto& st = app_.state;
-        const std::string text = "R1#copy running-config tftp:\r\n" + st.current_prompt + typed + "\r\n";
-        const std::string q = st.current_prompt;
+        const std::string text = "R1#copy running-config tftp:\r\n" + st.mode.current_prompt + typed + "\r\n";
+        const std::string q = st.mode.current_prompt;
         if (q == kTftpHostQuestion)
             tftp_host_answer(app_, text);
         else if (q == kTftpDestQuestion)
@@ -56,8 +56,8 @@ protected:
 
 TEST_F(Tftp, AnswerIsTakenFromTheConsoleText) {
     SimState st;
-    st.current_hostname = "R1";
-    st.current_prompt = "Enter host address:";
+    st.device.current_hostname = "R1";
+    st.mode.current_prompt = "Enter host address:";
     struct Case {
         const char *text, *answer;
     } cases[] = {
@@ -78,10 +78,10 @@ TEST_F(Tftp, FileNamesStayInsideTheDataFolder) {
         EXPECT_FALSE(tftp_name_allowed(bad)) << bad;
     for (const char* good : {"lab1", "my config", "r1.backup"}) EXPECT_TRUE(tftp_name_allowed(good)) << good;
 
-    app_.state.current_prompt = kTftpDestQuestion;
+    app_.state.mode.current_prompt = kTftpDestQuestion;
     answer("../escape");
-    EXPECT_EQ(app_.state.output_text, "%Error opening tftp://../escape (Invalid file name)");
-    EXPECT_EQ(app_.state.current_prompt, "#");
+    EXPECT_EQ(app_.state.line.output_text, "%Error opening tftp://../escape (Invalid file name)");
+    EXPECT_EQ(app_.state.mode.current_prompt, "#");
     EXPECT_FALSE(std::filesystem::exists(app_.data_folder / ".." / "escape.txt"));
     EXPECT_FALSE(std::filesystem::exists(app_.data_folder / kTftpBackupFile));
 }
@@ -115,18 +115,18 @@ TEST_F(Tftp, NamesAndStoresTheSystemRefuses) {
 
 TEST_F(Tftp, CopyRunningConfigToTheServer) {
     auto& st = app_.state;
-    st.current_prompt = kTftpHostQuestion;
+    st.mode.current_prompt = kTftpHostQuestion;
     answer("10.9.9.9");
-    EXPECT_EQ(st.output_text, "Destination is unknown or destination unreachable");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.line.output_text, "Destination is unknown or destination unreachable");
+    EXPECT_EQ(st.mode.current_prompt, "#");
 
-    st.current_prompt = kTftpHostQuestion;
+    st.mode.current_prompt = kTftpHostQuestion;
     answer("192.168.1.10");
-    EXPECT_TRUE(st.cmd_found && st.cmd_accepted);
-    EXPECT_EQ(st.current_prompt, kTftpDestQuestion);
+    EXPECT_TRUE(st.line.cmd_found && st.line.cmd_accepted);
+    EXPECT_EQ(st.mode.current_prompt, kTftpDestQuestion);
     answer("lab1");
-    EXPECT_EQ(st.output_text, "!!\r\n1030 bytes copied in 2.489 secs(395 bytes/sec)");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.line.output_text, "!!\r\n1030 bytes copied in 2.489 secs(395 bytes/sec)");
+    EXPECT_EQ(st.mode.current_prompt, "#");
     const std::string config =
         "Current Configuration: 500 bytes\r\nversion 12.0\r\nservice timestamps debug uptime\r\n"
         "service timestamps log uptime\r\nno service password-encryption\r\n!\r\n"
@@ -140,61 +140,61 @@ TEST_F(Tftp, CopyRunningConfigToTheServer) {
     // The same name again: a message, the question stands, the copy is kept
     // and the backup written anew.
     exec("UPDATE int_det SET ip_address = '192.168.1.2' WHERE ref = 1");
-    st.current_prompt = kTftpDestQuestion;
+    st.mode.current_prompt = kTftpDestQuestion;
     answer("lab1");
     EXPECT_EQ(ui_.shown, (std::vector<std::string>{"File already exists give a diffrent name"}));
-    EXPECT_EQ(st.current_prompt, kTftpDestQuestion);
+    EXPECT_EQ(st.mode.current_prompt, kTftpDestQuestion);
     EXPECT_EQ(file("lab1.txt"), transfer + "Destination filename:lab1.txt\r\n" + config);
     EXPECT_NE(file(kTftpBackupFile).find("ip address 192.168.1.2"), std::string::npos);
 
     // A switch copies the header alone; an unreachable server is refused.
-    st.current_dev_cat = "Switch";
+    st.device.current_dev_cat = "Switch";
     answer("sw");
     EXPECT_EQ(file("sw.txt"), transfer + "Destination filename:sw.txt\r\n" + startup_config_header() + "\r\n");
-    st.current_prompt = kTftpHostQuestion;
+    st.mode.current_prompt = kTftpHostQuestion;
     tftp_host_answer(app_, "Enter host address:192.168.1.10\r\n", [](App&, const std::string&) { return false; });
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.mode.current_prompt, "#");
 }
 
 TEST_F(Tftp, CopyFromTheServerIntoTheStartupConfig) {
     auto& st = app_.state;
     set_setting("R1", "startup-config", "before");
-    st.current_prompt = kTftpRemoteHostQuestion;
+    st.mode.current_prompt = kTftpRemoteHostQuestion;
     answer("192.168.1.10");
-    EXPECT_EQ(st.output_text, "source filename[]? backup_cfg_for_router");
-    EXPECT_EQ(st.current_prompt, kTftpRemoteDestQuestion);
+    EXPECT_EQ(st.line.output_text, "source filename[]? backup_cfg_for_router");
+    EXPECT_EQ(st.mode.current_prompt, kTftpRemoteDestQuestion);
     // No copy was made to the server yet: nothing to load.
     answer("back");
-    EXPECT_EQ(st.output_text, "%Error opening tftp://backup_cfg_for_router (No such file or directory)");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.line.output_text, "%Error opening tftp://backup_cfg_for_router (No such file or directory)");
+    EXPECT_EQ(st.mode.current_prompt, "#");
     EXPECT_EQ(get_setting(app_, "R1", "startup-config"), "before");
     EXPECT_FALSE(std::filesystem::exists(app_.data_folder / "back.txt"));
 
     std::filesystem::create_directories(app_.data_folder);
     std::ofstream(app_.data_folder / kTftpBackupFile, std::ios::binary) << "!!\r\n\r\nline 'one'\r\nlast\r\n";
-    st.current_prompt = kTftpRemoteDestQuestion;
+    st.mode.current_prompt = kTftpRemoteDestQuestion;
     answer("back");
-    EXPECT_EQ(st.output_text,
+    EXPECT_EQ(st.line.output_text,
               "Accessing tftp://backup_cfg_for_router...\r\nLoading backup_cfg_for_router from "
               "192.168.1.10(via FastEthernet0/0):\r\n1030 bytes copied in 9.612 secs(107 bytes/sec)");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.mode.current_prompt, "#");
     EXPECT_EQ(get_setting(app_, "R1", "startup-config"), "\r\n!!\r\n\r\nline 'one'\r\nlast");
     EXPECT_EQ(file("back.txt"), file(kTftpBackupFile));
 
     set_setting("R1", "startup-config", "x");
-    st.current_prompt = kTftpRemoteDestQuestion;
+    st.mode.current_prompt = kTftpRemoteDestQuestion;
     answer("back");
     EXPECT_EQ(ui_.shown.size(), 1u);
-    EXPECT_EQ(st.current_prompt, kTftpRemoteDestQuestion);
+    EXPECT_EQ(st.mode.current_prompt, kTftpRemoteDestQuestion);
     EXPECT_EQ(get_setting(app_, "R1", "startup-config"), "\r\n!!\r\n\r\nline 'one'\r\nlast");
 }
 
 TEST_F(Tftp, NetworkWithoutServer) {
     exec("DELETE FROM rout_dev WHERE dev_name = 'WS1'");
     EXPECT_EQ(tftp_server_address(app_), "");
-    app_.state.current_prompt = kTftpHostQuestion;
+    app_.state.mode.current_prompt = kTftpHostQuestion;
     answer("192.168.1.10");
-    EXPECT_EQ(app_.state.current_prompt, "#");
+    EXPECT_EQ(app_.state.mode.current_prompt, "#");
 }
 
 }  // namespace

@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
 
     install_areas(app.hooks);
     if (seed) app.state.random.seed(*seed);
-    app.state.router_sim_mode = mode == "router";
-    app.state.switch_sim_mode = mode == "switch";
+    app.state.session.router_sim_mode = mode == "router";
+    app.state.session.switch_sim_mode = mode == "switch";
     console::Console con(app);
     int status = 0;
     try {

@@ -191,8 +191,8 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     Command6->setEnabled(true);
     wire_network_file_buttons(*this, app_);
     resize_form();
-    setWindowTitle(app_.state.router_sim_mode   ? "Router Simulator"
-                   : app_.state.switch_sim_mode ? "Switch Simulator"
+    setWindowTitle(app_.state.session.router_sim_mode   ? "Router Simulator"
+                   : app_.state.session.switch_sim_mode ? "Switch Simulator"
                                                 : "Network Simulator");
     text1_->setFocus();
 }
@@ -225,7 +225,7 @@ void FrmRoutSim::resizeEvent(QResizeEvent* e) {
 }
 
 void FrmRoutSim::apply_mode_buttons() {
-    const bool network = !app_.state.router_sim_mode && !app_.state.switch_sim_mode;
+    const bool network = !app_.state.session.router_sim_mode && !app_.state.session.switch_sim_mode;
     for (QPushButton* b : {cmdOpenExp, Command2, Command5, Command3}) b->setEnabled(network);
     Command4->setEnabled(true);
 }
@@ -270,18 +270,18 @@ void FrmRoutSim::mouseMoveEvent(QMouseEvent* e) {
 
 void FrmRoutSim::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!app_.state.lab_manual_open) Command6->setEnabled(true);
+    if (!app_.state.session.lab_manual_open) Command6->setEnabled(true);
 }
 
 void FrmRoutSim::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !app_.state.lab_manual_open)
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !app_.state.session.lab_manual_open)
         Command6->setEnabled(true);
 }
 
 void FrmRoutSim::lab_manual_click() {
     SimState& s = app_.state;
-    if (s.lab_manual_from_main) {
+    if (s.session.lab_manual_from_main) {
         if (app_.ui) app_.ui->message("Lab Manual is already opened , it's in minimized mode");
         return;
     }
@@ -289,9 +289,9 @@ void FrmRoutSim::lab_manual_click() {
         missing("The lab manual");
         return;
     }
-    s.lab_manual_from_console = true;
+    s.session.lab_manual_from_console = true;
     app_.hooks.windows.open_lab_manual(app_);
-    s.lab_manual_open = true;
+    s.session.lab_manual_open = true;
 }
 
 void FrmRoutSim::missing(const char* what) {
@@ -352,8 +352,8 @@ void FrmRoutSim::closeEvent(QCloseEvent* e) {
         try {
             console_->unload();
         } catch (const std::exception& ex) {
-            app_.state.router_sim_mode = false;
-            app_.state.switch_sim_mode = false;
+            app_.state.session.router_sim_mode = false;
+            app_.state.session.switch_sim_mode = false;
             if (app_.ui)
                 app_.ui->message(ex.what(), kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
         }
