@@ -86,7 +86,7 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
             }
         }
         // The fields that describe the interface shown as a whole.
-        if (!pvc && !switchport && env.app.state.device_kind != kSwitch) {
+        if (!pvc && !switchport && env.app.state.device.device_kind != kSwitch) {
             if (std::optional<std::string> v = interface_field(env, iface, f.name)) {
                 if (!v->empty()) {
                     out += *v;

@@ -113,14 +113,14 @@ std::string interface_mac(ShowEnv& env, const std::string& iface) {
             "a.int_name = ?2 AND a.ip_addr = ?3 ORDER BY a.rowid LIMIT 1",
             Db::ident(t.rout_dev_table)));
         ResetOnExit done{s};
-        s.bind(1, env.app.state.current_device);
+        s.bind(1, env.app.state.device.current_device);
         s.bind(2, iface);
         s.bind(3, ip);
         if (s.next() && !unset(s.text(0))) return s.text(0);
     }
     const std::string stored = env.dev.routing_value(iface, "mac_addr").value_or("");
     if (!unset(stored)) return stored;
-    return standing_mac(env.app.state.current_device, iface);
+    return standing_mac(env.app.state.device.current_device, iface);
 }
 
 std::optional<std::string> interface_field(ShowEnv& env, const std::string& iface, std::string_view name) {

@@ -22,18 +22,18 @@ TEST_F(Dispatcher, ArmsOfOtherPartsAreCalledByTheirText) {
     hooks_.running_config_switch = record("run-2970");
     show("show Router ip route");
     EXPECT_EQ(lines(), std::vector<std::string>{"route"});
-    EXPECT_TRUE(app_.state.show_output_pending);
+    EXPECT_TRUE(app_.state.out.show_output_pending);
 
     // The ipv6 word stands as a placeholder after show.
-    app_.state.ipv6_keyword = "ipv6";
+    app_.state.mode.ipv6_keyword = "ipv6";
     show("show Router protocols", "show ipv6 protocols", {"show", "", "protocols"});
-    app_.state.ipv6_keyword.clear();
+    app_.state.mode.ipv6_keyword.clear();
     EXPECT_EQ(calls_.back(), "show Router ipv6 protocols");
 
     // Only the 2970G-24T has its own running configuration builder.
     write_templates("show Switch running-config\nhostname $hostname\n\n");
-    app_.state.current_device = "Sw1";
-    app_.state.device_kind = kSwitch;
+    app_.state.device.current_device = "Sw1";
+    app_.state.device.device_kind = kSwitch;
     show("show Switch running-config");
     EXPECT_EQ(lines(), std::vector<std::string>{"hostname Sw1"});
     exec("UPDATE device SET Dev_cat = '2970G-24T' WHERE Device_Name = 'Sw1'");
@@ -59,8 +59,8 @@ TEST_F(Dispatcher, ControllerShowTakesTheTypedWords) {
 }
 
 TEST_F(Dispatcher, SwitchportShowTakesThePortTypedSeparatelyOrJoined) {
-    app_.state.current_device = "Sw1";
-    app_.state.device_kind = kSwitch;
+    app_.state.device.current_device = "Sw1";
+    app_.state.device.device_kind = kSwitch;
     write_templates("show Switch interfaces FastEthernet port_num switchport\nName: $\n\n");
     show("show Switch interfaces FastEthernet switchport", "show interfaces fastethernet 0/1 switchport",
          {"show", "interfaces", "FastEthernet", "", "switchport"});
@@ -75,7 +75,7 @@ TEST_F(Dispatcher, SwitchportShowTakesThePortTypedSeparatelyOrJoined) {
 TEST_F(Dispatcher, SpanningTreeForms) {
     hooks_.stp_compute_topology = [this](App&, ShowRun&) { calls_.push_back("compute"); };
     hooks_.spanning_tree_vlan = record("vlan");
-    app_.state.device_kind = kSwitch;
+    app_.state.device.device_kind = kSwitch;
     show("show Switch spanning-tree vlan", "show spanning-tree vlan 5", {"show", "spanning-tree", "vlan"});
     EXPECT_EQ(calls_, (std::vector<std::string>{"compute", "vlan:"}));
     EXPECT_EQ(lines(), std::vector<std::string>{"vlan"});
@@ -83,24 +83,24 @@ TEST_F(Dispatcher, SpanningTreeForms) {
     show("show Switch spanning-tree interface FastEthernet", "show spanning-tree interface fastethernet 0/1",
          {"show", "spanning-tree", "interface", "FastEthernet"});
     EXPECT_TRUE(lines().empty());
-    EXPECT_TRUE(app_.state.show_output_pending);
+    EXPECT_TRUE(app_.state.out.show_output_pending);
 }
 
 TEST_F(Dispatcher, LoopbackNameAndItsTwoEndings) {
     write_templates("show Router interfaces loopback\n$hostname loopback is up\n\n");
-    app_.state.current_interface = "loopback";
-    app_.state.loopback_number = 3;
+    app_.state.mode.current_interface = "loopback";
+    app_.state.mode.loopback_number = 3;
     show("show Router interfaces loopback");
-    EXPECT_EQ(app_.state.current_interface, "loopback3");
+    EXPECT_EQ(app_.state.mode.current_interface, "loopback3");
     EXPECT_EQ(lines(), std::vector<std::string>{"R1 loopback is up"});
 
     hooks_.interfaces_loopback = [](App& app, ShowRun&) {
-        app.state.page_buffer = "Loopback Interface\r\n";
+        app.state.out.page_buffer = "Loopback Interface\r\n";
         return true;
     };
     show("show Router interfaces loopback");
-    EXPECT_EQ(app_.state.page_buffer, "Loopback Interface\r\n");
-    EXPECT_FALSE(app_.state.show_output_pending);
+    EXPECT_EQ(app_.state.out.page_buffer, "Loopback Interface\r\n");
+    EXPECT_FALSE(app_.state.out.show_output_pending);
 }
 
 TEST_F(Dispatcher, SerialInterfaceShowListsSubinterfacesBeforeTheTemplate) {
@@ -114,7 +114,7 @@ TEST_F(Dispatcher, SerialInterfaceShowListsSubinterfacesBeforeTheTemplate) {
         "VALUES ('1', '10.2.2.1', '255.255.255.252', 102, 1, 1, 'to R2'), ('2', 'UA', 'UA', 0, 1, 0, 'UA'), "
         "('NA', 'NA', 'NA', 300, 1, 1, 'UA')");
     exec("UPDATE int_det SET shutdown = 'up' WHERE int_name = 'serial0'");  // no shutdown was given
-    app_.state.current_interface = "serial0";
+    app_.state.mode.current_interface = "serial0";
     show("show Router interfaces serial", "show interfaces serial 0", {"show", "interfaces", "serial"});
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "interface serial0", "ip address 10.1.1.1", "encapsulation frame-relay", "no shut", "!",
@@ -129,7 +129,7 @@ TEST_F(Dispatcher, SerialInterfaceShowListsSubinterfacesBeforeTheTemplate) {
     ASSERT_GT(lines().size(), 3u);
     EXPECT_EQ(lines()[3], "shutdown");
 
-    app_.state.current_interface = "serial1";
+    app_.state.mode.current_interface = "serial1";
     show("show Router interfaces serial", "show interfaces serial 1", {"show", "interfaces", "serial"});
     EXPECT_EQ(lines(), std::vector<std::string>{"serial1"});
     exec("UPDATE int_det SET encap_short = 'framerelay' WHERE int_name = 'serial1'");
@@ -144,7 +144,7 @@ TEST_F(Dispatcher, TwentyLinesArePagedNineteenAreNot) {
         write_templates(t + "\n");
         show("show Router long");
         EXPECT_EQ(lines().size(), static_cast<std::size_t>(n));
-        EXPECT_EQ(app_.state.paging_active, n == 20);
+        EXPECT_EQ(app_.state.out.paging_active, n == 20);
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(Dispatcher, FailingShowReportsAndKeepsTheConsoleGoing) {
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[0], "Interface                   IP-Address     OK?   Method     Status    Protocol");
     EXPECT_EQ(lines()[1].rfind("% Internal error: ", 0), 0u);
-    EXPECT_TRUE(app_.state.show_output_pending);
+    EXPECT_TRUE(app_.state.out.show_output_pending);
 }
 
 }  // namespace
