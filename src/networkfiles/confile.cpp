@@ -391,7 +391,7 @@ std::string config_file_text(App& app) {
             w.text(r[0] + ":" + value_line(r[col]), field);
         }
     }
-    w.text("netpath:" + value_line(st.diagram_picture_path), "the diagram picture path");
+    w.text("netpath:" + value_line(st.net.diagram_picture_path), "the diagram picture path");
 
     write_joined(db, w, kRoutingMarker, ts.rout_dev_table, ts.route_ip_table, "i.\"index\", i.rowid");
     write_joined(db, w, kOspfMarker, ts.ospf_dev_table, ts.ospf_ip_table, "i.\"index\", i.rowid");
@@ -399,21 +399,21 @@ std::string config_file_text(App& app) {
 
     w.marker(kDescriptionMarker);
     {
-        auto lines = split_lines(st.lab_description);
+        auto lines = split_lines(st.net.lab_description);
         if (lines.empty()) w.value_line("", {});
         for (auto l : lines) w.value_line(std::string(l), {});
     }
     for (const auto& s : config_sections_before_bgp()) write_records(db, w, s, ts);
     write_joined(db, w, kConfigBgpMarker, ts.bgp_dev_table, ts.bgp_ip_table, "i.ref, i.rowid");
     for (const auto& s : config_sections_after_bgp()) {
-        if (std::string_view(s.table) == "devicenames" && !st.diagram_from_coordinates) {
+        if (std::string_view(s.table) == "devicenames" && !st.net.diagram_from_coordinates) {
             w.marker(s.marker);
             continue;
         }
         write_records(db, w, s, ts);
     }
     w.marker(kExpPathMarker);
-    w.value_line(st.diagram_from_coordinates ? std::string() : st.exported_file_path, {});
+    w.value_line(st.net.diagram_from_coordinates ? std::string() : st.net.exported_file_path, {});
     for (const auto& s : config_sections_last()) write_records(db, w, s, ts);
     return std::move(w.out);
 }

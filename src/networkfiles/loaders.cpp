@@ -114,25 +114,25 @@ void choose_console_device(App& app, bool prompt_always) {
     auto cols = db.column_names(s.tables.routervariables_table);
     if (cols.size() < 2) {
         if (prompt_always) {
-            s.current_prompt = s.device_kind == kHost ? ":" : ">";
-            s.start_prompt = s.current_hostname + s.current_prompt;
+            s.mode.current_prompt = s.device.device_kind == kHost ? ":" : ">";
+            s.out.start_prompt = s.device.current_hostname + s.mode.current_prompt;
         }
         return;
     }
     Stmt h = db.prepare(fmt::format("SELECT {} FROM {} WHERE Config_Variable = 'hostname' ORDER BY rowid LIMIT 1",
                                     q(cols[1]), q(s.tables.routervariables_table)));
-    s.current_device = cols[1];
-    s.current_hostname = h.next() && !h.is_null(0) ? h.text(0) : std::string();
+    s.device.current_device = cols[1];
+    s.device.current_hostname = h.next() && !h.is_null(0) ? h.text(0) : std::string();
     Stmt d = db.prepare(R"(SELECT "index", Dev_cat FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1)");
-    d.bind(1, s.current_device);
+    d.bind(1, s.device.current_device);
     bool found = d.next();
     if (found) {
-        s.device_kind = static_cast<int>(d.integer(0));
-        s.current_dev_cat = d.is_null(1) ? std::string() : d.text(1);
+        s.device.device_kind = static_cast<int>(d.integer(0));
+        s.device.current_dev_cat = d.is_null(1) ? std::string() : d.text(1);
     }
     if (found || prompt_always) {
-        s.current_prompt = s.device_kind == kHost ? ":" : ">";
-        s.start_prompt = s.current_hostname + s.current_prompt;
+        s.mode.current_prompt = s.device.device_kind == kHost ? ":" : ">";
+        s.out.start_prompt = s.device.current_hostname + s.mode.current_prompt;
     }
 }
 
@@ -206,10 +206,10 @@ std::string picture_beside(const fs::path& file) {
 
 // What every completed load leaves at the console.
 void fresh_console_output(SimState& s) {
-    s.line_already_written = false;
-    s.page_buffer.clear();
-    s.output_text = marker::nothing;
-    s.paging_active = false;
+    s.out.line_already_written = false;
+    s.out.page_buffer.clear();
+    s.line.output_text = marker::nothing;
+    s.out.paging_active = false;
 }
 
 // The database's reason carries the statement; the learner gets the short
@@ -271,19 +271,19 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
     Db& db = app.db;
     s.tables.select_loaded_network();
     // The addresses typed in the network before are free again.
-    s.used_addresses.assign(1, std::string());
+    s.net.used_addresses.assign(1, std::string());
     check_record_widths(app, path.string(), c);
     Steps step(progress, kLoadConfigSteps);
     try {
         Transaction tx(db);
         step.advance();
-        s.lab_description.clear();
+        s.net.lab_description.clear();
         empty_tables(db, {s.tables.frame_map_table});
         replace_network(app, path, c.network, step);
         choose_console_device(app, false);
         step.advance();
 
-        if (c.description) s.lab_description = *c.description;
+        if (c.description) s.net.lab_description = *c.description;
         step.advance();
         insert_numbered_rows(db, "vlan_info", c.records("vlan_info"));
         step.advance();
@@ -318,13 +318,13 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         replace_rows(db, "redist_tbl", c.records("redist_tbl"));
         step.advance();
         replace_rows(db, "devicenames", c.records("devicenames"));
-        s.diagram_from_coordinates = !c.records("devicenames").empty();
+        s.net.diagram_from_coordinates = !c.records("devicenames").empty();
         step.advance();
         replace_rows(db, "eigrp_asnum", c.records("eigrp_asnum"));
         step.advance();
         replace_rows(db, "dev_conntype", c.records("dev_conntype"));
         step.advance();
-        if (c.exported_file_path) s.exported_file_path = *c.exported_file_path;
+        if (c.exported_file_path) s.net.exported_file_path = *c.exported_file_path;
         insert_numbered_rows(db, "nat_pool", c.records("nat_pool"));
         insert_numbered_rows(db, "staticroutedet", c.records("staticroutedet"));
         insert_numbered_rows(db, "rout_map_tbl", c.records("rout_map_tbl"));
@@ -355,7 +355,7 @@ void load_exported(App& app, const fs::path& path, const ExportedFileContent& c,
     step.advance();
     if (kind == ExportedKind::Lab) empty_tables(db, {"IPV_Info", "dhcp_info_tbl"});
     replace_network(app, path, c.network, step);
-    s.lab_description = c.description.value_or(std::string());
+    s.net.lab_description = c.description.value_or(std::string());
     step.advance();
     load_subinterfaces(app, c.subinterfaces);
     step.advance();
@@ -370,7 +370,7 @@ void load_exported(App& app, const fs::path& path, const ExportedFileContent& c,
         complete_bgp_next_hops(app);
     }
     step.advance();
-    s.diagram_picture_path = picture_beside(path);
+    s.net.diagram_picture_path = picture_beside(path);
     choose_console_device(app, true);
     hosts_up(app);
     // Labs get their address table too, so that the interfaces' addresses
@@ -395,12 +395,12 @@ void open_exported_file(App& app, const fs::path& path, const LoadProgress& prog
     ExportedFileContent c = parse_exported_file(path);
     StateGuard guard(app);
     app.state.tables.select_loaded_network();
-    app.state.used_addresses.assign(1, std::string());
+    app.state.net.used_addresses.assign(1, std::string());
     check_record_widths(app, path.string(), c);
     Steps step(progress, kOpenExportedSteps);
     load_tables(path, [&] { load_exported(app, path, c, ExportedKind::Console, step); });
     fresh_console_output(app.state);
-    app.state.diagram_from_coordinates = true;
+    app.state.net.diagram_from_coordinates = true;
     guard.keep();
 }
 
@@ -408,12 +408,12 @@ void load_lab_file(App& app, const fs::path& full_path, const std::string& relat
     ExportedFileContent c = parse_exported_file(full_path);
     StateGuard guard(app);
     SimState& s = app.state;
-    s.diagram_from_coordinates = false;
-    s.lab_manual_from_console = true;
-    s.exported_file_path = relative;
+    s.net.diagram_from_coordinates = false;
+    s.session.lab_manual_from_console = true;
+    s.net.exported_file_path = relative;
     s.tables.select_loaded_network();
-    s.used_addresses.assign(1, std::string());
-    s.redistribute_list.assign(1, std::string());
+    s.net.used_addresses.assign(1, std::string());
+    s.routing.redistribute_list.assign(1, std::string());
     check_record_widths(app, full_path.string(), c);
     Steps step(progress, kLoadLabSteps);
     load_tables(full_path, [&] { load_exported(app, full_path, c, ExportedKind::Lab, step); });
@@ -463,7 +463,7 @@ std::optional<fs::path> load_lab(App& app, const std::string& title, const LoadP
         std::fprintf(stderr, "velmora: %s\n", e.what());  // no index: no lab path either
     }
     if (!rel) {
-        app.state.exported_file_path.clear();
+        app.state.net.exported_file_path.clear();
         if (app.ui)
             app.ui->message("Not able to find the Lab Path", "Load Lab Failure", UiPort::Buttons::Ok,
                             UiPort::Icon::Critical);
@@ -493,15 +493,15 @@ void reload_loaded_network(App& app, const fs::path& loaded_file_path) {
     // written stays its own, so that its queued Up repaints the line instead
     // of recalling the history.
     SimState& s = app.state;
-    const bool written = s.line_already_written;
+    const bool written = s.out.line_already_written;
     std::string ext = to_lower(loaded_file_path.extension().string());
     if (ext == ".con")
         load_config(app, loaded_file_path);
-    else if (!s.diagram_from_coordinates && !s.exported_file_path.empty())
-        load_lab_file(app, loaded_file_path, s.exported_file_path);
+    else if (!s.net.diagram_from_coordinates && !s.net.exported_file_path.empty())
+        load_lab_file(app, loaded_file_path, s.net.exported_file_path);
     else
         open_exported_file(app, loaded_file_path);
-    s.line_already_written = written;
+    s.out.line_already_written = written;
 }
 
 bool reload_network(App& app, const fs::path& loaded_file_path) {
@@ -530,7 +530,7 @@ void save_config(App& app, const fs::path& path) {
     } catch (const std::exception& e) {
         throw NetworkFileError(fmt::format("{}: the configuration cannot be saved: {}", path.string(), e.what()));
     }
-    if (app.state.diagram_from_coordinates) app.state.exported_file_path.clear();
+    if (app.state.net.diagram_from_coordinates) app.state.net.exported_file_path.clear();
 }
 
 void report_network_file_error(App& app, const std::string& message) {

@@ -46,8 +46,8 @@ std::string_view after(std::string_view line, std::size_t count) {
 }
 
 void accepted(SimState& st) {
-    st.cmd_found = true;
-    st.cmd_accepted = true;
+    st.line.cmd_found = true;
+    st.line.cmd_accepted = true;
 }
 
 // The answer is the server's address and the server answers there.
@@ -88,18 +88,18 @@ Created create_new_file(const fs::path& path, std::string_view content, int& err
 // A copy the server could not store: the device's answer, with the reason
 // and without any local path, and the question is over.
 void copy_failed(SimState& st, const std::string& name, int error) {
-    st.output_text = fmt::format("%Error opening tftp://{} ({})", name, std::strerror(error));
-    st.current_prompt = "#";
+    st.line.output_text = fmt::format("%Error opening tftp://{} ({})", name, std::strerror(error));
+    st.mode.current_prompt = "#";
 }
 
 void refuse_name(SimState& st, const std::string& name) {
-    st.output_text = "%Error opening tftp://" + name + " (Invalid file name)";
-    st.current_prompt = "#";
+    st.line.output_text = "%Error opening tftp://" + name + " (Invalid file name)";
+    st.mode.current_prompt = "#";
 }
 
 void file_exists_message(App& app) {
     if (app.ui) app.ui->message(kFileExists);
-    app.state.output_text = marker::nothing;
+    app.state.line.output_text = marker::nothing;
 }
 
 // The answer to an address question of either copy: the server's address,
@@ -108,14 +108,14 @@ void file_exists_message(App& app) {
 void server_address_answer(App& app, std::string_view console_text, const ReachQuery& reach, const char* next,
                            const char* answered) {
     SimState& st = app.state;
-    st.command_line = tftp_answer(st, console_text);
+    st.line.command_line = tftp_answer(st, console_text);
     accepted(st);
-    if (server_accepted(app, st.command_line, reach)) {
-        st.output_text = answered;
-        st.current_prompt = next;
+    if (server_accepted(app, st.line.command_line, reach)) {
+        st.line.output_text = answered;
+        st.mode.current_prompt = next;
     } else {
-        st.output_text = kUnreachable;
-        st.current_prompt = "#";
+        st.line.output_text = kUnreachable;
+        st.mode.current_prompt = "#";
     }
 }
 
@@ -123,14 +123,14 @@ void server_address_answer(App& app, std::string_view console_text, const ReachQ
 
 std::string tftp_answer(const SimState& st, std::string_view console_text) {
     const auto lines = text_lines(console_text);
-    const std::string& host = st.current_hostname;
-    const std::size_t prefix = host.size() + st.current_prompt.size();
+    const std::string& host = st.device.current_hostname;
+    const std::size_t prefix = host.size() + st.mode.current_prompt.size();
     const std::string_view last = lines.back();
     if (!last.empty() && last.substr(0, host.size()) == host) return std::string(after(last, prefix));
     // The question line itself, when the line break of Enter is not in the
     // text yet.
-    if (!last.empty() && last.substr(0, st.current_prompt.size()) == st.current_prompt)
-        return std::string(trim(after(last, st.current_prompt.size())));
+    if (!last.empty() && last.substr(0, st.mode.current_prompt.size()) == st.mode.current_prompt)
+        return std::string(trim(after(last, st.mode.current_prompt.size())));
     const std::string_view line = lines.size() >= 2 ? lines[lines.size() - 2] : std::string_view();
     if (line.substr(0, host.size()) == host) return std::string(after(line, prefix));
     const auto colon = line.find(':');
@@ -163,15 +163,15 @@ bool tftp_name_allowed(std::string_view name) {
 std::string tftp_config_text(App& app) {
     SimState& st = app.state;
     std::string text = startup_config_header();
-    if (st.current_dev_cat != "Router") return text;
-    DeviceView dev(app, st.current_device);
+    if (st.device.current_dev_cat != "Router") return text;
+    DeviceView dev(app, st.device.current_device);
     const RowSet& rows = dev.interfaces();
     auto value = [&](const std::vector<std::string>& row, std::string_view name) {
         const int c = rows.column(name);
         return c < 0 ? std::string() : row[static_cast<std::size_t>(c)];
     };
     for (const auto& row : rows.rows) {
-        text += "\r\nhostname " + st.current_hostname;
+        text += "\r\nhostname " + st.device.current_hostname;
         text += "\r\ninterface " + value(row, "int_name");
         text += "\r\nip address " + value(row, "ip_address");
         text += "\r\nmask address " + value(row, "mask_address");
@@ -186,14 +186,14 @@ void tftp_host_answer(App& app, std::string_view console_text, const ReachQuery&
 
 void tftp_dest_filename_answer(App& app, std::string_view console_text) {
     SimState& st = app.state;
-    st.command_line = tftp_answer(st, console_text);
+    st.line.command_line = tftp_answer(st, console_text);
     accepted(st);
     copy_running_config_tftp(app);
 }
 
 void copy_running_config_tftp(App& app) {
     SimState& st = app.state;
-    const std::string name = st.command_line;
+    const std::string name = st.line.command_line;
     if (!tftp_name_allowed(name)) return refuse_name(st, name);
     const std::string config = tftp_config_text(app);
     const std::string address = tftp_server_address(app);
@@ -205,12 +205,12 @@ void copy_running_config_tftp(App& app) {
     int error = 0;
     switch (create_new_file(app.data_folder / copy_file_name(name), copy, error)) {
         case Created::Written:
-            st.output_text = std::string("!!") + kCrLf + kTransferLine;
-            st.current_prompt = "#";
+            st.line.output_text = std::string("!!") + kCrLf + kTransferLine;
+            st.mode.current_prompt = "#";
             break;
         case Created::Exists:
             file_exists_message(app);
-            st.current_prompt = kTftpDestQuestion;
+            st.mode.current_prompt = kTftpDestQuestion;
             break;
         case Created::Failed:
             return copy_failed(st, name, error);
@@ -228,14 +228,14 @@ void tftp_remote_host_answer(App& app, std::string_view console_text, const Reac
 
 void copy_tftp_running_config(App& app, std::string_view console_text) {
     SimState& st = app.state;
-    st.command_line = tftp_answer(st, console_text);
+    st.line.command_line = tftp_answer(st, console_text);
     accepted(st);
-    const std::string name = st.command_line;
+    const std::string name = st.line.command_line;
     if (!tftp_name_allowed(name)) return refuse_name(st, name);
     const fs::path backup_path = app.data_folder / kTftpBackupFile;
     if (!fs::exists(backup_path)) {
-        st.output_text = "%Error opening tftp://backup_cfg_for_router (No such file or directory)";
-        st.current_prompt = "#";
+        st.line.output_text = "%Error opening tftp://backup_cfg_for_router (No such file or directory)";
+        st.mode.current_prompt = "#";
         return;
     }
     std::string backup;
@@ -248,14 +248,14 @@ void copy_tftp_running_config(App& app, std::string_view console_text) {
     int error = 0;
     switch (create_new_file(app.data_folder / copy_file_name(name), backup, error)) {
         case Created::Written:
-            st.output_text = std::string("Accessing tftp://backup_cfg_for_router...") + kCrLf +
+            st.line.output_text = std::string("Accessing tftp://backup_cfg_for_router...") + kCrLf +
                              "Loading backup_cfg_for_router from " + address + "(via FastEthernet0/0):" + kCrLf +
                              "1030 bytes copied in 9.612 secs(107 bytes/sec)";
-            st.current_prompt = "#";
+            st.mode.current_prompt = "#";
             break;
         case Created::Exists:
             file_exists_message(app);
-            st.current_prompt = kTftpRemoteDestQuestion;
+            st.mode.current_prompt = kTftpRemoteDestQuestion;
             break;
         case Created::Failed:
             return copy_failed(st, name, error);
@@ -269,7 +269,7 @@ void copy_tftp_running_config(App& app, std::string_view console_text) {
         text += kCrLf;
         text += lines[i];
     }
-    if (has_device_column(app, st.current_device)) set_setting(app, st.current_device, kStartupConfigSetting, text);
+    if (has_device_column(app, st.device.current_device)) set_setting(app, st.device.current_device, kStartupConfigSetting, text);
 }
 
 }  // namespace velmora

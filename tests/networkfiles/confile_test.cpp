@@ -115,7 +115,7 @@ protected:
                   "'20', '10', '200', 1, 1, 10)");
         a.db.exec("INSERT INTO nat_pool VALUES ('pool1', '1.1.1.1', '1.1.1.9', '255.255.255.0', 1, 'Not Set', 1)");
         a.db.exec("INSERT INTO ARP VALUES ('ethernet0', '10.0.0.1', '0010.7b3a.0001', 1)");
-        a.state.lab_description = "First line\r\nSecond line with é";
+        a.state.net.lab_description = "First line\r\nSecond line with é";
     }
 };
 
@@ -162,12 +162,12 @@ TEST_F(ConfigFileTest, SaveLoadAndSaveAgainGiveTheSameFile) {
     load_config(second.app, a, [&](int s, int m) { steps.emplace_back(s, m); });
     SimState& st = second.app.state;
     EXPECT_TRUE(st.tables.loaded_network_current());
-    EXPECT_EQ(st.current_device, "R1");
-    EXPECT_EQ(st.current_hostname, "Core-1");
-    EXPECT_EQ(st.current_prompt, ">");
-    EXPECT_EQ(st.start_prompt, "Core-1>");
-    EXPECT_EQ(st.lab_description, "First line\r\nSecond line with é");
-    EXPECT_EQ(st.output_text, "nill");
+    EXPECT_EQ(st.device.current_device, "R1");
+    EXPECT_EQ(st.device.current_hostname, "Core-1");
+    EXPECT_EQ(st.mode.current_prompt, ">");
+    EXPECT_EQ(st.out.start_prompt, "Core-1>");
+    EXPECT_EQ(st.net.lab_description, "First line\r\nSecond line with é");
+    EXPECT_EQ(st.line.output_text, "nill");
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back().second, kLoadConfigSteps);
     EXPECT_GE(steps.back().first, kLoadConfigSteps);
@@ -199,20 +199,20 @@ TEST_F(ConfigFileTest, SaveLoadAndSaveAgainGiveTheSameFile) {
     for (const char* t : {"access_list", "staticroutedet", "rout_map_tbl", "nat_pool"})
         second.app.db.exec(fmt::format("DELETE FROM {}", t));
     set_setting(second.app, "R1", "hostname", "Renamed");
-    second.app.state.current_hostname = "Renamed";
+    second.app.state.device.current_hostname = "Renamed";
     EXPECT_TRUE(reload_network(second.app, a));
     EXPECT_EQ(second.everything(), once);
-    EXPECT_EQ(second.app.state.start_prompt, "Core-1>");
+    EXPECT_EQ(second.app.state.out.start_prompt, "Core-1>");
 }
 
 TEST_F(ConfigFileTest, CoordinatesAndThePathOfTheLabFile) {
     Session s(dir() / "a", "work.db");
     s.app.db.exec("INSERT INTO devicenames VALUES (0, 'R1', 1, 100, 120)");
-    s.app.state.exported_file_path = "/frnet.exp";
+    s.app.state.net.exported_file_path = "/frnet.exp";
     fs::path f = dir() / "lab.con";
 
     // Drawn from a picture: no coordinates, the lab file's path.
-    s.app.state.diagram_from_coordinates = false;
+    s.app.state.net.diagram_from_coordinates = false;
     save_config(s.app, f);
     std::string bytes = read_bytes(f);
     EXPECT_NE(bytes.find("\r\ndevice_coordinates\r\neigrp_asnum\r\n"), std::string::npos);
@@ -220,17 +220,17 @@ TEST_F(ConfigFileTest, CoordinatesAndThePathOfTheLabFile) {
 
     // Drawn from coordinates: the records, an empty path, and the path is
     // forgotten.
-    s.app.state.diagram_from_coordinates = true;
+    s.app.state.net.diagram_from_coordinates = true;
     save_config(s.app, f);
     bytes = read_bytes(f);
     EXPECT_NE(bytes.find("\r\ndevice_coordinates\r\n 0 \r\nR1\r\n 1 \r\n 100 \r\n 120 \r\nEOR\r\neigrp_asnum\r\n"),
               std::string::npos);
     EXPECT_NE(bytes.find("\r\nExp_filepath\r\n\r\nnat pool\r\n"), std::string::npos);
-    EXPECT_EQ(s.app.state.exported_file_path, "");
+    EXPECT_EQ(s.app.state.net.exported_file_path, "");
 
     Session t(dir() / "b", "work.db");
     load_config(t.app, f);
-    EXPECT_TRUE(t.app.state.diagram_from_coordinates);
+    EXPECT_TRUE(t.app.state.net.diagram_from_coordinates);
     EXPECT_EQ(t.table("devicenames"), "0|R1|1|100|120\n");
 }
 
@@ -247,10 +247,10 @@ TEST_F(ConfigFileTest, OpenExportedDefaultLab) {
     const SimState& st = s.app.state;
     EXPECT_TRUE(st.tables.loaded_network_current());
     EXPECT_EQ(s.table("device"), "1|2501|R1\n1|2501|R2\n1|2501|R3\n3|Work Station|WS1\n2|2950|2950\n");
-    EXPECT_EQ(st.diagram_picture_path, (test::program_dir() / "quorvin.jpg").string());
-    EXPECT_TRUE(st.diagram_from_coordinates);
-    EXPECT_EQ(st.lab_description.rfind("The default lab consists of 3 routers", 0), 0u);
-    EXPECT_EQ(st.start_prompt, "R1>");
+    EXPECT_EQ(st.net.diagram_picture_path, (test::program_dir() / "quorvin.jpg").string());
+    EXPECT_TRUE(st.net.diagram_from_coordinates);
+    EXPECT_EQ(st.net.lab_description.rfind("The default lab consists of 3 routers", 0), 0u);
+    EXPECT_EQ(st.out.start_prompt, "R1>");
     EXPECT_EQ(s.count("route_ip"), 12u);
     EXPECT_EQ(s.count("bgp_ip"), 12u);
     EXPECT_EQ(s.table("ARP"), "");  // no address is set
@@ -274,7 +274,7 @@ TEST_F(ConfigFileTest, ExportedValuesTheLinesCannotHold) {
     EXPECT_NE(bytes.find("\r\nfirst\r\n\x1b<subint information>\r\nlast#Title\r\n"), std::string::npos);
 
     open_exported_file(a, f);
-    EXPECT_EQ(a.state.lab_description, "first\r\n<subint information>\r\nlast#Title");
+    EXPECT_EQ(a.state.net.lab_description, "first\r\n<subint information>\r\nlast#Title");
     EXPECT_EQ(s.count("device"), 5u);
     EXPECT_EQ(get_setting(a, "R2", "banner_motd"), "two\nlines");
     EXPECT_EQ(s.dump("SELECT nwnum FROM route_ip WHERE ref = 1 AND int_name = 'serial1'"), "<x>\n");
@@ -282,16 +282,16 @@ TEST_F(ConfigFileTest, ExportedValuesTheLinesCannotHold) {
     // Written from the loaded network and read again: the same file (the
     // first load sets the hosts' interfaces up).
     fs::path again = dir() / "again.exp", third = dir() / "third.exp";
-    write_exported_network(a, again, a.state.lab_description);
+    write_exported_network(a, again, a.state.net.lab_description);
     open_exported_file(a, again);
-    write_exported_network(a, third, a.state.lab_description);
+    write_exported_network(a, third, a.state.net.lab_description);
     EXPECT_EQ(read_bytes(third), read_bytes(again));
 
     std::string old = bytes;
     const std::string escaped = "\x1b<subint information>";
     old.replace(old.find(escaped), escaped.size(), "<subint information> ");
     open_exported_file(a, write("old.exp", old));
-    EXPECT_EQ(a.state.lab_description, "first\r\n<subint information> \r\nlast#Title");
+    EXPECT_EQ(a.state.net.lab_description, "first\r\n<subint information> \r\nlast#Title");
 }
 
 TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
@@ -303,13 +303,13 @@ TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
                                             std::string("Load Lab Success")));
     const SimState& st = s.app.state;
     EXPECT_EQ(*full, test::program_dir() / "frnet.exp");
-    EXPECT_EQ(st.exported_file_path, "/frnet.exp");
-    EXPECT_EQ(st.diagram_picture_path, (test::program_dir() / "frnet.jpg").string());
-    EXPECT_FALSE(st.diagram_from_coordinates);
-    EXPECT_EQ(st.lab_description.substr(st.lab_description.size() - 35), "PC2 to R4.#Frame Relay and Ring Lab");
-    EXPECT_NE(st.lab_description.find("with\r\nsubinterfaces"), std::string::npos);
-    EXPECT_EQ(st.current_device, "R1");
-    EXPECT_EQ(st.start_prompt, "R1>");
+    EXPECT_EQ(st.net.exported_file_path, "/frnet.exp");
+    EXPECT_EQ(st.net.diagram_picture_path, (test::program_dir() / "frnet.jpg").string());
+    EXPECT_FALSE(st.net.diagram_from_coordinates);
+    EXPECT_EQ(st.net.lab_description.substr(st.net.lab_description.size() - 35), "PC2 to R4.#Frame Relay and Ring Lab");
+    EXPECT_NE(st.net.lab_description.find("with\r\nsubinterfaces"), std::string::npos);
+    EXPECT_EQ(st.device.current_device, "R1");
+    EXPECT_EQ(st.out.start_prompt, "R1>");
 
     EXPECT_EQ(s.dump(R"(SELECT "index", Device_Name FROM device ORDER BY rowid)"),
               "1|R1\n1|R2\n1|R3\n1|R4\n1|R5\n1|R6\n2|SW1\n2|SW2\n3|PC1\n3|PC2\n");
@@ -339,7 +339,7 @@ TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
     s.app.db.exec("UPDATE routervariables SET R1 = 'changed' WHERE Config_Variable = 'hostname'");
     EXPECT_TRUE(reload_network(s.app, *full));
     EXPECT_EQ(s.everything(), before);
-    EXPECT_EQ(s.app.state.start_prompt, "R1>");
+    EXPECT_EQ(s.app.state.out.start_prompt, "R1>");
 
     // An empty value in the BGP section is a value like any other.
     EXPECT_EQ(s.dump("SELECT COUNT(*) FROM bgp_ip"), "24\n");
@@ -354,7 +354,7 @@ TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
 
     // The same file opened as an exported network.
     open_exported_file(s.app, *full);
-    EXPECT_TRUE(s.app.state.diagram_from_coordinates);
+    EXPECT_TRUE(s.app.state.net.diagram_from_coordinates);
     EXPECT_EQ(s.count("devicenames"), 10u);
     EXPECT_EQ(s.dump("SELECT COUNT(*) FROM ARP"), "16\n");  // every addressed interface
 }
@@ -480,7 +480,7 @@ TEST_F(ConfigFileTest, BadFilesAreRefusedAndChangeNothing) {
     };
     // Start from a loaded network, so that a refused load has something to keep.
     load_config(s.app, good);
-    s.app.state.lab_description = "kept";
+    s.app.state.net.lab_description = "kept";
     const auto before = s.everything();
     const SimState state_before = s.app.state;
     for (const Case& c : cases) {
@@ -497,8 +497,8 @@ TEST_F(ConfigFileTest, BadFilesAreRefusedAndChangeNothing) {
             EXPECT_NE(msg.find(c.section), std::string::npos) << c.name << ": " << msg;
         }
         EXPECT_EQ(s.everything(), before) << c.name;
-        EXPECT_EQ(s.app.state.lab_description, "kept") << c.name;
-        EXPECT_EQ(s.app.state.current_hostname, state_before.current_hostname) << c.name;
+        EXPECT_EQ(s.app.state.net.lab_description, "kept") << c.name;
+        EXPECT_EQ(s.app.state.device.current_hostname, state_before.device.current_hostname) << c.name;
     }
     EXPECT_THROW(load_config(s.app, dir() / "missing.con"), NetworkFileError);
     EXPECT_EQ(s.everything(), before);
@@ -541,7 +541,7 @@ public:
         std::ofstream(f, std::ios::binary | std::ios::trunc) << text;
         version_ = data_version();
         const SimState& st = s_.app.state;
-        const std::string hostname = st.current_hostname, description = st.lab_description, prompt = st.start_prompt;
+        const std::string hostname = st.device.current_hostname, description = st.net.lab_description, prompt = st.out.start_prompt;
         try {
             if (config)
                 load_config(s_.app, f);
@@ -561,9 +561,9 @@ public:
             EXPECT_EQ(msg.find("INSERT"), std::string::npos) << what << ": " << msg;
             EXPECT_LT(msg.size(), 400u) << what;
             EXPECT_EQ(data_version(), version_) << what << ": " << msg;
-            EXPECT_EQ(st.current_hostname, hostname) << what;
-            EXPECT_EQ(st.lab_description, description) << what;
-            EXPECT_EQ(st.start_prompt, prompt) << what;
+            EXPECT_EQ(st.device.current_hostname, hostname) << what;
+            EXPECT_EQ(st.net.lab_description, description) << what;
+            EXPECT_EQ(st.out.start_prompt, prompt) << what;
         }
     }
 
@@ -841,10 +841,10 @@ TEST_F(ConfigFileTest, ReaderEdgeCases) {
     std::string lf;
     for (char ch : text)
         if (ch != '\r') lf += ch;
-    s.app.state.exported_file_path = "unchanged";
+    s.app.state.net.exported_file_path = "unchanged";
     load_config(s.app, write("lf.con", lf));
     EXPECT_EQ(s.table("port_security"), "fa0/1|eor\nfa0/2|\n");
-    EXPECT_EQ(s.app.state.exported_file_path, "unchanged");
+    EXPECT_EQ(s.app.state.net.exported_file_path, "unchanged");
     EXPECT_EQ(s.table("staticroutedet"), "");
     EXPECT_EQ(s.table("access_list"), "1|1.0.0.0||1|1\n2|2.0.0.0| 7 |1|\\N\n");
 }
@@ -868,7 +868,7 @@ TEST_F(ConfigFileTest, EveryValueIsSavedAndReadBack) {
     a.db.exec("UPDATE route_ip_def SET nwnum = '<x>' WHERE ref = 1 AND int_name = 'serial1'");
     a.db.exec("INSERT INTO vlan_info VALUES (2, 'EOR', 5)");
     a.db.exec("INSERT INTO vlan_info VALUES (3, '<routing information>', 5)");
-    a.state.lab_description = "first\r\nintdet\r\n<vlan information>\r\nlast";
+    a.state.net.lab_description = "first\r\nintdet\r\n<vlan information>\r\nlast";
 
     // Save Config over an older file: it is replaced.
     fs::path f = write("net.con", "old contents");
@@ -885,7 +885,7 @@ TEST_F(ConfigFileTest, EveryValueIsSavedAndReadBack) {
     EXPECT_EQ(get_setting(second.app, "R1", "startup-config"), "\r\nhostname Core-1\r\n!\r\ninterface Serial0\r\n end");
     EXPECT_EQ(get_setting(second.app, "R2", "banner_motd"), "#EOR\\n#");
     EXPECT_EQ(get_setting(second.app, "R3", "hostname"), "路由器");
-    EXPECT_EQ(second.app.state.lab_description, a.state.lab_description);
+    EXPECT_EQ(second.app.state.net.lab_description, a.state.net.lab_description);
     const char* descriptions = "SELECT int_name, description FROM int_det WHERE description <> '' ORDER BY rowid";
     EXPECT_EQ(second.dump(descriptions), first.dump(descriptions));
     EXPECT_EQ(second.table("vlan_info"), first.table("vlan_info"));

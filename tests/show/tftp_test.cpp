@@ -94,23 +94,23 @@ TEST_F(Tftp, NamesAndStoresTheSystemRefuses) {
     EXPECT_TRUE(tftp_name_allowed(longest));
     EXPECT_FALSE(tftp_name_allowed(too_long));
     for (const char* question : {kTftpDestQuestion, kTftpRemoteDestQuestion}) {
-        st.current_prompt = question;
+        st.mode.current_prompt = question;
         answer(too_long);
-        EXPECT_EQ(st.output_text, "%Error opening tftp://" + too_long + " (Invalid file name)") << question;
-        EXPECT_EQ(st.current_prompt, "#") << question;
+        EXPECT_EQ(st.line.output_text, "%Error opening tftp://" + too_long + " (Invalid file name)") << question;
+        EXPECT_EQ(st.mode.current_prompt, "#") << question;
     }
-    st.current_prompt = kTftpDestQuestion;
+    st.mode.current_prompt = kTftpDestQuestion;
     answer(longest);
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.mode.current_prompt, "#");
     EXPECT_TRUE(std::filesystem::exists(app_.data_folder / (longest + ".txt")));
 
     // A store that is no folder: the reason, not the path.
     app_.data_folder = env_.root() / "store";
     std::ofstream(app_.data_folder) << "a file";
-    st.current_prompt = kTftpDestQuestion;
+    st.mode.current_prompt = kTftpDestQuestion;
     answer("lab2");
-    EXPECT_EQ(st.output_text, "%Error opening tftp://lab2 (Not a directory)");
-    EXPECT_EQ(st.current_prompt, "#");
+    EXPECT_EQ(st.line.output_text, "%Error opening tftp://lab2 (Not a directory)");
+    EXPECT_EQ(st.mode.current_prompt, "#");
 }
 
 TEST_F(Tftp, CopyRunningConfigToTheServer) {
