@@ -76,7 +76,7 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
             out += f.tail;
             continue;
         }
-        if (!pvc && !switchport && env.app.state.device_kind == kSwitch) {
+        if (!pvc && !switchport && env.app.state.device.device_kind == kSwitch) {
             if (std::optional<std::string> v = switch_field(env, f.name)) {
                 if (!v->empty()) {
                     out += *v;

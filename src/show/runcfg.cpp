@@ -64,7 +64,7 @@ std::string routing_section(App& app, const std::string& ip_table, const std::st
                                   "WHERE d.dev_name = ?1 AND i.nw_protocol = ?2 ORDER BY d.rowid, i.rowid",
                                   ospf ? ", i.int_area_num" : "", Db::ident(ip_table), Db::ident(dev_table)));
     ResetOnExit done{s};
-    s.bind(1, app.state.current_device);
+    s.bind(1, app.state.device.current_device);
     s.bind(2, letter);
     std::string out;
     while (s.next()) {
@@ -135,8 +135,8 @@ std::int64_t eigrp_as_by_dev_no(App& app, std::int64_t dev_no) {
 }
 
 std::string running_config_interfaces(App& app) {
-    const std::int64_t dev_no = rout_dev_no(app, app.state.current_device);
-    DeviceView dev(app, app.state.current_device);
+    const std::int64_t dev_no = rout_dev_no(app, app.state.device.current_device);
+    DeviceView dev(app, app.state.device.current_device);
     const RowSet& rows = dev.interfaces();
     std::string out;
     for (const auto& row : rows.rows) {
@@ -159,7 +159,7 @@ std::string running_config_router_rip(App& app) {
 
 std::string running_config_router_eigrp(App& app) {
     const auto& t = app.state.tables;
-    const std::int64_t as = eigrp_as_by_dev_no(app, rout_dev_no(app, app.state.current_device));
+    const std::int64_t as = eigrp_as_by_dev_no(app, rout_dev_no(app, app.state.device.current_device));
     return routing_section(app, t.eigrp_ip_table, t.eigrp_dev_table, "e", fmt::format("router eigrp {}", as), false);
 }
 
@@ -171,7 +171,7 @@ std::string running_config_router_ospf(App& app) {
 std::string router_line_block(App& app) {
     // The three line passwords (lineconsole_pass, lineaux_pass, linevty_pass)
     // through one view of the device's settings.
-    DeviceView dev(app, app.state.current_device);
+    DeviceView dev(app, app.state.device.current_device);
     const std::string console = dev.setting("lineconsole_pass").value;
     const std::string aux = dev.setting("lineaux_pass").value;
     const std::string vty = dev.setting("linevty_pass").value;
@@ -192,7 +192,7 @@ void show_running_config_router(App& app, ShowRun& run) {
     out.print(join_crlf({"Building configuration...", "Current configuration:", "!", " Version 12.0",
                          "service timestamps debug uptime", "service timestamps log uptime",
                          "no service password-encryption", "!"}));
-    out.print("hostname " + app.state.current_hostname);
+    out.print("hostname " + app.state.device.current_hostname);
     out.print(join_crlf({"!", "ip subnet - zero", "!", "!"}));
     out.print(running_config_interfaces(app));
     out.print(join_crlf({"no ip directed-broadcast", "no fair - queue", "!", "!"}));
@@ -247,7 +247,7 @@ std::string cpu_interface_lines() {
 
 std::string switch_port_status_lines(App& app) {
     const std::string counters = interface_counter_lines();
-    DeviceView dev(app, app.state.current_device);
+    DeviceView dev(app, app.state.device.current_device);
     auto value = [&](int n, const char* what) {
         return dev.setting(fmt::format("FastEthernet0/{}_{}", n, what)).value;
     };
@@ -290,7 +290,7 @@ std::vector<CdpNeighbour> cdp_neighbours(App& app) {
                     "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_status = 1 ORDER BY d.rowid, i.rowid",
                     Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)));
     ResetOnExit done{s};
-    s.bind(1, app.state.current_device);
+    s.bind(1, app.state.device.current_device);
     Stmt& state =
         app.db.cached(fmt::format("SELECT int_status FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
                                   Db::ident(t.route_ip_table)));
@@ -342,7 +342,7 @@ void show_cdp_neighbors_detail(App& app, ShowRun& run) {
 // ------------------------------------------------ protocols, controllers
 
 void show_protocols(App& app, ShowRun& run) {
-    DeviceView dev(app, app.state.current_device);
+    DeviceView dev(app, app.state.device.current_device);
     const RowSet& rows = dev.interfaces();
     ScratchOutput& out = run.scratch;
     out.open();
@@ -361,7 +361,7 @@ void show_controllers(App& app, ShowRun& run) {
         app.db
             .scalar_text(
                 "SELECT conn_type FROM dev_conntype WHERE dev_name = ?1 AND int_type = ?2 ORDER BY rowid LIMIT 1",
-                {app.state.current_device, type + number})
+                {app.state.device.current_device, type + number})
             .value_or("");
     if (cable.empty()) cable = "DTE";
     run.scratch.open();
@@ -390,14 +390,14 @@ std::string gigabit_interface_name(std::string_view line) {
 std::string startup_config_text(App& app) {
     SimState& st = app.state;
     std::string text = startup_config_header();
-    if (st.current_dev_cat == "Router") {
-        const std::int64_t dev_no = rout_dev_no(app, st.current_device);
-        DeviceView dev(app, st.current_device);
+    if (st.device.current_dev_cat == "Router") {
+        const std::int64_t dev_no = rout_dev_no(app, st.device.current_device);
+        DeviceView dev(app, st.device.current_device);
         const RowSet& rows = dev.interfaces();
         for (const auto& row : rows.rows) {
             const std::string name = value_of(rows, row, "int_name");
             const auto [v6, v6mask] = ipv6_of(app, name, dev_no);
-            text += "\r\nhostname " + st.current_hostname;
+            text += "\r\nhostname " + st.device.current_hostname;
             text += "\r\ninterface " + name;
             text += "\r\nip address " + value_of(rows, row, "ip_address");
             text += "\r\nmask address " + value_of(rows, row, "mask_address");
@@ -409,12 +409,12 @@ std::string startup_config_text(App& app) {
         // interface rows keeps the header alone.
         text += kCrLf;
         if (!rows.rows.empty()) text += router_line_block(app);
-    } else if (st.current_dev_cat == "Switch" && device_category(app, st.current_device) != "2970G-24T") {
+    } else if (st.device.current_dev_cat == "Switch" && device_category(app, st.device.current_device) != "2970G-24T") {
         // The running configuration as show running-config prints it.
         const ShowHooks hooks;
         ShowRun run;
         run.text = "show Switch running-config";
-        run.model = device_category(app, st.current_device);
+        run.model = device_category(app, st.device.current_device);
         show_detail::ShowEnv env(app, hooks, run);
         const auto sections = env.template_file().sections(run.text, run.model);
         for (const TemplateSection* s : sections)
@@ -424,12 +424,12 @@ std::string startup_config_text(App& app) {
                 if (!line.empty()) text += kCrLf + line;
             }
         if (!sections.empty()) text += kCrLf;  // the empty line that ends the section
-    } else if (st.current_dev_cat == "Switch") {
-        const std::string model = device_category(app, st.current_device);
+    } else if (st.device.current_dev_cat == "Switch") {
+        const std::string model = device_category(app, st.device.current_device);
         const auto templates = show_templates(app);
         const auto sections = templates->sections("show Switch running-config");
         if (!sections.empty()) {
-            DeviceView dev(app, st.current_device);
+            DeviceView dev(app, st.device.current_device);
             for (const std::string& as_read : sections.front()->body) {
                 std::string line = as_read;
                 bool rewritten = false;
@@ -460,14 +460,14 @@ std::string startup_config_text(App& app) {
 
 void cmd_write_memory(App& app) {
     const SimState& st = app.state;
-    if (st.current_dev_cat != "Router" && st.current_dev_cat != "Switch") return;
-    if (!has_device_column(app, st.current_device)) return;
-    set_setting(app, st.current_device, kStartupConfigSetting, startup_config_text(app));
+    if (st.device.current_dev_cat != "Router" && st.device.current_dev_cat != "Switch") return;
+    if (!has_device_column(app, st.device.current_device)) return;
+    set_setting(app, st.device.current_device, kStartupConfigSetting, startup_config_text(app));
 }
 
 void cmd_erase_startup_config(App& app, const std::string& setting) {
-    if (!has_device_column(app, app.state.current_device)) return;
-    set_setting(app, app.state.current_device, setting, kErasedStartupConfig);
+    if (!has_device_column(app, app.state.device.current_device)) return;
+    set_setting(app, app.state.device.current_device, setting, kErasedStartupConfig);
 }
 
 // ------------------------------------------------------------- wiring

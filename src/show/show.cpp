@@ -24,7 +24,7 @@ namespace {
 
 // Word `i` of the typed line cut at blanks, or "" when the line is shorter.
 std::string typed_word(const SimState& s, std::size_t i) {
-    const auto words = split_blank(s.command_line);
+    const auto words = split_blank(s.line.command_line);
     return i < words.size() ? words[i] : std::string();
 }
 
@@ -52,7 +52,7 @@ bool has_isdn_interface(ShowEnv& env) {
 void normalise(ShowEnv& env) {
     SimState& st = env.app.state;
     ShowRun& run = env.run;
-    const auto& w = st.command_words;
+    const auto& w = st.line.command_words;
 
     if (w[1] == "interfaces" && w[2] == "FastEthernet" && (w[4] == "switchport" || w[3] == "switchport")) {
         run.text = kSwitchportText;
@@ -70,7 +70,7 @@ void normalise(ShowEnv& env) {
         // The interface type and number typed after the command word: two
         // words ("serial 0") or one ("serial0"); an abbreviated type is
         // written out as the command tree expanded it ("s 0" is serial 0).
-        const auto words = split_blank(st.command_line);
+        const auto words = split_blank(st.line.command_line);
         std::string type, number;
         if (words.size() >= 4) {
             type = words[2];
@@ -90,11 +90,11 @@ void normalise(ShowEnv& env) {
     if (w[1] == "spanning-tree" && w[2] == "vlan") run.text = "show Switch spanning-tree vlan vln_num";
     // write terminal prints the running configuration.
     if (run.text == "write terminal")
-        run.text = st.device_kind == kSwitch ? "show Switch running-config" : "show Router running-config";
-    if (st.current_interface == "loopback") st.current_interface = "loopback" + std::to_string(st.loopback_number);
-    if (st.ipv6_keyword == "ipv6" && w[1].empty()) {
+        run.text = st.device.device_kind == kSwitch ? "show Switch running-config" : "show Router running-config";
+    if (st.mode.current_interface == "loopback") st.mode.current_interface = "loopback" + std::to_string(st.mode.loopback_number);
+    if (st.mode.ipv6_keyword == "ipv6" && w[1].empty()) {
         if (w[2] == "interface")
-            run.text = "show Router ipv6 interface " + st.current_interface;
+            run.text = "show Router ipv6 interface " + st.mode.current_interface;
         else if (w[2] == "rip")
             run.text = "show Router ipv6 rip";
         else if (w[2] == "protocols")
@@ -223,7 +223,7 @@ bool dispatch(ShowEnv& env) {
             call(h.controllers, env);
             return true;
         }
-        if (i == ipv6_interface_at && t == kIpv6InterfacePrefix + app.state.current_interface) {
+        if (i == ipv6_interface_at && t == kIpv6InterfacePrefix + app.state.mode.current_interface) {
             call(h.ipv6_interface, env);
             return true;
         }
@@ -244,8 +244,8 @@ bool dispatch(ShowEnv& env) {
 }
 
 void common_ending(App& app, const ShowRun& run) {
-    run.scratch.read_back(app.state.page_buffer);
-    app.state.show_output_pending = true;
+    run.scratch.read_back(app.state.out.page_buffer);
+    app.state.out.show_output_pending = true;
     mark_paging(app.state);
 }
 
@@ -259,11 +259,11 @@ bool show_text_has_builder(const std::string& t, const std::string& model) {
 void show_commands(App& app, const std::string& show_text, const ShowHooks& hooks) {
     ShowRun run;
     run.text = show_text;
-    app.state.page_buffer.clear();
+    app.state.out.page_buffer.clear();
     try {
         ShowEnv env(app, hooks, run);
         run.received_words = split_blank(show_text);
-        run.model = device_category(app, app.state.current_device);
+        run.model = device_category(app, app.state.device.current_device);
         normalise(env);
         if (run.text == "show Router frame-relay pvc" && !pvc_setup(env)) return;
         if (!dispatch(env)) return;

@@ -157,7 +157,7 @@ TEST_F(Dispatcher, WriteTerminalPrintsTheRunningConfiguration) {
     };
     show("write terminal");
     EXPECT_EQ(lines(), std::vector<std::string>{"router text"});
-    app_.state.device_kind = kSwitch;
+    app_.state.device.device_kind = kSwitch;
     show("write terminal");
     EXPECT_EQ(lines(), std::vector<std::string>{"hostname R1"});
 }

@@ -22,7 +22,7 @@ protected:
                 set_setting(dev, name, "nill");
         set_setting("R1", "cdp_holdtime", "180");
         set_setting("R2", "cdp_holdtime", "160");
-        app_.state.current_hostname = "R1";
+        app_.state.device.current_hostname = "R1";
         add_interface(1, 1, "ethernet0", "192.168.1.1", "255.255.255.0");
         add_interface(1, 2, "serial0", "10.1.1.1", "255.255.255.252", "up", "down");
         add_interface(2, 3, "serial1", "10.1.1.2", "255.255.255.252");
@@ -91,7 +91,7 @@ TEST_F(ConfigTexts, RouterRunningConfigInItsOrder) {
                                                  "network 10.1.1.0",
                                                  "router OSPF 1",
                                                  "network 10.1.1.0 0.0.0.3 area 0"}));
-    EXPECT_EQ(app_.state.current_interface, "");
+    EXPECT_EQ(app_.state.mode.current_interface, "");
 }
 
 TEST_F(ConfigTexts, LineBlocksFollowThePasswords) {
@@ -142,8 +142,8 @@ TEST_F(ConfigTexts, SwitchTextsOfThe2970) {
     set_setting("Sw1", "FastEthernet0/3_prot", "down");
     set_setting("Sw1", "FastEthernet0/3_dtype", "Full");
     set_setting("Sw1", "FastEthernet0/3_speed", "100");
-    app_.state.current_device = "Sw1";
-    app_.state.device_kind = kSwitch;
+    app_.state.device.current_device = "Sw1";
+    app_.state.device.device_kind = kSwitch;
 
     show("show Switch running-config");
     auto r = lines();
@@ -171,7 +171,7 @@ TEST_F(ConfigTexts, SwitchTextsOfThe2970) {
     EXPECT_EQ(r[port3 + 3], "Full -duplex , 100 -speed");
     EXPECT_EQ(r[port3 + 4], " Encapsulation ARPA, loopback not set");
     EXPECT_EQ(r[20], "GigabitEthernet0/1 is  , line protocol is ");  // no settings: nothing in their place
-    EXPECT_TRUE(app_.state.paging_active);
+    EXPECT_TRUE(app_.state.out.paging_active);
 
     // Another switch model takes the template.
     exec("UPDATE device SET Dev_cat = '2950' WHERE Device_Name = 'Sw1'");
@@ -232,11 +232,11 @@ TEST_F(ConfigTexts, ProtocolsAndControllers) {
     EXPECT_EQ(lines(), (std::vector<std::string>{"Global values:", "Internet Protocol routing is enabled",
                                                  "ethernet0 is up , line protocol is up",
                                                  "serial0 is up , line protocol is down"}));
-    app_.state.current_device = "R9";
+    app_.state.device.current_device = "R9";
     show("show Router protocols");
     EXPECT_EQ(lines().size(), 2u);
 
-    app_.state.current_device = "R1";
+    app_.state.device.current_device = "R1";
     exec("INSERT INTO dev_conntype VALUES ('R1', 'serial0', 'DCE')");
     struct Case {
         const char *typed, *expanded, *unit, *cable;
@@ -258,7 +258,7 @@ TEST_F(ConfigTexts, ProtocolsAndControllers) {
 TEST_F(ConfigTexts, WriteMemoryOfARouterAndErase) {
     set_setting("R1", "lineconsole_pass", "con'1");
     set_setting("R2", "startup-config", "kept");
-    app_.state.current_dev_cat = "Router";
+    app_.state.device.current_dev_cat = "Router";
     cmd_write_memory(app_);
     const std::string expected =
         "Current Configuration: 500 bytes\r\nversion 12.0\r\nservice timestamps debug uptime\r\n"
@@ -288,13 +288,13 @@ TEST_F(ConfigTexts, WriteMemoryOfARouterAndErase) {
     cmd_erase_startup_config(app_, "no-such-setting");  // changes nothing
 
     // A router without interface rows keeps the header alone.
-    app_.state.current_device = "R2";
+    app_.state.device.current_device = "R2";
     exec("DELETE FROM int_det WHERE ref = 2");
     cmd_write_memory(app_);
     EXPECT_EQ(stored("R2"), startup_config_header() + "\r\n");
 
     // A device without a settings column: nothing stored, nothing thrown.
-    app_.state.current_device = "R7";
+    app_.state.device.current_device = "R7";
     EXPECT_NO_THROW(cmd_write_memory(app_));
     EXPECT_NO_THROW(cmd_erase_startup_config(app_, "startup-config"));
 }
@@ -312,8 +312,8 @@ TEST_F(ConfigTexts, WriteMemoryOfASwitchFromTheTemplate) {
         "show Switch running-config|2950\n"
         "model section\n"
         "\n");
-    app_.state.current_device = "Sw1";
-    app_.state.current_dev_cat = "Switch";
+    app_.state.device.current_device = "Sw1";
+    app_.state.device.current_dev_cat = "Switch";
     // The switch's own section, as show running-config prints it.
     cmd_write_memory(app_);
     EXPECT_EQ(stored("Sw1"), startup_config_header() + "\r\nmodel section\r\n");
@@ -347,10 +347,10 @@ TEST_F(ConfigTexts, InstalledHandlersReachTheArms) {
     install_show(app_.hooks);
     const Handlers& h = app_.hooks.handlers;
     ASSERT_TRUE(h.show_commands && h.cmd_write_memory && h.cmd_erase_startup_config);
-    app_.state.page_buffer.clear();
+    app_.state.out.page_buffer.clear();
     h.show_commands(app_, "show Router protocols");
-    EXPECT_NE(app_.state.page_buffer.find("serial0 is up , line protocol is down"), std::string::npos);
-    app_.state.current_dev_cat = "Router";
+    EXPECT_NE(app_.state.out.page_buffer.find("serial0 is up , line protocol is down"), std::string::npos);
+    app_.state.device.current_dev_cat = "Router";
     h.cmd_write_memory(app_);
     EXPECT_EQ(stored("R1").rfind("Current Configuration: 500 bytes", 0), 0u);
     h.cmd_erase_startup_config(app_, "startup-config");
