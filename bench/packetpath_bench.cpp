@@ -48,8 +48,8 @@ struct ChainNetwork {
             "SELECT i.ip FROM route_ip i JOIN rout_dev d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND "
             "i.int_name = 'serial1'",
             {last_router});
-        app.state.current_device = "R1";
-        app.state.device_kind = kRouter;
+        app.state.device.current_device = "R1";
+        app.state.device.device_kind = kRouter;
     }
     ~ChainNetwork() {
         app.db.close();
@@ -63,7 +63,7 @@ struct ChainNetwork {
 // whole command, snapshot included.
 static void BM_PingAcross200RouterChain(benchmark::State& state) {
     ChainNetwork n(222);
-    n.app.state.command_line = "ping " + n.far_address;
+    n.app.state.line.command_line = "ping " + n.far_address;
     for (auto _ : state) {
         cmd_ping(n.app);
         if (!n.app.state.path.reachable) state.SkipWithError("the far end was not reached");

@@ -36,13 +36,13 @@ bool text_is(const std::string& text, std::initializer_list<const char*> list) {
 // device, letter case ignored.
 std::string device_column(App& app) {
     for (const auto& c : app.db.column_names(app.state.tables.routervariables_table))
-        if (iequals(c, app.state.current_device)) return c;
+        if (iequals(c, app.state.device.current_device)) return c;
     return {};
 }
 
 void put(App& app, const std::string& name, const std::string& value) {
     if (name.empty()) return;
-    set_setting(app, app.state.current_device, name, value);
+    set_setting(app, app.state.device.current_device, name, value);
 }
 
 void each_name_last_first(App& app, const std::vector<std::string>& names, const std::string& value) {
@@ -55,11 +55,11 @@ std::int64_t device_reference(App& app) {
     if (Db::valid_identifier(st.tables.rout_dev_table)) {
         auto n = app.db.scalar_int(
             fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", Db::ident(st.tables.rout_dev_table)),
-            {st.current_device});
+            {st.device.current_device});
         if (n) return *n;
     }
     auto n = app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1",
-                               {st.current_device});
+                               {st.device.current_device});
     return n ? *n : 0;
 }
 
@@ -103,14 +103,14 @@ bool hostname_taken(App& app, const std::string& name) {
 void create_loopback(App& app) {
     auto& st = app.state;
     auto idx = app.db.scalar_int("SELECT \"index\" FROM int_device WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
-                                 {st.current_device});
+                                 {st.device.current_device});
     if (!idx) return;
     auto existing = app.db.scalar_int(
         "SELECT count(*) FROM int_device JOIN int_det ON int_device.\"index\" = int_det.ref "
         "WHERE int_device.dev_name = ?1 AND int_det.int_name LIKE 'loopback%'",
-        {st.current_device});
+        {st.device.current_device});
     if (existing && *existing > 0) return;
-    std::string name = "loopback" + std::to_string(st.loopback_number);
+    std::string name = "loopback" + std::to_string(st.mode.loopback_number);
     app.db.exec("INSERT INTO int_det (int_name, shutdown, line, prot, ref) VALUES (?1, 'up', 'up', 'up', ?2)",
                 {name, *idx});
     for (const std::string* t : {&st.tables.route_ip_table, &st.tables.ospf_ip_table, &st.tables.eigrp_ip_table})
@@ -126,31 +126,31 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
     auto& h = app.hooks.handlers;
 
     // 1. A host's address goes to its one Ethernet interface.
-    if (st.command_words[0] == "ip" && st.command_words[1] == "address" && st.device_kind == kHost)
-        st.config_prefix = st.current_interface = "ethernet0";
+    if (st.line.command_words[0] == "ip" && st.line.command_words[1] == "address" && st.device.device_kind == kHost)
+        st.mode.config_prefix = st.mode.current_interface = "ethernet0";
 
     // 2. Typed words (index 0 is the first word) and command words.
-    auto typed = split_blank(st.command_line);
+    auto typed = split_blank(st.line.command_line);
     auto typed_word = [&](std::size_t n) { return n >= 1 && n <= typed.size() ? typed[n - 1] : std::string(); };
     std::string text = rtrim_blanks(given_text);
     auto cwords = split_blank(text);
 
     // 3. The interface or line prefix of the setting names.
-    if (has_prefix(st.config_prefix)) {
-        bool keep = st.device_kind == kSwitch &&
+    if (has_prefix(st.mode.config_prefix)) {
+        bool keep = st.device.device_kind == kSwitch &&
                     (words_are(cwords, {"description"}) || words_are(cwords, {"ip", "address"}) ||
                      (cwords.size() >= 3 && cwords[0] == "no" && cwords[1] == "ip" && cwords[2] == "address"));
         if (!keep)
             for (auto& n : names)
-                if (!n.empty()) n = st.config_prefix + "_" + n;
+                if (!n.empty()) n = st.mode.config_prefix + "_" + n;
     }
 
     // 4. Port modes of every member of an interface range.
     auto members = [&](auto fn) {
-        const int last = std::min(st.range_last, static_cast<int>(st.range_interfaces.size()) - 1);
-        for (int p = std::max(st.range_first, 0); p <= last; ++p) {
+        const int last = std::min(st.mode.range_last, static_cast<int>(st.mode.range_interfaces.size()) - 1);
+        for (int p = std::max(st.mode.range_first, 0); p <= last; ++p) {
             // Outside the range mode the members are "nill", which names no setting.
-            const std::string& m = st.range_interfaces[static_cast<std::size_t>(p)];
+            const std::string& m = st.mode.range_interfaces[static_cast<std::size_t>(p)];
             if (!m.empty() && m != "nill") fn(m);
         }
     };
@@ -172,12 +172,12 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
     // 6. Addresses of hosts and switches.
     if (words_are(cwords, {"ip", "address"})) {
         std::string address = typed_word(3), mask = typed_word(4);
-        if (h.ip_address_in_use && h.ip_address_in_use(app, address, st.current_device, st.config_prefix)) {
-            st.output_text = "This address is already assigned.Please choose another Address";
+        if (h.ip_address_in_use && h.ip_address_in_use(app, address, st.device.current_device, st.mode.config_prefix)) {
+            st.line.output_text = "This address is already assigned.Please choose another Address";
             return;
         }
-        if (st.device_kind == kHost && h.set_interface_address)
-            h.set_interface_address(app, address, mask, st.current_device, st.config_prefix);
+        if (st.device.device_kind == kHost && h.set_interface_address)
+            h.set_interface_address(app, address, mask, st.device.current_device, st.mode.config_prefix);
         if (h.eth_iplist_add_device) h.eth_iplist_add_device(app, address, mask);
     }
 
@@ -187,11 +187,11 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
     // 8. IPv6 routing.
     if (iequals(text, "ipv6 unicast-routing")) {
         if (h.cmd_ipv6_unicast_routing) h.cmd_ipv6_unicast_routing(app);
-        for (auto& v : st.arg_values) v.clear();
+        for (auto& v : st.line.arg_values) v.clear();
     }
 
     // 9. Removing the address of the loopback interface disables it.
-    if (iequals(text, "no ip address") && st.config_prefix == "loopback") put(app, "loopback_int", "disable");
+    if (iequals(text, "no ip address") && st.mode.config_prefix == "loopback") put(app, "loopback_int", "disable");
 
     // 10. The command table.
     if (iequals(text, "shutdown")) {
@@ -210,55 +210,55 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
     } else if (text_is(text, {"no banner motd", "no ip route", "no ip address"})) {
         bool no_address = iequals(text, "no ip address");
         for (auto it = names.rbegin(); it != names.rend(); ++it) {
-            if (no_address && st.device_kind != kRouter) {
-                auto current = get_setting(app, st.current_device, "FastEthernet1_ip_address");
+            if (no_address && st.device.device_kind != kRouter) {
+                auto current = get_setting(app, st.device.current_device, "FastEthernet1_ip_address");
                 if (current) app.db.exec("DELETE FROM eth_iplist WHERE sub_ip = ?1", {*current});
             }
             put(app, *it, "unassigned");
         }
         // Only the removal of a static route touches the static routes, and
         // only the route it names.
-        if (iequals(text, "no ip route") && h.cmd_no_ip_route) h.cmd_no_ip_route(app, st.command_line);
-    } else if (iequals(text, "switchport mode trunk") && has_prefix(st.config_prefix)) {
+        if (iequals(text, "no ip route") && h.cmd_no_ip_route) h.cmd_no_ip_route(app, st.line.command_line);
+    } else if (iequals(text, "switchport mode trunk") && has_prefix(st.mode.config_prefix)) {
         each_name_last_first(app, names, "trunk");
-    } else if (iequals(text, "no switchport mode") && has_prefix(st.config_prefix)) {
-        put(app, st.config_prefix + "_trunk_opmode", "down");
-        put(app, st.config_prefix + "_trunk_admode", "dynamic desirable");
-    } else if (iequals(text, "switchport mode access") && has_prefix(st.config_prefix)) {
+    } else if (iequals(text, "no switchport mode") && has_prefix(st.mode.config_prefix)) {
+        put(app, st.mode.config_prefix + "_trunk_opmode", "down");
+        put(app, st.mode.config_prefix + "_trunk_admode", "dynamic desirable");
+    } else if (iequals(text, "switchport mode access") && has_prefix(st.mode.config_prefix)) {
         each_name_last_first(app, names, "access");
     } else {
         // Generic write.
         if (iequals(text, "hostname") && hostname_taken(app, typed_word(2))) {
-            st.output_text = "this host name is already assigned";
+            st.line.output_text = "this host name is already assigned";
             return;
         }
         std::size_t v = 0;
         for (auto& name : names) {
-            if (v >= st.arg_values.size() || st.arg_values[v].empty()) continue;
+            if (v >= st.line.arg_values.size() || st.line.arg_values[v].empty()) continue;
             if (iequals(text, "switchport access vlan")) {
                 auto ref = device_reference(app);
                 auto found = app.db.scalar_int("SELECT count(*) FROM vlan_info WHERE vlan_num = ?1 AND ref_dev = ?2",
-                                               {st.arg_values[v], ref});
+                                               {st.line.arg_values[v], ref});
                 if (!found || *found == 0) {
-                    st.output_text = "This Vlan number doesn't exist,so you cant assign this no. to a port";
+                    st.line.output_text = "This Vlan number doesn't exist,so you cant assign this no. to a port";
                     return;
                 }
             }
             if (iequals(text, "ip default-gateway")) name = "default_gateway";
-            put(app, name, st.arg_values[v]);
+            put(app, name, st.line.arg_values[v]);
             ++v;
         }
     }
 
     // 11. A value given in interface-range mode sets the members' VLAN.
-    if (!st.arg_values[0].empty()) {
-        std::string vlan = st.arg_values[0];
+    if (!st.line.arg_values[0].empty()) {
+        std::string vlan = st.line.arg_values[0];
         members([&](const std::string& m) { put(app, m + "_vlan", vlan); });
     }
 
     // 12. The new hostname is the prompt at once.
     if (iequals(text, "hostname")) {
-        if (auto hn = get_setting(app, st.current_device, "hostname")) st.current_hostname = *hn;
+        if (auto hn = get_setting(app, st.device.current_device, "hostname")) st.device.current_hostname = *hn;
     }
 }
 

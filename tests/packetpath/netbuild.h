@@ -148,8 +148,8 @@ private:
 
 // The console device and its kind.
 inline void set_console(App& app, const std::string& device, int kind) {
-    app.state.current_device = device;
-    app.state.device_kind = kind;
+    app.state.device.current_device = device;
+    app.state.device.device_kind = kind;
 }
 
 // A fresh series from a router console: the search as ping runs it.

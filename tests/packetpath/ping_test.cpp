@@ -50,21 +50,21 @@ protected:
 
     void on(const std::string& device, const std::string& prompt) {
         auto& st = app.state;
-        st.current_device = device;
-        st.current_hostname = get_setting(app, device, "hostname").value_or(device);
-        st.device_kind = static_cast<int>(
+        st.device.current_device = device;
+        st.device.current_hostname = get_setting(app, device, "hostname").value_or(device);
+        st.device.device_kind = static_cast<int>(
             app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1", {device}).value_or(0));
-        st.current_prompt = prompt;
-        st.config_prefix = "nill";
+        st.mode.current_prompt = prompt;
+        st.mode.config_prefix = "nill";
     }
     // Types a line; the reply the console prints.
     std::string type(const std::string& line) {
         auto& st = app.state;
-        st.output_text.clear();
-        st.command_line = line;
+        st.line.output_text.clear();
+        st.line.command_line = line;
         lookup_command_word(app);
-        if (!st.cmd_found) return "Command Not Found";
-        return st.output_text;
+        if (!st.line.cmd_found) return "Command Not Found";
+        return st.line.output_text;
     }
     void addresses(const std::string& device, std::vector<std::pair<std::string, std::string>> ifs) {
         on(device, "(config)#");
@@ -72,7 +72,7 @@ protected:
             type("interface " + name);
             type("ip address " + ip + " 255.255.255.0");
             type("no shutdown");
-            app.state.current_prompt = "(config)#";
+            app.state.mode.current_prompt = "(config)#";
         }
     }
     void config(const std::string& device, const std::string& line) {
@@ -193,16 +193,16 @@ TEST_F(PingLab, HostAndRouterOnOneLan) {
 TEST_F(PingLab, TftpServerBehindAShutInterface) {
     lan();
     EXPECT_TRUE(host_reachable(app, "192.168.1.10"));
-    EXPECT_EQ(app.state.output_text, "");  // the test prints nothing
+    EXPECT_EQ(app.state.line.output_text, "");  // the test prints nothing
     on("R1", "(config)#");
     type("interface ethernet0");
     type("shutdown");
     on("R1", "#");
     EXPECT_FALSE(host_reachable(app, "192.168.1.10"));
     type("copy running-config tftp:");
-    ASSERT_EQ(app.state.current_prompt, kTftpHostQuestion);
+    ASSERT_EQ(app.state.mode.current_prompt, kTftpHostQuestion);
     tftp_host_answer(app, "R1#copy running-config tftp:\r\nEnter host address:192.168.1.10\r\n");
-    EXPECT_EQ(app.state.output_text, "Destination is unknown or destination unreachable");
+    EXPECT_EQ(app.state.line.output_text, "Destination is unknown or destination unreachable");
 }
 
 // The shipped frame-relay lab's ring R1 - R2 - R3 - R4 - R5 - R6 - R1 with its
@@ -217,7 +217,7 @@ TEST_F(PingLab, RingOfTheShippedLab) {
         for (const char* i : ifs) {
             type(std::string("interface ") + i);
             type("no shutdown");
-            app.state.current_prompt = "(config)#";
+            app.state.mode.current_prompt = "(config)#";
         }
     }
     on("R1", "#");
