@@ -779,19 +779,19 @@ CREATE TABLE Namd_Aclist_Det (
 
 CREATE TABLE dhcp_info_tbl (
     ref               INTEGER,
+    ip_add_range      TEXT COLLATE NOCASE DEFAULT 'UA',
+    mask_add          TEXT COLLATE NOCASE DEFAULT 'UA',
+    dns_serv_addr     TEXT COLLATE NOCASE DEFAULT 'UA',
+    default_gate_addr TEXT COLLATE NOCASE DEFAULT 'UA',
+    domain_name       TEXT COLLATE NOCASE DEFAULT 'UA',
     int_name          TEXT COLLATE NOCASE,
-    next_hop_dev      TEXT COLLATE NOCASE,
-    next_hop_intname  TEXT COLLATE NOCASE,
-    dhcp_type         TEXT COLLATE NOCASE,
-    pool_name         TEXT COLLATE NOCASE,
-    ip_add_range      TEXT COLLATE NOCASE,
-    mask_add          TEXT COLLATE NOCASE,
-    dns_serv_addr     TEXT COLLATE NOCASE,
-    default_gate_addr TEXT COLLATE NOCASE,
-    domain_name       TEXT COLLATE NOCASE,
-    lease             TEXT COLLATE NOCASE,
+    next_hop_dev      TEXT COLLATE NOCASE DEFAULT 'UA',
+    next_hop_intname  TEXT COLLATE NOCASE DEFAULT 'UA',
+    dhcp_type         TEXT COLLATE NOCASE DEFAULT 'UA',
+    pool_name         TEXT COLLATE NOCASE DEFAULT 'UA',
+    lease             INTEGER DEFAULT 0,
     ip_add            TEXT COLLATE NOCASE DEFAULT 'UA',
-    mac_addr          TEXT COLLATE NOCASE
+    mac_addr          TEXT COLLATE NOCASE DEFAULT 'UA'
 );
 
 -- ============================================= IPv6

@@ -5,8 +5,10 @@
 #include "console/console.h"
 #include "interfaces/install.h"
 #include "interpreter/install.h"
+#include "ipv6/install.h"
 #include "networkfiles/install.h"
 #include "packetpath/install.h"
+#include "security/install_dhcp.h"
 #include "show/install.h"
 
 namespace velmora {
@@ -18,6 +20,8 @@ void install_areas(Registry& registry) {
     install_interfaces(registry);
     install_show(registry);
     install_packetpath(registry);
+    install_dhcp(registry);
+    install_ipv6(registry);
 }
 
 }  // namespace velmora

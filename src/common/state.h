@@ -101,6 +101,10 @@ struct ModeState {
     int vtp_config_revision = 0;
     std::string ipv6_keyword;
     std::string ipv6_prefix_arg;
+    // The last IPv6 prefix check: its normalised address (empty when refused)
+    // and the length text as typed.
+    std::string ipv6_entered_address;
+    std::string ipv6_prefix_length;
     std::string route_map_name;
     std::int32_t bgp_as_number = 0;
 };

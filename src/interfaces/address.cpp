@@ -1,6 +1,7 @@
 // Interface addresses, the checks whether an address is in use, and the
 // generated MAC addresses.
 #include <random>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -151,6 +152,25 @@ bool subint_address_in_use(App& app, const std::string& address) {
                                tbl(app, "frame_map"), tbl(app, "frame_ip"), tbl(app, "frame_device")),
                    {address, st.device.current_device, st.mode.current_interface, st.mode.subinterface_number})
         .has_value();
+}
+
+void rebuild_used_addresses(App& app) {
+    auto& used = app.state.net.used_addresses;
+    used.assign(1, std::string());
+    std::unordered_set<std::string> seen;
+    auto take = [&](const std::string& sql) {
+        Stmt s = app.db.prepare(sql);
+        while (s.next()) {
+            if (s.is_null(0)) continue;
+            std::string a = s.text(0);
+            if (unset_value(a) || a == marker::not_applicable || !seen.insert(a).second) continue;
+            used_add(app.state, a);
+        }
+    };
+    take(fmt::format("SELECT ip FROM {} ORDER BY rowid", tbl(app, "route_ip")));
+    take(fmt::format("SELECT subint_ip FROM {} ORDER BY rowid", tbl(app, "frame_map")));
+    for (const char* c : {"ip_add", "dns_serv_addr", "default_gate_addr"})
+        take(fmt::format("SELECT {} FROM dhcp_info_tbl ORDER BY rowid", c));
 }
 
 bool dhcp_address_in_use(const SimState& st, const std::string& address) {

@@ -32,6 +32,10 @@ bool ip_address_in_use(App& app, const std::string& address, const std::string& 
 bool subint_address_in_use(App& app, const std::string& address);
 // True when the address was handed out and is in the in-use list.
 bool dhcp_address_in_use(const SimState& st, const std::string& address);
+// Fills the in-use list afresh from the tables of the network: interface and
+// subinterface addresses, DHCP leases and the pools' DNS server and default
+// router addresses.
+void rebuild_used_addresses(App& app);
 // Four characters: a letter a-f, a digit, a letter a-f, a digit.
 std::string random_mac_suffix(SimState& st);
 // "00A0.c914." and the random suffix.

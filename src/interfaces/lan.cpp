@@ -226,9 +226,8 @@ void rebuild_lan_tables(App& app, bool addressed_only) {
     Db& db = app.db;
     db.exec("DELETE FROM eth_iplist");
     db.exec("DELETE FROM sw_riplist");
-    // The addresses of the new network are in its tables; the list of
-    // addresses given out since starts again.
-    app.state.net.used_addresses.assign(1, std::string());
+    // The list of addresses in use starts again from the new network's tables.
+    rebuild_used_addresses(app);
     bool any = false;
     {
         const TableSet& ts = app.state.tables;

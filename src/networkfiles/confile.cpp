@@ -48,6 +48,10 @@ const std::vector<ConfigSection>& config_sections_last() {
         {"nat pool", "nat_pool", false},
         {"static route information", "staticroutedet", false},
         {"route map information", "rout_map_tbl", false},
+        {"ipv6 ospf information", "IPV6_OSPF_Info", false},
+        {"ipv6 rip information", "IPV6_rip_info", false},
+        {"ipv6 rip router information", "IPV6_riprouter_info", false},
+        {"ipv6 eigrp information", "IPV6_eigrp_info", false},
     };
     return s;
 }

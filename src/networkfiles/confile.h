@@ -29,8 +29,9 @@ const std::vector<ConfigSection>& config_sections_before_bgp();
 // Record sections from "BGPneg-Information" to "dev_conntype"; then comes
 // the "Exp_filepath" line.
 const std::vector<ConfigSection>& config_sections_after_bgp();
-// "nat pool", then the two sections appended after it: static routes and
-// route maps (files without them load as before).
+// "nat pool", then the sections appended after it: static routes, route
+// maps and the four IPv6 routing-protocol tables (files without them load as
+// before).
 const std::vector<ConfigSection>& config_sections_last();
 
 inline constexpr const char* kConfigBgpMarker = "<bgp information>";

@@ -107,6 +107,37 @@ void update_by_name(Db& db, const std::string& table, const Records& records) {
     }
 }
 
+// DHCP records of files written while the table began ref, int_name,
+// next_hop_dev, ...: put in the table's order. Such a record names an
+// interface where the pool's network stands now.
+Records dhcp_records_in_table_order(Db& db, const Records& records) {
+    static const char* const kOldOrder[] = {"ref",           "int_name",          "next_hop_dev", "next_hop_intname",
+                                            "dhcp_type",     "pool_name",         "ip_add_range", "mask_add",
+                                            "dns_serv_addr", "default_gate_addr", "domain_name",  "lease",
+                                            "ip_add",        "mac_addr"};
+    const auto cols = db.column_names("dhcp_info_tbl");
+    auto network_text = [](const std::string& v) {
+        if (v.empty() || v == "UA") return true;
+        for (char c : v)
+            if (c != '.' && (c < '0' || c > '9')) return false;
+        return true;
+    };
+    Records out;
+    out.reserve(records.size());
+    for (const auto& rec : records) {
+        if (rec.size() != std::size(kOldOrder) || cols.size() != rec.size() || network_text(rec[1])) {
+            out.push_back(rec);
+            continue;
+        }
+        std::vector<std::string> moved(rec.size());
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            for (std::size_t k = 0; k < std::size(kOldOrder); ++k)
+                if (iequals(cols[i], kOldOrder[k])) moved[i] = rec[k];
+        out.push_back(std::move(moved));
+    }
+    return out;
+}
+
 // The console goes to the first device of the settings table.
 void choose_console_device(App& app, bool prompt_always) {
     SimState& s = app.state;
@@ -309,7 +340,7 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
 
         replace_rows(db, "IPV_Info", c.records("IPV_Info"));
         step.advance();
-        replace_rows(db, "dhcp_info_tbl", c.records("dhcp_info_tbl"));
+        replace_rows(db, "dhcp_info_tbl", dhcp_records_in_table_order(db, c.records("dhcp_info_tbl")));
         step.advance();
         load_bgp_records(app, c.bgp);
         step.advance();
@@ -328,6 +359,8 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         insert_numbered_rows(db, "nat_pool", c.records("nat_pool"));
         insert_numbered_rows(db, "staticroutedet", c.records("staticroutedet"));
         insert_numbered_rows(db, "rout_map_tbl", c.records("rout_map_tbl"));
+        for (const char* t : {"IPV6_OSPF_Info", "IPV6_rip_info", "IPV6_riprouter_info", "IPV6_eigrp_info"})
+            replace_rows(db, t, c.records(t));
 
         rebuild_lan_tables(app, /*addressed_only=*/false);
         step.advance();

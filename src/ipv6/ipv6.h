@@ -1,0 +1,72 @@
+// IPv6 on the simulated routers: interface addresses (typed in full, or a
+// 64-bit prefix with a generated EUI-64 identifier) and link-local addresses,
+// unicast routing per router, RIPng, OSPFv3 and EIGRP for IPv6, their shows,
+// and ping and traceroute over the IPv6 path search.
+//
+// IPV_Info holds one row per router interface; the four protocol tables hold
+// what the protocol commands configured. Addresses are compared without
+// regard to letter case and shown as typed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+
+namespace velmora {
+
+struct ShowRun;
+
+// ------------------------------------------------------ argument checks
+// Set the mode's prefix length and entered address as the interpreter needs.
+std::string check_ipv6_prefix(App& app, const std::string& prefix, const std::string& length);
+std::string check_ipv6_eui64_prefix(App& app, const std::string& prefix, const std::string& rest);
+bool check_ipv6_prefix_syntax(App& app, const std::string& prefix, const std::string& length);
+bool check_ipv6_address(App& app, const std::string& address);
+
+// ------------------------------------------- addresses and unicast routing
+// ipv6 address with the checked argument (8 groups, or 4 for eui-64).
+void cmd_ipv6_address(App& app, const std::string& prefix);
+// ipv6 enable: the interface's link-local address.
+void cmd_ipv6_enable(App& app);
+// ipv6 unicast-routing on the console device.
+void cmd_ipv6_unicast_routing(App& app);
+// The device's unicast-routing setting ("enable" when on); "" when none.
+std::string ipv6_unicast_routing_state(App& app, const std::string& device);
+
+// ---------------------------------------------------- routing protocols
+void cmd_ipv6_ospf(App& app, const std::string& line);
+void cmd_ipv6_rip(App& app, const std::string& line);
+void cmd_ipv6_router_rip_sub(App& app, const std::string& line);
+void cmd_ipv6_eigrp(App& app, const std::string& line);
+
+// ----------------------------------------------------------------- shows
+void show_ipv6_rip(App& app, ShowRun& run);  // ipv6 rip or ipv6 protocols, by run.text
+void show_ipv6_ospf(App& app, ShowRun& run);
+void show_ipv6_route(App& app, ShowRun& run);
+void show_ipv6_interface(App& app, ShowRun& run);
+// show interfaces loopback: true when the loopback is disabled (the one line
+// is in the page buffer and the show ends).
+bool show_interfaces_loopback(App& app, ShowRun& run);
+
+// ---------------------------------------------------- path search, ping
+// What one IPv6 search leaves: the path found (start address, next hop, then
+// exit and next hop for each router passed), empty when none, and the hop
+// values it examined last.
+struct Ipv6SearchResult {
+    std::vector<std::string> path;
+    std::string next_hop_ip, next_hop_mask;
+    std::string deep_next_hop_ip, deep_next_hop_device, deep_next_hop_mask;
+    bool found() const { return !path.empty(); }
+};
+// Searches a path from the router `start_device` to `target` (full form) on
+// one read of the tables.
+Ipv6SearchResult ipv6_path_search(App& app, const std::string& start_device, const std::string& target);
+
+// ping ipv6: reachable or not; `target_ip` receives the target as compared.
+bool cmd_ping_ipv6(App& app, std::string& target_ip);
+// traceroute ipv6: leaves its whole reply.
+void cmd_traceroute_ipv6(App& app);
+
+}  // namespace velmora

@@ -1,0 +1,235 @@
+// show ipv6 rip, protocols, ospf, route and interface; show interfaces
+// loopback.
+#include <cmath>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "common/devsettings.h"
+#include "common/text.h"
+#include "interfaces/ifcommon.h"
+#include "ipv6/ipv6.h"
+#include "show/show.h"
+
+namespace velmora {
+
+namespace {
+
+std::int64_t console_device_number(App& app) { return ifc::dev_no(app, app.state.device.current_device).value_or(0); }
+
+// A column as text: numbers in decimal, NULL as nothing.
+std::string cell(const Stmt& s, int i) {
+    if (s.is_null(i)) return {};
+    Value v = s.value(i);
+    if (auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+    if (auto* d = std::get_if<double>(&v)) return fmt::format("{}", *d);
+    return s.text(i);
+}
+
+std::vector<std::string> colon_groups(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        auto c = text.find(':', start);
+        out.push_back(text.substr(start, c == std::string::npos ? std::string::npos : c - start));
+        if (c == std::string::npos) return out;
+        start = c + 1;
+    }
+}
+
+std::string first_groups(const std::string& address, long count) {
+    auto g = colon_groups(address);
+    std::string out;
+    for (long i = 0; i < count && i < static_cast<long>(g.size()); ++i) {
+        if (i) out += ':';
+        out += g[static_cast<std::size_t>(i)];
+    }
+    return out;
+}
+
+long length_number(const std::string& text) {
+    if (text.empty() || text.size() > 9) return 0;
+    long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+void rip_block(ScratchOutput& out, const std::string& name, const std::string& max, const std::string& update,
+               const std::string& expire, const std::string& hold, const std::string& garbage) {
+    out.print("RIP process " + name + ", port 521, multicast-group FF02::9, pid 62");
+    out.print("    Administrative distance is 120. Maximum paths is " + max);
+    out.print("    Updates every " + update + " seconds, expire after " + expire);
+    out.print("    Holddown lasts " + hold + " seconds, garbage collect after " + garbage);
+    out.print("    Split horizon is on; poison reverse is off");
+    out.print("    Default routes are generated");
+    out.print("    Periodic updates 223, trigger updates 1");
+    out.print("   Interfaces:");
+}
+
+}  // namespace
+
+void show_ipv6_rip(App& app, ShowRun& run) {
+    const bool rip = run.text == "show Router ipv6 rip";
+    if (!rip && run.text != "show Router ipv6 protocols") return;
+    const std::int64_t dev = console_device_number(app);
+    ScratchOutput& out = run.scratch;
+    out.open();
+    if (rip) {
+        Stmt r = app.db.prepare("SELECT * FROM IPV6_riprouter_info WHERE ref = ?1 ORDER BY rowid LIMIT 1");
+        r.bind(1, dev);
+        if (r.next()) {
+            rip_block(out, cell(r, 5), cell(r, 0), cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4));
+            return;
+        }
+        Stmt s = app.db.prepare("SELECT * FROM IPV6_rip_info WHERE ref = ?1 ORDER BY rowid");
+        s.bind(1, dev);
+        while (s.next()) {
+            out.print("RIP process " + cell(s, 1) + ", port 521, multicast-group FF02::9, pid 62");
+            out.print("    Administrative distance is 120. Maximum paths is UA");
+            out.print("    Updates every UA, expire after UA");
+            out.print("    Holddown lasts  UA, garbage collect after UA");
+            out.print("    Split horizon is on; poison reverse is off");
+            out.print("    Default routes are generated");
+            out.print("    Periodic updates 223, trigger updates 1");
+            out.print("   Interfaces:");
+            out.print("     " + cell(s, 0));
+        }
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> rows;  // protocol letter, interface
+    {
+        Stmt s = app.db.prepare("SELECT nw_protocol, int_name FROM IPV_Info WHERE ref = ?1 ORDER BY rowid");
+        s.bind(1, dev);
+        while (s.next()) rows.emplace_back(cell(s, 0), cell(s, 1));
+    }
+    bool wrote = false;
+    for (const auto& [letter, name] : rows) {
+        const char* protocol = letter == "r" ? "RIP" : letter == "e" ? "EIGRP" : letter == "o" ? "OSPF" : nullptr;
+        if (!protocol) continue;
+        out.print("IPv6 Routing Protocol is \"connected\"");
+        out.print("IPv6 Routing Protocol is \"static\"");
+        out.print(fmt::format("IPv6 Routing Protocol is \"{}\"", protocol));
+        out.print("  Interfaces:");
+        wrote = true;
+        break;
+    }
+    for (const auto& [letter, name] : rows)
+        if (letter != "d") {
+            out.print("     " + name);
+            wrote = true;
+        }
+    if (wrote) out.print("-- output omitted for brevity --");
+}
+
+void show_ipv6_ospf(App& app, ShowRun& run) {
+    const std::int64_t dev = console_device_number(app);
+    ScratchOutput& out = run.scratch;
+    out.open();
+    std::vector<std::string> areas;
+    Stmt s = app.db.prepare("SELECT proc_id, router_id, int_area_num FROM IPV6_OSPF_Info WHERE ref = ?1 ORDER BY rowid");
+    s.bind(1, dev);
+    while (s.next()) {
+        out.print("Routing Process \"ospfv3 " + cell(s, 0) + "\" with ID " + cell(s, 1));
+        out.print(" It is an autonomous system boundary router");
+        out.print("   -- output omitted for brevity --");
+        areas.push_back(cell(s, 2));
+    }
+    std::size_t with_area = 0;
+    for (const auto& a : areas)
+        if (!a.empty()) ++with_area;
+    if (with_area == 0) return;
+    out.print(fmt::format("Number of areas in this router is {}. 1 normal 0 stub 0 nssa", with_area));
+    for (const auto& a : areas) {
+        out.print("   Area is " + a);
+        out.print("");
+    }
+    out.print(" -- output omitted for brevity --");
+}
+
+void show_ipv6_route(App& app, ShowRun& run) {
+    const std::int64_t dev = console_device_number(app);
+    const bool routing = ipv6_unicast_routing_state(app, app.state.device.current_device) == "enable";
+    ScratchOutput& out = run.scratch;
+    out.open();
+    out.print("Codes: C - Connected, L - Local, S - Static, R - RIP, B - BGP");
+    out.print("       U - Per-user Static route");
+    out.print("       I1 - ISIS L1, I2 - ISIS L2, IA - ISIS interarea");
+    out.print("       O - OSPF intra, OI - OSPF inter, OE1 - OSPF ext 1, OE2 - OSPF ext 2");
+    out.print("");
+    out.print("");
+    if (routing) {
+        Stmt s = app.db.prepare(
+            "SELECT ip_fulladd, ip_entadd, subnet_mask, interface_id, int_name FROM IPV_Info "
+            "WHERE ref = ?1 AND ip_fulladd <> 'UA' ORDER BY rowid");
+        s.bind(1, dev);
+        while (s.next()) {
+            const std::string full = cell(s, 0), entered = cell(s, 1), length = cell(s, 2), id = cell(s, 3),
+                              name = cell(s, 4);
+            std::string prefix;
+            if (id != marker::unassigned) {
+                prefix = entered;
+            } else {
+                // Groups of 16 bits, a half going to the even neighbour.
+                long groups = std::lrint(static_cast<double>(length_number(length)) / 16.0);
+                prefix = first_groups(full, groups);
+            }
+            out.print("C    " + prefix + "::/" + length + " [0/0]");
+            out.print("      via ::, " + name);
+            out.print("L    " + full + "/128 [0/0]");
+            out.print("      via ::, " + name);
+        }
+    }
+    out.print("L    FE80::/10 [0/0]");
+    out.print("      via ::, NULL0");
+    out.print("L    FF00::/8 [0/0]");
+    out.print("      via ::, NULL0");
+}
+
+void show_ipv6_interface(App& app, ShowRun& run) {
+    const std::int64_t dev = console_device_number(app);
+    const std::string iface = app.state.mode.current_interface;
+    Stmt s = app.db.prepare(
+        "SELECT ip_fulladd, subnet_mask, interface_id, link_localaddr FROM IPV_Info "
+        "WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1");
+    s.bind(1, iface).bind(2, dev);
+    ScratchOutput& out = run.scratch;
+    out.open();
+    if (!s.next()) return;
+    const std::string full = cell(s, 0), length = cell(s, 1), id = cell(s, 2), link_local = cell(s, 3);
+    const bool enabled = !(full == marker::unassigned && link_local == marker::unassigned);
+    std::string prefix_line, link_text;
+    if (enabled) {
+        std::string global = full == marker::unassigned ? full : first_groups(full, length_number(length) / 16);
+        prefix_line = global + "/" + length + (id != marker::unassigned ? " EUI-64" : "");
+        auto g = colon_groups(link_local);
+        link_text = g.size() == 8 ? g[0] + "::" + g[4] + ":" + g[5] + ":" + g[6] + ":" + g[7] : link_local;
+    } else {
+        prefix_line = length;
+        link_text = link_local;
+    }
+    const char* state = enabled ? "up" : "down";
+    out.print(fmt::format("{} is {}, line protocol is {}", iface, state, state));
+    out.print(std::string(enabled ? "ipv6 is enabled" : "ipv6 is disabled") + ", link local address is " + link_text);
+    out.print("Global unicast address(es): " + full + ",");
+    out.print("Subnet is " + prefix_line);
+    out.print("MTU is 1500 bytes");
+    out.print("ICMP error messages limited to every 500 milliseconds");
+    out.print("ND advertised reachable time is 0 milliseconds");
+    out.print("ND advertised retransmit interval is 0 milliseconds");
+    out.print("ND router advertisements are sent every 200 seconds");
+    out.print("ND router advertisements live for 1800 seconds");
+    out.print("Hosts use stateles autoconfig for addresses.");
+    out.print("! Lines omitted for brevity");
+}
+
+bool show_interfaces_loopback(App& app, ShowRun&) {
+    if (get_setting(app, app.state.device.current_device, "loopback_int").value_or(std::string()) != "disable")
+        return false;
+    app.state.out.page_buffer = "Loopback Interface\r\n";
+    return true;
+}
+
+}  // namespace velmora

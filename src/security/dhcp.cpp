@@ -1,0 +1,318 @@
+#include "security/dhcp.h"
+
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "interfaces/ifcommon.h"
+#include "interfaces/interfaces.h"
+#include "show/show.h"
+
+namespace velmora {
+
+namespace {
+
+using ifc::integer;
+using ifc::run;
+using ifc::text;
+
+constexpr const char* kNoPool =
+    "There is no address in the pool,first configure dhcp pool or there is no proper connection between client and "
+    "server to assign the address";
+
+// dev_no of a device in the current routing device table.
+std::optional<std::int64_t> device_number(App& app, const std::string& device) { return ifc::dev_no(app, device); }
+
+// A dotted quad of four numbers 0..255 as one 32-bit number.
+std::optional<std::uint32_t> dotted(const std::string& text) {
+    std::uint32_t value = 0;
+    int count = 0;
+    std::size_t start = 0;
+    for (;;) {
+        auto dot = text.find('.', start);
+        std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (part.empty() || part.size() > 3) return std::nullopt;
+        int n = 0;
+        for (char c : part) {
+            if (c < '0' || c > '9') return std::nullopt;
+            n = n * 10 + (c - '0');
+        }
+        if (n > 255) return std::nullopt;
+        value = (value << 8) | static_cast<std::uint32_t>(n);
+        ++count;
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    if (count != 4) return std::nullopt;
+    return value;
+}
+
+std::string dotted_text(std::uint32_t v) {
+    return fmt::format("{}.{}.{}.{}", v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255);
+}
+
+// A lease length: a whole number of days that fits the column.
+std::optional<int> lease_days(const std::string& word) {
+    if (word.empty() || word.size() > 5) return std::nullopt;
+    int n = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    if (n > 65535) return std::nullopt;
+    return n;
+}
+
+// Sets one pool column in every row of the router that has a link.
+void set_linked(App& app, std::int64_t dev, const char* column, const Value& value) {
+    run(app, fmt::format("UPDATE dhcp_info_tbl SET {} = ?1 WHERE ref = ?2 AND next_hop_dev <> 'UA'", column),
+        {value, dev});
+}
+
+bool address_taken(App& app, const std::unordered_set<std::string>& used, const std::string& address) {
+    if (used.count(address)) return true;
+    // An address an interface holds is never leased, listed or not.
+    auto& h = app.hooks.handlers;
+    return h.ip_address_in_use && h.ip_address_in_use(app, address, std::string(), std::string());
+}
+
+// Gives up the lease held in the row of (dev, interface): the address leaves
+// the in-use list and the row's lease columns go back to unset.
+void release_lease(App& app, std::int64_t dev, const std::string& interface_name) {
+    auto held = text(app, "SELECT ip_add FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1",
+                     {dev, interface_name});
+    if (!held) {
+        if (!integer(app, "SELECT 1 FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 LIMIT 1", {dev, interface_name}))
+            return;
+    } else if (*held != marker::unassigned) {
+        ifc::used_release(app.state, *held);
+    }
+    run(app, "UPDATE dhcp_info_tbl SET ip_add = 'UA', mac_addr = 'UA' WHERE ref = ?1 AND int_name = ?2",
+        {dev, interface_name});
+}
+
+// Frees a leased address: out of the in-use list, and unset in every row
+// that holds it.
+void free_address(App& app, const std::string& address) {
+    ifc::used_release(app.state, address);
+    run(app, "UPDATE dhcp_info_tbl SET ip_add = 'UA', mac_addr = 'UA' WHERE ip_add = ?1", {address});
+}
+
+std::string padded(const std::string& v, std::size_t width) {
+    return v.size() >= width ? v : v + std::string(width - v.size(), ' ');
+}
+
+}  // namespace
+
+void cmd_dhcp_pool(App& app, const std::string& line) {
+    const auto& W = app.state.line.command_words;
+    const auto T = split_blank(line);
+    if (T.size() < 2) return;
+    auto dev = device_number(app, app.state.device.current_device);
+    if (!dev) return;
+
+    if (W[0] == "service" && W[1] == "dhcp") {
+        set_linked(app, *dev, "dhcp_type", std::string("server"));
+        return;
+    }
+    if (W[0] == "lease") {
+        if (auto days = lease_days(T[1])) set_linked(app, *dev, "lease", static_cast<std::int64_t>(*days));
+        return;
+    }
+    if (T.size() == 2) {
+        if (W[0] == "domain-name") {
+            set_linked(app, *dev, "domain_name", T[1]);
+        } else if (W[0] == "dns-server" || W[0] == "default-router") {
+            if (dhcp_address_in_use(app.state, T[1])) {
+                app.state.line.output_text =
+                    "This address already assigned to some other device or interface,choose another address";
+                return;
+            }
+            set_linked(app, *dev, W[0] == "dns-server" ? "dns_serv_addr" : "default_gate_addr", T[1]);
+            ifc::used_add(app.state, T[1]);
+        }
+        return;
+    }
+    if (W[0] == "ip" && W[1] == "dhcp" && W[2] == "pool") {
+        if (T.size() >= 4 && !T[3].empty()) set_linked(app, *dev, "pool_name", T[3]);
+    } else if (W[0] == "network") {
+        set_linked(app, *dev, "ip_add_range", T[1]);
+        set_linked(app, *dev, "mask_add", T[2]);
+    }
+}
+
+void cmd_ip_address_dhcp(App& app) {
+    auto& st = app.state;
+    const std::string device = st.device.current_device;
+    const std::string iface = st.mode.current_interface;
+    const std::string mac = generated_mac(st);
+    auto dev = device_number(app, device);
+    if (!dev) return;
+
+    auto static_ip = text(app,
+                          fmt::format("SELECT ip FROM {} WHERE ref = ?1 AND int_name = ?2 AND ip <> 'UA' ORDER BY rowid LIMIT 1",
+                                      ifc::tbl(app, "route_ip")),
+                          {*dev, iface});
+    if (static_ip) {
+        st.line.output_text = "Address is already assigned to this interface,remove that address using no ip address command";
+        return;
+    }
+    if (to_lower(iface).find("ethernet") == std::string::npos) {
+        st.line.output_text = "Only Ethernet interface is allowed to assign the IP address";
+        return;
+    }
+    Stmt& pool = app.db.cached(
+        "SELECT ip_add_range, mask_add, dns_serv_addr, default_gate_addr, domain_name FROM dhcp_info_tbl "
+        "WHERE dhcp_type = 'server' AND ip_add_range <> 'UA' AND next_hop_intname = ?1 AND next_hop_dev = ?2 "
+        "ORDER BY rowid LIMIT 1");
+    pool.bind_all({iface, device});
+    if (!pool.next()) {
+        pool.reset();
+        st.line.output_text = kNoPool;
+        return;
+    }
+    auto col = [&](int i) { return pool.is_null(i) ? std::string(marker::unassigned) : pool.text(i); };
+    const std::string range = col(0), mask = col(1), dns = col(2), gateway = col(3), domain = col(4);
+    pool.reset();
+    if (dns == marker::unassigned) {
+        st.line.output_text = "IP address of a DNS server that is available to a DHCP client is not specified";
+        return;
+    }
+    if (gateway == marker::unassigned) {
+        st.line.output_text = "IP address of the default router for a DHCP client is not specified";
+        return;
+    }
+    if (domain == marker::unassigned) {
+        st.line.output_text = "Domain-Name for the DHCP client is not specified";
+        return;
+    }
+    if (!integer(app, "SELECT 1 FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 LIMIT 1", {*dev, iface})) return;
+
+    // The hosts of the pool's subnet, lowest first; the interface's own
+    // earlier lease is free for it again.
+    auto net = dotted(range), m = dotted(mask);
+    auto earlier = text(app, "SELECT ip_add FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1",
+                        {*dev, iface});
+    const bool had_lease = earlier && *earlier != marker::unassigned;
+    if (had_lease) ifc::used_release(st, *earlier);
+    std::unordered_set<std::string> used;
+    for (const auto& a : st.net.used_addresses)
+        if (!a.empty()) used.insert(a);
+    std::optional<std::string> leased;
+    if (net && m) {
+        const std::uint32_t network = *net & *m, broadcast = network | ~*m;
+        for (std::uint64_t n = static_cast<std::uint64_t>(network) + 1; n < broadcast; ++n) {
+            std::string candidate = dotted_text(static_cast<std::uint32_t>(n));
+            if (!address_taken(app, used, candidate)) {
+                leased = candidate;
+                break;
+            }
+        }
+    }
+    if (!leased) {
+        if (had_lease) ifc::used_add(st, *earlier);
+        st.line.output_text = kNoPool;
+        return;
+    }
+    ifc::used_add(st, *leased);
+    run(app, "UPDATE dhcp_info_tbl SET ip_add = ?1, mac_addr = ?2 WHERE ref = ?3 AND int_name = ?4",
+        {*leased, mac, *dev, iface});
+}
+
+void cmd_no_ip_address_dhcp(App& app, const std::string& interface_name) {
+    auto dev = device_number(app, app.state.device.current_device);
+    if (!dev) return;
+    release_lease(app, *dev, interface_name);
+}
+
+void cmd_clear_ip_dhcp_binding(App& app, const std::string& line) {
+    const std::string device = app.state.device.current_device;
+    auto dev = device_number(app, device);
+    if (!dev) return;
+    if (!integer(app, "SELECT 1 FROM dhcp_info_tbl WHERE ref = ?1 AND dhcp_type = 'server' LIMIT 1", {*dev})) return;
+    const auto T = split_blank(line);
+    if (T.size() != 5) return;
+    const std::string& target = T[4];
+    std::vector<std::string> leases;
+    {
+        Stmt s = app.db.prepare(
+            "SELECT ip_add FROM dhcp_info_tbl WHERE ip_add <> 'UA' AND next_hop_dev = ?1 ORDER BY rowid");
+        s.bind(1, device);
+        while (s.next())
+            if (!s.is_null(0)) leases.push_back(s.text(0));
+    }
+    for (const auto& a : leases)
+        if (target == "*" || a == target) {
+            free_address(app, a);
+            if (target != "*") break;
+        }
+}
+
+void show_ip_dhcp_binding(App& app, ShowRun& out) {
+    const std::string device = app.state.device.current_device;
+    auto dev = device_number(app, device);
+    if (!dev) return;
+    Stmt& first = app.db.cached(
+        "SELECT dhcp_type, lease FROM dhcp_info_tbl WHERE ref = ?1 AND dhcp_type <> 'UA' ORDER BY rowid LIMIT 1");
+    first.bind_all({*dev});
+    if (!first.next()) {
+        first.reset();
+        return;
+    }
+    const std::string type = first.is_null(0) ? std::string() : first.text(0);
+    const std::int64_t lease = first.is_null(1) ? 0 : first.integer(1);
+    first.reset();
+    const std::string lease_text = (lease == 0 ? std::string("1") : std::to_string(lease)) + " day(s)";
+    out.scratch.open();
+    if (type != "server") return;
+    out.scratch.print("IP Address        Hardware Address  Lease expiration  Type");
+    Stmt s = app.db.prepare(
+        "SELECT ip_add, mac_addr FROM dhcp_info_tbl WHERE ip_add <> 'UA' AND next_hop_dev = ?1 ORDER BY rowid");
+    s.bind(1, device);
+    while (s.next()) {
+        std::string ip = s.is_null(0) ? std::string() : s.text(0);
+        std::string mac = s.is_null(1) ? std::string() : s.text(1);
+        out.scratch.print(padded(ip, 18) + padded(mac, 18) + padded(lease_text, 18) + "Automatic");
+    }
+}
+
+std::string dhcp_interface_address(App& app, const std::string& interface_name, const std::string& device) {
+    auto dev = device_number(app, device);
+    if (!dev) return marker::unassigned;
+    auto held = text(app, "SELECT ip_add FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1",
+                     {*dev, interface_name});
+    return held ? *held : std::string(marker::unassigned);
+}
+
+std::string dhcp_interface_mask(App& app, const std::string& interface_name, const std::string& device) {
+    auto dev = device_number(app, device);
+    if (!dev) return marker::unassigned;
+    Stmt& s = app.db.cached(
+        "SELECT ip_add, next_hop_dev FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1");
+    s.bind_all({*dev, interface_name});
+    if (!s.next()) {
+        s.reset();
+        return marker::unassigned;
+    }
+    const std::string held = s.is_null(0) ? std::string() : s.text(0);
+    const std::string server = s.is_null(1) ? std::string() : s.text(1);
+    s.reset();
+    if (held.empty() || held == marker::unassigned) return marker::unassigned;
+    // The pool of the router that leased it; any server's when that one has
+    // none left.
+    if (auto server_dev = device_number(app, server)) {
+        if (auto m = text(app,
+                          "SELECT mask_add FROM dhcp_info_tbl WHERE ref = ?1 AND dhcp_type = 'server' "
+                          "AND mask_add <> 'UA' ORDER BY rowid LIMIT 1",
+                          {*server_dev}))
+            return *m;
+    }
+    return text(app, "SELECT mask_add FROM dhcp_info_tbl WHERE dhcp_type = 'server' ORDER BY rowid LIMIT 1", {})
+        .value_or(std::string());
+}
+
+}  // namespace velmora

@@ -1,0 +1,291 @@
+// IPv6 addresses, routing protocols, shows, ping and traceroute on the default
+// lab: R1 serial0 to R2 serial0, R2 serial1 to R3 serial0.
+#include "interfaces/lab.h"
+#include "ipv6/ipv6.h"
+
+namespace velmora::test {
+namespace {
+
+class Ipv6 : public IfLab {
+protected:
+    std::string row(const std::string& device, const std::string& iface, const std::string& column) {
+        return q("SELECT v." + column + " FROM IPV_Info v JOIN rout_dev_def d ON d.dev_no = v.ref "
+                 "WHERE d.dev_name = ?1 AND v.int_name = ?2",
+                 {device, iface});
+    }
+    void address(const std::string& device, const std::string& iface, const std::string& arg) {
+        interface(device, iface);
+        ok("ipv6 address " + arg);
+    }
+    std::string show(const std::string& device, const std::string& line) {
+        on(device, "#");
+        app.state.out.page_buffer.clear();
+        type(line);
+        return app.state.out.page_buffer;
+    }
+    std::string exec(const std::string& device, const std::string& line) {
+        on(device, "#");
+        return type(line);
+    }
+    void routing(const std::string& device) {
+        on(device, "(config)#");
+        ok("ipv6 unicast-routing");
+    }
+    // R1 serial0 2001:db8:1::1/64 to R2 serial0 2001:db8:1::2/64.
+    void serial_link() {
+        address("R1", "serial0", "2001:db8:1::1/64");
+        address("R2", "serial0", "2001:db8:1::2/64");
+    }
+    static constexpr const char* kR2 = "2001:0db8:0001:0000:0000:0000:0000:0002";
+    static constexpr const char* kReached =
+        "\r\nType escape sequence to abort.\r\nSending 5,100-byte ICMP Echos to  ";
+    static constexpr const char* kUnreachable = "\r\n% Destination unreachable; gateway or host down";
+};
+
+TEST_F(Ipv6, Eui64AddressesCountAcrossTheNetwork) {
+    address("R1", "serial0", "2001:db8::/64 eui-64");
+    EXPECT_EQ(row("R1", "serial0", "ip_fulladd"), "2001:0db8:0000:0000:0000:FEFF:FE00:0001");
+    EXPECT_EQ(row("R1", "serial0", "interface_id"), "0000:FEFF:FE00:0001");
+    EXPECT_EQ(row("R1", "serial0", "ip_entadd"), "2001:0db8:0000:0000");
+    EXPECT_EQ(row("R1", "serial0", "subnet_mask"), "64");
+    EXPECT_EQ(row("R1", "serial0", "link_localaddr"), "FE80:0000:0000:0000:0000:FEFF:FE00:0001");
+    EXPECT_EQ(row("R2", "serial0", "next_hopip"), "2001:0db8:0000:0000:0000:FEFF:FE00:0001");
+    EXPECT_EQ(row("R2", "serial0", "next_hopmask"), "64");
+
+    address("R3", "serial0", "2001:db8:9::1/64");
+    EXPECT_EQ(row("R3", "serial0", "interface_id"), "UA");
+    address("R2", "serial1", "2001:db8:5::/64 eui-64");
+    EXPECT_EQ(row("R2", "serial1", "ip_fulladd"), "2001:0db8:0005:0000:0000:FEFF:FE00:0002");
+}
+
+TEST_F(Ipv6, RefusedArgumentsAndAddresses) {
+    interface("R1", "serial0");
+    for (const char* line : {"ipv6 address 2001:db8::1/63", "ipv6 address fe80::1/64", "ipv6 address 2001:db8::/48 eui-64",
+                             "ipv6 address 2001:db8::1"})
+        EXPECT_EQ(type(line), "Command Not Found") << line;
+    ok("ipv6 address 2001:db8::1/64");
+    EXPECT_EQ(type("ipv6 address 2001:DB8::1/64"), "This address is already assigned.Please choose another address");
+    interface("R2", "serial0");
+    EXPECT_EQ(type("ipv6 address 2001:db8::1/64"), "This address is already assigned.Please choose another address");
+    EXPECT_EQ(row("R2", "serial0", "ip_fulladd"), "UA");
+
+    app.db.exec("UPDATE dhcp_info_tbl SET ip_add = '10.0.0.1' WHERE ref = 2 AND int_name = 'ethernet0'");
+    interface("R2", "ethernet0");
+    EXPECT_EQ(type("ipv6 address 2001:db8:7::1/64"),
+              "Address is already assigned to this interface through DHCP server,first remove that address using no "
+              "ip address dhcp command");
+    EXPECT_EQ(row("R2", "ethernet0", "link_localaddr"), "UA");
+}
+
+TEST_F(Ipv6, LinkLocalAddressesStayAndNeverRepeat) {
+    interface("R1", "serial0");
+    ok("ipv6 enable");
+    interface("R1", "serial1");
+    ok("ipv6 enable");
+    interface("R1", "serial0");
+    ok("ipv6 enable");
+    EXPECT_EQ(row("R1", "serial0", "link_localaddr"), "FE80:0000:0000:0000:0000:FEFF:FE00:0001");
+    interface("R2", "serial0");
+    ok("ipv6 enable");
+    EXPECT_EQ(row("R2", "serial0", "link_localaddr"), "FE80:0000:0000:0000:0000:FEFF:FE00:0003");
+    EXPECT_EQ(row("R2", "serial0", "ipv6_enable"), "1");
+}
+
+TEST_F(Ipv6, LoopbackInterfaceTakesAnAddress) {
+    on("R1", "(config)#");
+    ok("interface loopback 0");
+    ok("ipv6 address 2001:db8:1::1/64");
+    EXPECT_EQ(app.state.mode.current_interface, "loopback0");
+    EXPECT_EQ(row("R1", "loopback0", "ip_fulladd"), "2001:0db8:0001:0000:0000:0000:0000:0001");
+}
+
+TEST_F(Ipv6, InterfaceAndRouteShows) {
+    address("R1", "serial0", "2001:db8::/64 eui-64");
+    address("R1", "serial1", "2001:DB8:1:1::1/64");
+    EXPECT_EQ(show("R1", "show ipv6 interface serial 0"),
+              "serial0 is up, line protocol is up\r\n"
+              "ipv6 is enabled, link local address is FE80::0000:FEFF:FE00:0001\r\n"
+              "Global unicast address(es): 2001:0db8:0000:0000:0000:FEFF:FE00:0001,\r\n"
+              "Subnet is 2001:0db8:0000:0000/64 EUI-64\r\n"
+              "MTU is 1500 bytes\r\n"
+              "ICMP error messages limited to every 500 milliseconds\r\n"
+              "ND advertised reachable time is 0 milliseconds\r\n"
+              "ND advertised retransmit interval is 0 milliseconds\r\n"
+              "ND router advertisements are sent every 200 seconds\r\n"
+              "ND router advertisements live for 1800 seconds\r\n"
+              "Hosts use stateles autoconfig for addresses.\r\n"
+              "! Lines omitted for brevity\r\n");
+    EXPECT_EQ(show("R1", "show ipv6 interface ethernet 0").substr(0, 60),
+              "ethernet0 is down, line protocol is down\r\nipv6 is disabled, ");
+
+    const std::string legend =
+        "Codes: C - Connected, L - Local, S - Static, R - RIP, B - BGP\r\n"
+        "       U - Per-user Static route\r\n"
+        "       I1 - ISIS L1, I2 - ISIS L2, IA - ISIS interarea\r\n"
+        "       O - OSPF intra, OI - OSPF inter, OE1 - OSPF ext 1, OE2 - OSPF ext 2\r\n";
+    const std::string fixed =
+        "L    FE80::/10 [0/0]\r\n      via ::, NULL0\r\nL    FF00::/8 [0/0]\r\n      via ::, NULL0\r\n";
+    EXPECT_EQ(show("R1", "show ipv6 route"), legend + fixed) << "no address routes without unicast routing";
+    routing("R1");
+    EXPECT_EQ(show("R1", "show ipv6 route"),
+              legend +
+                  "C    2001:0db8:0000:0000::/64 [0/0]\r\n      via ::, serial0\r\n"
+                  "L    2001:0db8:0000:0000:0000:FEFF:FE00:0001/128 [0/0]\r\n      via ::, serial0\r\n"
+                  "C    2001:0DB8:0001:0001::/64 [0/0]\r\n      via ::, serial1\r\n"
+                  "L    2001:0DB8:0001:0001:0000:0000:0000:0001/128 [0/0]\r\n      via ::, serial1\r\n" +
+                  fixed);
+}
+
+TEST_F(Ipv6, ProtocolCommandsAndTheirShows) {
+    interface("R1", "serial0");
+    ok("ipv6 ospf 1 area 0");
+    ok("ipv6 ospf 1 area 0");
+    interface("R1", "serial1");
+    ok("ipv6 ri RIPNG en");
+    ok("ipv6 rip OTHER enable");
+    EXPECT_EQ(q("SELECT count(*) || rip_name FROM IPV6_rip_info WHERE ref = 1"), "1OTHER");
+    EXPECT_EQ(row("R1", "serial1", "nw_protocol"), "r");
+
+    EXPECT_EQ(show("R1", "show ipv6 ospf"),
+              "Routing Process \"ospfv3 1\" with ID UA\r\n It is an autonomous system boundary router\r\n"
+              "   -- output omitted for brevity --\r\n"
+              "Routing Process \"ospfv3 1\" with ID UA\r\n It is an autonomous system boundary router\r\n"
+              "   -- output omitted for brevity --\r\n"
+              "Number of areas in this router is 2. 1 normal 0 stub 0 nssa\r\n"
+              "   Area is 0\r\n   Area is 0\r\n -- output omitted for brevity --\r\n");
+    EXPECT_EQ(show("R1", "show ipv6 protocols"),
+              "IPv6 Routing Protocol is \"connected\"\r\nIPv6 Routing Protocol is \"static\"\r\n"
+              "IPv6 Routing Protocol is \"OSPF\"\r\n  Interfaces:\r\n     serial0\r\n     serial1\r\n"
+              "-- output omitted for brevity --\r\n");
+    EXPECT_EQ(show("R1", "show ipv6 rip"),
+              "RIP process OTHER, port 521, multicast-group FF02::9, pid 62\r\n"
+              "    Administrative distance is 120. Maximum paths is UA\r\n"
+              "    Updates every UA, expire after UA\r\n"
+              "    Holddown lasts  UA, garbage collect after UA\r\n"
+              "    Split horizon is on; poison reverse is off\r\n"
+              "    Default routes are generated\r\n"
+              "    Periodic updates 223, trigger updates 1\r\n"
+              "   Interfaces:\r\n     serial1\r\n");
+
+    on("R1", "(config)#");
+    ok("ipv6 router rip RIPNG");
+    ok("maximum-paths 4");
+    ok("timers 10 20 30 40");
+    EXPECT_EQ(show("R1", "show ipv6 rip"),
+              "RIP process RIPNG, port 521, multicast-group FF02::9, pid 62\r\n"
+              "    Administrative distance is 120. Maximum paths is 4\r\n"
+              "    Updates every 10 seconds, expire after 20\r\n"
+              "    Holddown lasts 30 seconds, garbage collect after 40\r\n"
+              "    Split horizon is on; poison reverse is off\r\n"
+              "    Default routes are generated\r\n"
+              "    Periodic updates 223, trigger updates 1\r\n"
+              "   Interfaces:\r\n");
+
+    on("R1", "(config)#");
+    ok("ipv6 router ospf 7");
+    ok("router-id 1.1.1.1");
+    EXPECT_EQ(q("SELECT group_concat(proc_id || '/' || router_id) FROM IPV6_OSPF_Info WHERE ref = 1"),
+              "7/1.1.1.1,7/1.1.1.1");
+    EXPECT_EQ(show("R3", "show ipv6 ospf"), "");
+}
+
+TEST_F(Ipv6, PingAndTracerouteOnTheConsoleRouter) {
+    address("R1", "serial0", "2001:db8:1::1/64");
+    const char* own = "2001:0db8:0001:0000:0000:0000:0000:0001";
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1::1/64"), std::string("Trying ") + own + kUnreachable)
+        << "an own address answers only with unicast routing";
+    routing("R1");
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:DB8:1::1"),
+              std::string(kReached) + "2001:0DB8:0001:0000:0000:0000:0000:0001" +
+                  " ,\r\nTimeout is 2 seconds:\r\n !!!!! \r\nSuccess rate is 100 percent (5/5), round-trip "
+                  "min/avg/max = 6/6/6 ms");
+    EXPECT_EQ(exec("R1", "ping ipv6 ::1"), "\r\n64 bytes from ::1 icmp_seq=1 tt1=64 time=0.026 ms");
+    EXPECT_EQ(exec("R1", "traceroute ipv6 ::1"),
+              "\r\nType escape sequence to abort.\r\nTracing route to  ::1 1000 msec 8 msec 4 msec");
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:2::9/64"),
+              std::string("Trying 2001:0db8:0002:0000:0000:0000:0000:0009") + kUnreachable);
+    EXPECT_EQ(exec("R1", "traceroute ipv6 2001:db8:2::9/64"),
+              std::string("Trying 2001:0db8:0002:0000:0000:0000:0000:0009") + kUnreachable);
+}
+
+TEST_F(Ipv6, PingAcrossALinkNeedsUnicastRoutingOnTheFarRouter) {
+    serial_link();
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1::2").substr(0, 8), "Trying 2");
+    routing("R2");
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1:0:0:0:0:2").rfind(kReached, 0), 0u);
+    EXPECT_EQ(exec("R1", "traceroute ipv6 2001:db8:1::2"),
+              std::string("\r\nType escape sequence to abort.\r\nTracing route to ") + kR2 +
+                  ", 1000 msec 8 msec 4 msec \r\n1 2001:0db8:0001:0000:0000:0000:0000:0001 ,1000 msec 8 msec 4 "
+                  "msec\r\n2 " +
+                  kR2 + " ,1000 msec 8 msec 4 msec");
+}
+
+TEST_F(Ipv6, TracerouteCrossesRoutersThroughTheirExits) {
+    serial_link();
+    address("R2", "serial1", "2001:db8:2::1/64");
+    address("R3", "serial0", "2001:db8:2::2/64");
+    address("R3", "ethernet0", "2001:db8:3::1/64");
+    routing("R2");
+    routing("R3");
+    EXPECT_EQ(exec("R1", "traceroute ipv6 2001:db8:3::1"),
+              "\r\nType escape sequence to abort.\r\nTracing route to 2001:0db8:0003:0000:0000:0000:0000:0001, "
+              "1000 msec 8 msec 4 msec \r\n"
+              "1 2001:0db8:0001:0000:0000:0000:0000:0001 ,1000 msec 8 msec 4 msec\r\n"
+              "2 2001:0db8:0001:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec\r\n"
+              "3 2001:0db8:0002:0000:0000:0000:0000:0001 ,1000 msec 8 msec 4 msec\r\n"
+              "4 2001:0db8:0002:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec");
+    // Another prefix at the far end of a link closes it.
+    address("R3", "serial0", "2001:db8:9::2/64");
+    EXPECT_FALSE(ipv6_path_search(app, "R1", "2001:0db8:0003:0000:0000:0000:0000:0001").found());
+}
+
+TEST_F(Ipv6, RoutingProtocolsCarryALinkOnlyWithMatchingSettings) {
+    serial_link();
+    routing("R2");
+    for (const char* d : {"R1", "R2"}) {
+        interface(d, "serial0");
+        ok("no shutdown");
+    }
+    auto reach = [&] { return ipv6_path_search(app, "R1", kR2).found(); };
+    auto both = [&](const std::string& r1, const std::string& r2) {
+        interface("R1", "serial0");
+        ok(r1);
+        interface("R2", "serial0");
+        ok(r2);
+    };
+    both("ipv6 rip A enable", "ipv6 rip B enable");
+    EXPECT_FALSE(reach()) << "RIPng names differ";
+    both("ipv6 rip A enable", "ipv6 rip A enable");
+    EXPECT_TRUE(reach());
+
+    both("ipv6 ospf 1 area 0", "ipv6 ospf 1 area 1");
+    EXPECT_FALSE(reach()) << "OSPFv3 areas differ";
+    app.db.exec("DELETE FROM IPV6_OSPF_Info");
+    both("ipv6 ospf 1 area 2", "ipv6 ospf 5 area 2");
+    EXPECT_TRUE(reach());
+
+    both("ipv6 eigrp 10", "ipv6 eigrp 10");
+    EXPECT_FALSE(reach()) << "no router id, no no shutdown";
+    for (const char* d : {"R1", "R2"}) {
+        on(d, "(config)#");
+        ok("ipv6 router eigrp 10");
+        ok("router-id 1.1.1.1");
+    }
+    EXPECT_FALSE(reach()) << "the processes are shut down";
+    for (const char* d : {"R1", "R2"}) {
+        on(d, "(config)#");
+        ok("ipv6 router eigrp 10");
+        ok("no shutdown");
+    }
+    EXPECT_TRUE(reach());
+    on("R2", "(config)#");
+    ok("ipv6 router eigrp 11");
+    EXPECT_FALSE(reach()) << "AS numbers differ";
+}
+
+TEST_F(Ipv6, LoopbackDisabledAnswersWithOneLine) {
+    EXPECT_EQ(show("R1", "show interfaces loopback"), "Loopback Interface\r\n");
+}
+
+}  // namespace
+}  // namespace velmora::test

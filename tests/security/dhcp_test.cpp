@@ -1,0 +1,207 @@
+// DHCP pools, leases and bindings on the default lab, with R1 and R2 cabled
+// ethernet0 to ethernet0.
+#include <regex>
+
+#include "interfaces/lab.h"
+#include "networkfiles/loaders.h"
+#include "show/show.h"
+
+namespace velmora::test {
+namespace {
+
+class Dhcp : public IfLab {
+protected:
+    void SetUp() override {
+        IfLab::SetUp();
+        link_ethernets();
+    }
+    // R1 ethernet0 and R2 ethernet0 share a link.
+    void link_ethernets() {
+        app.db.exec("UPDATE dhcp_info_tbl SET next_hop_dev = 'R2', next_hop_intname = 'ethernet0' "
+                    "WHERE ref = 1 AND int_name = 'ethernet0'");
+        app.db.exec("UPDATE dhcp_info_tbl SET next_hop_dev = 'R1', next_hop_intname = 'ethernet0' "
+                    "WHERE ref = 2 AND int_name = 'ethernet0'");
+    }
+
+    // The pool of the demonstration on R1, lines left out by `skip`.
+    void pool(std::initializer_list<const char*> lines) {
+        on("R1", "(config)#");
+        for (const char* l : lines) ok(l);
+        on("R1", "(config)#");
+    }
+    void full_pool() {
+        pool({"service dhcp", "ip dhcp pool P", "network 192.168.1.0 255.255.255.0", "dns-server 192.168.1.250",
+              "default-router 192.168.1.254", "domain-name lab.local", "lease 7"});
+    }
+    std::string lease_on(const std::string& device, const std::string& iface) {
+        interface(device, iface);
+        return type("ip address dhcp");
+    }
+    std::string leased(int ref, const std::string& iface, const char* column = "ip_add") {
+        return q(std::string("SELECT ") + column + " FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2",
+                 {std::int64_t{ref}, iface});
+    }
+    // The page output of a show typed at a privileged prompt.
+    std::string show(const std::string& device, const std::string& line) {
+        on(device, "#");
+        app.state.out.page_buffer.clear();
+        type(line);
+        return app.state.out.page_buffer;
+    }
+};
+
+TEST_F(Dhcp, LeaseFromTheRouterAcrossTheLinkIsListedShownAndCleared) {
+    full_pool();
+    EXPECT_EQ(q("SELECT count(*) FROM dhcp_info_tbl WHERE ref = 1 AND dhcp_type = 'server'"), "2")
+        << "every linked row of R1 serves";
+    EXPECT_EQ(lease_on("R2", "ethernet0"), "");
+    EXPECT_EQ(leased(2, "ethernet0"), "192.168.1.1");
+    const std::string mac = leased(2, "ethernet0", "mac_addr");
+    EXPECT_TRUE(std::regex_match(mac, std::regex(R"(00A0\.c914\.[a-f][0-9][a-f][0-9])"))) << mac;
+
+    EXPECT_EQ(show("R1", "show ip dhcp binding"),
+              "IP Address        Hardware Address  Lease expiration  Type\r\n"
+              "192.168.1.1       " + mac + "    7 day(s)          Automatic\r\n");
+    EXPECT_NE(show("R2", "show ip interface brief").find("ethernet0                   192.168.1.1    YES"),
+              std::string::npos);
+    EXPECT_EQ(show("R2", "show ip dhcp binding"), "") << "R2 serves nothing";
+
+    type("clear ip dhcp binding *");
+    EXPECT_EQ(leased(2, "ethernet0"), "UA");
+    EXPECT_EQ(show("R1", "show ip dhcp binding"), "IP Address        Hardware Address  Lease expiration  Type\r\n");
+    lease_on("R2", "ethernet0");
+    EXPECT_EQ(leased(2, "ethernet0"), "192.168.1.1") << "the freed address is offered again";
+}
+
+TEST_F(Dhcp, APoolLackingSettingsAnswersInOrder) {
+    struct Case {
+        std::vector<const char*> lines;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {{"ip dhcp pool P", "network 192.168.1.0 255.255.255.0"},
+         "There is no address in the pool,first configure dhcp pool or there is no proper connection between client "
+         "and server to assign the address"},
+        {{"service dhcp", "ip dhcp pool P", "network 192.168.1.0 255.255.255.0"},
+         "IP address of a DNS server that is available to a DHCP client is not specified"},
+        {{"service dhcp", "ip dhcp pool P", "network 192.168.1.0 255.255.255.0", "dns-server 192.168.1.250"},
+         "IP address of the default router for a DHCP client is not specified"},
+        {{"service dhcp", "ip dhcp pool P", "network 192.168.1.0 255.255.255.0", "dns-server 192.168.1.250",
+          "default-router 192.168.1.254"},
+         "Domain-Name for the DHCP client is not specified"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(set_default(app));
+        link_ethernets();
+        on("R1", "(config)#");
+        for (const char* l : c.lines) ok(l);
+        EXPECT_EQ(lease_on("R2", "ethernet0"), c.answer);
+        EXPECT_EQ(leased(2, "ethernet0"), "UA");
+    }
+}
+
+TEST_F(Dhcp, LeasesStayInsideThePoolSubnetAndSkipAddressesInUse) {
+    pool({"service dhcp", "ip dhcp pool P", "network 10.0.0.64 255.255.255.192", "dns-server 10.1.0.1",
+          "default-router 10.1.0.2", "domain-name lab.local"});
+    lease_on("R2", "ethernet0");
+    EXPECT_EQ(leased(2, "ethernet0"), "10.0.0.65") << "the network address is never offered";
+
+    // A static address is never leased; a second lease on the same
+    // interface takes its own address again.
+    interface("R2", "ethernet0");
+    ok("no ip address dhcp");
+    EXPECT_EQ(leased(2, "ethernet0"), "UA");
+    interface("R3", "ethernet0");
+    ok("ip address 10.0.0.65 255.255.255.192");
+    lease_on("R2", "ethernet0");
+    EXPECT_EQ(leased(2, "ethernet0"), "10.0.0.66");
+    lease_on("R2", "ethernet0");
+    EXPECT_EQ(leased(2, "ethernet0"), "10.0.0.66");
+}
+
+TEST_F(Dhcp, AFullPoolAnswersThatNoAddressIsLeft) {
+    // A /30 holds two hosts, both taken by the server's own settings.
+    pool({"service dhcp", "ip dhcp pool P", "network 10.9.9.0 255.255.255.252", "dns-server 10.9.9.1",
+          "default-router 10.9.9.2", "domain-name x"});
+    EXPECT_EQ(lease_on("R2", "ethernet0"),
+              "There is no address in the pool,first configure dhcp pool or there is no proper connection between "
+              "client and server to assign the address");
+    EXPECT_EQ(leased(2, "ethernet0"), "UA");
+}
+
+TEST_F(Dhcp, InterfaceRefusals) {
+    full_pool();
+    EXPECT_EQ(lease_on("R2", "serial0"), "Only Ethernet interface is allowed to assign the IP address");
+    interface("R2", "ethernet0");
+    ok("ip address 192.168.7.1 255.255.255.0");
+    EXPECT_EQ(type("ip address dhcp"),
+              "Address is already assigned to this interface,remove that address using no ip address command");
+    EXPECT_EQ(leased(2, "ethernet0"), "UA");
+}
+
+TEST_F(Dhcp, PoolCommandsTakeAbbreviationsAndRefuseBadForms) {
+    pool({"serv dhcp", "ip dh po P", "netw 10.0.0.0 255.0.0.0", "lease 7 12"});
+    EXPECT_EQ(q("SELECT pool_name || ' ' || ip_add_range || ' ' || mask_add || ' ' || lease FROM dhcp_info_tbl "
+                "WHERE ref = 1 AND int_name = 'ethernet0'"),
+              "P 10.0.0.0 255.0.0.0 7");
+    on("R1", "(config-dhcp)#");
+    for (const char* line : {"lease infinite", "dns-server 10.1.1.1 10.1.1.2", "default-router 10.1.1.1 10.1.1.2"})
+        EXPECT_EQ(type(line), "") << line;
+    EXPECT_EQ(q("SELECT lease || ' ' || dns_serv_addr || ' ' || default_gate_addr FROM dhcp_info_tbl "
+                "WHERE ref = 1 AND int_name = 'ethernet0'"),
+              "7 UA UA");
+    EXPECT_EQ(q("SELECT count(*) FROM dhcp_info_tbl WHERE ref = 1 AND int_name = 'serial1' AND pool_name <> 'UA'"), "0")
+        << "an interface without a link serves no pool";
+}
+
+TEST_F(Dhcp, AddressesInUseAreRefusedAsServerSettings) {
+    interface("R3", "ethernet0");
+    ok("ip address 192.168.1.254 255.255.255.0");
+    on("R1", "(config-dhcp)#");
+    EXPECT_EQ(type("default-router 192.168.1.254"),
+              "This address already assigned to some other device or interface,choose another address");
+    EXPECT_EQ(type("dns-server 192.168.1.250"), "");
+    EXPECT_EQ(type("default-router 192.168.1.250"),
+              "This address already assigned to some other device or interface,choose another address");
+}
+
+TEST_F(Dhcp, ClearBindingChangesNothingUnlessTheServerNamesOneOfItsLeases) {
+    full_pool();
+    lease_on("R2", "ethernet0");
+    on("R2", "#");
+    type("clear ip dhcp binding *");  // R2 is no server
+    on("R1", "#");
+    type("clear ip dhcp binding 192.168.1.9");
+    EXPECT_EQ(leased(2, "ethernet0"), "192.168.1.1");
+    type("clear ip dhcp binding 192.168.1.1");
+    EXPECT_EQ(leased(2, "ethernet0"), "UA");
+}
+
+TEST_F(Dhcp, LeaseLookupsGiveAddressAndThePoolMaskOfTheLeasingRouter) {
+    auto& shows = app.hooks.shows;
+    EXPECT_EQ(shows.dhcp_interface_address(app, "ethernet0", "R2"), "UA");
+    EXPECT_EQ(shows.dhcp_interface_mask(app, "ethernet0", "R2"), "UA");
+    // R3 serves first in table order, with another mask; R2 leases from R1.
+    app.db.exec("UPDATE dhcp_info_tbl SET dhcp_type = 'server', mask_add = '255.255.0.0' WHERE ref = 3");
+    full_pool();
+    lease_on("R2", "ethernet0");
+    EXPECT_EQ(shows.dhcp_interface_address(app, "ethernet0", "R2"), "192.168.1.1");
+    EXPECT_EQ(shows.dhcp_interface_mask(app, "ethernet0", "R2"), "255.255.255.0");
+}
+
+TEST_F(Dhcp, LoadedConfigurationKeepsLeasesAndTheirAddressesInUse) {
+    full_pool();
+    lease_on("R2", "ethernet0");
+    const auto file = env.root() / "net.con";
+    save_config(app, file);
+    app.state.net.used_addresses.assign(1, std::string());
+    load_config(app, file, {});
+    EXPECT_EQ(q("SELECT ip_add FROM dhcp_info_tbl WHERE int_name = 'ethernet0' AND ip_add <> 'UA'"), "192.168.1.1");
+    const auto& used = app.state.net.used_addresses;
+    for (const char* a : {"192.168.1.1", "192.168.1.250", "192.168.1.254"})
+        EXPECT_NE(std::find(used.begin(), used.end(), a), used.end()) << a;
+}
+
+}  // namespace
+}  // namespace velmora::test
