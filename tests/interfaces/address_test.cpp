@@ -97,12 +97,14 @@ TEST_F(Address, SwitchAndHostAddresses) {
 
 namespace {
 
-TEST_F(Address, InUseListStartsAgainAfterALoad) {
+TEST_F(Address, InUseListIsRebuiltFromTheTablesAfterALoad) {
     interface("R1", "s0");
     ok("ip address 10.1.1.1 255.255.255.252");
     app.state.net.used_addresses = {"10.1.1.1", "192.168.5.9", ""};
     rebuild_lan_tables(app, true);
-    ASSERT_EQ(app.state.net.used_addresses.size(), 1u);
+    // Only what the tables hold stays in use: the address typed before the
+    // load is free again.
+    ASSERT_EQ(app.state.net.used_addresses, (std::vector<std::string>{"10.1.1.1", ""}));
     // The address held in the tables is still refused elsewhere, and given
     // again on its own interface.
     interface("R2", "s0");

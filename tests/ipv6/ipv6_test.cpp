@@ -2,6 +2,7 @@
 // lab: R1 serial0 to R2 serial0, R2 serial1 to R3 serial0.
 #include "interfaces/lab.h"
 #include "ipv6/ipv6.h"
+#include "networkfiles/loaders.h"
 
 namespace velmora::test {
 namespace {
@@ -283,8 +284,29 @@ TEST_F(Ipv6, RoutingProtocolsCarryALinkOnlyWithMatchingSettings) {
     EXPECT_FALSE(reach()) << "AS numbers differ";
 }
 
+TEST_F(Ipv6, SavedConfigurationKeepsTheRoutingProtocols) {
+    serial_link();
+    interface("R1", "serial0");
+    ok("ipv6 rip A enable");
+    ok("ipv6 ospf 1 area 3");
+    ok("ipv6 eigrp 10");
+    on("R1", "(config)#");
+    ok("ipv6 router rip A");
+    const auto file = env.root() / "v6.con";
+    save_config(app, file);
+    for (const char* t : {"IPV6_OSPF_Info", "IPV6_rip_info", "IPV6_riprouter_info", "IPV6_eigrp_info"})
+        app.db.exec(std::string("DELETE FROM ") + t);
+    load_config(app, file, {});
+    EXPECT_EQ(q("SELECT int_name || rip_name FROM IPV6_rip_info"), "serial0A");
+    EXPECT_EQ(q("SELECT int_area_num FROM IPV6_OSPF_Info"), "3");
+    EXPECT_EQ(q("SELECT eigrp_num || router_id FROM IPV6_eigrp_info"), "10UA");
+    EXPECT_EQ(q("SELECT rip_name || maximum_path FROM IPV6_riprouter_info"), "A16");
+    EXPECT_EQ(q("SELECT ip_fulladd || nw_protocol FROM IPV_Info WHERE int_name = 'serial0' AND ref = 1"),
+              "2001:0db8:0001:0000:0000:0000:0000:0001e");
+}
+
 TEST_F(Ipv6, LoopbackDisabledAnswersWithOneLine) {
-    EXPECT_EQ(show("R1", "show interfaces loopback"), "Loopback Interface\r\n");
+    EXPECT_EQ(show("R1", "show interfaces loopback 0"), "Loopback Interface\r\n");
 }
 
 }  // namespace

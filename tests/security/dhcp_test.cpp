@@ -1,7 +1,11 @@
 // DHCP pools, leases and bindings on the default lab, with R1 and R2 cabled
 // ethernet0 to ethernet0.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
+#include "common/text.h"
 #include "interfaces/lab.h"
 #include "networkfiles/loaders.h"
 #include "show/show.h"
@@ -66,6 +70,7 @@ TEST_F(Dhcp, LeaseFromTheRouterAcrossTheLinkIsListedShownAndCleared) {
               std::string::npos);
     EXPECT_EQ(show("R2", "show ip dhcp binding"), "") << "R2 serves nothing";
 
+    on("R1", "#");
     type("clear ip dhcp binding *");
     EXPECT_EQ(leased(2, "ethernet0"), "UA");
     EXPECT_EQ(show("R1", "show ip dhcp binding"), "IP Address        Hardware Address  Lease expiration  Type\r\n");
@@ -201,6 +206,46 @@ TEST_F(Dhcp, LoadedConfigurationKeepsLeasesAndTheirAddressesInUse) {
     const auto& used = app.state.net.used_addresses;
     for (const char* a : {"192.168.1.1", "192.168.1.250", "192.168.1.254"})
         EXPECT_NE(std::find(used.begin(), used.end(), a), used.end()) << a;
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Files written while the table began ref, int_name, next_hop_dev, ... load
+// into the right columns.
+TEST_F(Dhcp, ConfigurationFilesOfTheEarlierColumnOrderStillLoad) {
+    full_pool();
+    lease_on("R2", "ethernet0");
+    const auto file = env.root() / "old.con";
+    save_config(app, file);
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto lines = split_lines(text);
+    std::vector<std::string> out(lines.begin(), lines.end());
+    auto at = std::find(out.begin(), out.end(), "DHCP-Information");
+    ASSERT_NE(at, out.end());
+    // New order: ref, range, mask, dns, gateway, domain, int_name, next_hop_dev,
+    // next_hop_intname, type, pool, lease, ip_add, mac.
+    const int old_from_new[] = {0, 6, 7, 8, 9, 10, 1, 2, 3, 4, 5, 11, 12, 13};
+    for (auto rec = at + 1; rec + 14 < out.end() && *rec != "<bgp information>"; rec += 15) {
+        ASSERT_EQ(*(rec + 14), "EOR");
+        std::vector<std::string> fresh(rec, rec + 14);
+        for (int i = 0; i < 14; ++i) *(rec + i) = fresh[static_cast<std::size_t>(old_from_new[i])];
+    }
+    {
+        std::ofstream o(file, std::ios::binary);
+        for (const auto& l : out) o << l << "\r\n";
+    }
+    load_config(app, file, {});
+    EXPECT_EQ(q("SELECT int_name || ' ' || ip_add || ' ' || next_hop_dev FROM dhcp_info_tbl WHERE ip_add <> 'UA'"),
+              "ethernet0 192.168.1.1 R1");
+    EXPECT_EQ(q("SELECT count(*) FROM dhcp_info_tbl WHERE ip_add_range = '192.168.1.0' AND lease = 7"), "2");
 }
 
 }  // namespace
