@@ -304,11 +304,30 @@ struct Attempt {
     Ipv6SearchResult result;
 };
 
+// Records the search's path in the path record the IPv4 commands share: the
+// path as path 1, and the hop values the search examined last.
+void record(PathState& p, const Ipv6SearchResult& r) {
+    p.next_hop_ip = r.next_hop_ip;
+    p.next_hop_mask = r.next_hop_mask;
+    p.deep_next_hop_ip = r.deep_next_hop_ip;
+    p.deep_next_hop_device = r.deep_next_hop_device;
+    p.deep_next_hop_mask = r.deep_next_hop_mask;
+    if (!r.found()) return;
+    p.candidate_path = r.path;
+    p.duplicate_path = false;
+    p.path_hops = r.path;
+    p.path_hops.emplace_back();
+    p.path_ends.push_back(static_cast<int>(r.path.size()));
+}
+
 Attempt attempt(App& app) {
     Attempt a;
     const auto words = split_blank(app.state.line.command_line);
     a.target = ipv6::expand_address(words.size() > 2 ? words[2] : std::string());
     const std::string& device = app.state.device.current_device;
+    PathState& p = app.state.path;
+    p.target_ip = a.target;
+    p.source_device = p.path_start_device = device;
     const Snapshot s = Snapshot::take(app);
     const bool routing = s.routes(device);
     for (const Row& r : s.joined) {
@@ -321,7 +340,13 @@ Attempt attempt(App& app) {
             break;
         }
     }
-    if (!a.at_once) a.result = search(s, device, a.target);
+    if (!a.at_once) {
+        p.begin_series();
+        p.prefix_start = p.prefix_end = 0;
+        a.result = search(s, device, a.target);
+        record(p, a.result);
+        p.clear_trace_hops();
+    }
     return a;
 }
 
@@ -338,7 +363,8 @@ Ipv6SearchResult ipv6_path_search(App& app, const std::string& start_device, con
 bool cmd_ping_ipv6(App& app, std::string& target_ip) {
     Attempt a = attempt(app);
     target_ip = a.target;
-    return a.at_once || a.result.found();
+    app.state.path.reachable = a.at_once || a.result.found();
+    return app.state.path.reachable;
 }
 
 void cmd_traceroute_ipv6(App& app) {

@@ -235,6 +235,8 @@ TEST_F(Ipv6, TracerouteCrossesRoutersThroughTheirExits) {
               "2 2001:0db8:0001:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec\r\n"
               "3 2001:0db8:0002:0000:0000:0000:0000:0001 ,1000 msec 8 msec 4 msec\r\n"
               "4 2001:0db8:0002:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec");
+    EXPECT_EQ(app.state.path.path_count(), 1) << "the path is the shared record's path 1";
+    EXPECT_EQ(app.state.path.path(1).size(), 4u);
     // Another prefix at the far end of a link closes it.
     address("R3", "serial0", "2001:db8:9::2/64");
     EXPECT_FALSE(ipv6_path_search(app, "R1", "2001:0db8:0003:0000:0000:0000:0000:0001").found());
