@@ -4,7 +4,7 @@
 set -eu
 PKGS="cmake ninja-build g++ pkg-config qt6-base-dev qt6-pdf-dev libqt6pdf6 libqt6pdfwidgets6 \
 libsqlite3-dev sqlite3 libgtest-dev libgmock-dev googletest libbenchmark-dev libfmt-dev libqpdf-dev libpoppler-qt6-dev \
-poppler-utils xvfb xauth fontconfig fonts-dejavu-core"
+poppler-utils xvfb xauth fontconfig fonts-dejavu-core fonts-liberation"
 missing=""
 for p in $PKGS; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

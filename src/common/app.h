@@ -16,6 +16,7 @@ namespace velmora {
 
 class CommandTree;   // interpreter/tree.h
 class TemplateFile;  // show/template.h
+class FormResizer;   // shell/modresize.h
 
 // Read-only data read from the database or the program folder once and kept
 // for the life of the application.
@@ -35,6 +36,9 @@ struct App {
     UiPort* ui = nullptr;
     Registry hooks;
     AppCaches caches;
+    // The windows' rescaling records, one set for the program (made by the
+    // first window that rescales).
+    std::shared_ptr<FormResizer> resizer;
 };
 
 }  // namespace velmora

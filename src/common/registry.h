@@ -9,6 +9,7 @@
 // noted beside each member.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -103,9 +104,17 @@ struct ConsoleHooks {
 // designer, help). Empty: the window says the feature is not in this build.
 struct WindowHooks {
     using Open = std::function<void(App&)>;
-    // Main window menus.
-    Open open_network_designer, open_networking_essentials, open_lab_exercises, open_help_contents,
-        open_disclaimer;
+    // How a start of the network designer went: the designer's process id
+    // once its window is shown, or the reason it did not start.
+    struct DesignerStart {
+        bool started = false;
+        std::int64_t pid = 0;
+        std::string error;
+    };
+    // Main window menus. Open Network Designer returns after the designer's
+    // window is shown (or the start failed); the designer runs on its own.
+    std::function<DesignerStart(App&)> open_network_designer;
+    Open open_networking_essentials, open_lab_exercises, open_help_contents, open_disclaimer;
     // Console window buttons.
     Open show_network_diagram, open_lab_manual;
     // Run when the console window closes: the windows it opened go with it.

@@ -1,21 +1,28 @@
-// velmorastart: starts the simulator from its sub-folder and ends.
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
+// velmorastart: shows the splash window for a moment, starts the simulator
+// from its sub-folder and ends.
+#include <QApplication>
 
-#include <cstdio>
+#include "launcher/frmmain.h"
+#include "shell/qtuiport.h"
 
-#include "common/paths.h"
+using namespace velmora;
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QString program = QDir(QString::fromStdString(velmora::executable_folder().string()))
-                                .filePath(QString(velmora::kProgramSubfolder) + "/velmora");
-    const QString folder = QFileInfo(program).absolutePath();
-    if (!QProcess::startDetached(program, {}, folder)) {
-        std::fprintf(stderr, "velmorastart: cannot start %s\n", program.toLocal8Bit().constData());
-        return 1;
-    }
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("velmorastart");
+    FrmMain splash;
+    int status = 0;
+    QObject::connect(&splash, &FrmMain::elapsed, &app, [&] {
+        const QString failed = start_simulator(simulator_program(QApplication::applicationDirPath()));
+        if (!failed.isEmpty()) {
+            splash.hide();
+            QtUiPort ui;
+            ui.message(failed.toStdString(), "Network Simulator With Designer For Zelta", UiPort::Buttons::Ok,
+                       UiPort::Icon::Critical);
+            status = 1;
+        }
+        QApplication::exit(status);
+    });
+    splash.show();
+    return QApplication::exec();
 }

@@ -63,19 +63,20 @@ void ConsoleWindowTest::firstStartUsesTheDesignAndCloseWritesAllKeys() {
     QCOMPARE(w->size(), QSize(11880 / 15, 8460 / 15));
     w->move(100, 80);
     w->resize(900, 700);
+    const QRect outer = w->frameGeometry();
     w->close();
     QVERIFY(rig.main.isVisible());
     QSettings st(settings_path(), QSettings::IniFormat);
     st.beginGroup("frmRoutsim");
     QCOMPARE(st.value("Max").toString(), QString("0"));
-    QCOMPARE(st.value("Width").toString(), QString::number(900 * 15));
-    QCOMPARE(st.value("Height").toString(), QString::number(700 * 15));
-    QVERIFY(st.contains("Left"));
-    QVERIFY(st.contains("Top"));
+    QCOMPARE(st.value("Width").toString(), QString::number(outer.width() * 15));
+    QCOMPARE(st.value("Height").toString(), QString::number(outer.height() * 15));
+    QCOMPARE(st.value("Left").toString(), QString::number(outer.x() * 15));
+    QCOMPARE(st.value("Top").toString(), QString::number(outer.y() * 15));
     st.endGroup();
 
     QPointer<FrmRoutSim> again = rig.open();
-    QCOMPARE(again->size(), QSize(900, 700));
+    QTRY_COMPARE(again->frameGeometry(), outer);
     again->close();
 }
 
@@ -84,12 +85,14 @@ void ConsoleWindowTest::maximisedCloseWritesOnlyMaxAndReopensMaximised() {
     {
         QSettings st(settings_path(), QSettings::IniFormat);
         st.beginGroup("frmRoutsim");
+        st.setValue("Left", "1500");
+        st.setValue("Top", "1500");
         st.setValue("Width", "9000");
         st.setValue("Height", "6000");
         st.setValue("Max", "0");
     }
     QPointer<FrmRoutSim> w = rig.open();
-    QCOMPARE(w->size(), QSize(600, 400));
+    QTRY_COMPARE(w->frameGeometry(), QRect(100, 100, 600, 400));
     w->showMaximized();
     QVERIFY(w->isMaximized());
     w->close();
@@ -116,8 +119,9 @@ void ConsoleWindowTest::badPlacementValuesKeepTheDesign() {
         st.setValue("Max", "0");
     }
     QPointer<FrmRoutSim> w = rig.open();
+    // One bad value keeps the whole designed placement.
     QCOMPARE(w->size(), QSize(11880 / 15, 8460 / 15));
-    QCOMPARE(w->pos().y(), 300 / 15);
+    QCOMPARE(w->pos(), QPoint(60 / 15, 345 / 15));
     w->close();
 }
 

@@ -8,16 +8,13 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
-
-#include <cstdint>
-#include <limits>
-#include <optional>
 
 #include "common/paths.h"
 #include "console/ui/consoleview.h"
 #include "networkfiles/ui/netfilebuttons.h"
+#include "shell/modresize.h"
+#include "shell/placement.h"
 
 namespace velmora {
 
@@ -26,19 +23,6 @@ namespace {
 constexpr int kTwips = 15;  // twips to the pixel
 constexpr int kDesignWidth = 11880;
 constexpr int kDesignHeight = 8460;
-
-QString settings_path() { return QString::fromStdString(settings_file("velmora").string()); }
-
-// A stored placement value: a whole number of twips in the 16-bit range.
-std::optional<int> placement_value(const QVariant& v) {
-    bool ok = false;
-    const QString s = v.toString().trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    const int n = s.toInt(&ok);
-    if (!ok || n < std::numeric_limits<std::int16_t>::min() || n > std::numeric_limits<std::int16_t>::max())
-        return std::nullopt;
-    return n;
-}
 
 QPixmap banner(const QSize& size, const QString& title, const QColor& from, const QColor& to) {
     QPixmap p(size);
@@ -200,18 +184,12 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
 FrmRoutSim::~FrmRoutSim() = default;
 
 void FrmRoutSim::place(QWidget* w, int left, int top, int width, int height) {
-    QRect r(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
-    designed_.push_back({w, r});
-    w->setGeometry(r);
+    w->setGeometry(left / kTwips, top / kTwips, width / kTwips, height / kTwips);
 }
 
 // Every control keeps its designed place in proportion to the window's size.
 void FrmRoutSim::resize_form() {
-    const double sx = static_cast<double>(width()) / (kDesignWidth / kTwips);
-    const double sy = static_cast<double>(height()) / (kDesignHeight / kTwips);
-    for (const Designed& d : designed_)
-        d.w->setGeometry(static_cast<int>(d.r.x() * sx), static_cast<int>(d.r.y() * sy),
-                         static_cast<int>(d.r.width() * sx), static_cast<int>(d.r.height() * sy));
+    form_resizer(app_).resize_form(*this);
     // A tool tip grows to show its whole text in the font this machine has.
     for (QLabel* t : tooltips) {
         const int need = t->heightForWidth(t->width());
@@ -301,48 +279,11 @@ void FrmRoutSim::missing(const char* what) {
 }
 
 void FrmRoutSim::restore_window_placement() {
-    QSettings st(settings_path(), QSettings::IniFormat);
-    st.beginGroup("frmRoutsim");
-    const QString max = st.value("Max").toString().trimmed();
-    if (max.isEmpty() || max == "1") return;
-    if (max == "2") {
-        setWindowState(windowState() | Qt::WindowMaximized);
-        resize_form();
-        return;
-    }
-    bool numeric = false;
-    max.toInt(&numeric);
-    if (!numeric) return;
-    const auto left = placement_value(st.value("Left"));
-    const auto top = placement_value(st.value("Top"));
-    const auto w = placement_value(st.value("Width"));
-    const auto h = placement_value(st.value("Height"));
-    if (!left && !top && !w && !h) return;
-    resize_form();
-    // A value that is missing, not a number or out of range keeps the designed one.
-    QPoint pos = this->pos();
-    QSize size = this->size();
-    if (left) pos.setX(*left / kTwips);
-    if (top) pos.setY(*top / kTwips);
-    if (w && *w > 0) size.setWidth(*w / kTwips);
-    if (h && *h > 0) size.setHeight(*h / kTwips);
-    move(pos);
-    resize(size);
+    velmora::restore_window_placement(*this, "frmRoutsim", settings_file("velmora"), form_resizer(app_));
 }
 
 void FrmRoutSim::save_window_placement() {
-    QSettings st(settings_path(), QSettings::IniFormat);
-    st.beginGroup("frmRoutsim");
-    if (isMinimized()) return;
-    if (isMaximized()) {
-        st.setValue("Max", "2");
-        return;
-    }
-    st.setValue("Left", QString::number(x() * kTwips));
-    st.setValue("Top", QString::number(y() * kTwips));
-    st.setValue("Width", QString::number(width() * kTwips));
-    st.setValue("Height", QString::number(height() * kTwips));
-    st.setValue("Max", "0");
+    velmora::save_window_placement(*this, "frmRoutsim", settings_file("velmora"));
 }
 
 void FrmRoutSim::closeEvent(QCloseEvent* e) {

@@ -81,11 +81,6 @@ private:
     ConsoleView* text1_ = nullptr;
     QTimer* timer1_ = nullptr;
     QDate clock_date_;
-    struct Designed {
-        QWidget* w;
-        QRect r;
-    };
-    std::vector<Designed> designed_;
     bool unloaded_ = false;
 };
 

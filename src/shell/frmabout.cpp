@@ -1,0 +1,97 @@
+#include "shell/frmabout.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+
+#include "common/uiport.h"
+#include "shell/modresize.h"
+
+#ifndef VELMORA_VERSION_TEXT
+#error "VELMORA_VERSION_TEXT comes from the project's version"
+#endif
+
+namespace velmora {
+
+QIcon program_icon() {
+    static const QIcon icon = [] {
+        QIcon ic;
+        for (int size : {16, 32, 48, 64}) {
+            QPixmap pm(size, size);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            const double s = size / 64.0;
+            p.scale(s, s);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 128));
+            p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
+            // A router: a disc with four arrows.
+            p.setBrush(QColor(70, 140, 220));
+            p.drawEllipse(QRectF(12, 18, 40, 28));
+            p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(20, 32), QPointF(30, 32));
+            p.drawLine(QPointF(34, 32), QPointF(44, 32));
+            p.drawLine(QPointF(32, 22), QPointF(32, 28));
+            p.drawLine(QPointF(32, 36), QPointF(32, 42));
+            ic.addPixmap(pm);
+        }
+        return ic;
+    }();
+    return icon;
+}
+
+QString program_version_text() { return QStringLiteral("Version " VELMORA_VERSION_TEXT); }
+
+FrmAbout::FrmAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName("frmAbout");
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QString title = QString::fromLatin1(kApplicationTitle);
+    setWindowTitle("About " + title);
+    setFixedSize(twips_to_px(5730), twips_to_px(2310));
+
+    auto* icon = new QLabel(this);
+    icon->setObjectName("picIcon");
+    icon->setPixmap(program_icon().pixmap(32, 32));
+    icon->setGeometry(twips_to_px(240), twips_to_px(240), 32, 32);
+
+    lblTitle = new QLabel(title, this);
+    lblTitle->setObjectName("lblTitle");
+    QFont tf = lblTitle->font();
+    tf.setPointSizeF(12);
+    tf.setBold(true);
+    lblTitle->setFont(tf);
+    lblTitle->setGeometry(twips_to_px(1050), twips_to_px(180), twips_to_px(4500), twips_to_px(480));
+
+    lblVersion = new QLabel(program_version_text(), this);
+    lblVersion->setObjectName("lblVersion");
+    lblVersion->setGeometry(twips_to_px(1050), twips_to_px(700), twips_to_px(4500), twips_to_px(285));
+
+    lblDescription = new QLabel("A training simulator for router and switch command lines.", this);
+    lblDescription->setObjectName("lblDescription");
+    lblDescription->setGeometry(twips_to_px(1050), twips_to_px(1080), twips_to_px(4500), twips_to_px(285));
+
+    auto* rule = new QFrame(this);
+    rule->setObjectName("Line1");
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(twips_to_px(105), twips_to_px(1500), twips_to_px(5520), 2);
+
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    cmdOK->setAutoDefault(true);
+    cmdOK->setGeometry(twips_to_px(4245), twips_to_px(1680), twips_to_px(1260), twips_to_px(375));
+    // OK is both the default and the cancel button: Enter and Escape unload the box.
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+}  // namespace velmora

@@ -1,0 +1,113 @@
+#include "shell/placement.h"
+
+#include <QEvent>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+#include <limits>
+
+#include "shell/modresize.h"
+
+namespace velmora {
+
+namespace {
+
+QSettings open_settings(const std::filesystem::path& settings) {
+    return QSettings(QString::fromStdString(settings.string()), QSettings::IniFormat);
+}
+
+std::optional<double> number(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// Once the window manager has framed the window, its outer size is made the
+// stored one: until then only the inner size could be set.
+class OuterSizeFixer : public QObject {
+public:
+    OuterSizeFixer(QWidget* form, QSize outer) : QObject(form), form_(form), outer_(outer) {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == form_ && e->type() == QEvent::Show) {
+            QTimer::singleShot(0, this, [this] {
+                const QRect frame = form_->frameGeometry(), inner = form_->geometry();
+                const QSize margins(frame.width() - inner.width(), frame.height() - inner.height());
+                if (!form_->isMaximized() && !form_->isMinimized() && (margins.width() > 0 || margins.height() > 0))
+                    form_->resize(outer_ - margins);
+                deleteLater();
+            });
+            form_->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QWidget* form_;
+    QSize outer_;
+};
+
+}  // namespace
+
+std::optional<std::int16_t> placement_value(const QString& text) {
+    const std::optional<double> v = number(text);
+    if (!v) return std::nullopt;
+    const double r = std::nearbyint(*v);  // ties to even
+    if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max())
+        return std::nullopt;
+    return static_cast<std::int16_t>(r);
+}
+
+void restore_window_placement(QWidget& form, const QString& section, const std::filesystem::path& settings,
+                              FormResizer& resizer) {
+    QSettings st = open_settings(settings);
+    st.beginGroup(section);
+    const QString max_text = st.value("Max").toString();
+    if (max_text.trimmed().isEmpty()) return;
+    const std::optional<double> max = number(max_text);
+    if (!max) return;
+    if (*max == 2) {
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
+        resizer.resize_form(form);
+        return;
+    }
+    if (*max == 1) return;
+    const QString keys[4] = {"Left", "Top", "Width", "Height"};
+    std::optional<std::int16_t> v[4];
+    for (int i = 0; i < 4; ++i) {
+        v[i] = placement_value(st.value(keys[i]).toString());
+        if (!v[i]) return;  // missing, not a number or out of range: the designed placement
+    }
+    // The first rescale records the designed size, not the stored one.
+    resizer.resize_form(form);
+    form.move(twips_to_px(*v[0]), twips_to_px(*v[1]));
+    const QSize outer(std::max(1, twips_to_px(*v[2])), std::max(1, twips_to_px(*v[3])));
+    form.resize(outer);
+    new OuterSizeFixer(&form, outer);
+}
+
+void save_window_placement(const QWidget& form, const QString& section, const std::filesystem::path& settings) {
+    if (form.isMinimized()) return;
+    QSettings st = open_settings(settings);
+    st.beginGroup(section);
+    if (form.isMaximized()) {
+        st.setValue("Max", "2");
+        return;
+    }
+    const QRect outer = form.frameGeometry();
+    st.setValue("Left", QString::number(px_to_twips(outer.x())));
+    st.setValue("Top", QString::number(px_to_twips(outer.y())));
+    st.setValue("Width", QString::number(px_to_twips(outer.width())));
+    st.setValue("Height", QString::number(px_to_twips(outer.height())));
+    st.setValue("Max", "0");
+}
+
+}  // namespace velmora

@@ -1,0 +1,37 @@
+// Window placement kept between runs. Each program keeps its own settings
+// file (`settings_file(program)`), one group per window, five text values:
+// `Left`, `Top`, `Width`, `Height` (the outer geometry in twips) and `Max`
+// ("0" after a close in the normal state, "2" after a maximised close). A
+// maximised close writes only `Max`; a minimised close writes nothing.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+class QWidget;
+
+namespace velmora {
+
+class FormResizer;
+
+// A stored geometry value: the decimal text of a number of twips, rounded to
+// a whole number (ties to even). Nothing for empty text, text that is not a
+// number, or a value outside the 16-bit range.
+std::optional<std::int16_t> placement_value(const QString& text);
+
+// Applies the stored placement of `section` to the form, in its load before
+// the first show. Nothing stored: the designed placement stays and the form
+// is not rescaled. `Max` 2: maximised, then rescaled (so the resizer records
+// the designed size). `Max` 1: nothing. Otherwise, with all four geometry
+// values present and valid: rescaled first, then moved and sized. A missing,
+// non-numeric or out-of-range value keeps the whole designed placement.
+void restore_window_placement(QWidget& form, const QString& section, const std::filesystem::path& settings,
+                              FormResizer& resizer);
+
+// Writes the form's placement into `section`, as described above.
+void save_window_placement(const QWidget& form, const QString& section, const std::filesystem::path& settings);
+
+}  // namespace velmora

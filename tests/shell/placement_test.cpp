@@ -1,0 +1,189 @@
+// Window placement: first start, the round trip, maximised and minimised
+// closes, and stored values that keep the designed placement.
+#include <QLabel>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+#include "common/paths.h"
+#include "shell/modresize.h"
+#include "shell/placement.h"
+#include "support/testenv.h"
+
+using namespace velmora;
+
+namespace {
+
+const QRect kDesigned(40, 50, 600, 400);
+
+struct Rig {
+    test::TempEnv env;
+    FormResizer resizer;
+    std::filesystem::path file = settings_file("velmora");
+
+    // A window as a load would make it: designed geometry, one control,
+    // then the stored placement.
+    std::unique_ptr<QWidget> open() {
+        auto w = std::make_unique<QWidget>();
+        w->setObjectName("frmPlaced");
+        w->setGeometry(kDesigned);
+        auto* l = new QLabel("x", w.get());
+        l->setObjectName("Label1");
+        l->setGeometry(10, 10, 100, 20);
+        restore_window_placement(*w, "frmPlaced", file, resizer);
+        return w;
+    }
+    void store(std::initializer_list<std::pair<const char*, const char*>> values) {
+        QSettings st(QString::fromStdString(file.string()), QSettings::IniFormat);
+        st.beginGroup("frmPlaced");
+        for (const auto& [k, v] : values) st.setValue(k, v);
+    }
+    QString stored(const char* key) {
+        QSettings st(QString::fromStdString(file.string()), QSettings::IniFormat);
+        return st.value(QString("frmPlaced/") + key).toString();
+    }
+};
+
+}  // namespace
+
+class PlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void storedNumbers_data();
+    void storedNumbers();
+    void firstStartKeepsTheDesignAndDoesNotRescale();
+    void normalCloseRoundTrip();
+    void maximisedCloseWritesOnlyMax();
+    void minimisedCloseWritesNothing();
+    void valuesThatKeepTheDesign_data();
+    void valuesThatKeepTheDesign();
+};
+
+void PlacementTest::storedNumbers_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");  // -99999: none
+    QTest::newRow("whole") << "1500" << 1500;
+    QTest::newRow("negative") << "-2400" << -2400;
+    QTest::newRow("half down to even") << "1234.5" << 1234;
+    QTest::newRow("half up to even") << "1235.5" << 1236;
+    QTest::newRow("blanks") << " 300 " << 300;
+    QTest::newRow("top of range") << "32767.4" << 32767;
+    QTest::newRow("rounds past the top") << "32767.5" << -99999;
+    QTest::newRow("bottom ties to even") << "-32768.5" << -32768;
+    QTest::newRow("too wide") << "40000" << -99999;
+    QTest::newRow("empty") << "" << -99999;
+    QTest::newRow("text") << "wide" << -99999;
+    QTest::newRow("trailing text") << "12px" << -99999;
+}
+
+void PlacementTest::storedNumbers() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    const auto v = placement_value(text);
+    if (value == -99999) QVERIFY(!v);
+    else QCOMPARE(int(v.value_or(-1)), value);
+}
+
+void PlacementTest::firstStartKeepsTheDesignAndDoesNotRescale() {
+    Rig rig;
+    auto w = rig.open();
+    QCOMPARE(w->geometry(), kDesigned);
+    QVERIFY(rig.resizer.window_geometry().empty());
+}
+
+void PlacementTest::normalCloseRoundTrip() {
+    Rig rig;
+    QRect outer;
+    {
+        auto w = rig.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->setGeometry(100, 80, 700, 500);
+        outer = w->frameGeometry();  // the outer edges, frame included
+        save_window_placement(*w, "frmPlaced", rig.file);
+    }
+    QCOMPARE(rig.stored("Left"), QString::number(outer.x() * 15));
+    QCOMPARE(rig.stored("Top"), QString::number(outer.y() * 15));
+    QCOMPARE(rig.stored("Width"), QString::number(outer.width() * 15));
+    QCOMPARE(rig.stored("Height"), QString::number(outer.height() * 15));
+    QCOMPARE(rig.stored("Max"), QString("0"));
+
+    auto again = rig.open();
+    // The resizer recorded the designed size before the stored one was applied.
+    QCOMPARE(rig.resizer.window_geometry().size(), size_t(1));
+    QCOMPARE(rig.resizer.window_geometry()[0].scale_width, kDesigned.width() * 15);
+    again->show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QTRY_COMPARE(again->frameGeometry(), outer);
+    QCOMPARE(again->geometry(), QRect(100, 80, 700, 500));
+}
+
+void PlacementTest::maximisedCloseWritesOnlyMax() {
+    Rig rig;
+    rig.store({{"Left", "1500"}, {"Top", "1500"}, {"Width", "9000"}, {"Height", "6000"}, {"Max", "0"}});
+    {
+        auto w = rig.open();
+        QCOMPARE(w->size(), QSize(600, 400));
+        w->showMaximized();
+        QVERIFY(w->isMaximized());
+        save_window_placement(*w, "frmPlaced", rig.file);
+    }
+    QCOMPARE(rig.stored("Max"), QString("2"));
+    QCOMPARE(rig.stored("Width"), QString("9000"));  // the last normal close stays
+
+    auto again = rig.open();
+    QVERIFY(again->windowState() & Qt::WindowMaximized);
+    QCOMPARE(rig.resizer.window_geometry().size(), size_t(1));
+    QCOMPARE(rig.resizer.window_geometry()[0].scale_width, kDesigned.width() * 15);
+}
+
+void PlacementTest::minimisedCloseWritesNothing() {
+    Rig rig;
+    rig.store({{"Width", "9000"}, {"Max", "2"}});
+    auto w = rig.open();
+    w->showMinimized();
+    QTRY_VERIFY(w->isMinimized());
+    save_window_placement(*w, "frmPlaced", rig.file);
+    QCOMPARE(rig.stored("Max"), QString("2"));
+    QCOMPARE(rig.stored("Width"), QString("9000"));
+    QVERIFY(rig.stored("Left").isEmpty());
+}
+
+void PlacementTest::valuesThatKeepTheDesign_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("max");
+    QTest::newRow("max 1") << "1500" << "1500" << "9000" << "6000" << "1";
+    QTest::newRow("max 0, nothing else") << "" << "" << "" << "" << "0";
+    QTest::newRow("max not a number") << "1500" << "1500" << "9000" << "6000" << "big";
+    QTest::newRow("width not a number") << "1500" << "300" << "wide" << "6000" << "0";
+    QTest::newRow("height beyond 16 bits") << "1500" << "300" << "9000" << "99999" << "0";
+    QTest::newRow("left beyond 16 bits") << "-40000" << "300" << "9000" << "6000" << "0";
+    QTest::newRow("height missing") << "1500" << "300" << "9000" << "" << "0";
+}
+
+void PlacementTest::valuesThatKeepTheDesign() {
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, max);
+    Rig rig;
+    {
+        QSettings st(QString::fromStdString(rig.file.string()), QSettings::IniFormat);
+        st.beginGroup("frmPlaced");
+        const QString keys[] = {"Left", "Top", "Width", "Height", "Max"};
+        const QString values[] = {left, top, width, height, max};
+        for (int i = 0; i < 5; ++i)
+            if (!values[i].isEmpty()) st.setValue(keys[i], values[i]);
+    }
+    auto w = rig.open();
+    QCOMPARE(w->geometry(), kDesigned);
+    QVERIFY(!(w->windowState() & Qt::WindowMaximized));
+}
+
+QTEST_MAIN(PlacementTest)
+#include "placement_test.moc"
