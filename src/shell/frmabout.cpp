@@ -72,7 +72,7 @@ FrmAbout::FrmAbout(QWidget* parent)
     lblVersion->setObjectName("lblVersion");
     lblVersion->setGeometry(twips_to_px(1050), twips_to_px(700), twips_to_px(4500), twips_to_px(285));
 
-    lblDescription = new QLabel("A training simulator for router and switch command lines.", this);
+    lblDescription = new QLabel("Practice on simulated routers and switches.", this);
     lblDescription->setObjectName("lblDescription");
     lblDescription->setGeometry(twips_to_px(1050), twips_to_px(1080), twips_to_px(4500), twips_to_px(285));
 

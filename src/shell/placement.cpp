@@ -27,8 +27,10 @@ std::optional<double> number(const QString& text) {
     return v;
 }
 
-// Once the window manager has framed the window, its outer size is made the
-// stored one: until then only the inner size could be set.
+// The stored size is the outer one, frame included, but only the inner size
+// can be set. Once the window manager has framed the shown window (which it
+// does a moment after the show), the inner size is set to the stored outer
+// size less the frame. Without a frame nothing changes.
 class OuterSizeFixer : public QObject {
 public:
     OuterSizeFixer(QWidget* form, QSize outer) : QObject(form), form_(form), outer_(outer) {
@@ -37,22 +39,41 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (o == form_ && e->type() == QEvent::Show) {
-            QTimer::singleShot(0, this, [this] {
-                const QRect frame = form_->frameGeometry(), inner = form_->geometry();
-                const QSize margins(frame.width() - inner.width(), frame.height() - inner.height());
-                if (!form_->isMaximized() && !form_->isMinimized() && (margins.width() > 0 || margins.height() > 0))
-                    form_->resize(outer_ - margins);
-                deleteLater();
-            });
-            form_->removeEventFilter(this);
+        if (o != form_ || done_) return false;
+        switch (e->type()) {
+            case QEvent::Show:
+                // Give up once the window has stood a while without a frame.
+                QTimer::singleShot(3000, this, [this] { finish(); });
+                check();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (form_->isVisible()) check();
+                break;
+            default: break;
         }
         return false;
     }
 
 private:
+    void check() {
+        if (form_->isMaximized() || form_->isMinimized()) return finish();
+        const QRect frame = form_->frameGeometry(), inner = form_->geometry();
+        const QSize margins(frame.width() - inner.width(), frame.height() - inner.height());
+        if (margins.width() <= 0 && margins.height() <= 0) return;
+        done_ = true;
+        form_->resize(outer_ - margins);
+        finish();
+    }
+    void finish() {
+        done_ = true;
+        form_->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* form_;
     QSize outer_;
+    bool done_ = false;
 };
 
 }  // namespace
