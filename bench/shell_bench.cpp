@@ -18,6 +18,7 @@
 #include "common/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
+#include "console/ui/consoleview.h"
 #include "console/ui/frmroutsim.h"
 #include "shell/modresize.h"
 #include "shell/qtuiport.h"
