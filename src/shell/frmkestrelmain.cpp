@@ -139,7 +139,7 @@ std::filesystem::path FrmKestrelMain::marker_folder() const {
 
 void FrmKestrelMain::form_resize() {
     form_resizer(app_).resize_form(*this);
-    app_.state.main_window_state = isMinimized() ? "1" : isMaximized() ? "2" : "0";
+    app_.state.session.main_window_state = isMinimized() ? "1" : isMaximized() ? "2" : "0";
 }
 
 void FrmKestrelMain::place_status_bar() {

@@ -281,11 +281,11 @@ void MainWindowTest::resizeRescalesAndKeepsTheState() {
     w->resize(w->width() * 2, w->height());
     QCOMPARE(w->client->width(), 2 * width);
     QCOMPARE(w->Line1->x2(), 2 * 11880 / 15);
-    QCOMPARE(rig.app.state.main_window_state, std::string("0"));
+    QCOMPARE(rig.app.state.session.main_window_state, std::string("0"));
     w->showMaximized();
-    QTRY_COMPARE(rig.app.state.main_window_state, std::string("2"));
+    QTRY_COMPARE(rig.app.state.session.main_window_state, std::string("2"));
     w->showMinimized();
-    QTRY_COMPARE(rig.app.state.main_window_state, std::string("1"));
+    QTRY_COMPARE(rig.app.state.session.main_window_state, std::string("1"));
     QCOMPARE(form_resizer(rig.app).window_geometry().size(), size_t(1));
 }
 
