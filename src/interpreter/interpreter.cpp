@@ -216,14 +216,16 @@ void interpret_command(App& app) {
             st.line.command_words[static_cast<std::size_t>(k)] = r.command;
             bool last = u == k;
             if (k == kTreeLevels - 1 && !last) break;  // no eleventh word
-            if ((r.hasnext && !last) && k < kTreeLevels - 1) {  // K1
+            // A keyword with words below it, and more typed: walk down to its children.
+            if ((r.hasnext && !last) && k < kTreeLevels - 1) {
                 st.line.cmd_incomplete = false;
                 parent = &r;
                 continue;
             }
             if (!r.hasnext || k == kTreeLevels - 1) {
-                if (!last) break;  // K4
-                // K2
+                // A keyword that ends its command, followed by more words: the line fits nothing.
+                if (!last) break;
+                // A keyword that ends its command, typed last: its reply and its executor, and the mode it leads to.
                 if (!r.message.empty() && r.message != "null") st.line.output_text = r.message;
                 if (r.executable) execute(r, k);
                 st.line.cmd_found = st.line.cmd_accepted = true;
@@ -231,7 +233,8 @@ void interpret_command(App& app) {
                 acceptance();
                 break;
             }
-            // K3
+            // A keyword typed last that takes more words: incomplete, unless it has an end_cmd child
+            // that lets it stand alone.
             st.line.cmd_found = st.line.cmd_accepted = st.line.cmd_incomplete = true;
             end_cmd_probe(r, k);
             break;
@@ -267,30 +270,37 @@ void interpret_command(App& app) {
         const bool banner_level = k == 2 && (w[0] == "banner" || w[1] == "motd");
         const bool banner_t4 = k == 2 && ((w[0] == "banner" && w[1] == "motd") || w[1] == "exec" || w[1] == "login");
         if (k == kTreeLevels - 1 && r->hasnext) break;  // nothing below the tenth word
-        if (!banner_level && r->hasnext && last) {  // T1
+        // A value typed last where more words must follow: incomplete, unless an end_cmd child lets it stand.
+        if (!banner_level && r->hasnext && last) {
             st.line.cmd_found = st.line.cmd_accepted = st.line.cmd_incomplete = true;
             end_cmd_probe(*r, k);
             break;
         }
-        if (!banner_level && !r->hasnext && !last) {  // T2
+        // A value that ends its command, followed by more words: the line fits nothing (an EUI-64
+        // address ends with its keyword).
+        if (!banner_level && !r->hasnext && !last) {
             if (k == 2 && words[0] == "ipv6" && u >= 3 && to_lower(words[3]) == "eui-64") st.line.cmd_found = true;
             break;
         }
-        if (!r->hasnext && last && !r->executable) {  // T3
+        // A value typed last that ends its command and runs nothing: its reply and the mode it leads to.
+        if (!r->hasnext && last && !r->executable) {
             st.line.cmd_incomplete = false;
             st.line.cmd_found = true;
             if (!r->message.empty() && r->message != "null") st.line.output_text = r->message;
             acceptance();
             break;
         }
-        if ((r->executable && last) || banner_t4) {  // T4
+        // A value typed last whose row runs an executor (and every banner text): the executor runs on the
+        // words before the value, and the mode of the first word follows.
+        if ((r->executable && last) || banner_t4) {
             st.line.cmd_incomplete = false;
             st.line.cmd_found = true;
             execute(*r, k - 1);
             st.mode.current_prompt = n0;
             break;
         }
-        if (r->hasnext && !last) {  // T5
+        // A value with words below it, and more typed: walk down to its children.
+        if (r->hasnext && !last) {
             parent = r;
             continue;
         }
