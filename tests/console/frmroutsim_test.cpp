@@ -1,6 +1,8 @@
 // The console window: placement kept between runs, buttons by simulator mode,
 // tool tips, the context menu, and the view following the console model.
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -51,6 +53,10 @@ private slots:
     void buttonsFollowTheMode_data();
     void buttonsFollowTheMode();
     void toolTipsShowOverTheirButtons();
+    void toolTipsAreAsHighAsTheirText();
+    void bannerFillsItsBoxesAndSaysTheMode_data();
+    void bannerFillsItsBoxesAndSaysTheMode();
+    void captionsUseAnInstalledFace();
     void contextMenuHasOnlyCopyAndSelectAllEnabled();
     void typingShowsWhatTheModelHolds();
     void clockShowsTimeThenDate();
@@ -181,6 +187,74 @@ void ConsoleWindowTest::toolTipsShowOverTheirButtons() {
     move_over(w->Command4);
     QTest::keyClick(w->consoleView(), Qt::Key_A);  // any key hides them too
     QVERIFY(!w->tooltips[5]->isVisible());
+    w->close();
+}
+
+void ConsoleWindowTest::toolTipsAreAsHighAsTheirText() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QPushButton* buttons[6] = {w->cmdOpenExp, w->Command2, w->Command5, w->Command3, w->Command6, w->Command4};
+    for (const QSize& size : {w->size(), QSize(1100, 760), QSize(560, 420)}) {
+        w->resize(size);
+        for (int i = 0; i < 6; ++i) {
+            QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), buttons[i]->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(const_cast<QPushButton*>(buttons[i]), &e);
+            QLabel* t = w->tooltips[i];
+            QVERIFY(t->isVisible());
+            // Its place and width stay where the window puts them; its height is the text's.
+            QCOMPARE(t->x(), buttons[i]->x());
+            QCOMPARE(t->height(), t->heightForWidth(t->width()));
+        }
+    }
+    // A resize while a tip is shown fits it again.
+    w->resize(900, 640);
+    QLabel* shown = w->tooltips[5];
+    QCOMPARE(shown->height(), shown->heightForWidth(shown->width()));
+    w->close();
+}
+
+void ConsoleWindowTest::bannerFillsItsBoxesAndSaysTheMode_data() { buttonsFollowTheMode_data(); }
+
+void ConsoleWindowTest::bannerFillsItsBoxesAndSaysTheMode() {
+    QFETCH(int, mode);
+    QFETCH(QString, caption);
+    Rig rig;
+    rig.app.state.session.router_sim_mode = mode == 1;
+    rig.app.state.session.switch_sim_mode = mode == 2;
+    QPointer<FrmRoutSim> w = rig.open();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto* picture1 = w->findChild<QLabel*>("Picture1");
+    auto* picture2 = w->findChild<QLabel*>("Picture2");
+    QVERIFY(picture1 && picture2);
+    QCOMPARE(picture1->text(), caption);
+    QCOMPARE(picture2->text(), QString("IOS 12.x"));
+    const QColor grey = w->palette().color(QPalette::Window);
+    for (const QSize& size : {w->size(), QSize(1100, 760), QSize(560, 420), QSize(1279, 899)}) {
+        w->resize(size);
+        const int band = picture2->geometry().bottom() + 1;
+        const QImage img = w->grab(QRect(0, 0, w->width(), band)).toImage();
+        int grey_pixels = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2)
+                if (img.pixelColor(x, y) == grey) ++grey_pixels;
+        QCOMPARE(grey_pixels, 0);
+    }
+    w->close();
+}
+
+void ConsoleWindowTest::captionsUseAnInstalledFace() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    for (QPushButton* b : {w->cmdOpenExp, w->Command2, w->Command5, w->Command3, w->Command6, w->Command4}) {
+        QVERIFY(b->font().families().contains("Liberation Sans"));
+        const QString face = QFontInfo(b->font()).family();
+        QVERIFY2(face == "Arial" || face == "Liberation Sans", qPrintable(face));
+        // The caption fits its button at the designed size.
+        QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text().remove('&')) < b->width(), qPrintable(b->text()));
+    }
+    QVERIFY(w->tooltips[0]->font().families().contains("Liberation Sans"));
     w->close();
 }
 

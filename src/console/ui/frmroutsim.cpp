@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "common/paths.h"
 #include "console/ui/consoleview.h"
 #include "networkfiles/ui/netfilebuttons.h"
@@ -24,21 +26,49 @@ constexpr int kTwips = 15;  // twips to the pixel
 constexpr int kDesignWidth = 11880;
 constexpr int kDesignHeight = 8460;
 
-QPixmap banner(const QSize& size, const QString& title, const QColor& from, const QColor& to) {
-    QPixmap p(size);
-    QPainter g(&p);
-    QLinearGradient grad(0, 0, size.width(), size.height());
-    grad.setColorAt(0, from);
-    grad.setColorAt(1, to);
-    g.fillRect(p.rect(), grad);
-    g.setPen(Qt::white);
-    QFont f("Arial");
-    f.setPointSizeF(18);
-    f.setBold(true);
-    g.setFont(f);
-    g.drawText(p.rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, title);
-    return p;
+// The buttons' and labels' face: Arial where it is installed, else its
+// metric-compatible twin, so captions keep the widths they were laid out for.
+QFont form_face(double points, bool bold) {
+    QFont f;
+    f.setFamilies({"Arial", "Liberation Sans"});
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
 }
+
+const QColor kBannerDark(20, 60, 120);
+const QColor kBannerLight(40, 120, 180);
+
+// A banner picture: a colour run with a title, drawn at whatever size the
+// window gives its box, so that the two pictures always fill the banner.
+class BannerPicture : public QLabel {
+public:
+    BannerPicture(const QColor& from, const QColor& to, QWidget* parent) : QLabel(parent), from_(from), to_(to) {}
+    // The title is the label's text, drawn by the picture itself.
+    void set_title(const QString& title) {
+        setText(title);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter g(this);
+        QLinearGradient grad(0, 0, width(), height());
+        grad.setColorAt(0, from_);
+        grad.setColorAt(1, to_);
+        g.fillRect(rect(), grad);
+        // The title grows and shrinks with the box: 24 pixels in the designed 86.
+        QFont f = form_face(18, true);
+        f.setPixelSize(std::max(8, height() * 24 / 86));
+        g.setFont(f);
+        g.setPen(Qt::white);
+        const int margin = std::max(4, width() * 16 / 417);
+        g.drawText(rect().adjusted(margin, 0, -margin, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    QColor from_, to_;
+};
 
 }  // namespace
 
@@ -47,16 +77,11 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     setObjectName("frmRoutSim");
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
-    QFont form_font("Arial");
-    form_font.setPointSizeF(11.25);
-    form_font.setBold(true);
-    setFont(form_font);
+    setFont(form_face(11.25, true));
     resize(kDesignWidth / kTwips, kDesignHeight / kTwips);
     move(60 / kTwips, 345 / kTwips);
 
-    QFont button_font("Arial");
-    button_font.setPointSizeF(9.75);
-    button_font.setBold(false);
+    const QFont button_font = form_face(9.75, false);
     auto button = [&](const char* name, const char* caption, int l, int t, int w, int h) {
         auto* b = new QPushButton(QString::fromUtf8(caption), this);
         b->setObjectName(name);
@@ -66,14 +91,14 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
         place(b, l, t, w, h);
         return b;
     };
-    auto* picture1 = new QLabel(this);
+    auto* picture1 = new BannerPicture(kBannerDark, kBannerLight, this);
     picture1->setObjectName("Picture1");
     place(picture1, 0, 0, 6255, 1300);
-    picture1->setPixmap(banner(picture1->size(), "Router Simulator", QColor(20, 60, 120), QColor(40, 120, 180)));
-    auto* picture2 = new QLabel(this);
+    auto* picture2 = new BannerPicture(kBannerLight, kBannerDark, this);
+    picture2_ = picture2;
     picture2->setObjectName("Picture2");
     place(picture2, 6240, 0, 5625, 1300);
-    picture2->setPixmap(banner(picture2->size(), "IOS 12.x", QColor(40, 120, 180), QColor(20, 60, 120)));
+    picture2->set_title("IOS 12.x");
 
     Command1 = button("Command1", "Supported &Commands", 6360, 0, 2160, 460);
     Command1->setToolTip("List Of Supported Commands.");
@@ -112,9 +137,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
         {7800, 2175, 1095, "Use this option to load a lab exercise. Note that any unsaved configuration will be lost."},
         {9960, 1935, 855, "This will exit IOS simulator and return to the parent window."},
     };
-    QFont tip_font("Arial");
-    tip_font.setPointSizeF(8.5);
-    tip_font.setBold(false);
+    const QFont tip_font = form_face(8.5, false);
     for (int i = 0; i < 6; ++i) {
         auto* t = new QLabel(QString::fromUtf8(tips[i].text), this);
         t->setObjectName(QString("rtxttooltip%1").arg(i + 1));
@@ -125,6 +148,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
         t->setStyleSheet("QLabel { background: #ffffe1; border: 1px solid #808080; padding: 2px; }");
         place(t, tips[i].left, 1800, tips[i].width, tips[i].height);
         t->hide();
+        t->installEventFilter(this);
         tooltips.push_back(t);
     }
 
@@ -175,9 +199,12 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     Command6->setEnabled(true);
     wire_network_file_buttons(*this, app_);
     resize_form();
-    setWindowTitle(app_.state.session.router_sim_mode   ? "Router Simulator"
-                   : app_.state.session.switch_sim_mode ? "Switch Simulator"
-                                                : "Network Simulator");
+    // The caption follows the simulator mode, and the banner says it too.
+    const QString caption = app_.state.session.router_sim_mode   ? "Router Simulator"
+                            : app_.state.session.switch_sim_mode ? "Switch Simulator"
+                                                                 : "Network Simulator";
+    setWindowTitle(caption);
+    picture1->set_title(caption);
     text1_->setFocus();
 }
 
@@ -216,15 +243,31 @@ QString FrmRoutSim::clock_text() const {
            loc.toString(clock_date_, QLocale::ShortFormat);
 }
 
+// A tool tip keeps its place and width and is as high as its text in the
+// font in use.
+void FrmRoutSim::fit_tooltip(QLabel* tip) {
+    const int need = tip->heightForWidth(tip->width());
+    if (need > 0) tip->resize(tip->width(), need);
+}
+
 void FrmRoutSim::hide_tooltips() {
     for (QLabel* t : tooltips) t->hide();
 }
 
 bool FrmRoutSim::eventFilter(QObject* o, QEvent* e) {
+    // A tool tip placed anew by a resize of the window fits its text again.
+    if (e->type() == QEvent::Resize) {
+        for (QLabel* t : tooltips)
+            if (o == t) {
+                fit_tooltip(t);
+                return false;
+            }
+    }
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
         const QPushButton* buttons[6] = {cmdOpenExp, Command2, Command5, Command3, Command6, Command4};
         for (int i = 0; i < 6; ++i)
             if (o == buttons[i]) {
+                if (!tooltips[i]->isVisible()) fit_tooltip(tooltips[i]);
                 for (int j = 0; j < 6; ++j) tooltips[j]->setVisible(i == j);
                 // A move over the button is not the form's (which would hide the tip).
                 return e->type() == QEvent::MouseMove &&
@@ -234,6 +277,15 @@ bool FrmRoutSim::eventFilter(QObject* o, QEvent* e) {
         if (e->type() == QEvent::MouseMove) return true;
     }
     return QWidget::eventFilter(o, e);
+}
+
+// Behind the banner pictures: the colour of the banner's right end, so that
+// the banner reaches the window's edge at every size.
+void FrmRoutSim::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    if (!picture2_) return;
+    QPainter g(this);
+    g.fillRect(QRect(0, 0, width(), picture2_->geometry().bottom() + 1), kBannerDark);
 }
 
 void FrmRoutSim::mousePressEvent(QMouseEvent* e) {

@@ -51,6 +51,7 @@ public:
     std::vector<QLabel*> tooltips;  // rtxttooltip1 .. rtxttooltip6
 
     void hide_tooltips();
+    void fit_tooltip(QLabel* tip);
     // The clock text: time, five blanks, the date taken at load.
     QString clock_text() const;
 
@@ -60,6 +61,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -79,6 +81,7 @@ private:
     QWidget* main_window_;
     std::unique_ptr<console::Console> console_;
     ConsoleView* text1_ = nullptr;
+    QWidget* picture2_ = nullptr;
     QTimer* timer1_ = nullptr;
     QDate clock_date_;
     bool unloaded_ = false;
