@@ -15,6 +15,14 @@ bool has_device_column(App& app, std::string_view device) {
     return false;
 }
 
+std::optional<int> device_kind_of(App& app, std::string_view device) {
+    if (!app.db.is_open() || !app.db.table_exists("device")) return std::nullopt;
+    auto kind = app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1",
+                                  {std::string(device)});
+    if (!kind) return std::nullopt;
+    return static_cast<int>(*kind);
+}
+
 // A device that is not a column of the settings table makes the statement
 // fail to prepare: that is the "no such device" answer, without a look at the
 // table's columns on every read.

@@ -23,4 +23,8 @@ bool set_setting(App& app, std::string_view device, std::string_view name, std::
 // True when the current settings table has a column for the device.
 bool has_device_column(App& app, std::string_view device);
 
+// The kind of a device (DeviceKind) as its row of the device table says;
+// nothing when there is no such row or no device table.
+std::optional<int> device_kind_of(App& app, std::string_view device);
+
 }  // namespace velmora

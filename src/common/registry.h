@@ -91,13 +91,19 @@ struct ConsoleHooks {
     std::function<void(App&, std::string_view console_text)> copy_tftp_running_config;
 
     // The network: the reset to the default lab (which also chooses the
-    // console device), the BGP tables from the routing tables, the clearing
-    // of the loaded network, and reload answered No on a loaded network,
-    // which reads the network back from the file it was loaded from.
+    // console device), the tables a console starts afresh (the BGP tables
+    // filled from the routing tables, no EIGRP AS numbers, no connection
+    // types), the clearing of the loaded network, and reload answered No on
+    // a loaded network, which reads the network back from the file it was
+    // loaded from.
     std::function<void(App&)> reset_default_lab;
-    std::function<void(App&)> fill_bgp_from_routing;
+    std::function<void(App&)> renew_session_tables;
     std::function<void(App&)> clear_network;
     std::function<void(App&, const std::string& path)> reload_network;
+
+    // Whether a device has an interface of that name (the console's check
+    // of the one loopback interface). Empty: no check.
+    std::function<bool(App&, const std::string& device, const std::string& interface_name)> device_has_interface;
 };
 
 // What the windows open that other areas build (manuals, labs, diagram,

@@ -99,57 +99,78 @@ public:
     void print_result();
 
 private:
+    // Key routing (console.cpp): each key's rules in order, then the box's own action.
     void process(Key key, bool typed);
     void key_down(const Key& key);
     void key_press(const Key& key);
     void default_action(const Key& key);
-
-    void on_enter();
-    void on_enter_line();
-    void on_help();
-    void on_ctrl_z();
-    void on_backspace();
-    void on_return_home();
-    void on_completion();
     void on_ordinary(const Key& key);
+    void on_backspace();
+    void end_of_key();
+
+    // Up and Down (recall.cpp): the repaints that other keys queue, and history recall.
     void on_up();
     void on_down();
     bool recall_refused() const;
-    void end_of_key();
 
+    // "?" and Space/Tab (helpkeys.cpp).
+    void on_help();
+    void on_completion();
+
+    // Enter (enter.cpp): the typed line taken, stored, interpreted and
+    // answered as one unit of work.
+    void on_enter();
+    void on_enter_line();
     void take_line();
-    bool serve_console_word();
-    void link_state_updates();
     void store_history();
     void interpret_line();
+    void commit_line();
 
-    // Part of the reply printing.
+    // The mode words the console serves itself (modes.cpp): exit, end,
+    // logout and Ctrl+Z.
+    bool serve_console_word();
+    void on_ctrl_z();
+    void link_state_updates();
+
+    // Replies (reply.cpp).
     void print_message(const std::string& message);
     void print_accepted();
     void write_answer(std::string_view tail_text, std::size_t keep);
-    void reload_dialogue(std::size_t keep, std::string x_tail);
     void loopback_check();
     bool take_pending_break();
 
-    // Paging.
+    // Paging with "--MORE--" (paging.cpp).
+    void start_paging();
     void page_enter_step();
     void page_space_step();
     void end_paging();
     std::size_t text_without_more_marker() const;
 
-    // Passwords.
+    // Passwords (passwords.cpp): the lookups at start and reload, the
+    // prompts, the typed characters and the check.
     void password_lookups(bool login_too);
     void password_check(const std::string& expected);
+    void prompt_enable_password(std::string& x);
+    void password_character(char c);
+    bool password_backspace();
 
-    // Lines of the console text: "all but the last" and "all but the last two".
+    // The reload question (reload.cpp).
+    void reload_dialogue(std::size_t keep, std::string x_tail);
+
+    // The questions of a TFTP copy (tftp.cpp).
+    void answer_tftp_question(int question);
+
+    // Sessions (session.cpp): the escape back to the home device, the telnet
+    // password prompt and the end of a session at user level.
+    void on_return_home();
+    void prompt_telnet_password(std::string& x);
+    void end_session();
+
+    // The console text without its last line.
     std::size_t keep_all_but_last() const;
-    std::size_t keep_all_but_last_two() const;
     // The line the learner types into: the last line when not empty, else the one before.
     std::string_view typed_line() const;
     std::string text_after_prompt(std::string_view line) const;
-
-    // The unit of work of the line being answered.
-    void commit_line();
 
     App& app_;
     ConsoleServices& services_;

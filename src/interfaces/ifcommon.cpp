@@ -110,3 +110,16 @@ RouteLink route_link(App& app, const std::string& interface_name, std::int64_t d
 }
 
 }  // namespace velmora::ifc
+
+namespace velmora {
+
+bool device_has_interface(App& app, const std::string& device, const std::string& interface_name) {
+    if (!app.db.is_open() || !app.db.table_exists("int_device") || !app.db.table_exists("int_det")) return false;
+    return app.db
+        .scalar("SELECT 1 FROM int_device JOIN int_det ON int_device.\"index\" = int_det.ref "
+                "WHERE int_device.dev_name = ?1 AND int_det.int_name = ?2 LIMIT 1",
+                {device, interface_name})
+        .has_value();
+}
+
+}  // namespace velmora

@@ -74,6 +74,10 @@ std::vector<std::string> eth_masters_of_address(App& app, const std::string& add
 // Routers whose LAN the console device is on; element 0 is "".
 std::vector<std::string> switch_attached_routers(App& app);
 
+// Whether the device has an interface of that name in the interface tables
+// (false when the tables are missing).
+bool device_has_interface(App& app, const std::string& device, const std::string& interface_name);
+
 // --------------------------------------------------- link-layer readiness
 // Called when exit or Ctrl+Z leaves an ISDN or serial interface mode.
 void isdn_l2_state_update(App& app);

@@ -311,4 +311,12 @@ void fill_bgp_from_routing(App& app) {
         q(ts.bgp_ip_table), q(ts.rout_dev_table), q(ts.route_ip_table)));
 }
 
+void renew_session_tables(App& app) {
+    Db& db = app.db;
+    const TableSet& ts = app.state.tables;
+    for (const std::string& t : {ts.bgp_dev_table, ts.bgp_ip_table, std::string("eigrp_asnum"), std::string("dev_conntype")})
+        if (db.table_exists(t)) db.exec("DELETE FROM " + q(t));
+    fill_bgp_from_routing(app);
+}
+
 }  // namespace velmora

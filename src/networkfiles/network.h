@@ -54,6 +54,10 @@ void remove_nonrouter_interface_rows(App& app);
 // Fills the current BGP tables from the current routing tables (appends).
 void fill_bgp_from_routing(App& app);
 
+// The tables a console starts afresh: the current BGP tables filled anew
+// from the routing tables, no EIGRP AS numbers, no connection types.
+void renew_session_tables(App& app);
+
 // The router id rule on a device's addresses in table order.
 std::string choose_router_id(const std::vector<std::string>& addresses);
 

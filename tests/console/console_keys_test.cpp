@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "fakes.h"
+#include "interfaces/interfaces.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -139,17 +140,12 @@ TEST(ConsoleLoad, ANewConsoleStartsWithNothingLeftOver) {
     EXPECT_EQ(rig.tail(5), "R1>\nR1>foo\nCommand Not Found\nR1>\n");
 }
 
-TEST(ConsoleLoad, EmptiesTheDefaultBgpTablesThenRefillsAndResets) {
+TEST(ConsoleLoad, RenewsTheSessionTablesInOneUnitThenResets) {
     ConsoleRig rig;
-    for (const char* t : {"bgp_dev_def", "bgp_ip_def", "eigrp_asnum", "dev_conntype", "bgp_dev"}) {
-        rig.app.db.exec(std::string("CREATE TABLE ") + t + " (x TEXT)");
-        rig.app.db.exec(std::string("INSERT INTO ") + t + " VALUES ('old')");
-    }
     rig.load();
-    for (const char* t : {"bgp_dev_def", "bgp_ip_def", "eigrp_asnum", "dev_conntype"})
-        EXPECT_EQ(rig.app.db.scalar_int(std::string("SELECT count(*) FROM ") + t), 0) << t;
-    EXPECT_EQ(rig.app.db.scalar_int("SELECT count(*) FROM bgp_dev"), 1);  // the loaded set is not touched
-    EXPECT_EQ(rig.calls.fill_bgp, 1);
+    EXPECT_EQ(rig.calls.renew_tables, 1);
+    EXPECT_TRUE(rig.calls.renew_in_transaction);
+    EXPECT_FALSE(rig.app.db.in_transaction());
     EXPECT_EQ(rig.calls.reset_default_lab, 1);
 }
 
@@ -224,6 +220,7 @@ TEST(ConsoleLine, LoopbackCheck) {
     rig.app.db.exec("CREATE TABLE int_det (\"index\" INTEGER, int_name TEXT COLLATE NOCASE, ref INTEGER)");
     rig.app.db.exec("INSERT INTO int_device VALUES (1, 'R1')");
     rig.app.db.exec("INSERT INTO int_det VALUES (1, 'loopback0', 1)");
+    rig.services.device_has_interface = device_has_interface;
     rig.keys("\nenable\nconf t\ninterface loopback 0\n");
     EXPECT_EQ(rig.app.state.mode.current_prompt, "(config-if)#");
     rig.keys("exit\ninterface loopback 1\n");

@@ -141,7 +141,10 @@ ConsoleRig::ConsoleRig(const std::string& mode) {
         s.device.home_device = s.device.current_device;
         s.device.home_hostname = s.device.current_hostname;
     };
-    services.fill_bgp_from_routing = [this](App&) { ++calls.fill_bgp; };
+    services.renew_session_tables = [this](App& a) {
+        ++calls.renew_tables;
+        calls.renew_in_transaction = a.db.in_transaction();
+    };
     services.clear_network = [this](App&) { ++calls.clear_network; };
     app.hooks.handlers.isdn_l2_state_update = [this](App&) { ++calls.isdn; };
     app.hooks.handlers.frame_l2_state_update = [this](App&) { ++calls.frame; };

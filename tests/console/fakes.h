@@ -47,7 +47,8 @@ struct FakeInterpreter {
 
 struct Calls {
     int reset_default_lab = 0;
-    int fill_bgp = 0;
+    int renew_tables = 0;
+    bool renew_in_transaction = false;
     int clear_network = 0;
     int isdn = 0;
     int frame = 0;

@@ -75,9 +75,7 @@ protected:
     // The console's start on the default lab.
     void console_start() {
         app.state.tables.select_default_lab();
-        app.db.exec("DELETE FROM bgp_dev_def");
-        app.db.exec("DELETE FROM bgp_ip_def");
-        fill_bgp_from_routing(app);
+        renew_session_tables(app);
         ASSERT_TRUE(set_default(app));
     }
 
@@ -86,6 +84,19 @@ protected:
 };
 
 // ------------------------------------------------------------ default lab
+
+TEST_F(NetworkTest, ConsoleStartRenewsTheSessionTables) {
+    app.db.exec("INSERT INTO bgp_dev_def (dev_no, dev_name) VALUES (99, 'stale')");
+    app.db.exec("INSERT INTO bgp_dev (dev_no, dev_name) VALUES (98, 'loaded')");
+    for (const char* t : {"eigrp_asnum", "dev_conntype"})
+        app.db.exec(fmt::format("INSERT INTO {} DEFAULT VALUES", t));
+    renew_session_tables(app);
+    EXPECT_EQ(table("bgp_dev_def"), dump("SELECT dev_no, dev_name FROM rout_dev_def ORDER BY rowid"));
+    EXPECT_EQ(dump("SELECT count(*) FROM bgp_ip_def"), dump("SELECT count(*) FROM route_ip_def"));
+    EXPECT_EQ(dump("SELECT count(*) FROM eigrp_asnum"), "0\n");
+    EXPECT_EQ(dump("SELECT count(*) FROM dev_conntype"), "0\n");
+    EXPECT_EQ(dump("SELECT dev_name FROM bgp_dev WHERE dev_no = 98"), "loaded\n");  // the loaded set stays
+}
 
 TEST_F(NetworkTest, ResetGivesTheDefaultLab) {
     console_start();

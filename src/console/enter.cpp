@@ -1,0 +1,131 @@
+// Enter: the start text, the password prompts and paging take it first;
+// otherwise the typed line is taken from the console text, stored in the
+// history, served by the console itself or the interpreter, and answered,
+// all as one unit of work.
+#include "console/console.h"
+
+#include <exception>
+
+#include "common/text.h"
+#include "console/detail.h"
+
+namespace velmora::console {
+
+using detail::kCrLf;
+using detail::set_result;
+
+void Console::on_enter() {
+    SimState& s = app_.state;
+    if (s.out.awaiting_start) {
+        password_lookups(true);
+        box_.append(std::string(kCrLf) + s.out.start_prompt);
+        form_.console_first_start = false;
+        s.out.line_already_written = true;
+        box_.send(KeyCode::Up);
+        box_.send(KeyCode::End);
+        s.out.awaiting_start = false;
+        return;
+    }
+    if (s.pw.login_password_pending) {
+        s.pw.login_prompt_active = true;
+        s.pw.login_password_pending = false;
+        password_check(s.pw.expected_password);
+        return;
+    }
+    if (s.pw.enable_password_pending) {
+        s.pw.enable_password_pending = false;
+        password_check(form_.stored_enable_password);
+        return;
+    }
+    if (s.out.paging_active) {
+        page_enter_step();
+        return;
+    }
+
+    // One line is one unit of work: what it changed is kept only when it
+    // ran through.
+    if (app_.db.is_open()) line_tx_.emplace(app_.db);
+    try {
+        int q = detail::tftp_question(s.mode.current_prompt);
+        if (q >= 0) answer_tftp_question(q);
+        else on_enter_line();
+        commit_line();
+    } catch (const std::exception& e) {
+        line_tx_.reset();
+        set_result(s, true, true);
+        s.out.paging_active = false;
+        s.out.show_output_pending = false;
+        s.out.page_buffer.clear();
+        print_message(std::string("% Internal error: ") + e.what());
+    }
+}
+
+void Console::on_enter_line() {
+    SimState& s = app_.state;
+    take_line();
+    s.line.command_line = detail::trim_blanks(collapse_blanks(s.line.command_line));
+    if (serve_console_word()) return;
+    if (s.line.command_line.empty()) {
+        if (form_.history_next_index > 1) {
+            form_.history_down_index = 1;
+            form_.history_up_index = static_cast<int>(s.out.command_history.size()) - 1;
+        }
+        s.line.output_text = marker::nothing;
+        set_result(s, true, true);
+        print_result();
+        return;
+    }
+    store_history();
+    interpret_line();
+    print_result();
+}
+
+void Console::take_line() {
+    SimState& s = app_.state;
+    std::size_t n = box_.last_line();
+    std::string_view candidate;
+    bool found = false;
+    std::string_view ln = box_.line(n);
+    if (!ln.empty() && ln.substr(0, s.device.current_hostname.size()) == s.device.current_hostname) {
+        candidate = ln;
+        found = true;
+    } else if (n >= 1) {
+        std::string_view before = box_.line(n - 1);
+        if (before.substr(0, s.device.current_hostname.size()) == s.device.current_hostname) {
+            candidate = before;
+            found = true;
+        }
+    }
+    if (!found) return;
+    if (candidate.find(prompt()) != std::string_view::npos) s.line.command_line = text_after_prompt(candidate);
+    else s.line.command_line.clear();
+}
+
+void Console::store_history() {
+    SimState& s = app_.state;
+    ConsoleState& f = form_;
+    s.out.command_history.resize(static_cast<std::size_t>(f.history_next_index) + 1);
+    s.out.command_history[f.history_next_index] = s.line.command_line;
+    f.history_up_index = f.history_next_index;
+    f.history_down_index = 0;
+    ++f.history_next_index;
+}
+
+void Console::interpret_line() {
+    SimState& s = app_.state;
+    if (services_.interpret) {
+        services_.interpret(app_);
+    } else {
+        s.reset_line_results();
+        s.line.output_text = marker::nothing;
+    }
+}
+
+void Console::commit_line() {
+    if (line_tx_) {
+        line_tx_->commit();
+        line_tx_.reset();
+    }
+}
+
+}  // namespace velmora::console

@@ -1,0 +1,134 @@
+// Login and enable passwords: looked up at the console's start and after a
+// reload, asked for with "password:", typed as masked characters and checked
+// at Enter.
+#include "console/console.h"
+
+#include <optional>
+
+#include "common/devsettings.h"
+#include "console/detail.h"
+
+namespace velmora::console {
+
+void Console::password_lookups(bool login_too) {
+    SimState& s = app_.state;
+    if (!app_.db.is_open() || s.tables.routervariables_table.empty()) return;
+    // A device without the setting, or a settings table that cannot be
+    // read, has no password.
+    auto get = [&](const char* name) -> std::optional<std::string> {
+        try {
+            auto v = get_setting(app_, s.device.current_device, name);
+            if (v && *v == marker::nothing) return std::nullopt;
+            return v;
+        } catch (const DbError&) {
+            return std::nullopt;
+        }
+    };
+    if (login_too) {
+        if (auto v = get("lineconsole_pass")) {
+            s.pw.expected_password = *v;
+            s.pw.expected_password_length = static_cast<int>(v->size());
+            s.out.start_prompt = text::password;
+            s.pw.login_password_pending = true;
+            s.pw.typed_password.assign(v->size() + 1, std::string());
+        }
+    }
+    for (const char* name : {"enable_password", "secret_password"}) {
+        if (auto v = get(name)) {
+            form_.stored_enable_password = *v;
+            form_.stored_enable_password_length = static_cast<int>(v->size());
+            form_.enable_password_armed = true;
+        }
+    }
+}
+
+// An accepted line with the enable password armed (enable on a device with
+// one): "password:" follows what the line printed.
+void Console::prompt_enable_password(std::string& x) {
+    SimState& s = app_.state;
+    ConsoleState& f = form_;
+    s.out.line_already_written = true;
+    if (f.text_repainted) {
+        f.text_repainted = false;
+        x += detail::kCrLf;
+    } else if (f.completion_key_used) {
+        f.completion_key_used = false;
+        x += detail::kCrLf;
+    }
+    x += text::password;
+    box_.append(x);
+    s.pw.enable_password_pending = true;
+    s.pw.typed_password.assign(static_cast<std::size_t>(f.stored_enable_password_length) + 1, std::string());
+    s.pw.typed_password_count = 0;
+    s.pw.expected_password_length = f.stored_enable_password_length;
+    box_.send(KeyCode::Up);
+    box_.send(KeyCode::End);
+    f.enable_password_armed = false;
+}
+
+// A character typed at a password prompt is kept and shown as "*" (by the
+// repaint of the queued Up); no more characters than the password has.
+void Console::password_character(char c) {
+    SimState& s = app_.state;
+    box_.lock();
+    if (s.pw.typed_password_count >= s.pw.expected_password_length) {
+        if (app_.ui) app_.ui->message(text::too_long_password);
+        return;
+    }
+    if (static_cast<int>(s.pw.typed_password.size()) <= s.pw.typed_password_count)
+        s.pw.typed_password.resize(s.pw.typed_password_count + 1);
+    s.pw.typed_password[s.pw.typed_password_count] = std::string(1, c);
+    s.pw.mask_next_char = true;
+    ++s.pw.typed_password_count;
+    box_.send(KeyCode::Up);
+}
+
+// Backspace at a password prompt takes back the last character, never the
+// prompt. False when no password is being typed.
+bool Console::password_backspace() {
+    SimState& s = app_.state;
+    if (!s.pw.enable_password_pending && !s.pw.login_password_pending) return false;
+    std::size_t n = box_.last_line();
+    std::size_t len = n > 0 ? box_.line(n - 1).size() : box_.line(0).size();
+    if (len <= 9) {
+        box_.lock();
+        return true;
+    }
+    if (s.pw.typed_password_count > 0) --s.pw.typed_password_count;
+    if (s.pw.typed_password_count < static_cast<int>(s.pw.typed_password.size()))
+        s.pw.typed_password[s.pw.typed_password_count].clear();
+    return true;
+}
+
+void Console::password_check(const std::string& expected) {
+    SimState& s = app_.state;
+    std::string typed;
+    for (int i = 0; i < s.pw.typed_password_count && i < static_cast<int>(s.pw.typed_password.size()); ++i)
+        typed += s.pw.typed_password[i];
+    if (typed == expected) {
+        s.pw.mask_next_char = false;
+        s.line.output_text.clear();
+        s.pw.typed_password_count = 0;
+        if (s.pw.login_prompt_active) {
+            s.mode.current_prompt = ">";
+            s.pw.login_prompt_active = false;
+        } else {
+            s.mode.current_prompt = "#";
+        }
+        box_.append(prompt());
+    } else {
+        if (s.pw.login_prompt_active) {
+            s.pw.login_password_pending = true;
+            s.pw.login_prompt_active = false;
+        } else {
+            s.pw.enable_password_pending = true;
+        }
+        s.pw.typed_password_count = 0;
+        box_.append(std::string(text::wrong_password) + "\r\n" + text::password);
+    }
+    s.out.line_already_written = true;
+    box_.send(KeyCode::Up);
+    box_.send(KeyCode::End);
+}
+
+}  // namespace velmora::console

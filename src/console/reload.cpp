@@ -1,0 +1,58 @@
+// The reload question. Yes: the configuration is kept and the device starts
+// over with its passwords. No: the network comes back as it was loaded (the
+// file it was loaded from, or the default lab). Cancel: nothing happens.
+#include "console/console.h"
+
+#include <exception>
+#include <optional>
+
+#include "console/detail.h"
+
+namespace velmora::console {
+
+using detail::kCrLf;
+
+void Console::reload_dialogue(std::size_t keep, std::string x) {
+    SimState& s = app_.state;
+    s.line.last_command_word.clear();
+    s.out.line_already_written = true;
+    commit_line();  // nothing stays locked while the question waits
+    UiPort::Answer a = UiPort::Answer::Cancel;
+    if (app_.ui) a = app_.ui->message(text::reload_question, kApplicationTitle, UiPort::Buttons::YesNoCancel);
+    if (a == UiPort::Answer::Yes) {
+        s.mode.current_prompt = ">";
+        s.out.page_buffer = "Building configuration\r\n\r\n\r\nSimulated Bootstrap, Version 5.0, RELEASE SOF \r\n";
+        x += std::string(kCrLf) + s.out.page_buffer;
+        password_lookups(false);
+    } else if (a == UiPort::Answer::No) {
+        s.mode.current_prompt = ">";
+        s.out.page_buffer = "\r\n\r\nSimulated Bootstrap, Version 5.0, RELEASE SOF\r\n";
+        x += std::string(kCrLf) + s.out.page_buffer;
+        if (s.tables.loaded_network_current()) {
+            if (services_.reload_network) {
+                // The network comes back whole or not at all.
+                try {
+                    std::optional<Transaction> tx;
+                    if (app_.db.is_open()) tx.emplace(app_.db);
+                    services_.reload_network(app_, form_.loaded_file_path);
+                    if (tx) tx->commit();
+                } catch (const std::exception& e) {
+                    if (app_.ui)
+                        app_.ui->message(e.what(), kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
+                }
+            }
+        } else if (services_.reset_default_lab) {
+            services_.reset_default_lab(app_);
+        }
+    } else {
+        x += kCrLf;
+    }
+    box_.send(KeyCode::Up);
+    box_.send(KeyCode::End);
+    x += prompt();
+    s.out.page_buffer.clear();
+    box_.replace_tail(keep, x);
+    s.line.command_line = " ";
+}
+
+}  // namespace velmora::console
