@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "cmdhelp/cmdhelp.h"
+#include "console/console.h"
 #include "interpreter/tree.h"
 #include "interpreter/treecompile.h"
 
@@ -25,8 +26,16 @@ INSERT INTO int_det VALUES (1, 'ethernet0', 1), (2, 'serial0', 1), (3, 'serial1'
         app.state.device.current_hostname = "R1";
         app.state.device.device_kind = kRouter;
         app.state.mode.current_prompt = "#";
+        console::install_console(app.hooks);
+    }
+    // Tab at the end of a typed line, as the console answers it.
+    std::size_t tab(const std::string& typed) {
+        con.box().set_text(app.state.device.current_hostname + app.state.mode.current_prompt + typed);
+        con.press(console::Key::of(console::KeyCode::Tab));
+        return con.box().size();
     }
     App app;
+    console::Console con{app};
 };
 
 Bench& bench() {
@@ -76,8 +85,7 @@ static void BM_CompleteLastWord(benchmark::State& state) {
     App& app = bench().app;
     app.state.mode.current_prompt = "#";
     for (auto _ : state) {
-        auto k = cmdhelp::complete_key(app, "sh ip int");
-        benchmark::DoNotOptimize(k.append.size());
+        benchmark::DoNotOptimize(bench().tab("sh ip int"));
     }
 }
 BENCHMARK(BM_CompleteLastWord)->Unit(benchmark::kMicrosecond);
@@ -86,8 +94,7 @@ static void BM_CompleteThroughInterface(benchmark::State& state) {
     App& app = bench().app;
     app.state.mode.current_prompt = "(config)#";
     for (auto _ : state) {
-        auto k = cmdhelp::complete_key(app, "ip nat inside source list 1 interface serial 0 ov");
-        benchmark::DoNotOptimize(k.append.size());
+        benchmark::DoNotOptimize(bench().tab("ip nat inside source list 1 interface serial 0 ov"));
     }
 }
 BENCHMARK(BM_CompleteThroughInterface)->Unit(benchmark::kMicrosecond);
@@ -96,8 +103,7 @@ static void BM_PossibleCompletions(benchmark::State& state) {
     App& app = bench().app;
     app.state.mode.current_prompt = "#";
     for (auto _ : state) {
-        auto k = cmdhelp::complete_key(app, "show i");
-        benchmark::DoNotOptimize(k.list.size());
+        benchmark::DoNotOptimize(bench().tab("show i"));
     }
 }
 BENCHMARK(BM_PossibleCompletions)->Unit(benchmark::kMicrosecond);

@@ -12,11 +12,10 @@
 // new console text, which ends with a prompt line (hostname and mode
 // suffix). The console puts it in place, lets the typed "?" go in at the end,
 // and at the Up key it then queues replaces that last line by the prompt line
-// that `retyped_line` gives (or, while paging, drops it so that the console
-// ends with "--MORE--"). A console that writes its lines itself takes
-// `listing` (what goes below the typed line) and `retyped_line` (what goes
-// after hostname and mode suffix on the fresh prompt line) instead, and lets
-// the "?" go nowhere.
+// with the words typed again as the display's help_words say (or, while
+// paging, drops it so that the console ends with "--MORE--"). What Space and
+// Tab do to the line is decided by the console alone, from the results of
+// the completion operations below.
 #pragma once
 
 #include <array>
@@ -88,15 +87,6 @@ HelpDisplay help_list_exec_commands(App& app, std::string_view console_text, std
 // then `line` becomes the words after "do". Sets line_already_written.
 HelpDisplay help_context(App& app, std::string& line, std::string_view console_text);
 
-// The text after hostname and mode suffix on the prompt line that the
-// console's repaint puts in place of the last line ("do " after the exec
-// list, the re-typed words after context help, "" after the mode list).
-std::string retyped_line(const HelpDisplay& help);
-
-// The help text alone (entries joined by CR LF; "" when nothing is listed)
-// for the text typed after the prompt, without touching the console state.
-std::string context_help_text(App& app, std::string_view line);
-
 // ----------------------------------------------------------- completion
 
 struct Completion {
@@ -128,21 +118,5 @@ CompletionList list_first_word_completions(App& app, std::string_view word);
 // The list for a line of several words: the keywords of the level the words
 // reach that begin with the word typed there, padded to 40 characters.
 CompletionList list_completions(App& app, std::string_view line);
-
-// What Space or Tab does to the typed text (after the prompt), as the console
-// shows it.
-struct KeyCompletion {
-    enum class Action {
-        Insert,  // nothing to do: the key goes into the line as typed
-        Append,  // `append` goes after the line in place of the key
-        List,    // `list` is printed below the line, then the prompt and the
-                 // typed text normalised
-    };
-    Action action = Action::Insert;
-    std::string append;
-    std::string list;
-    std::string typed;  // the typed text, trimmed, single blanks
-};
-KeyCompletion complete_key(App& app, std::string_view typed);
 
 }  // namespace velmora::cmdhelp

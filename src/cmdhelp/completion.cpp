@@ -229,29 +229,4 @@ CompletionList list_completions(App& app, std::string_view line) {
     return out;
 }
 
-KeyCompletion complete_key(App& app, std::string_view typed) {
-    KeyCompletion k;
-    k.typed = detail::normalise_line(typed);
-    if (k.typed.empty()) return k;
-    Completion c = complete_command_line(app, k.typed);
-    const std::string& r = c.result;
-    if (r.empty() || r == kNotFound) return k;
-    if (r == kAmbiguous) {
-        bool one_word = k.typed.find(' ') == std::string::npos;
-        CompletionList l = one_word ? list_first_word_completions(app, k.typed) : list_completions(app, k.typed);
-        if (l.pending) {
-            k.action = KeyCompletion::Action::List;
-            k.list = std::move(l.list);
-        }
-        return k;
-    }
-    if (r == k.typed) return k;
-    auto blank = k.typed.rfind(' ');
-    std::string last = blank == std::string::npos ? k.typed : k.typed.substr(blank + 1);
-    k.action = KeyCompletion::Action::Append;
-    k.append = r.size() > last.size() ? r.substr(last.size()) : std::string();
-    k.append += ' ';
-    return k;
-}
-
 }  // namespace velmora::cmdhelp

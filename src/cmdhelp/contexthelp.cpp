@@ -257,10 +257,4 @@ HelpDisplay help_context(App& app, std::string& line, std::string_view console_t
     return d;
 }
 
-std::string context_help_text(App& app, std::string_view line) {
-    ContextWalk w = walk_context(app, std::string(line));
-    if (w.exec_list) return mode_command_list(app, "#");
-    return w.text();
-}
-
 }  // namespace velmora::cmdhelp

@@ -77,17 +77,4 @@ HelpDisplay help_list_exec_commands(App& app, std::string_view console_text, std
     return write_mode_list(app, console_text, prompt, true);
 }
 
-std::string retyped_line(const HelpDisplay& help) {
-    if (help.help_list_shown) return "";
-    if (help.do_help_list_shown) return "do ";
-    std::string out = help.help_config_shown ? "do " : "";
-    int last = std::min(help.help_word_count, static_cast<int>(help.help_words.size()) - 1);
-    for (int i = 0; i <= last; ++i) {
-        if (i) out += ' ';
-        out += help.help_words[static_cast<std::size_t>(i)];
-    }
-    if (help.help_next_word) out += ' ';
-    return out;
-}
-
 }  // namespace velmora::cmdhelp

@@ -4,17 +4,15 @@
 // for everything that drives it.
 #include "console/console.h"
 
+#include "cmdhelp/cmdhelp.h"
 #include "console/detail.h"
 
 namespace velmora::console {
 
 using detail::kCrLf;
 
-// Results of the completion hook that complete nothing.
-namespace {
-constexpr std::string_view kNotFound = "Command not found";
-constexpr std::string_view kAmbiguous = "Ambigiuos Command";
-}  // namespace
+using cmdhelp::kAmbiguous;
+using cmdhelp::kNotFound;
 
 void Console::on_help() {
     SimState& s = app_.state;

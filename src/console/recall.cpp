@@ -77,8 +77,8 @@ void Console::on_up() {
         }
         t += kCrLf;
         box_.replace_tail(keep_all_but_last(), t);
+        // "do " keeps its blank, so that the next word is typed after it.
         box_.send(KeyCode::End);
-        box_.send(KeyCode::Backspace);
         return;
     }
     // After context help: the prompt line with the typed words again.
@@ -98,10 +98,9 @@ void Console::on_up() {
         s.out.line_already_written = false;
         std::string t = std::string(kCrLf) + prompt() + (with_do ? "do " : "") + w + std::string(kCrLf);
         box_.replace_tail(keep_all_but_last(), t);
+        // The words keep their one trailing blank after next-word help, so
+        // that the next word is typed after it.
         box_.send(KeyCode::End);
-        // The Backspace takes back the blank after the words; a partly typed
-        // word keeps all its letters.
-        if (!w.empty() && w.back() == ' ') box_.send(KeyCode::Backspace);
         return;
     }
     if (s.pw.mask_next_char) {

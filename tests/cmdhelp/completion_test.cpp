@@ -8,7 +8,10 @@ using namespace velmora;
 using velmora::test::HelpLab;
 using velmora::test::tree_of;
 using velmora::test::unix_lines;
-using Action = cmdhelp::KeyCompletion::Action;
+
+namespace {
+enum class Action { Insert, Append, List };
+}  // namespace
 
 namespace {
 
@@ -47,7 +50,7 @@ TEST(Completion, WhatSpaceOrTabDoesToTheLine) {
         {"#", "sh", Action::Append, "ow "},
         {"#", "SH", Action::Append, "ow "},  // the typed letters stay as typed
         {"#", "sh ip int", Action::Append, "erface "},
-        {"#", "  sh   ip  int ", Action::Append, "erface "},
+        {"#", "  sh   ip  int", Action::Append, "erface "},
         {"#", "show ip", Action::Append, " "},  // a complete last word gets the blank
         {"#", "show", Action::Insert, ""},      // the whole line is the keyword
         {"#", "foo", Action::Insert, ""},
@@ -79,10 +82,25 @@ TEST(Completion, WhatSpaceOrTabDoesToTheLine) {
         {"(config)#", "ip nat inside source list 1 interface serial 7 ov", Action::Insert, ""},
     };
     for (const auto& c : cases) {
-        lab.app.state.mode.current_prompt = c.prompt;
-        auto k = cmdhelp::complete_key(lab.app, c.typed);
-        EXPECT_EQ(k.action, c.action) << c.prompt << " " << c.typed;
-        EXPECT_EQ(k.append, c.append) << c.prompt << " " << c.typed;
+        for (char key : {'\t', ' '}) {
+            lab.app.state.mode.current_prompt = c.prompt;
+            auto k = lab.key(c.typed, key);
+            const std::string what = std::string(c.prompt) + " " + c.typed + (key == ' ' ? " (Space)" : " (Tab)");
+            switch (c.action) {
+                case Action::Append:  // the rest of the word and a blank go in place of the key
+                    EXPECT_EQ(k.line, std::string(c.typed) + c.append) << what;
+                    EXPECT_EQ(k.list, "") << what;
+                    break;
+                case Action::Insert:  // the key is typed as it is
+                    EXPECT_EQ(k.line, std::string(c.typed) + key) << what;
+                    EXPECT_EQ(k.list, "") << what;
+                    break;
+                case Action::List:  // the list, then the prompt and the typed text again
+                    EXPECT_EQ(k.line, console::collapse_blanks(c.typed)) << what;
+                    EXPECT_EQ(k.list.rfind("Possible completions", 0), 0u) << what;
+                    break;
+            }
+        }
     }
 }
 
@@ -123,9 +141,7 @@ TEST(Completion, DisabledCommandsAndTheLastLevels) {
     // A disabled first word completes (Enter then answers that it is disabled).
     EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "rel").result, "reload");
     // "re" begins reload and remark; the list shows the enabled one only.
-    auto k = cmdhelp::complete_key(lab.app, "re");
-    EXPECT_EQ(k.action, Action::List);
-    EXPECT_EQ(unix_lines(k.list), "Possible completions\nremark              A remark");
+    EXPECT_EQ(lab.key("re").list, "Possible completions\nremark              A remark");
 
     HelpLab deep(tree_of(deep_tree()));
     EXPECT_EQ(cmdhelp::complete_command_line(deep.app, "w0 w1 w2 w3 w4 w5 w6 w7 w8 w").result, "w9");
@@ -134,38 +150,35 @@ TEST(Completion, DisabledCommandsAndTheLastLevels) {
 
 TEST(PossibleCompletions, FirstWordList) {
     HelpLab lab;
-    auto k = cmdhelp::complete_key(lab.app, "c");
-    ASSERT_EQ(k.action, Action::List);
-    EXPECT_EQ(unix_lines(k.list),
+    auto k = lab.key("c");
+    EXPECT_EQ(k.list,
               "Possible completions\n"
               "clear               Reset functions\n"
               "clock               Manage the system clock\n"
               "configure           Enter configuration mode\n"
               "copy                Copy from one file to another");
-    EXPECT_EQ(k.typed, "c");
+    EXPECT_EQ(k.line, "c");
     auto l = cmdhelp::list_first_word_completions(lab.app, "c");
     EXPECT_TRUE(l.pending);
     EXPECT_TRUE(l.first_word);
     EXPECT_TRUE(lab.app.state.out.line_already_written);
     // Rows come in table order.
     lab.app.state.mode.current_prompt = "(config)#";
-    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "IP").list),
+    EXPECT_EQ(lab.key("IP").list,
               "Possible completions\n"
               "ip                  Global IP configuration subcommands\n"
               "ipv6                Global IPv6 configuration commands\n"
               "ipx                 Novell/IPX global configuration commands");
     // After "do" the exec commands are listed.
-    auto d = cmdhelp::complete_key(lab.app, "do c");
-    EXPECT_EQ(d.action, Action::List);
+    auto d = lab.key("do   c");
     EXPECT_EQ(d.list, k.list);
-    EXPECT_EQ(d.typed, "do c");
+    EXPECT_EQ(d.line, "do c");
 }
 
 TEST(PossibleCompletions, LaterWordLists) {
     HelpLab lab;
-    auto k = cmdhelp::complete_key(lab.app, "sh i");
-    ASSERT_EQ(k.action, Action::List);
-    EXPECT_EQ(unix_lines(k.list).rfind("Possible completions\n"
+    auto k = lab.key("sh i");
+    EXPECT_EQ(k.list.rfind("Possible completions\n"
                                        "interfaces                              Interface status and configuration\n"
                                        "ip                                      IP information",
                                        0),
@@ -175,7 +188,7 @@ TEST(PossibleCompletions, LaterWordLists) {
     EXPECT_FALSE(l.first_word);
     // The words before the last lead the walk down.
     lab.app.state.mode.current_prompt = "(config)#";
-    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "ip ro").list),
+    EXPECT_EQ(lab.key("ip ro").list,
               "Possible completions\n"
               "route                                   Establish static routes\n"
               "routing                                 Enable IP routing");
@@ -196,16 +209,16 @@ TEST(PossibleCompletions, AmbiguousWordBeforeTheLastIsWhereTheListStops) {
     // "i" begins interfaces and ip: the list names them, not the words below
     // one of them.
     EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "show i r").result, cmdhelp::kAmbiguous);
-    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "show i r").list),
+    EXPECT_EQ(lab.key("show i r").list,
               "Possible completions\n"
               "interfaces                              Interface status\n"
               "ip                                      IP information");
-    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "show ip r").list),
+    EXPECT_EQ(lab.key("show ip r").list,
               "Possible completions\n"
               "rip                                     RIP information\n"
               "route                                   IP routing table");
     // An argument value is stepped over as the completion does.
-    EXPECT_EQ(unix_lines(cmdhelp::complete_key(lab.app, "show 10.0.0.1 de").list),
+    EXPECT_EQ(lab.key("show 10.0.0.1 de").list,
               "Possible completions\n"
               "deep                                    Deep information\n"
               "detail                                  Detailed information");
@@ -224,10 +237,10 @@ TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
     st.out.command_history = {"", "enable", "configure terminal"};
     st.out.page_lines = {"line 0", "line 1"};
     const SimState before = st;
+    // (command_line is the console's: "?" leaves the typed text there.)
     auto unchanged = [&](const char* what) {
         EXPECT_EQ(st.mode.current_interface, before.mode.current_interface) << what;
         EXPECT_EQ(st.mode.config_prefix, before.mode.config_prefix) << what;
-        EXPECT_EQ(st.line.command_line, before.line.command_line) << what;
         EXPECT_EQ(st.line.arg_values, before.line.arg_values) << what;
         EXPECT_EQ(st.line.arg_count, before.line.arg_count) << what;
         EXPECT_EQ(st.line.command_words, before.line.command_words) << what;
@@ -252,9 +265,13 @@ TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
     st.out.line_already_written = before.out.line_already_written;
     unchanged("console help");
     const char* line = "mac-address-table static 0000.1111.2222 vlan 10 interface FastEthernet 0/7";
-    EXPECT_EQ(cmdhelp::complete_key(lab.app, line).action, Action::Insert);
+    EXPECT_EQ(lab.key(line).line, std::string(line) + "\t");
+    st.out.line_already_written = before.out.line_already_written;
     unchanged("completion");
-    EXPECT_EQ(cmdhelp::complete_key(lab.app, "mac-address-table static 0000.1111.2222 vlan 10 int").append, "erface ");
+    EXPECT_EQ(lab.key("mac-address-table static 0000.1111.2222 vlan 10 int").line,
+              "mac-address-table static 0000.1111.2222 vlan 10 interface ");
+    st.out.line_already_written = before.out.line_already_written;
+    st.out.newline_pending = before.out.newline_pending;
     unchanged("completion through values");
     EXPECT_TRUE(cmdhelp::list_completions(lab.app, "mac-address-table static 0000.1111.2222 vlan 10 i").pending);
     st.out.line_already_written = before.out.line_already_written;
@@ -272,8 +289,8 @@ TEST(NoLastingEffects, HelpOnADoLineKeepsTheInterfaceBeingConfigured) {
     EXPECT_EQ(d.listing, "<carriage return>");  // serial1 was found
     EXPECT_EQ(st.mode.current_interface, "serial0");
     EXPECT_EQ(st.line.command_line, "show interfaces serial 1");
-    EXPECT_EQ(cmdhelp::complete_key(lab.app, "do show interfaces serial 1").action, Action::Insert);
-    EXPECT_EQ(cmdhelp::complete_key(lab.app, "do show interfaces ser").append, "ial ");
+    EXPECT_EQ(lab.key("do show interfaces serial 1").line, "do show interfaces serial 1\t");
+    EXPECT_EQ(lab.key("do show interfaces ser").line, "do show interfaces serial ");
     EXPECT_EQ(st.mode.current_interface, "serial0");
 }
 
@@ -298,9 +315,9 @@ TEST(NoLastingEffects, AFailingCheckLeavesTheKeyToTheConsole) {
     auto d = cmdhelp::help_context(lab.app, line, "R1(config)#interface serial 1 ");
     EXPECT_FALSE(d.written);  // the "?" goes into the line as typed
     EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "interface serial 1 poi").result, "");
-    EXPECT_EQ(cmdhelp::complete_key(lab.app, "interface serial 1 poi").action, Action::Insert);
+    EXPECT_EQ(lab.key("interface serial 1 poi").line, "interface serial 1 poi\t");
     EXPECT_EQ(st.mode.current_interface, "serial0");
     EXPECT_FALSE(lab.app.db.in_transaction());
     // Help that needs no check still works.
-    EXPECT_EQ(cmdhelp::complete_key(lab.app, "interface ser").append, "ial ");
+    EXPECT_EQ(lab.key("interface ser").line, "interface serial ");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmdhelp/cmdhelp.h"
+#include "console/console.h"
 #include "common/app.h"
 #include "common/text.h"
 #include "interpreter/tree.h"
@@ -40,12 +41,15 @@ inline std::shared_ptr<const CommandTree> tree_of(const std::string& outline) {
     return build_tree(compile_tree_texts({{"test.tree", outline}}));
 }
 
+// The console on that lab with its own help and completion hooks: the tests
+// type "?", Space and Tab on a command line and read what the console shows.
 class HelpLab {
 public:
-    explicit HelpLab(std::shared_ptr<const CommandTree> tree = authored_tree()) {
+    explicit HelpLab(std::shared_ptr<const CommandTree> tree = authored_tree()) : con(app) {
         app.db.open(":memory:", Db::Mode::ReadWriteCreate);
         app.db.exec_script(kHelpTables);
         install_command_tree(app, std::move(tree));
+        console::install_console(app.hooks);
         app.state.tables.select_default_lab();
         // A switch port check adds the port's spanning-tree row, as the
         // switching handler does.
@@ -63,39 +67,68 @@ public:
         st.mode.current_prompt = prompt;
     }
 
-    // The console after "?" was typed at the end of `typed` (the text after
-    // the prompt) and the console finished the display: the help's new text
-    // with its last line replaced by the prompt line the repaint types again
-    // (dropped while paging). Line ends as '\n'.
-    std::string help(const std::string& typed, std::string before = "") {
+    // The console holding `before`, then the prompt and `typed` (the text
+    // after the prompt) as the line the learner types into.
+    void put_line(const std::string& typed, const std::string& before = "") {
         auto& st = app.state;
-        std::string shown = before + st.device.current_hostname + st.mode.current_prompt + typed;
-        std::string line = typed;
+        con.form() = console::ConsoleState{};
+        st.out.paging_active = false;
+        st.out.line_already_written = false;
+        con.box().set_text(before + st.device.current_hostname + st.mode.current_prompt + typed);
+    }
+
+    // The console after "?" was typed at the end of `typed`, line ends as
+    // '\n', without the empty line the console ends with.
+    std::string help(const std::string& typed, std::string before = "") {
+        put_line(typed, before);
         // The box ends with the typed line: a list of commands starts on a
         // line of its own.
-        st.out.newline_pending = true;
-        cmdhelp::HelpDisplay d = typed.empty() ? cmdhelp::help_list_mode_commands(app, shown)
-                                               : cmdhelp::help_context(app, line, shown);
-        st.out.newline_pending = false;
-        if (!d.written) return "(nothing written)";
-        std::string text = d.text;
-        text.erase(text.rfind("\r\n"));
-        if (!st.out.paging_active) text += "\r\n" + st.device.current_hostname + st.mode.current_prompt + cmdhelp::retyped_line(d);
-        std::string out;
-        for (char c : text)
-            if (c != '\r') out += c;
+        app.state.out.newline_pending = true;
+        con.press(console::Key::character('?'));
+        app.state.out.newline_pending = false;
+        return shown();
+    }
+
+    // The help text alone: what "?" listed between the typed line and the
+    // line typed again.
+    std::string entries(const std::string& typed) {
+        std::string s = help(typed);
+        std::size_t first = s.find('\n');
+        std::size_t last = s.rfind('\n');
+        if (first == std::string::npos || first == last) return "(no listing)";
+        return s.substr(first + 1, last - first - 1);
+    }
+
+    // Space or Tab at the end of `typed`.
+    struct Keyed {
+        std::string line;  // the line typed into, after the prompt
+        std::string list;  // what was printed below the typed line ("" when nothing)
+    };
+    Keyed key(const std::string& typed, char k = '\t') {
+        put_line(typed);
+        con.press(k == '\t' ? console::Key::of(console::KeyCode::Tab) : console::Key::character(k));
+        std::string s = shown();
+        std::size_t last = s.rfind('\n');
+        Keyed out;
+        const std::size_t prompt = app.state.device.current_hostname.size() + app.state.mode.current_prompt.size();
+        std::string line = last == std::string::npos ? s : s.substr(last + 1);
+        out.line = line.size() >= prompt ? line.substr(prompt) : line;
+        if (last != std::string::npos) {
+            std::size_t first = s.find('\n');
+            out.list = s.substr(first + 1, last - first - 1);
+        }
         return out;
     }
 
-    // The help text alone.
-    std::string entries(const std::string& typed) {
-        std::string out;
-        for (char c : cmdhelp::context_help_text(app, typed))
-            if (c != '\r') out += c;
+    // The console text with line ends as '\n' and no empty last line.
+    std::string shown() const {
+        std::string out = con.screen();
+        if (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
 
     App app;
+    console::Console con;
 };
 
 // The list lines with CR LF as '\n'.

@@ -76,7 +76,6 @@ TEST(ModeList, ListsTheEnabledFirstWordsOfTheModeAndKind) {
     lab.on("2950", kSwitch, "(config)#");
     EXPECT_NE(lab.help("").find("\nvtp "), std::string::npos);
     EXPECT_FALSE(lab.app.state.out.paging_active);
-    EXPECT_TRUE(lab.app.state.out.line_already_written);
 }
 
 TEST(ModeList, OrderPaddingAndDisabledRows) {
@@ -300,7 +299,9 @@ TEST(ContextHelp, DoLinesAreAnsweredFromTheExecCommands) {
     EXPECT_FALSE(d.help_exec_shown);
     EXPECT_EQ(line, "show");  // the words after "do", for the argument checks
     EXPECT_EQ(unix_lines(d.listing), exec_show);
-    EXPECT_EQ(cmdhelp::retyped_line(d), "do show ");
+    // The console types the do line again with its words and one blank.
+    std::string shown = lab.help("do  show   ");
+    EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "R1(config-if)#do show ");
     EXPECT_EQ(lab.help("do sh ip ro "), "R1(config-if)#do sh ip ro \n<carriage return>\nR1(config-if)#do sh ip ro");
 }
 
@@ -322,9 +323,11 @@ TEST(ContextHelp, LeavesTheRepaintState) {
     EXPECT_EQ(d.help_words, (std::vector<std::string>{"show", "", "ip", ""}));
     EXPECT_EQ(d.help_word_count, 2);
     EXPECT_TRUE(d.help_next_word);
-    EXPECT_EQ(cmdhelp::retyped_line(d), "show  ip ");
     EXPECT_EQ(line, "show  ip ");
     EXPECT_TRUE(lab.app.state.out.line_already_written);
+    // The console's repaint types the words again, blanks and all.
+    std::string shown = lab.help("show  ip ");
+    EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "R1#show  ip ");
     // The new text: the typed line, the help text, and a prompt line for the
     // typed "?" to go into.
     EXPECT_EQ(d.text, "R1#show  ip \r\n\r\nR1#");

@@ -225,7 +225,10 @@ TEST(Help, QuestionMarkAfterTextShowsTheTypedWordsAgain) {
     ConsoleRig rig;
     install_help(rig);
     rig.keys("\nshow ?");
-    EXPECT_EQ(rig.tail(3), "  version  System hardware and software status\nR1>show\n");
+    // The line typed again keeps its one trailing blank, and the next word goes after it.
+    EXPECT_EQ(rig.tail(3), "  version  System hardware and software status\nR1>show \n");
+    rig.keys("clock");
+    EXPECT_EQ(rig.tail(2), "R1>show clock\n");
 }
 
 TEST(Help, QuestionMarkInAWordKeepsEveryLetter) {
