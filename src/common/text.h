@@ -1,6 +1,8 @@
 // Small text helpers shared by every part of the simulator.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,5 +21,11 @@ std::vector<std::string_view> split_lines(std::string_view text);
 // Splits at single blanks, keeping empty pieces between doubled blanks.
 std::vector<std::string> split_blank(std::string_view text);
 std::string join(const std::vector<std::string>& parts, std::string_view sep);
+
+// The whole text as a decimal number (a sign, digits, nothing else); nothing
+// when it is not one or does not fit.
+std::optional<std::int64_t> whole_number(std::string_view text);
+// The number the text begins with, blanks and tabs before it skipped.
+std::optional<std::int64_t> leading_number(std::string_view text);
 
 }  // namespace velmora

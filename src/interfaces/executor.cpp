@@ -215,7 +215,7 @@ void cmd_no_ip_address(App& app, const std::string& device, const std::string& i
     auto no = dev_no(app, device);
     if (!no) return;
     RouteLink link = route_link(app, interface_name, *no);
-    std::string old = link.ip, nb_dev = link.next_hop_devname, nb_int = link.next_hop_intname;
+    std::string old = link.ip;
     if (unset_value(old)) old.clear();
     used_release(st, old);
 
@@ -228,14 +228,7 @@ void cmd_no_ip_address(App& app, const std::string& device, const std::string& i
         run(app, "UPDATE int_det SET ip_address = 'UA', mask_address = 'UA' WHERE int_name = ?1 AND ref = ?2",
             {interface_name, *idx});
 
-    if (!unset_value(nb_dev) && !unset_value(nb_int)) {
-        if (auto nb_no = dev_no(app, nb_dev))
-            for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
-                run(app,
-                    fmt::format("UPDATE {} SET next_hopip = 'UA', next_hopmask = 'UA' WHERE int_name = ?1 AND ref = ?2",
-                                tbl(app, v)),
-                    {nb_int, *nb_no});
-    }
+    far_end_forgets_next_hop(app, link);
     if (old.empty()) return;
     if (st.device.device_kind == kRouter) run(app, "DELETE FROM eth_iplist WHERE master_ip = ?1", {old});
     else run(app, "DELETE FROM eth_iplist WHERE sub_ip = ?1", {old});

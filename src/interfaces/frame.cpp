@@ -158,18 +158,11 @@ void cmd_subif_no_ip_address(App& app) {
     st.mode.subinterface_number = "-1";
     if (!no) return;
     RouteLink link = route_link(app, sub, *no);
-    std::string old = link.ip, nb_dev = link.next_hop_devname, nb_int = link.next_hop_intname;
+    const std::string old = link.ip;
     for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
         run(app, fmt::format("DELETE FROM {} WHERE int_name = ?1 AND ref = ?2", tbl(app, v)), {sub, *no});
     if (!unset_value(old)) used_release(st, old);
-    // The far end forgets the address as its next hop; the wire itself stays.
-    if (!unset_value(nb_dev) && !unset_value(nb_int))
-        if (auto nb_no = dev_no(app, nb_dev))
-            for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
-                run(app,
-                    fmt::format("UPDATE {} SET next_hopip = 'UA', next_hopmask = 'UA' WHERE int_name = ?1 AND ref = ?2",
-                                tbl(app, v)),
-                    {nb_int, *nb_no});
+    far_end_forgets_next_hop(app, link);
 }
 
 bool interface_has_address_or_map(App& app) {

@@ -109,6 +109,17 @@ RouteLink route_link(App& app, const std::string& interface_name, std::int64_t d
     return link;
 }
 
+void far_end_forgets_next_hop(App& app, const RouteLink& link) {
+    if (unset_value(link.next_hop_devname) || unset_value(link.next_hop_intname)) return;
+    auto nb_no = dev_no(app, link.next_hop_devname);
+    if (!nb_no) return;
+    for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
+        run(app,
+            fmt::format("UPDATE {} SET next_hopip = 'UA', next_hopmask = 'UA' WHERE int_name = ?1 AND ref = ?2",
+                        tbl(app, v)),
+            {link.next_hop_intname, *nb_no});
+}
+
 }  // namespace velmora::ifc
 
 namespace velmora {

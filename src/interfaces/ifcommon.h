@@ -30,6 +30,10 @@ struct RouteLink {
     std::string ip, next_hop_devname, next_hop_intname;
 };
 RouteLink route_link(App& app, const std::string& interface_name, std::int64_t dev_no);
+// The far end of a link forgets the interface's address as its next hop in
+// every routing view; the wire itself stays. Nothing when the link has no
+// far end.
+void far_end_forgets_next_hop(App& app, const RouteLink& link);
 
 // dev_no of a device in the current routing device table.
 std::optional<std::int64_t> dev_no(App& app, const std::string& device);

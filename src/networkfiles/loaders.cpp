@@ -51,15 +51,6 @@ private:
     int step_ = 0;
 };
 
-// The number a line begins with, blanks before it skipped.
-std::optional<std::int64_t> leading_number(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end == text.data()) return std::nullopt;
-    return v;
-}
-
 Value file_value(const ColumnInfo& col, const std::string& line) {
     if (!col.integer) return line;
     bool flag = is_flag_column(col.name);
@@ -202,8 +193,8 @@ void load_subinterfaces(App& app, const std::vector<SubinterfaceRecord>& records
         find.reset();
         find.bind(1, rec.device).bind(2, rec.interface);
         if (!find.next() || find.is_null(0)) {
-            std::fprintf(stderr, "velmora: subinterface of %s %s skipped: no such frame-relay interface\n",
-                         rec.device.c_str(), rec.interface.c_str());
+            fmt::print(stderr, "velmora: subinterface of {} {} skipped: no such frame-relay interface\n", rec.device,
+                       rec.interface);
             continue;
         }
         std::int64_t ref = find.integer(0);
@@ -493,7 +484,7 @@ std::optional<fs::path> load_lab(App& app, const std::string& title, const LoadP
     try {
         rel = find_lab_path(app.program_folder, title);
     } catch (const NetworkFileError& e) {
-        std::fprintf(stderr, "velmora: %s\n", e.what());  // no index: no lab path either
+        fmt::print(stderr, "velmora: {}\n", e.what());  // no index: no lab path either
     }
     if (!rel) {
         app.state.net.exported_file_path.clear();
@@ -510,7 +501,7 @@ std::optional<fs::path> load_lab(App& app, const std::string& title, const LoadP
         if (app.ui)
             app.ui->message(text, "Load Lab Failure", UiPort::Buttons::Ok, UiPort::Icon::Critical);
         else
-            std::fprintf(stderr, "velmora: %s\n", text.c_str());
+            fmt::print(stderr, "velmora: {}\n", text);
         return std::nullopt;
     }
     if (app.ui)
@@ -570,7 +561,7 @@ void report_network_file_error(App& app, const std::string& message) {
     if (app.ui)
         app.ui->message(message, kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Warning);
     else
-        std::fprintf(stderr, "velmora: %s\n", message.c_str());
+        fmt::print(stderr, "velmora: {}\n", message);
 }
 
 }  // namespace velmora

@@ -36,24 +36,6 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 // "[" name "]": the line after a model line.
 bool is_name_line(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
 
-std::optional<std::int64_t> whole_number(std::string_view text) {
-    text = trim(text);
-    if (text.empty()) return std::nullopt;
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
-
-// The number a line begins with, blanks before it skipped.
-std::optional<std::int64_t> leading_number(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end == text.data()) return std::nullopt;
-    return v;
-}
-
 // A value line for a column: nothing when the line gives the column no value.
 std::optional<Value> column_value(const ColumnInfo& col, const std::string& line) {
     if (col.integer) {
@@ -126,7 +108,7 @@ std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& li
             out_of_place(at);
             if (pos >= lines.size() || lines[pos] == end_marker) break;
             std::string name = inner(lines[pos++]);
-            auto number = whole_number(inner(line));
+            auto number = whole_number(trim(inner(line)));
             if (!number) continue;  // the record is skipped with its value lines
             out.push_back(JoinedRecord{*number, std::move(name), {}, at});
             in_record = true;
@@ -292,7 +274,7 @@ void insert_numbered_rows(Db& db, std::string_view table, const std::vector<std:
         try {
             ins.run();
         } catch (const DbError& e) {
-            std::fprintf(stderr, "velmora: %s: record skipped: %s\n", std::string(table).c_str(), e.what());
+            fmt::print(stderr, "velmora: {}: record skipped: {}\n", table, e.what());
         }
     }
 }
@@ -576,7 +558,7 @@ std::vector<JoinedRecord> read_bgp_section(const std::vector<std::string>& lines
             current.reset();
             if (pos + 1 >= lines.size()) break;
             std::string name = inner(lines[++pos]);
-            if (auto n = whole_number(inner(line))) current = JoinedRecord{*n, std::move(name), {}};
+            if (auto n = whole_number(trim(inner(line)))) current = JoinedRecord{*n, std::move(name), {}};
         } else if (current) {
             current->values.push_back(line);
         }
@@ -618,7 +600,7 @@ void load_bgp_records(App& app, const std::vector<JoinedRecord>& records) {
         try {
             db.exec(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(ts.bgp_ip_table), names, marks), values);
         } catch (const DbError& e) {
-            std::fprintf(stderr, "velmora: BGP record skipped: %s\n", e.what());
+            fmt::print(stderr, "velmora: BGP record skipped: {}\n", e.what());
         }
     }
 }

@@ -22,7 +22,7 @@ void skip_on_error(F&& f) {
     try {
         f();
     } catch (const DbError& e) {
-        std::fprintf(stderr, "velmora: statement skipped: %s\n", e.what());
+        fmt::print(stderr, "velmora: statement skipped: {}\n", e.what());
     }
 }
 
@@ -165,7 +165,7 @@ bool set_default(App& app) {
         c = reset_tables(app);
         t.commit();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "velmora: the default lab could not be restored: %s\n", e.what());
+        fmt::print(stderr, "velmora: the default lab could not be restored: {}\n", e.what());
         if (app.ui)
             app.ui->message(fmt::format("The default lab could not be restored: {}", e.what()), kApplicationTitle,
                             UiPort::Buttons::Ok, UiPort::Icon::Critical);

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fmt/format.h>
+
 namespace velmora {
 
 UiPort::Answer QtUiPort::message(const std::string& text, const std::string& title, Buttons buttons, Icon icon) {
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+    fmt::print(stderr, "[{}] {}\n", title, text);
     const char* mode = std::getenv("VELMORA_MESSAGES");
     if (mode && std::strcmp(mode, "stderr") == 0) {
         switch (buttons) {

@@ -51,14 +51,6 @@ struct FrameCols {
     const RowSet& rows;
 };
 
-bool whole_number(std::string_view s, std::int64_t& out) {
-    if (s.empty()) return false;
-    const char* b = s.data();
-    const char* e = s.data() + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e;
-}
-
 bool truth(const std::string& v) { return !v.empty() && v != "0" && !iequals(v, "false"); }
 
 // Marks of a value that is unset in a map row.
@@ -70,15 +62,13 @@ bool pvc_setup(ShowEnv& env) {
     App& app = env.app;
     env.run.text = kPvcText;
     const auto words = split_blank(app.state.line.command_line);
-    std::int64_t dlci = 0;
-    bool known = words.size() == 4 && whole_number(words[3], dlci);
-    if (known) {
+    const std::optional<std::int64_t> dlci = words.size() == 4 ? whole_number(words[3]) : std::nullopt;
+    if (dlci) {
         env.run.typed_dlci = words[3];
         const RowSet rows = frame_rows(app);
         const FrameCols col(rows);
         for (const auto& r : rows.rows) {
-            std::int64_t d = 0;
-            if (whole_number(col.get(r, "dlci_num"), d) && d == dlci) {
+            if (whole_number(col.get(r, "dlci_num")) == dlci) {
                 env.run.dlci_interface = r[0];
                 return true;
             }

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "common/text.h"
 #include "show/lookups.h"
 #include "show/show_internal.h"
@@ -269,7 +271,7 @@ void show_commands(App& app, const std::string& show_text, const ShowHooks& hook
         if (!dispatch(env)) return;
     } catch (const std::exception& e) {
         // A show that fails keeps what it printed so far and says why.
-        std::fprintf(stderr, "velmora: show failed: %s\n", e.what());
+        fmt::print(stderr, "velmora: show failed: {}\n", e.what());
         run.scratch.print(std::string("% Internal error: ") + e.what());
     }
     common_ending(app, run);

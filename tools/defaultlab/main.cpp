@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         else if (a == "--out") out = argv[i + 1];
     }
     if (seed.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: velmora-defaultlab --seed DB --out FOLDER\n");
+        fmt::print(stderr, "usage: velmora-defaultlab --seed DB --out FOLDER\n");
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::error_code ec;
         fs::remove(work, ec);
-        std::fprintf(stderr, "velmora-defaultlab: %s\n", e.what());
+        fmt::print(stderr, "velmora-defaultlab: {}\n", e.what());
         return 1;
     }
     return 0;

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         else if (a == "--out") out = argv[i + 1];
     }
     if (data.empty() || conf.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: velmora-seed --data DIR --conf system.conf --out FILE\n");
+        fmt::print(stderr, "usage: velmora-seed --data DIR --conf system.conf --out FILE\n");
         return 2;
     }
     try {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         }
         fs::rename(tmp, out);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "velmora-seed: %s\n", e.what());
+        fmt::print(stderr, "velmora-seed: {}\n", e.what());
         return 1;
     }
     return 0;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "common/app.h"
 #include "common/paths.h"
 #include "common/startup.h"
@@ -44,7 +46,7 @@ public:
     std::size_t next = 0;
 
     Answer message(const std::string& text, const std::string& title, Buttons buttons, Icon) override {
-        std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+        fmt::print(stderr, "[{}] {}\n", title, text);
         std::fflush(stderr);
         if (buttons == Buttons::Ok) return Answer::Ok;
         if (next >= answers.size()) throw NoAnswerLeft{};
@@ -53,11 +55,11 @@ public:
 };
 
 int usage(const std::string& why) {
-    std::fprintf(stderr,
-                 "velmora-replay: %s\n"
-                 "usage: velmora-replay [--mode network|router|switch] [--open FILE.exp] [--load FILE.con]\n"
-                 "                      [--lab TITLE] [--save FILE.con] [--answers yes,no,...] [--seed N] < script\n",
-                 why.c_str());
+    fmt::print(stderr,
+               "velmora-replay: {}\n"
+               "usage: velmora-replay [--mode network|router|switch] [--open FILE.exp] [--load FILE.con]\n"
+               "                      [--lab TITLE] [--save FILE.con] [--answers yes,no,...] [--seed N] < script\n",
+               why);
     return 2;
 }
 
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
         start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
         command_tree(app);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "velmora-replay: start-up failed: %s\n", e.what());
+        fmt::print(stderr, "velmora-replay: start-up failed: {}\n", e.what());
         return 1;
     }
 
@@ -180,7 +182,7 @@ int main(int argc, char** argv) {
         try {
             con.load();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "velmora-replay: the console cannot be loaded: %s\n", e.what());
+            fmt::print(stderr, "velmora-replay: the console cannot be loaded: {}\n", e.what());
             return 1;
         }
         if (!open_file.empty()) load_network_file(app, con, open_file, false);
@@ -196,7 +198,7 @@ int main(int argc, char** argv) {
             }
         }
     } catch (const NoAnswerLeft&) {
-        std::fprintf(stderr, "velmora-replay: a question found no answer left\n");
+        fmt::print(stderr, "velmora-replay: a question found no answer left\n");
         status = 3;
     }
     std::string out = con.screen();
