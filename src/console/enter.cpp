@@ -14,6 +14,36 @@ namespace velmora::console {
 using detail::kCrLf;
 using detail::set_result;
 
+namespace {
+
+// What a line may change of the state beside the database: the device and
+// mode, the typed line's results, the network's addresses and the routing
+// commands waiting. A line that fails puts them back as they were, as the
+// database rolls back; the console's output state and history stay.
+class LineSnapshot {
+public:
+    explicit LineSnapshot(const SimState& s)
+        : tables_(s.tables), device_(s.device), line_(s.line), mode_(s.mode), net_(s.net), routing_(s.routing) {}
+    void restore(SimState& s) {
+        s.tables = std::move(tables_);
+        s.device = std::move(device_);
+        s.line = std::move(line_);
+        s.mode = std::move(mode_);
+        s.net = std::move(net_);
+        s.routing = std::move(routing_);
+    }
+
+private:
+    TableSet tables_;
+    DeviceState device_;
+    LineState line_;
+    ModeState mode_;
+    NetworkState net_;
+    RoutingState routing_;
+};
+
+}  // namespace
+
 void Console::on_enter() {
     SimState& s = app_.state;
     if (s.out.awaiting_start) {
@@ -42,9 +72,10 @@ void Console::on_enter() {
         return;
     }
 
-    // One line is one unit of work: what it changed is kept only when it
-    // ran through.
+    // One line is one unit of work: what it changed, in the database and in
+    // the state, is kept only when it ran through.
     if (app_.db.is_open()) line_tx_.emplace(app_.db);
+    LineSnapshot before(s);
     try {
         int q = detail::tftp_question(s.mode.current_prompt);
         if (q >= 0) answer_tftp_question(q);
@@ -52,6 +83,7 @@ void Console::on_enter() {
         commit_line();
     } catch (const std::exception& e) {
         line_tx_.reset();
+        before.restore(s);
         set_result(s, true, true);
         s.out.paging_active = false;
         s.out.show_output_pending = false;

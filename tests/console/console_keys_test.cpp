@@ -214,6 +214,27 @@ TEST(ConsoleLine, AFailingLineIsRolledBackAndAnswered) {
     EXPECT_EQ(rig.app.db.scalar_int("SELECT count(*) FROM scratch"), 0);
 }
 
+TEST(ConsoleLine, AFailingLineLeavesTheModeAsItWas) {
+    ConsoleRig rig;
+    rig.keys("\nenable\nconf t\ninterface serial0\n");
+    const SimState before = rig.app.state;
+    rig.keys("half way\n");
+    EXPECT_EQ(rig.tail(4), "R1(config-if)#half way\n% Internal error: half way\nR1(config-if)#\n");
+    const SimState& s = rig.app.state;
+    EXPECT_EQ(s.mode.current_prompt, "(config-if)#");
+    EXPECT_EQ(s.mode.current_interface, "serial0");
+    EXPECT_EQ(s.mode.config_prefix, before.mode.config_prefix);
+    EXPECT_EQ(s.mode.subinterface_number, before.mode.subinterface_number);
+    EXPECT_EQ(s.device.current_hostname, "R1");
+    EXPECT_EQ(s.line.arg_values, before.line.arg_values);
+    EXPECT_EQ(s.line.arg_count, before.line.arg_count);
+    EXPECT_EQ(s.net.used_addresses, before.net.used_addresses);
+    // The line stays in the history, and the next line works in the old mode.
+    EXPECT_EQ(s.out.command_history.back(), "half way");
+    rig.keys("exit\n");
+    EXPECT_EQ(rig.tail(3), "R1(config-if)#exit\nR1(config)#\n");
+}
+
 TEST(ConsoleLine, LoopbackCheck) {
     ConsoleRig rig;
     rig.app.db.exec("CREATE TABLE int_device (\"index\" INTEGER, dev_name TEXT COLLATE NOCASE)");

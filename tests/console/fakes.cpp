@@ -1,5 +1,7 @@
 #include "fakes.h"
 
+#include <stdexcept>
+
 #include "common/text.h"
 
 namespace velmora::test {
@@ -91,6 +93,20 @@ void FakeInterpreter::operator()(App& app) {
     if (w.size() == 2 && w[0] == "hostname" && p == "(config)#") {
         s.device.current_hostname = w[1];
         return accept(p, "");
+    }
+    if (l == "half way") {  // changes the mode, the device and the results, then fails
+        s.mode.current_prompt = "(config-if)#";
+        s.mode.current_interface = "serial9";
+        s.mode.config_prefix = "serial9";
+        s.mode.subinterface_number = "9";
+        s.device.current_hostname = "Half";
+        s.line.command_words[0] = "interface";
+        s.line.arg_values[0] = "serial9";
+        s.line.arg_count = 1;
+        s.line.cmd_found = s.line.cmd_accepted = true;
+        s.line.output_text = "half";
+        s.net.used_addresses.push_back("10.9.9.9");
+        throw std::runtime_error("half way");
     }
     if (l == "boom") {
         if (app.db.table_exists("scratch")) app.db.exec("INSERT INTO scratch VALUES ('written')");

@@ -38,7 +38,9 @@ std::string numbered_lines(int n);
 //   vlan database (#), hello (reply), t4 (empty reply), amb, inc, dis,
 //   reload, show N (N numbered lines), router eigrp 5 / router ospf 9,
 //   interface loopback N (config), hostname NAME (config), boom (throws after
-//   writing a row to table scratch when it exists), telnet HOST (moves the
+//   writing a row to table scratch when it exists), half way (changes the
+//   mode, the device, the line's results and the used addresses, then
+//   throws), telnet HOST (moves the
 //   console there).
 struct FakeInterpreter {
     std::vector<std::string> lines;  // every line it was given
