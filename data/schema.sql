@@ -679,7 +679,8 @@ CREATE TABLE mac_addr (
 
 CREATE TABLE port_security (
     port     TEXT COLLATE NOCASE,
-    mac_addr TEXT COLLATE NOCASE
+    mac_addr TEXT COLLATE NOCASE,
+    ref_dev  INTEGER
 );
 
 CREATE TABLE stp_info (

@@ -10,6 +10,7 @@
 #include "packetpath/install.h"
 #include "security/install_dhcp.h"
 #include "show/install.h"
+#include "switching/install.h"
 
 namespace velmora {
 
@@ -22,6 +23,7 @@ void install_areas(Registry& registry) {
     install_packetpath(registry);
     install_dhcp(registry);
     install_ipv6(registry);
+    install_switching(registry);
 }
 
 }  // namespace velmora

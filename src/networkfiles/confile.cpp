@@ -16,7 +16,7 @@ const std::vector<ConfigSection>& config_sections_before_bgp() {
     static const std::vector<ConfigSection> s = {
         {"<vlan information>", "vlan_info", false},
         {"<mac information>", "mac_addr", false},
-        {"<port security>", "port_security", false},
+        {"<port security>", "port_security", false, 1},
         {"framemap", "frame_map", true},
         {"intdevice", "int_device", false},
         {"intdet", "int_det", false},
@@ -52,6 +52,8 @@ const std::vector<ConfigSection>& config_sections_last() {
         {"ipv6 rip information", "IPV6_rip_info", false},
         {"ipv6 rip router information", "IPV6_riprouter_info", false},
         {"ipv6 eigrp information", "IPV6_eigrp_info", false},
+        {"spanning-tree information", "stp_info", false},
+        {"spanning-tree port information", "stp_portinfo", false},
     };
     return s;
 }
@@ -227,9 +229,10 @@ ExportedFileContent parse_exported_file(const fs::path& path) {
 
 namespace {
 
-void check_width(const std::string& file, std::string_view section, std::size_t columns, const Records& recs) {
+void check_width(const std::string& file, std::string_view section, std::size_t columns, const Records& recs,
+                 std::size_t optional_tail = 0) {
     for (std::size_t i = 0; i < recs.size(); ++i)
-        if (recs[i].size() != columns)
+        if (recs[i].size() > columns || recs[i].size() + optional_tail < columns)
             bad_file(file, section,
                      fmt::format("record {} has {} values where its table has {} columns", i + 1, recs[i].size(),
                                  columns));
@@ -266,7 +269,7 @@ void check_views(App& app, const std::string& file, const NetworkFileContent& n,
 void check_record_widths(App& app, const std::string& file, const ConfigFileContent& c) {
     check_views(app, file, c.network, c.bgp);
     for (const auto& [section, recs] : c.sections)
-        check_width(file, section->marker, width(app, section->table, section->in_set), recs);
+        check_width(file, section->marker, width(app, section->table, section->in_set), recs, section->optional_tail);
 }
 
 void check_record_widths(App& app, const std::string& file, const ExportedFileContent& c) {

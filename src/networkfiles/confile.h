@@ -23,6 +23,8 @@ struct ConfigSection {
     const char* marker;
     const char* table;
     bool in_set;
+    // Trailing columns that records of older files may lack (left unset).
+    std::size_t optional_tail = 0;
 };
 // Record sections up to "DHCP-Information"; then comes the BGP section.
 const std::vector<ConfigSection>& config_sections_before_bgp();
@@ -30,8 +32,8 @@ const std::vector<ConfigSection>& config_sections_before_bgp();
 // the "Exp_filepath" line.
 const std::vector<ConfigSection>& config_sections_after_bgp();
 // "nat pool", then the sections appended after it: static routes, route
-// maps and the four IPv6 routing-protocol tables (files without them load as
-// before).
+// maps, the four IPv6 routing-protocol tables and the spanning-tree settings
+// (files without them load as before).
 const std::vector<ConfigSection>& config_sections_last();
 
 inline constexpr const char* kConfigBgpMarker = "<bgp information>";

@@ -82,7 +82,7 @@ void replace_rows(Db& db, const std::string& table, const Records& records) {
 // Records that change the rows of a device: the second value names the
 // device, the values from the third on go to the table's columns from the
 // third on. A device without a row is not added.
-void update_by_name(Db& db, const std::string& table, const Records& records) {
+void update_by_name(Db& db, const std::string& table, const Records& records, const char* name_column = "dev_name") {
     auto cols = table_columns(db, table);
     for (const auto& rec : records) {
         if (rec.size() < 3 || cols.size() < 3) continue;
@@ -94,7 +94,7 @@ void update_by_name(Db& db, const std::string& table, const Records& records) {
             values.push_back(file_value(cols[i], rec[i]));
         }
         values.emplace_back(rec[1]);
-        db.exec(fmt::format("UPDATE {} SET {} WHERE dev_name = ?", q(table), sets), values);
+        db.exec(fmt::format("UPDATE {} SET {} WHERE {} = ?", q(table), sets, q(name_column)), values);
     }
 }
 
@@ -266,7 +266,7 @@ void load_tables(const fs::path& path, Work&& work) {
 void replace_network(App& app, const fs::path& path, const auto& network, Steps& step) {
     Db& db = app.db;
     empty_tables(db, {"device", "vlan_info", "mac_addr", "port_security", "int_device", "int_det", "eth_iplist",
-                      "sw_riplist"});
+                      "sw_riplist", "stp_portinfo"});
     rebuild_settings_table(db);
     step.advance();
     delcolumn(app);
@@ -352,6 +352,10 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         insert_numbered_rows(db, "rout_map_tbl", c.records("rout_map_tbl"));
         for (const char* t : {"IPV6_OSPF_Info", "IPV6_rip_info", "IPV6_riprouter_info", "IPV6_eigrp_info"})
             replace_rows(db, t, c.records(t));
+        // Spanning-tree settings saved with the file replace the starting
+        // ones of their devices (older files have none).
+        update_by_name(db, "stp_info", c.records("stp_info"), "devname");
+        insert_numbered_rows(db, "stp_portinfo", c.records("stp_portinfo"));
 
         rebuild_lan_tables(app, /*addressed_only=*/false);
         step.advance();

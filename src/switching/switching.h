@@ -1,0 +1,55 @@
+// Switching: the VLAN database and VTP modes of the simulated switches, their
+// static MAC entries and sticky secure addresses, the spanning-tree settings,
+// and the helpers the shows and checks of this folder share.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/app.h"
+
+namespace velmora {
+
+// ------------------------------------------------------------ shared helpers
+
+// The key under which the console switch's VLANs are stored: its number in
+// the routing device table, else its device kind from the device table,
+// else 0.
+std::int64_t switch_key(App& app);
+
+// A whole number as a VLAN or port value: decimal digits with an optional
+// sign, within the 16-bit range; nothing for anything else.
+std::optional<int> small_number(std::string_view text);
+
+// `value` followed by blanks up to `width` characters; a wider value is kept
+// whole, with no blanks.
+std::string pad_to(std::string_view value, std::size_t width);
+
+// ------------------------------------------------------ VLAN database, VTP
+
+// The console device's vtp_mode setting; "" when the row or column is missing.
+std::string vtp_mode_of_device(App& app);
+// False on a client (any letter case) or when the device has no vtp_mode.
+bool vtp_allows_vlan_config(App& app);
+// vlan N, vlan N name X, no vlan N (the typed line, the first two expanded words).
+void cmd_vlan_database(App& app, const std::string& line, const std::string& word0, const std::string& word1);
+void cmd_vtp_mode(App& app, const std::string& mode);
+
+// ------------------------------------------ static MAC entries, port security
+
+void cmd_mac_address_table_static(App& app, const std::string& line);
+void cmd_port_security_sticky_mac(App& app, const std::string& line);
+// `settings`: the port's setting names ("FastEthernet0/1_secmax" ...);
+// `device_column`: the console device's column of the settings table.
+void cmd_no_port_security(App& app, const std::vector<std::string>& settings, const std::string& device_column);
+
+// ------------------------------------------------- spanning-tree settings
+
+void cmd_spanning_tree(App& app, const std::string& line);
+// Records the port named by current_interface for the console device.
+void stp_add_port(App& app);
+
+}  // namespace velmora

@@ -1,0 +1,159 @@
+// The switch shows at the console, byte for byte (line ends as LF).
+#include "fixture.h"
+
+using namespace velmora;
+
+namespace {
+
+const std::string b50(50, ' ');
+
+class Shows : public test::SwitchLab {
+protected:
+    // VLANs 10 and 20, fa0/3 in VLAN 10, ports 1 to 4 trunks.
+    void configure() {
+        on("2950", "#");
+        type("vlan database");
+        type("vlan 10");
+        type("vlan 20 name Sales");
+        on("2950", "(config)#");
+        type("interface fastethernet 0/3");
+        ASSERT_EQ(type("switchport access vlan 10"), "");
+        on("2950", "(config)#");
+        type("interface range fastethernet 0/1 - 4");
+        ASSERT_EQ(app.state.current_prompt, "(config-if-range)#");
+        type("switchport mode trunk");
+        on("2950", "(config)#");
+        type("mac-address-table static 0011.2233.4455 vlan 10 interface fastethernet 0/3");
+        on("2950", "#");
+    }
+};
+
+TEST_F(Shows, VlanTrunkMembershipAndTables) {
+    configure();
+    EXPECT_EQ(show("show vlan"),
+              "VLAN  NAME    " + std::string(28, ' ') + "Status  Ports\n" + std::string(94, '-') + "\n" +
+                  "1     default " + std::string(28, ' ') + "active  \n" + b50 + "fa0/5,fa0/6,fa0/7,fa0/8,\n" + b50 +
+                  "fa0/9,fa0/10,fa0/11,fa0/12\n\n" + "10    VLAN0010" + std::string(28, ' ') + "active  fa0/3\n" +
+                  "20    Sales" + std::string(31, ' ') + "active  \n");
+
+    const std::string trunk_line = "on      802.1q           trunking      1\n";
+    EXPECT_EQ(show("show interfaces trunk"),
+              "Port    Mode    Enacpsulation    Status    Native vlan\n"
+              "fa0/1   " + trunk_line + "fa0/2   " + trunk_line + "fa0/3   " + trunk_line + "fa0/4   " + trunk_line +
+                  "\nPort    vlans allowed on trunk\nfa0/1   1-4094\nfa0/2   1-4094\nfa0/3   1-4094\nfa0/4   1-4094\n\n"
+                  "Port    vlans allowed and active in management domain \nfa0/1   1\nfa0/2   1\nfa0/3   1\nfa0/4   1\n\n"
+                  "Port    vlans in spanning tree forwarding state and not pruned\nfa0/1   1\nfa0/2   1\nfa0/3   1\n"
+                  "fa0/4   1\n");
+
+    std::string membership = "Port    VLAN    Membership Type\n" + std::string(31, '-') + "\n";
+    for (int p = 1; p <= 12; ++p)
+        membership += test::pad_text(std::to_string(p), 8) + (p == 3 ? "10       " : "1        ") + "Static\n";
+    EXPECT_EQ(show("show vlan-membership"), membership);
+
+    EXPECT_EQ(show("show mac-address-table"),
+              "MAC Address Table\n" + std::string(41, '-') + "\nVlan    Mac Address       Type    Ports\n" +
+                  std::string(41, '-') + "\n10      0011.2233.4455    static  0/3\n"
+                  "Total Mac Addresses for this criterion:1\n");
+
+    std::string brief = "Interface             IP-Address            OK?     Method      Status    Protocol\n"
+                        "vlan 1                UA                    YES     Manual       up         up\n";
+    for (int p = 1; p <= 12; ++p)
+        brief += test::pad_text("FastEthernet0/" + std::to_string(p), 22) +
+                 "Unassigned            YES     Manual       up         up\n";
+    EXPECT_EQ(show("show ip interface brief"), brief);
+
+    EXPECT_EQ(show("show vtp status"),
+              "VTP Version                     : 2\n"
+              "Configuration Revision          : 1\n"
+              "Maximum VLANs supported locally : 1005\n"
+              "Number of existing VLANs        : 2\n"
+              "VTP Operating Mode              : server\n"
+              "VTP Domain Name                 : \n"
+              "VTP Pruning Mode                : Disabled\n"
+              "VTP V2 Mode                     : Disabled\n"
+              "VTP Traps Generation            : Disabled\n"
+              "MD5 digest                      : <removed>\n"
+              "Configuration last modified by 0.0.0.0 at 03-05-07 09:05:07\n");
+}
+
+TEST_F(Shows, ClientSeesTheServersVlansOverATrunk) {
+    add_switch("SWB", 6);
+    configure();
+    link("2950", "fastethernet0/4", "SWB", "fastethernet0/1");
+    set_setting(app, "SWB", "vtp_mode", "client");
+    set_setting(app, "SWB", "FastEthernet0/1_trunk_opmode", "trunk");
+    set_setting(app, "SWB", "FastEthernet0/1_vlan", "20");
+    on("SWB", "#");
+    const std::string head = "VLAN  NAME    " + std::string(28, ' ') + "Status  Ports\n" + std::string(94, '-') + "\n" +
+                             "1     default " + std::string(28, ' ') + "active  fa0/2,fa0/3,fa0/4,\n" + b50 +
+                             "fa0/5,fa0/6,fa0/7,fa0/8,\n" + b50 + "fa0/9,fa0/10,fa0/11,fa0/12\n";
+    EXPECT_EQ(show("show vlan"), head + "\n10    VLAN0010" + std::string(28, ' ') + "active  \n20    Sales" +
+                                     std::string(31, ' ') + "active  \n");
+    EXPECT_NE(show("show vtp status").find("Number of existing VLANs        : 2\n"), std::string::npos);
+    set_setting(app, "SWB", "FastEthernet0/1_trunk_opmode", "access");
+    EXPECT_EQ(show("show vlan"), head + "\n");
+    EXPECT_NE(show("show vtp status").find("Number of existing VLANs        : 0\n"), std::string::npos);
+}
+
+TEST_F(Shows, SpanningTreeTriangle) {
+    add_switch("SWB", 6);
+    add_switch("SWC", 7);
+    link("2950", "fastethernet0/3", "SWB", "fastethernet0/1");
+    link("2950", "fastethernet0/4", "SWC", "fastethernet0/1");
+    link("SWB", "fastethernet0/2", "SWC", "fastethernet0/2");
+    for (const auto& [mac, dev] : {std::pair{"0000.0c00.0003", "2950"}, std::pair{"0000.0c00.0001", "SWB"},
+                                   std::pair{"0000.0c00.0002", "SWC"}})
+        app.db.exec("INSERT INTO switch_macaddr (mac_addr, dev_name) VALUES (?1, ?2)", {mac, dev});
+    // Only the switches take part here.
+    app.db.exec("INSERT INTO stp_info (devnum, devname) VALUES (5, '2950'), (6, 'SWB'), (7, 'SWC')");
+
+    on("SWB", "#");
+    EXPECT_EQ(show("show spanning-tree"),
+              "VLAN0001\nSpanning tree enabled protocol ieee\nRoot ID Priority 32768\n        Address 0000.0c00.0001\n"
+              "This bridge is the root\nHello time 2 sec Max Age 20 sec Forward Delay 15 sec\n"
+              "Bridge ID Priority 32768\n        Address 0000.0c00.0001\n"
+              "Hello time 2 sec Max Age 20 sec Forward Delay 15 sec\n[output omitted for brevity]\n");
+    const std::string identity = "VLAN0001\nSpanning tree enabled protocol ieee\nRoot ID Priority 32768\n"
+                                 "Address 0000.0c00.0001\nCost 19\nHello Time 2 sec Max Age 20 sec Forward Delay 15 sec\n";
+    const std::string heading = "Interface        Role    Sts   Cost  Prio.Nbr  Type\n";
+    EXPECT_EQ(show("show spanning-tree vlan 7"),
+              identity + heading + "fastethernet0/1  Desg    FWD   19    128       P2p\n" +
+                  "fastethernet0/2  Desg    FWD   19    128       P2p\n");
+
+    on("2950", "(config)#");
+    type("interface fastethernet 0/3");
+    type("spanning-tree port-priority 64");
+    on("2950", "#");
+    EXPECT_EQ(show("show spanning-tree vlan 1"),
+              identity + "Bridge ID Priority 32768\nAddress 0000.0c00.0003\n"
+                         "Hello Time 2 sec Max Age 20 sec Forward Delay 15 sec\nAging Time 300\n" +
+                  heading + "fastethernet0/3  RP      FWD   19    64        P2p\n" +
+                  "fastethernet0/1  NDP     BLK   19    128       P2p\n" +
+                  "fastethernet0/2  NDP     BLK   19    128       P2p\n" +
+                  "fastethernet0/4  NDP     BLK   19    128       P2p\n");
+    const std::string rule(66, '-');
+    EXPECT_EQ(show("show spanning-tree summary"),
+              "Root switch for vlans: none\nPortfast bpdu-guard disabled for bridge.\nUplinkFast is disabled\n"
+              "Summary of connected spanning tree ports by vlan\n"
+              "Name      Blocking   Listening   Learning  Forwarding   STP Active\n" +
+                  rule + "\nVLAN1     15         0           0         1             16\n" + rule +
+                  "\n1 VLAN    15         0           0         1             16\n");
+    on("SWC", "#");
+    EXPECT_NE(show("show spanning-tree vlan 1").find("fastethernet0/2  RP      FWD   19    128       P2p\n"
+                                                     "fastethernet0/1  Desg    FWD   19    128       P2p\n"),
+              std::string::npos);
+
+    // The highest MAC becomes root with a lower priority.
+    on("2950", "(config)#");
+    type("spanning-tree vlan 1 priority 4096");
+    on("2950", "#");
+    EXPECT_NE(show("show spanning-tree").find("This bridge is the root"), std::string::npos);
+    EXPECT_NE(show("show spanning-tree summary").find("Root switch for vlans: 1\n"), std::string::npos);
+}
+
+TEST_F(Shows, SpanningTreeInTheDefaultLabPrintsNothing) {
+    EXPECT_EQ(show("show spanning-tree"), "");
+    EXPECT_EQ(show("show spanning-tree summary"), "");
+}
+
+}  // namespace
