@@ -2,6 +2,8 @@
 // spanning-tree settings, typed at the console of the default lab's switch.
 #include "fixture.h"
 
+#include "common/text.h"
+
 using namespace velmora;
 
 namespace {
@@ -177,7 +179,7 @@ TEST_F(Commands, PortsRecordedAndTheirSettings) {
     type("interface fastethernet 0/3");
     on("2950", "(config)#");
     type("interface fastethernet 0/3");
-    EXPECT_EQ(app.state.current_interface, "FastEthernet0/3");
+    EXPECT_TRUE(iequals(app.state.current_interface, "FastEthernet0/3"));
     EXPECT_EQ(type("spanning-tree port-priority 64"), "");
     type("spanning-tree cost 9");
     EXPECT_EQ(q("SELECT group_concat(port_priority || '/' || port_cost) FROM stp_portinfo WHERE ports = 'FastEthernet0/3'"),

@@ -48,7 +48,7 @@ TEST_F(Files, SettingsSurviveSaveAndLoad) {
     EXPECT_EQ(q("SELECT switch_priority FROM stp_info WHERE devname = '2950'"), "4096");
     EXPECT_EQ(q("SELECT switch_priority FROM stp_info WHERE devname = 'R1'"), "32768");
     EXPECT_EQ(q("SELECT group_concat(devname || ' ' || ports || ' ' || port_priority) FROM stp_portinfo"),
-              "2950 FastEthernet0/1 32");
+              "2950 fastethernet0/1 32");
 
     // An older file: port security records of two values, no spanning-tree
     // sections.

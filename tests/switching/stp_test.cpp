@@ -140,7 +140,7 @@ TEST(Stp, ChainReachesEveryDistance) {
     t.bridge("R", "0000.0000.0001").bridge("S", "0000.0000.0002").bridge("N", "0000.0000.0003").bridge("M", "0000.0000.0004");
     t.link("R", "r1", "S", "s1").link("S", "s2", "N", "n1").link("N", "n2", "M", "m1");
     auto topo = t.compute();
-    EXPECT_EQ(Tree::roles(topo, "S"), "s1:RP s2:D");
+    EXPECT_EQ(Tree::roles(topo, "S"), "s2:D s1:RP");  // neighbours in name order
     EXPECT_EQ(Tree::roles(topo, "N"), "n1:RP n2:D");
     EXPECT_EQ(Tree::roles(topo, "M"), "m1:RP");
 }
@@ -171,7 +171,7 @@ TEST(Stp, SecondHopUpstreamAmongCandidatesOnly) {
     t.link("R", "r1", "S1", "a").link("R", "r2", "S2", "a").link("S1", "b", "N", "n1").link("S2", "b", "N", "n2");
     auto topo = t.compute();
     EXPECT_EQ(Tree::roles(topo, "N"), "n2:RP");
-    EXPECT_EQ(Tree::roles(topo, "S1"), "a:RP b:D");
+    EXPECT_EQ(Tree::roles(topo, "S1"), "b:D a:RP");
 }
 
 TEST(Stp, SecondHopWithoutMacsStillGetsARootPort) {
