@@ -52,8 +52,13 @@ const std::vector<ConfigSection>& config_sections_last() {
         {"ipv6 rip information", "IPV6_rip_info", false},
         {"ipv6 rip router information", "IPV6_riprouter_info", false},
         {"ipv6 eigrp information", "IPV6_eigrp_info", false},
-        {"spanning-tree information", "stp_info", false},
-        {"spanning-tree port information", "stp_portinfo", false},
+        // Only the settings that differ from the starting ones a load gives.
+        {"spanning-tree information", "stp_info", false, 0,
+         "IFNULL(switch_priority, 32768) <> 32768 OR IFNULL(sp_endis, 0) <> 0 OR IFNULL(root_switch, 0) <> 0 OR "
+         "IFNULL(diameter, 0) <> 0 OR IFNULL(hello_time, 0) <> 0 OR IFNULL(forward_time, 0) <> 0 OR "
+         "IFNULL(max_age, 0) <> 0 OR IFNULL(vlan_cost, 0) <> 0 OR IFNULL(vlan_portpriority, 0) <> 0"},
+        {"spanning-tree port information", "stp_portinfo", false, 0,
+         "IFNULL(port_priority, 128) <> 128 OR IFNULL(port_cost, 19) <> 19"},
     };
     return s;
 }
@@ -350,7 +355,8 @@ void write_joined(Db& db, ConfigWriter& w, const char* marker, const std::string
 void write_records(Db& db, ConfigWriter& w, const ConfigSection& section, const TableSet& ts) {
     w.marker(section.marker);
     std::string table = section.in_set ? ts.current(section.table) : std::string(section.table);
-    Stmt s = db.prepare(fmt::format("SELECT * FROM {} ORDER BY rowid", Db::ident(table)));
+    Stmt s = db.prepare(fmt::format("SELECT * FROM {}{}{} ORDER BY rowid", Db::ident(table),
+                                    section.saved_rows ? " WHERE " : "", section.saved_rows ? section.saved_rows : ""));
     while (s.next()) {
         for (int i = 0; i < s.column_count(); ++i) w.value_line(value_text(s, i), kConfigRecordEnd);
         w.marker(kConfigRecordEnd);

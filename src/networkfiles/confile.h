@@ -25,6 +25,8 @@ struct ConfigSection {
     bool in_set;
     // Trailing columns that records of older files may lack (left unset).
     std::size_t optional_tail = 0;
+    // The rows saved, when not all: an SQL condition on the table's columns.
+    const char* saved_rows = nullptr;
 };
 // Record sections up to "DHCP-Information"; then comes the BGP section.
 const std::vector<ConfigSection>& config_sections_before_bgp();
