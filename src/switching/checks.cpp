@@ -5,9 +5,34 @@
 #include "common/app.h"
 #include "common/devsettings.h"
 #include "common/text.h"
+#include "packetpath/snapshot.h"
 #include "switching/switching.h"
 
 namespace velmora {
+
+namespace {
+
+// What the checks read beside the links: device kinds and settings from the
+// database, whether any switch holds a VLAN, and whether the current
+// frame-relay tables hold an 802.1Q subinterface.
+void read_beside_links(App& app, SwitchNetwork& net) {
+    const TableSet& ts = app.state.tables;
+    net.device_kind = [&app](const std::string& device) {
+        return static_cast<int>(
+            app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1", {device})
+                .value_or(0));
+    };
+    net.setting = [&app](const std::string& device, const std::string& name) { return get_setting(app, device, name); };
+    net.has_vlans = app.db.scalar_int("SELECT 1 FROM vlan_info LIMIT 1").has_value();
+    if (Db::valid_identifier(ts.frame_map_table) && Db::valid_identifier(ts.frame_ip_table))
+        net.has_dot1q = app.db
+                            .scalar_int(fmt::format("SELECT 1 FROM {} m JOIN {} f ON m.ref = f.\"index\" "
+                                                    "WHERE m.encap_short = 'dot1q' LIMIT 1",
+                                                    Db::ident(ts.frame_map_table), Db::ident(ts.frame_ip_table)))
+                            .has_value();
+}
+
+}  // namespace
 
 SwitchNetwork read_switch_network(App& app) {
     SwitchNetwork net;
@@ -22,19 +47,17 @@ SwitchNetwork read_switch_network(App& app) {
             net.links.push_back(SwitchLink{text(0), s.is_null(1) ? 0 : static_cast<int>(s.integer(1)), text(2),
                                            text(3), text(4), text(5)});
     }
-    net.device_kind = [&app](const std::string& device) {
-        return static_cast<int>(
-            app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1", {device})
-                .value_or(0));
-    };
-    net.setting = [&app](const std::string& device, const std::string& name) { return get_setting(app, device, name); };
-    net.has_vlans = app.db.scalar_int("SELECT 1 FROM vlan_info LIMIT 1").has_value();
-    if (Db::valid_identifier(ts.frame_map_table) && Db::valid_identifier(ts.frame_ip_table))
-        net.has_dot1q = app.db
-                            .scalar_int(fmt::format("SELECT 1 FROM {} m JOIN {} f ON m.ref = f.\"index\" "
-                                                    "WHERE m.encap_short = 'dot1q' LIMIT 1",
-                                                    Db::ident(ts.frame_map_table), Db::ident(ts.frame_ip_table)))
-                            .has_value();
+    read_beside_links(app, net);
+    return net;
+}
+
+SwitchNetwork switch_network_from(App& app, const NetworkSnapshot& snapshot) {
+    SwitchNetwork net;
+    for (const InterfaceRow& r : snapshot.route.rows)
+        if (!iequals(r.next_hop_devname, "UA"))
+            net.links.push_back(SwitchLink{r.dev_name, r.dev_no, r.int_name, r.ip, r.next_hop_devname, r.next_hop_intname});
+    read_beside_links(app, net);
+    net.device_kind = [&snapshot](const std::string& device) { return snapshot.device_kind_of(device); };
     return net;
 }
 

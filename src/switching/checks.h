@@ -12,6 +12,7 @@
 namespace velmora {
 
 struct App;
+struct NetworkSnapshot;
 
 // A linked interface row of the network (the routing interface table joined
 // with its device table).
@@ -34,6 +35,9 @@ struct SwitchNetwork {
 
 // The current table set's network, read from the database.
 SwitchNetwork read_switch_network(App& app);
+// The same with the links and device kinds of a path search's snapshot
+// (kept by reference: the snapshot must outlive the result).
+SwitchNetwork switch_network_from(App& app, const NetworkSnapshot& snapshot);
 
 // A ping to `target_ip`, an up address of the source router. With 802.1Q
 // subinterfaces: the switch port facing the target interface must be a
