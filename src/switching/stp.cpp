@@ -220,42 +220,74 @@ std::vector<StpLink> stp_build_link_table(const StpInput& in) {
 
 namespace {
 
+// What the computation needs of a device, looked up once by its name in
+// lower case.
+struct DeviceInfo {
+    const StpBridge* bridge = nullptr;
+    std::int64_t priority_num = 32768;    // 32768 without settings
+    std::int64_t priority_direct = 0;     // 0 without settings
+    const std::string* mac = nullptr;
+    int devnum = 0;
+};
+
+class Devices {
+public:
+    explicit Devices(const StpInput& in) : in_(in) {}
+    const DeviceInfo& of(const std::string& lower_name, const std::string& name) {
+        auto it = cache_.find(lower_name);
+        if (it != cache_.end()) return it->second;
+        DeviceInfo d;
+        d.bridge = in_.bridge(name);
+        if (d.bridge) d.priority_num = d.priority_direct = d.bridge->priority, d.devnum = d.bridge->devnum;
+        d.mac = &in_.mac_of(name);
+        return cache_.emplace(lower_name, d).first->second;
+    }
+
+private:
+    const StpInput& in_;
+    std::unordered_map<std::string, DeviceInfo> cache_;
+};
+
+// A port: device and interface, both in lower case.
+struct PortKey {
+    std::string device, port;
+    bool operator==(const PortKey& o) const { return device == o.device && port == o.port; }
+};
+struct PortKeyHash {
+    std::size_t operator()(const PortKey& k) const {
+        return std::hash<std::string>()(k.device) * 31 + std::hash<std::string>()(k.port);
+    }
+};
+
 class Roles {
 public:
-    explicit Roles(const StpInput& in) : in_(in) {}
-
-    void add(StpRole role) {
-        const std::string k = key(role.devname) + '\n' + key(role.ports);
+    void add(StpRole role, PortKey k) {
         rows_.push_back(std::move(role));
         alive_.push_back(true);
-        of_port_[k].push_back(rows_.size() - 1);
+        of_port_[std::move(k)].push_back(rows_.size() - 1);
+    }
+    bool has_role(const PortKey& k) const {
+        auto it = of_port_.find(k);
+        return it != of_port_.end() && !it->second.empty();
     }
     // Adds the designated port unless the port has a role already.
-    void add_designated_once(const std::string& device, const std::string& port) {
-        auto it = of_port_.find(key(device) + '\n' + key(port));
-        if (it != of_port_.end() && !it->second.empty()) return;
-        add(StpRole{false, device, port, false, true});
+    void add_designated_once(const std::string& device, const std::string& port, PortKey k) {
+        if (has_role(k)) return;
+        add(StpRole{false, device, port, false, true}, std::move(k));
     }
-    bool has_root_port(const std::string& device) const { return root_port_of_.count(key(device)) != 0; }
-    void add_root_port(const std::string& device, const std::string& port) {
-        root_port_of_.insert(key(device));
-        add(StpRole{false, device, port, true, false});
+    bool has_root_port(const std::string& lower_device) const { return root_port_of_.count(lower_device) != 0; }
+    void add_root_port(const std::string& device, const std::string& port, PortKey k) {
+        root_port_of_.insert(k.device);
+        add(StpRole{false, device, port, true, false}, std::move(k));
     }
-    // Between two ends at the same distance from the root: the lower
-    // priority, then the lower MAC wins; ties go to the second end. The
-    // winner's earlier rows go, and its designated row comes last.
-    void pick_designated(const std::string& dev1, const std::string& port1, const std::string& dev2,
-                         const std::string& port2) {
-        const std::int64_t p1 = in_.priority_direct(dev1), p2 = in_.priority_direct(dev2);
-        bool first = p1 != p2 ? p1 < p2 : in_.mac_of(dev1) < in_.mac_of(dev2);
-        const std::string& dev = first ? dev1 : dev2;
-        const std::string& port = first ? port1 : port2;
-        auto it = of_port_.find(key(dev) + '\n' + key(port));
+    // The winner's earlier rows go, and its designated row comes last.
+    void make_designated(const std::string& device, const std::string& port, PortKey k) {
+        auto it = of_port_.find(k);
         if (it != of_port_.end()) {
             for (std::size_t i : it->second) alive_[i] = false;
             it->second.clear();
         }
-        add(StpRole{false, dev, port, false, true});
+        add(StpRole{false, device, port, false, true}, std::move(k));
     }
     std::vector<StpRole> take() {
         std::vector<StpRole> out;
@@ -265,10 +297,9 @@ public:
     }
 
 private:
-    const StpInput& in_;
     std::vector<StpRole> rows_;
     std::vector<bool> alive_;
-    std::unordered_map<std::string, std::vector<std::size_t>> of_port_;
+    std::unordered_map<PortKey, std::vector<std::size_t>, PortKeyHash> of_port_;
     std::unordered_set<std::string> root_port_of_;
 };
 
@@ -283,78 +314,90 @@ StpTopology stp_compute_topology(const StpInput& in) {
     if (root.empty()) return topo;
 
     const auto& links = topo.links;
-    // The link rows of each device number, in table order and ordered by
-    // neighbour name.
+    // Names in lower case, once per link row.
+    std::vector<std::string> nkey(links.size()), pkey(links.size()), qkey(links.size());
     std::unordered_map<int, std::vector<std::size_t>> rows_of, sorted_of;
-    for (std::size_t i = 0; i < links.size(); ++i) rows_of[links[i].ref].push_back(i);
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        nkey[i] = key(links[i].next_hop_devname);
+        pkey[i] = key(links[i].int_name);
+        qkey[i] = key(links[i].next_hop_intname);
+        rows_of[links[i].ref].push_back(i);
+    }
+    Devices devices(in);
+    auto info_of_row = [&](std::size_t i) -> const DeviceInfo& { return devices.of(nkey[i], links[i].next_hop_devname); };
+    // A device's link rows ordered by neighbour name (table order among equals).
     auto sorted = [&](int devnum) -> const std::vector<std::size_t>& {
         auto it = sorted_of.find(devnum);
         if (it != sorted_of.end()) return it->second;
         std::vector<std::size_t> v = rows_of[devnum];
-        std::stable_sort(v.begin(), v.end(), [&](std::size_t l, std::size_t r) {
-            return key(links[l].next_hop_devname) < key(links[r].next_hop_devname);
-        });
+        std::stable_sort(v.begin(), v.end(), [&](std::size_t l, std::size_t r) { return nkey[l] < nkey[r]; });
         return sorted_of.emplace(devnum, std::move(v)).first->second;
     };
-    auto rows_of_device = [&](const std::string& device) -> const std::vector<std::size_t>& {
-        static const std::vector<std::size_t> none;
-        return in.bridge(device) ? sorted(in.devnum_of(device)) : none;
+    static const std::vector<std::size_t> kNone;
+    auto rows_of_device = [&](const DeviceInfo& d) -> const std::vector<std::size_t>& {
+        return d.bridge ? sorted(d.devnum) : kNone;
+    };
+    // The end that wins a link between two devices at the same distance: the
+    // lower priority, then the lower MAC; ties go to the far end.
+    Roles roles;
+    auto pick_designated = [&](const std::string& dev1, const std::string& k1, std::size_t row) {
+        const DeviceInfo& a = devices.of(k1, dev1);
+        const DeviceInfo& b = info_of_row(row);
+        const bool first = a.priority_direct != b.priority_direct ? a.priority_direct < b.priority_direct
+                                                                  : *a.mac < *b.mac;
+        if (first)
+            roles.make_designated(dev1, links[row].int_name, PortKey{k1, pkey[row]});
+        else
+            roles.make_designated(links[row].next_hop_devname, links[row].next_hop_intname, PortKey{nkey[row], qkey[row]});
     };
 
-    Roles roles(in);
     const std::string root_key = key(root);
-    const int root_number = in.devnum_of(root);
+    const DeviceInfo& root_info = devices.of(root_key, root);
 
     // The root's ports are designated; its neighbours are the first hop.
-    std::vector<std::string> first_hop;
+    std::vector<std::size_t> first_hop;  // the root's link rows
     std::unordered_set<std::string> in_first_hop;
-    for (std::size_t i : rows_of[root_number]) {
-        first_hop.push_back(links[i].next_hop_devname);
-        in_first_hop.insert(key(links[i].next_hop_devname));
-        roles.add(StpRole{true, root, links[i].int_name, false, true});
+    for (std::size_t i : rows_of[root_info.devnum]) {
+        first_hop.push_back(i);
+        in_first_hop.insert(nkey[i]);
+        roles.add(StpRole{true, root, links[i].int_name, false, true}, PortKey{root_key, pkey[i]});
     }
 
     // First and second hop.
-    for (const std::string& s : first_hop) {
-        for (std::size_t i : rows_of_device(s)) {
+    for (std::size_t hop : first_hop) {
+        const std::string& s = links[hop].next_hop_devname;
+        const std::string& skey = nkey[hop];
+        for (std::size_t i : rows_of_device(info_of_row(hop))) {
             const StpLink& row = links[i];
-            const std::string n = key(row.next_hop_devname);
-            if (n == root_key) {
-                roles.add_root_port(s, row.int_name);
+            if (nkey[i] == root_key) {
+                roles.add_root_port(s, row.int_name, PortKey{skey, pkey[i]});
                 continue;
             }
-            if (in_first_hop.count(n)) {
-                roles.pick_designated(s, row.int_name, row.next_hop_devname, row.next_hop_intname);
+            if (in_first_hop.count(nkey[i])) {
+                pick_designated(s, skey, i);
                 continue;
             }
             // N is two links from the root: S's port toward it is
             // designated; N's root port goes toward its upstream device.
             const std::string& nd = row.next_hop_devname;
-            struct Candidate {
-                std::string name;
-                std::int64_t priority;
-                std::string mac;
-            };
-            std::vector<Candidate> candidates;
-            for (std::size_t j : rows_of_device(nd)) {
-                const StpLink& back = links[j];
-                if (in_first_hop.count(key(back.next_hop_devname)))
-                    candidates.push_back({back.next_hop_devname, in.priority_num(back.next_hop_devname),
-                                          in.mac_of(back.next_hop_devname)});
-                if (iequals(back.next_hop_devname, s)) roles.add(StpRole{false, s, back.next_hop_intname, false, true});
+            const DeviceInfo& n_info = info_of_row(i);
+            std::vector<std::size_t> candidates;  // N's rows toward the first hop
+            for (std::size_t j : rows_of_device(n_info)) {
+                if (in_first_hop.count(nkey[j])) candidates.push_back(j);
+                if (nkey[j] == skey) roles.add(StpRole{false, s, links[j].next_hop_intname, false, true}, PortKey{skey, qkey[j]});
             }
             if (candidates.empty()) continue;
-            std::int64_t p = candidates.front().priority;
-            for (const auto& c : candidates) p = std::min(p, c.priority);
+            std::int64_t p = info_of_row(candidates.front()).priority_num;
+            for (std::size_t j : candidates) p = std::min(p, info_of_row(j).priority_num);
             std::string upstream, port;
             if (p == 0 || p == 32768) {
-                std::string lowest = candidates.front().mac;
-                for (const auto& c : candidates) lowest = std::min(lowest, c.mac);
-                if (lowest.empty()) continue;  // decided below by name
-                upstream = in.device_with_mac(lowest);
+                const std::string* lowest = info_of_row(candidates.front()).mac;
+                for (std::size_t j : candidates) lowest = std::min(lowest, info_of_row(j).mac, [](auto* a, auto* b) { return *a < *b; });
+                if (lowest->empty()) continue;  // decided below by name
+                upstream = in.device_with_mac(*lowest);
                 if (!iequals(upstream, s)) continue;
-                for (std::size_t j : rows_of_device(nd))
-                    if (iequals(links[j].next_hop_devname, s)) {
+                for (std::size_t j : rows_of_device(n_info))
+                    if (nkey[j] == skey) {
                         port = links[j].int_name;
                         break;
                     }
@@ -363,77 +406,74 @@ StpTopology stp_compute_topology(const StpInput& in) {
                 for (const auto& b : in.bridges) {
                     if (b.priority != p) continue;
                     bool candidate = false;
-                    for (const auto& c : candidates) candidate = candidate || iequals(c.name, b.devname);
+                    for (std::size_t j : candidates) candidate = candidate || iequals(links[j].next_hop_devname, b.devname);
                     if (candidate) {
                         upstream = b.devname;
                         break;
                     }
                 }
                 if (!iequals(upstream, s)) continue;
-                for (std::size_t j : in.links_of(in.devnum_of(nd)))
+                for (std::size_t j : in.links_of(n_info.devnum))
                     if (iequals(in.links[j].next_hop_devname, s)) {
                         port = in.links[j].int_name;
                         break;
                     }
             }
-            if (!port.empty() && !roles.has_root_port(nd)) roles.add_root_port(nd, port);
+            const std::string nkey_i = nkey[i];
+            if (!port.empty() && !roles.has_root_port(nkey_i)) roles.add_root_port(nd, port, PortKey{nkey_i, key(port)});
         }
     }
 
     // Every further distance: the distances from the root over the link
     // table (only bridges pass the tree on).
     std::unordered_map<std::string, int> distance;
-    std::vector<std::string> bfs_order;
+    struct Visit {
+        std::string name, lower;
+    };
+    std::vector<Visit> order{{root, root_key}};
     distance[root_key] = 0;
-    std::deque<std::string> queue{root};
-    while (!queue.empty()) {
-        std::string d = queue.front();
-        queue.pop_front();
-        bfs_order.push_back(d);
-        const int dd = distance[key(d)];
-        if (!in.bridge(d)) continue;
-        for (std::size_t i : rows_of[in.devnum_of(d)]) {
-            const std::string n = key(links[i].next_hop_devname);
-            if (distance.count(n)) continue;
-            distance[n] = dd + 1;
-            queue.push_back(links[i].next_hop_devname);
-        }
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const Visit v = order[at];
+        const DeviceInfo& d = devices.of(v.lower, v.name);
+        if (!d.bridge) continue;
+        const int dd = distance[v.lower];
+        for (std::size_t i : rows_of[d.devnum])
+            if (distance.emplace(nkey[i], dd + 1).second) order.push_back({links[i].next_hop_devname, nkey[i]});
     }
-    auto distance_of = [&](const std::string& device) {
-        auto it = distance.find(key(device));
+    auto distance_of = [&](const std::string& lower) {
+        auto it = distance.find(lower);
         return it == distance.end() ? -1 : it->second;
     };
 
-    for (const std::string& v : bfs_order) {
-        const int d = distance_of(v);
-        if (d < 2 || !in.bridge(v)) continue;
+    for (const Visit& v : order) {
+        const int d = distance_of(v.lower);
+        const DeviceInfo& info = devices.of(v.lower, v.name);
+        if (d < 2 || !info.bridge) continue;
+        const auto& rows = rows_of_device(info);
         // The root port: toward the upstream bridge of lowest priority, then
         // lowest MAC (a MAC before none), then lowest name.
-        if (!roles.has_root_port(v)) {
-            const StpLink* best = nullptr;
-            auto better = [&](const StpLink& a, const StpLink& b) {
-                const std::int64_t pa = in.priority_num(a.next_hop_devname), pb = in.priority_num(b.next_hop_devname);
-                if (pa != pb) return pa < pb;
-                const std::string &ma = in.mac_of(a.next_hop_devname), &mb = in.mac_of(b.next_hop_devname);
-                if (ma.empty() != mb.empty()) return !ma.empty();
-                if (ma != mb) return ma < mb;
-                return key(a.next_hop_devname) < key(b.next_hop_devname);
+        if (!roles.has_root_port(v.lower)) {
+            std::size_t best = links.size();
+            auto better = [&](std::size_t a, std::size_t b) {
+                const DeviceInfo &ia = info_of_row(a), &ib = info_of_row(b);
+                if (ia.priority_num != ib.priority_num) return ia.priority_num < ib.priority_num;
+                if (ia.mac->empty() != ib.mac->empty()) return !ia.mac->empty();
+                if (*ia.mac != *ib.mac) return *ia.mac < *ib.mac;
+                return nkey[a] < nkey[b];
             };
-            for (std::size_t i : rows_of_device(v)) {
-                const StpLink& row = links[i];
-                if (!in.bridge(row.next_hop_devname) || distance_of(row.next_hop_devname) != d - 1) continue;
-                if (!best || better(row, *best)) best = &row;
+            for (std::size_t i : rows) {
+                if (!info_of_row(i).bridge || distance_of(nkey[i]) != d - 1) continue;
+                if (best == links.size() || better(i, best)) best = i;
             }
-            if (best) roles.add_root_port(v, best->int_name);
+            if (best != links.size()) roles.add_root_port(v.name, links[best].int_name, PortKey{v.lower, pkey[best]});
         }
         // Designated ports toward bridges further out, and between ends at
         // the same distance.
-        for (std::size_t i : rows_of_device(v)) {
-            const StpLink& row = links[i];
-            if (!in.bridge(row.next_hop_devname)) continue;
-            const int nd = distance_of(row.next_hop_devname);
-            if (nd == d + 1) roles.add_designated_once(v, row.int_name);
-            else if (nd == d) roles.pick_designated(v, row.int_name, row.next_hop_devname, row.next_hop_intname);
+        for (std::size_t i : rows) {
+            if (!info_of_row(i).bridge) continue;
+            const int nd = distance_of(nkey[i]);
+            if (nd == d + 1) roles.add_designated_once(v.name, links[i].int_name, PortKey{v.lower, pkey[i]});
+            else if (nd == d) pick_designated(v.name, v.lower, i);
         }
     }
     topo.roles = roles.take();
