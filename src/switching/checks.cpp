@@ -175,7 +175,7 @@ bool vtp_propagation_check(const SwitchNetwork& net, const std::string& device) 
 }
 
 bool vtp_propagation_check(App& app) {
-    return vtp_propagation_check(read_switch_network(app), app.state.current_device);
+    return vtp_propagation_check(read_switch_network(app), app.state.device.current_device);
 }
 
 }  // namespace velmora

@@ -23,7 +23,7 @@ void install_switching(Registry& registry) {
     // The ping to an own address of its source router.
     registry.path.dot1q_intervlan_check = [](App& app, const NetworkSnapshot& snapshot) {
         const auto& ps = app.state.path;
-        return dot1q_intervlan_check(switch_network_from(app, snapshot), ps.target_ip, app.state.current_device,
+        return dot1q_intervlan_check(switch_network_from(app, snapshot), ps.target_ip, app.state.device.current_device,
                                      ps.switch_ping_target);
     };
 

@@ -21,7 +21,7 @@ void cmd_port_security_sticky_mac(App& app, const std::string& line) {
     const auto typed = split_blank(line);
     if (typed.size() < 5) return;
     app.db.exec("INSERT INTO port_security (port, mac_addr, ref_dev) VALUES (?1, ?2, ?3)",
-                {app.state.current_port, typed[4], switch_key(app)});
+                {app.state.mode.current_port, typed[4], switch_key(app)});
 }
 
 void cmd_no_port_security(App& app, const std::vector<std::string>& settings, const std::string& device_column) {
@@ -46,7 +46,7 @@ void cmd_no_port_security(App& app, const std::vector<std::string>& settings, co
     // The port's sticky addresses on this switch; rows from files that name
     // no switch go whatever switch they came from.
     app.db.exec("DELETE FROM port_security WHERE port = ?1 AND (ref_dev = ?2 OR ref_dev IS NULL)",
-                {app.state.current_port, switch_key(app)});
+                {app.state.mode.current_port, switch_key(app)});
 }
 
 }  // namespace velmora

@@ -17,7 +17,7 @@ std::optional<std::int64_t> device_number(App& app) {
     if (!Db::valid_identifier(st.tables.rout_dev_table)) return std::nullopt;
     return app.db.scalar_int(fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
                                          Db::ident(st.tables.rout_dev_table)),
-                             {st.current_device});
+                             {st.device.current_device});
 }
 
 // A setting value as the placeholder rules admitted it: a whole number.
@@ -32,7 +32,7 @@ std::optional<std::int64_t> setting_value(const std::string& word) {
 
 void cmd_spanning_tree(App& app, const std::string& line) {
     auto& st = app.state;
-    const auto& W = st.command_words;
+    const auto& W = st.line.command_words;
     const auto typed = split_blank(line);
     const std::size_t n = typed.size();
 
@@ -68,7 +68,7 @@ void cmd_spanning_tree(App& app, const std::string& line) {
     if (vlan_word) {
         auto vlan = small_number(typed[vlan_word - 1]);
         if (!vlan || *vlan != 1) {
-            st.output_text = "Vlan number 1 only allowed";
+            st.line.output_text = "Vlan number 1 only allowed";
             return;
         }
     }
@@ -82,7 +82,7 @@ void cmd_spanning_tree(App& app, const std::string& line) {
         app.db.exec("DELETE FROM stp_info WHERE devnum = ?1", {*device});
     } else if (port_setting) {
         app.db.exec(fmt::format("UPDATE stp_portinfo SET {} = ?1 WHERE devnum = ?2 AND ports = ?3", column),
-                    {*value, *device, st.current_interface});
+                    {*value, *device, st.mode.current_interface});
     } else {
         app.db.exec(fmt::format("UPDATE stp_info SET {} = ?1 WHERE devnum = ?2", column), {*value, *device});
     }
@@ -92,7 +92,7 @@ void stp_add_port(App& app) {
     auto device = device_number(app);
     if (!device) return;
     app.db.exec("INSERT INTO stp_portinfo (devnum, devname, ports) VALUES (?1, ?2, ?3)",
-                {*device, app.state.current_device, app.state.current_interface});
+                {*device, app.state.device.current_device, app.state.mode.current_interface});
 }
 
 }  // namespace velmora

@@ -48,7 +48,7 @@ void show_spanning_tree(App& app, ShowRun& run) {
     auto [root, root_mac] = stp_elect_root(in);
     run.scratch.open();
     if (root.empty()) return;
-    const std::string& me = app.state.current_device;
+    const std::string& me = app.state.device.current_device;
     const StpBridge* mine = in.bridge(me);
     // Read directly: all four 0 for a device without settings.
     std::int64_t priority = mine ? mine->priority : 0;
@@ -82,7 +82,7 @@ void show_spanning_tree_vlan(App& app, ShowRun& run) {
     const std::string root = rr->devname;
     const StpBridge* rb = in.bridge(root);
     const Timers rt = timers_of(rb);
-    const std::string& me = app.state.current_device;
+    const std::string& me = app.state.device.current_device;
 
     run.scratch.open();
     auto& out = run.scratch;
@@ -132,7 +132,7 @@ void show_spanning_tree_summary(App& app, ShowRun& run) {
     const StpTopology topo = stp_compute_topology(in);
     const StpRole* rr = root_row(topo);
     if (!rr) return;
-    const std::string& me = app.state.current_device;
+    const std::string& me = app.state.device.current_device;
     int forwarding = 0;
     for (const auto& r : topo.roles)
         if (iequals(r.devname, me)) ++forwarding;

@@ -27,11 +27,11 @@ std::string port_name(const ShowRun& run, int p) {
 }
 
 std::string port_setting(App& app, int p, const char* what) {
-    return get_setting(app, app.state.current_device, fmt::format("FastEthernet0/{}{}", p, what))
+    return get_setting(app, app.state.device.current_device, fmt::format("FastEthernet0/{}{}", p, what))
         .value_or(std::string());
 }
 std::string device_setting(App& app, const char* name) {
-    return get_setting(app, app.state.current_device, name).value_or(std::string());
+    return get_setting(app, app.state.device.current_device, name).value_or(std::string());
 }
 
 // The access VLAN of each port 1 to 12; nothing when the setting is missing
@@ -73,7 +73,7 @@ void show_switch_interfaces_trunk(App& app, ShowRun& run) {
         forwarding += kCrLf + label + "1";
     }
     page += std::string(kCrLf) + kCrLf + allowed + kCrLf + kCrLf + active + kCrLf + kCrLf + forwarding + kCrLf;
-    app.state.page_buffer = page;
+    app.state.out.page_buffer = page;
 }
 
 void show_switch_vlan(App& app, ShowRun& run) {
@@ -123,7 +123,7 @@ void show_switch_vlan(App& app, ShowRun& run) {
             for (const auto& v : rows) row(v, false);
         page += kCrLf;
     }
-    app.state.page_buffer = page;
+    app.state.out.page_buffer = page;
 }
 
 void show_switch_ip_interface_brief(App& app, ShowRun& run) {
@@ -169,7 +169,7 @@ void show_switch_vtp_status(App& app, ShowRun& run) {
 
     const std::pair<const char*, std::string> rows[] = {
         {"VTP Version", ": 2"},
-        {"Configuration Revision", fmt::format(": {}", app.state.vtp_config_revision)},
+        {"Configuration Revision", fmt::format(": {}", app.state.mode.vtp_config_revision)},
         {"Maximum VLANs supported locally", ": 1005"},
         {"Number of existing VLANs", fmt::format(": {}", existing)},
         {"VTP Operating Mode", ": " + mode},

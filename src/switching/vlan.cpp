@@ -14,11 +14,11 @@ std::int64_t switch_key(App& app) {
     if (Db::valid_identifier(st.tables.rout_dev_table)) {
         auto n = app.db.scalar_int(fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
                                                Db::ident(st.tables.rout_dev_table)),
-                                   {st.current_device});
+                                   {st.device.current_device});
         if (n) return *n;
     }
     auto kind = app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1",
-                                  {st.current_device});
+                                  {st.device.current_device});
     return kind.value_or(0);
 }
 
@@ -39,17 +39,17 @@ std::string pad_to(std::string_view value, std::size_t width) {
 }
 
 std::string vtp_mode_of_device(App& app) {
-    return get_setting(app, app.state.current_device, "vtp_mode").value_or(std::string());
+    return get_setting(app, app.state.device.current_device, "vtp_mode").value_or(std::string());
 }
 
 bool vtp_allows_vlan_config(App& app) {
-    auto mode = get_setting(app, app.state.current_device, "vtp_mode");
+    auto mode = get_setting(app, app.state.device.current_device, "vtp_mode");
     if (!mode) return false;
     return !iequals(*mode, "client");
 }
 
 void cmd_vtp_mode(App& app, const std::string& mode) {
-    set_setting(app, app.state.current_device, "vtp_mode", mode);
+    set_setting(app, app.state.device.current_device, "vtp_mode", mode);
 }
 
 namespace {
@@ -69,16 +69,16 @@ void add_vlan(App& app, const std::vector<std::string>& typed, std::int64_t key)
     auto existing = app.db.scalar_int("SELECT 1 FROM vlan_info WHERE vlan_num = ?1 AND ref_dev = ?2 LIMIT 1",
                                       {std::int64_t{*number}, key});
     if (existing) {
-        st.output_text = "This Vlan number already exists,give a different number";
+        st.line.output_text = "This Vlan number already exists,give a different number";
         return;
     }
     if (*number == 1) {
-        st.output_text = "VLAN 1is the default vlan give a different number";
+        st.line.output_text = "VLAN 1is the default vlan give a different number";
         return;
     }
     app.db.exec("INSERT INTO vlan_info (vlan_num, vlan_name, ref_dev) VALUES (?1, ?2, ?3)",
                 {std::int64_t{*number}, name, key});
-    st.output_text = fmt::format("VLAN  {}  added\r\n    Name: {}", *number, name);
+    st.line.output_text = fmt::format("VLAN  {}  added\r\n    Name: {}", *number, name);
 }
 
 // Removes the VLAN from this switch's list (the other switches keep theirs)
@@ -88,7 +88,7 @@ void delete_vlan(App& app, const std::vector<std::string>& typed, std::int64_t k
     auto number = small_number(typed[2]);
     if (!number) return;
     app.db.exec("DELETE FROM vlan_info WHERE vlan_num = ?1 AND ref_dev = ?2", {std::int64_t{*number}, key});
-    const std::string& device = app.state.current_device;
+    const std::string& device = app.state.device.current_device;
     for (int port = 1; port <= 12; ++port) {
         std::string setting = fmt::format("FastEthernet0/{}_vlan", port);
         auto value = get_setting(app, device, setting);

@@ -843,9 +843,7 @@ TEST_F(ConfigFileTest, ReaderEdgeCases) {
         if (ch != '\r') lf += ch;
     s.app.state.net.exported_file_path = "unchanged";
     load_config(s.app, write("lf.con", lf));
-    EXPECT_EQ(s.table("port_security"), "fa0/1|eor|\N
-fa0/2||\N
-");  // older records: no switch key
+    EXPECT_EQ(s.table("port_security"), "fa0/1|eor|\\N\nfa0/2||\\N\n");  // older records: no switch key
     EXPECT_EQ(s.app.state.net.exported_file_path, "unchanged");
     EXPECT_EQ(s.table("staticroutedet"), "");
     EXPECT_EQ(s.table("access_list"), "1|1.0.0.0||1|1\n2|2.0.0.0| 7 |1|\\N\n");

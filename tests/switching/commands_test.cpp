@@ -13,7 +13,7 @@ protected:
     void vlan_mode() {
         on("2950", "#");
         type("vlan database");
-        ASSERT_EQ(app.state.current_prompt, "(vlan)#");
+        ASSERT_EQ(app.state.mode.current_prompt, "(vlan)#");
     }
     std::string vlans() {
         std::string out;
@@ -37,7 +37,7 @@ TEST_F(Commands, VlanDatabaseAddsNamesAndRefuses) {
 
 TEST_F(Commands, VtpModeDecidesVlanChangesAndRevision) {
     vlan_mode();
-    EXPECT_EQ(app.state.vtp_config_revision, 1);  // a server entering the VLAN database
+    EXPECT_EQ(app.state.mode.vtp_config_revision, 1);  // a server entering the VLAN database
     type("vtp client");
     EXPECT_EQ(setting("2950", "vtp_mode"), "client");
     EXPECT_EQ(type("vlan 30"), "switch should be either in server or transparent mode to configure vlan");
@@ -45,7 +45,7 @@ TEST_F(Commands, VtpModeDecidesVlanChangesAndRevision) {
     EXPECT_EQ(vlans(), "");
     type("exit");
     vlan_mode();
-    EXPECT_EQ(app.state.vtp_config_revision, 1);  // a client does not count
+    EXPECT_EQ(app.state.mode.vtp_config_revision, 1);  // a client does not count
     type("vtp transparent");
     EXPECT_EQ(type("vlan 30"), "VLAN  30  added\r\n    Name: VLAN0030");
     // Letter case: "Client" refuses, "Server" does not count.
@@ -53,15 +53,15 @@ TEST_F(Commands, VtpModeDecidesVlanChangesAndRevision) {
     EXPECT_EQ(type("vlan 31"), "switch should be either in server or transparent mode to configure vlan");
     set_setting(app, "2950", "vtp_mode", "Server");
     vlan_mode();
-    EXPECT_EQ(app.state.vtp_config_revision, 1);
+    EXPECT_EQ(app.state.mode.vtp_config_revision, 1);
     set_setting(app, "2950", "vtp_mode", "server");
     vlan_mode();
     vlan_mode();
-    EXPECT_EQ(app.state.vtp_config_revision, 3);
+    EXPECT_EQ(app.state.mode.vtp_config_revision, 3);
     // Not a switch: no revision.
     on("R1", "#");
     type("vlan database");
-    EXPECT_EQ(app.state.vtp_config_revision, 3);
+    EXPECT_EQ(app.state.mode.vtp_config_revision, 3);
 }
 
 TEST_F(Commands, NoVlanKeepsOtherSwitchesAndResetsOwnPorts) {
@@ -121,7 +121,7 @@ TEST_F(Commands, StaticMacAndStickyAddresses) {
     for (const char* dev : {"2950", "SWB"}) {
         on(dev, "(config)#");
         type("interface fastethernet 0/1");
-        EXPECT_EQ(app.state.current_port, "0/1");
+        EXPECT_EQ(app.state.mode.current_port, "0/1");
         type("switchport port-security");
         type("switchport port-security maximum 5");
         type("switchport port-security mac-address sticky 0011.2233.4455");
@@ -179,7 +179,7 @@ TEST_F(Commands, PortsRecordedAndTheirSettings) {
     type("interface fastethernet 0/3");
     on("2950", "(config)#");
     type("interface fastethernet 0/3");
-    EXPECT_TRUE(iequals(app.state.current_interface, "FastEthernet0/3"));
+    EXPECT_TRUE(iequals(app.state.mode.current_interface, "FastEthernet0/3"));
     EXPECT_EQ(type("spanning-tree port-priority 64"), "");
     type("spanning-tree cost 9");
     EXPECT_EQ(q("SELECT group_concat(port_priority || '/' || port_cost) FROM stp_portinfo WHERE ports = 'FastEthernet0/3'"),

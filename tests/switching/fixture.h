@@ -37,35 +37,35 @@ protected:
 
     void on(const std::string& device, const std::string& prompt) {
         auto& st = app.state;
-        st.current_device = device;
-        st.current_hostname = get_setting(app, device, "hostname").value_or(device);
-        st.device_kind = static_cast<int>(
+        st.device.current_device = device;
+        st.device.current_hostname = get_setting(app, device, "hostname").value_or(device);
+        st.device.device_kind = static_cast<int>(
             app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1", {device}).value_or(0));
-        st.current_prompt = prompt;
-        st.config_prefix = "nill";
-        st.current_interface.clear();
-        st.current_port.clear();
+        st.mode.current_prompt = prompt;
+        st.mode.config_prefix = "nill";
+        st.mode.current_interface.clear();
+        st.mode.current_port.clear();
     }
 
     // Types a line; returns the reply the console would print ("" for none).
     std::string type(const std::string& line) {
         auto& st = app.state;
-        st.output_text.clear();
-        st.page_buffer.clear();
-        st.command_line = line;
+        st.line.output_text.clear();
+        st.out.page_buffer.clear();
+        st.line.command_line = line;
         lookup_command_word(app);
-        if (!st.cmd_found) return "Command Not Found";
-        if (st.cmd_ambiguous) return "ambigious command";
-        if (st.cmd_incomplete) return "incomplete command";
-        if (!st.cmd_accepted) return "command is disabled";
-        if (st.output_text == "nill" || st.output_text == "null") return "";
-        return st.output_text;
+        if (!st.line.cmd_found) return "Command Not Found";
+        if (st.line.cmd_ambiguous) return "ambigious command";
+        if (st.line.cmd_incomplete) return "incomplete command";
+        if (!st.line.cmd_accepted) return "command is disabled";
+        if (st.line.output_text == "nill" || st.line.output_text == "null") return "";
+        return st.line.output_text;
     }
     // A show: its page text with LF line ends.
     std::string show(const std::string& line) {
         type(line);
         std::string out;
-        for (char c : app.state.page_buffer)
+        for (char c : app.state.out.page_buffer)
             if (c != '\r') out += c;
         return out;
     }

@@ -52,7 +52,7 @@ TEST_F(Ping, AccessVlansAndTrunks) {
     type("no ip address");
     on("R1", "(config)#");
     type("interface ethernet 0.10");
-    ASSERT_EQ(app.state.current_prompt, "(config-subif)#");
+    ASSERT_EQ(app.state.mode.current_prompt, "(config-subif)#");
     type("encapsulation dot1q 10");
     type("ip address 192.168.10.1 255.255.255.0");
     EXPECT_FALSE(ping("192.168.10.1"));

@@ -20,7 +20,7 @@ protected:
         ASSERT_EQ(type("switchport access vlan 10"), "");
         on("2950", "(config)#");
         type("interface range fastethernet 0/1 - 4");
-        ASSERT_EQ(app.state.current_prompt, "(config-if-range)#");
+        ASSERT_EQ(app.state.mode.current_prompt, "(config-if-range)#");
         type("switchport mode trunk");
         on("2950", "(config)#");
         type("mac-address-table static 0011.2233.4455 vlan 10 interface fastethernet 0/3");
