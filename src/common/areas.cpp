@@ -9,6 +9,7 @@
 #include "networkfiles/install.h"
 #include "packetpath/install.h"
 #include "security/install_dhcp.h"
+#include "routing/install.h"
 #include "show/install.h"
 #include "switching/install.h"
 
@@ -24,6 +25,7 @@ void install_areas(Registry& registry) {
     install_dhcp(registry);
     install_ipv6(registry);
     install_switching(registry);
+    install_routing(registry);
 }
 
 }  // namespace velmora

@@ -232,6 +232,8 @@ void fresh_console_output(SimState& s) {
     s.out.page_buffer.clear();
     s.line.output_text = marker::nothing;
     s.out.paging_active = false;
+    // A virtual link half typed in the network before has no other end here.
+    s.routing.pending_virtual_links.assign(1, std::string());
 }
 
 // The database's reason carries the statement; the learner gets the short

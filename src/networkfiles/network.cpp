@@ -93,8 +93,13 @@ ConsoleChoice reset_tables(App& app) {
 
     reset_interface_view(db, ts.route_ip_table, ", mac_addr = 'UA'");
     db.exec(fmt::format("DELETE FROM {} WHERE \"index\" = 0", q(ts.route_ip_table)));
-    reset_interface_view(db, ts.ospf_ip_table, ", int_area_num = -1, nxt_int_area_num = -1");
-    db.exec(fmt::format("UPDATE {} SET device_id = 'UA'", q(ts.ospf_dev_table)));
+    // Areas, their types and backbone flags and the virtual links go with the
+    // addresses: a later area statement starts from an ordinary, unconnected area.
+    reset_interface_view(db, ts.ospf_ip_table,
+                         ", int_area_num = -1, nxt_int_area_num = -1, int_area_type = 'N', nxt_int_area_type = 'N', "
+                         "con_to_backbone = 0, nxt_con_to_backbone = 0");
+    db.exec(fmt::format("UPDATE {} SET device_id = 'UA', virtual_link = 0, transit_area = -1, vlink_to_router = 'UA'",
+                        q(ts.ospf_dev_table)));
     db.exec(fmt::format("DELETE FROM {} WHERE \"index\" = 0", q(ts.ospf_ip_table)));
     reset_interface_view(db, ts.eigrp_ip_table, "");
     db.exec(fmt::format("UPDATE {} SET nw_protocol = 'd', ip_add = 'UA', mask_add = 'UA', next_hopip = 'UA', "
@@ -174,6 +179,7 @@ bool set_default(App& app) {
     SimState& s = app.state;
     s.mode.vtp_config_revision = 0;
     s.mode.rip_version = 0;
+    s.routing.pending_virtual_links.assign(1, std::string());
     if (!c.device.empty()) {
         s.device.current_device = c.device;
         s.device.current_hostname = c.hostname;

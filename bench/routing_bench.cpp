@@ -1,0 +1,79 @@
+// The route table of a router whose RIP neighbour has 1,000 more networks:
+// show ip route lists them all as learned routes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "common/app.h"
+#include "common/areas.h"
+#include "common/paths.h"
+#include "routing/routing.h"
+#include "show/show.h"
+
+using namespace velmora;
+
+namespace {
+
+struct LearningRouter {
+    App app;
+    explicit LearningRouter(int networks) {
+        app.db.open(":memory:", Db::Mode::ReadWriteCreate);
+        app.db.exec_script(read_file(VELMORA_SCHEMA_PATH));
+        app.db.exec("ALTER TABLE routervariables ADD COLUMN R1 TEXT");
+        app.db.exec("ALTER TABLE routervariables ADD COLUMN R2 TEXT");
+        app.program_folder = VELMORA_PROGRAM_DIR_PATH;
+        app.state.tables.select_loaded_network();
+        install_areas(app.hooks);
+        Transaction t(app.db);
+        app.db.exec("INSERT INTO routervariables (Config_Variable, R1, R2) VALUES ('hostname', 'R1', 'R2'), "
+                    "('default_gateway', 'UA', 'UA')");
+        app.db.exec("INSERT INTO device VALUES (1, '2501', 'R1'), (1, '2501', 'R2')");
+        for (const char* dev : {"rout_dev", "ospf_dev", "eigrp_dev", "bgp_dev"})
+            app.db.exec(std::string("INSERT INTO ") + dev + " (dev_no, dev_name) VALUES (1, 'R1'), (2, 'R2')");
+        const char* link = "INSERT INTO route_ip (nw_protocol, int_name, ip, mask, next_hop_devname, next_hop_intname, "
+                           "next_hopip, next_hopmask, int_status, ref) VALUES ('r', ?1, ?2, '255.255.255.0', ?3, ?4, ?5, "
+                           "'255.255.255.0', 1, ?6)";
+        app.db.exec(link, {std::string("serial0"), std::string("10.0.0.1"), std::string("R2"), std::string("serial0"),
+                           std::string("10.0.0.2"), std::int64_t{1}});
+        app.db.exec(link, {std::string("serial0"), std::string("10.0.0.2"), std::string("R1"), std::string("serial0"),
+                           std::string("10.0.0.1"), std::int64_t{2}});
+        // R2's other networks, spread over the three classes.
+        for (int i = 0; i < networks; ++i) {
+            const int first = i % 3 == 0 ? 10 + i % 50 : i % 3 == 1 ? 172 : 200 + i % 20;
+            const std::string ip = std::to_string(first) + "." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ".1";
+            app.db.exec(link, {"serial" + std::to_string(i + 1), ip, std::string("R" + std::to_string(3 + i)),
+                               std::string("serial0"), std::string("UA"), std::int64_t{2}});
+        }
+        t.commit();
+        app.state.device.current_device = "R1";
+        app.state.device.device_kind = kRouter;
+    }
+};
+
+void BM_ShowIpRoute1000Learned(benchmark::State& state) {
+    LearningRouter r(1000);
+    for (auto _ : state) {
+        show_commands(r.app, "show Router ip route");
+        benchmark::DoNotOptimize(r.app.state.out.page_buffer.data());
+        r.app.state.out.page_buffer.clear();
+    }
+}
+BENCHMARK(BM_ShowIpRoute1000Learned)->Unit(benchmark::kMillisecond);
+
+void BM_RipBlock1000Learned(benchmark::State& state) {
+    LearningRouter r(1000);
+    for (auto _ : state) benchmark::DoNotOptimize(rip_route_lines(r.app));
+}
+BENCHMARK(BM_RipBlock1000Learned)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+void BM_IpRouteText1000Learned(benchmark::State& state) {
+    LearningRouter r(1000);
+    for (auto _ : state) benchmark::DoNotOptimize(ip_route_text(r.app));
+}
+BENCHMARK(BM_IpRouteText1000Learned)->Unit(benchmark::kMillisecond);
+
+}  // namespace

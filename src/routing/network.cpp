@@ -1,0 +1,152 @@
+// Network statements, router removal and the EIGRP autonomous-system numbers.
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "routing/routing.h"
+#include "routing/rtcommon.h"
+
+namespace velmora {
+
+using namespace rt;
+
+namespace {
+
+// Marks area X connected to the backbone: its interfaces, and the far ends
+// that face them.
+void mark_area_connected(App& app, std::int64_t area) {
+    const std::string ospf_ip = tbl(app, "ospf_ip");
+    run(app, fmt::format("UPDATE {} SET con_to_backbone = 1 WHERE int_area_num = ?1", ospf_ip), {area});
+    run(app, fmt::format("UPDATE {} SET nxt_con_to_backbone = 1 WHERE nxt_int_area_num = ?1", ospf_ip), {area});
+}
+
+// The area numbers of a router's OSPF rows, in row order (NULL left out).
+std::vector<std::int64_t> router_areas(App& app, const std::string& device) {
+    std::vector<std::int64_t> out;
+    Stmt& s = app.db.cached(fmt::format("SELECT i.int_area_num FROM {} i JOIN {} d ON d.dev_no = i.ref "
+                                        "WHERE d.dev_name = ?1 ORDER BY i.rowid",
+                                        tbl(app, "ospf_ip"), tbl(app, "rout_dev")));
+    s.bind(1, device);
+    while (s.next())
+        if (!s.is_null(0))
+            if (auto n = whole_number(s.text(0))) out.push_back(*n);
+    s.reset();
+    return out;
+}
+
+}  // namespace
+
+void ospf_network_area(App& app, const std::string& address, int area) {
+    const std::string ospf_ip = tbl(app, "ospf_ip");
+    run(app, fmt::format("UPDATE {} SET nw_protocol = 'o', int_area_num = ?1 WHERE ip = ?2", ospf_ip), {area, address});
+
+    // The neighbour of the first link learns the area of this side.
+    auto link = rows(app, fmt::format("SELECT next_hop_devname, next_hop_intname FROM {} WHERE ip = ?1 ORDER BY rowid LIMIT 1",
+                                      ospf_ip),
+                     {address});
+    if (!link.empty()) {
+        const std::string& nb_dev = link[0][0];
+        const std::string& nb_int = link[0][1];
+        if (!nb_dev.empty() && nb_dev != "UA") {
+            std::int64_t nb_no = dev_no(app, nb_dev).value_or(0);
+            if (!nb_int.empty() && nb_int != "UA")
+                run(app, fmt::format("UPDATE {} SET nxt_int_area_num = ?1 WHERE int_name = ?2 AND ref = ?3", ospf_ip),
+                    {area, nb_int, nb_no});
+        }
+    }
+
+    // Backbone flags: only ever set.
+    const std::string& device = app.state.device.current_device;
+    if (area != 0) {
+        bool connect = false;
+        for (auto a : router_areas(app, device))
+            if (a == 0) connect = true;
+        if (!connect)
+            connect = integer(app,
+                              fmt::format("SELECT 1 FROM {} WHERE int_area_num = ?1 AND con_to_backbone <> 0 LIMIT 1", ospf_ip),
+                              {area})
+                          .has_value();
+        if (connect) mark_area_connected(app, area);
+    } else {
+        std::vector<std::int64_t> done;
+        for (auto a : router_areas(app, device)) {
+            if (a == -1) continue;
+            bool seen = false;
+            for (auto d : done) seen = seen || d == a;
+            if (seen) continue;
+            done.push_back(a);
+            mark_area_connected(app, a);
+        }
+    }
+}
+
+void cmd_router_network(App& app, const std::string& network, const std::string& /*wildcard*/, int area) {
+    const std::string protocol = app.state.mode.router_protocol;
+    if (protocol != "r" && protocol != "e" && protocol != "b" && protocol != "o") return;
+    as_unit(app, [&] {
+        auto interfaces = rows(app,
+                               fmt::format("SELECT i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
+                                           "WHERE d.dev_name = ?1 ORDER BY i.rowid",
+                                           tbl(app, "route_ip"), tbl(app, "rout_dev")),
+                               {app.state.device.current_device});
+        for (const auto& r : interfaces) {
+            const std::string& ip = r[0];
+            // The interface's own mask decides; the texts must be equal.
+            if (network_address(ip, r[1]) != network || network.empty()) continue;
+            if (protocol == "r")
+                run(app, fmt::format("UPDATE {} SET nw_protocol = 'r' WHERE ip = ?1", tbl(app, "route_ip")), {ip});
+            else if (protocol == "e")
+                run(app, fmt::format("UPDATE {} SET nw_protocol = 'e' WHERE ip = ?1", tbl(app, "eigrp_ip")), {ip});
+            else if (protocol == "b")
+                run(app, fmt::format("UPDATE {} SET nw_protocol = 'b', as_number = ?1 WHERE ip_add = ?2", tbl(app, "bgp_ip")),
+                    {static_cast<std::int64_t>(app.state.mode.bgp_as_number), ip});
+            else
+                ospf_network_area(app, ip, area);
+        }
+    });
+}
+
+void cmd_no_router(App& app) {
+    as_unit(app, [&] {
+        auto no = integer(app,
+                          fmt::format("SELECT i.ref FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
+                                      "ORDER BY i.rowid LIMIT 1",
+                                      tbl(app, "route_ip"), tbl(app, "rout_dev")),
+                          {app.state.device.current_device});
+        if (!no) return;  // a device without interfaces runs nothing
+        const std::string& p = app.state.mode.router_protocol;
+        if (p == "r") {
+            run(app, fmt::format("UPDATE {} SET nw_protocol = 'd' WHERE ref = ?1", tbl(app, "route_ip")), {*no});
+        } else if (p == "o") {
+            run(app, fmt::format("UPDATE {} SET nw_protocol = 'd' WHERE ref = ?1", tbl(app, "ospf_ip")), {*no});
+        } else if (p == "e") {
+            run(app, fmt::format("UPDATE {} SET nw_protocol = 'd' WHERE ref = ?1", tbl(app, "eigrp_ip")), {*no});
+            run(app, "DELETE FROM eigrp_asnum WHERE dev_no = ?1", {*no});
+        }
+        run(app, fmt::format("UPDATE {} SET in_gl_rprot = 'd', out_gl_rprot = 'd' WHERE ref = ?1", tbl(app, "nat_inout")),
+            {*no});
+        run(app, "UPDATE nat_pool SET glob_port = 'd' WHERE dev_ref = ?1", {*no});
+    });
+}
+
+void cmd_router_eigrp_as(App& app, const std::string& line) {
+    const auto words = split_blank(line);
+    if (words.size() < 3) return;
+    // The command tree lets only a whole number through; anything else
+    // records nothing.
+    const std::string& w = words[2];
+    if (w.empty() || w.size() > 9 || w.find_first_not_of("0123456789") != std::string::npos) return;
+    const std::int64_t as = std::stoll(w);
+    as_unit(app, [&] {
+        auto no = dev_no(app, app.state.device.current_device);
+        if (!no) return;
+        run(app, "INSERT INTO eigrp_asnum (dev_no, As_Num) VALUES (?1, ?2)", {*no, as});
+    });
+}
+
+std::int64_t eigrp_as_of_device(App& app, const std::string& device) {
+    auto no = dev_no(app, device);
+    if (!no) return 0;
+    return integer(app, "SELECT As_Num FROM eigrp_asnum WHERE dev_no = ?1 ORDER BY rowid LIMIT 1", {*no}).value_or(0);
+}
+
+}  // namespace velmora

@@ -1,0 +1,276 @@
+// Routing protocol shows: the protocols with their interfaces and networks,
+// the OSPF process, neighbours and database, the EIGRP neighbours and
+// topology. Timers, states and counters are fixed texts.
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "routing/routing.h"
+#include "routing/rtcommon.h"
+#include "show/show.h"
+
+namespace velmora {
+
+using namespace rt;
+
+namespace {
+
+std::string lines_joined(const std::vector<std::string>& lines) { return join(lines, kCrLf); }
+
+bool begins_with_ethernet(std::string_view name) { return istarts_with(name, "ethernet"); }
+
+// The console router's rows of one protocol in its own table: interface
+// name, address and mask, in stored order.
+Rows protocol_rows(App& app, const char* dev_table, const char* ip_table, const char* letter) {
+    return rows(app,
+                fmt::format("SELECT i.int_name, i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
+                            "WHERE d.dev_name = ?1 AND i.nw_protocol = ?2 ORDER BY i.rowid",
+                            tbl(app, ip_table), tbl(app, dev_table)),
+                {app.state.device.current_device, letter});
+}
+
+}  // namespace
+
+std::string ip_protocols_text(App& app) {
+    struct Protocol {
+        const char* dev_table;
+        const char* ip_table;
+        const char* letter;
+    };
+    const Protocol protocols[] = {
+        {"eigrp_dev", "eigrp_ip", "e"}, {"rout_dev", "route_ip", "r"}, {"ospf_dev", "ospf_ip", "o"}};
+    std::vector<std::string> out;
+    for (const Protocol& p : protocols) {
+        const Rows r = protocol_rows(app, p.dev_table, p.ip_table, p.letter);
+        if (r.empty()) continue;
+        const std::string letter = p.letter;
+        const bool rip = letter == "r", ospf = letter == "o";
+        const std::string word =
+            rip ? (app.state.mode.rip_version == 2 ? "rip v2" : "rip") : ospf ? "ospf" : "eigrp";
+        out.push_back("Routing Protocol is " + word);
+        out.push_back("Sending updates every 30 seconds, next due in 2 seconds");
+        out.push_back("Invalid after 180 seconds, hold down 180, flushed after 240");
+        out.push_back("Outgoing update filter list for all interfaces is not set ");
+        out.push_back(std::string("Incoming update filter list for all interfaces is not set") + (rip ? " " : ""));
+        out.push_back("Redistributing:" + word);
+        out.push_back("Default version control: send version 2, receive version 2 ");
+        out.push_back(std::string(ospf ? "Interface           " : "Interface  ") + "Send  Recv  Key-chain  ");
+        for (const auto& row : r) out.push_back(pad(row[0], ospf ? 20 : 11) + " 2    " + " 2    " + "trees ");
+        out.push_back("Routing for Networks:");
+        for (const auto& row : r) {
+            std::string net = network_address(row[1], row[2]);
+            if (!net.empty()) out.push_back(net);
+        }
+    }
+    return lines_joined(out);
+}
+
+std::string ip_eigrp_topology_text(App& app) {
+    std::vector<std::string> out = {"IP-EIGRP Topology Process 77", "",
+                                    "Codes: P - Passive, A - Active, U - Update, Q - Query,", "r - Reply status"};
+    const std::string ip_table = tbl(app, "eigrp_ip"), dev_table = tbl(app, "eigrp_dev");
+    const std::string& me = app.state.device.current_device;
+    const std::string count_sql = fmt::format(
+        "SELECT count(*) FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = 'e' "
+        "AND i.ip = ?2 AND i.next_hop_devname IS NOT NULL",
+        ip_table, dev_table);
+    for (const auto& r : rows(app,
+                              fmt::format("SELECT i.ip, i.mask, i.next_hopip, i.next_hop_intname FROM {} i JOIN {} d "
+                                          "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = 'e' "
+                                          "ORDER BY i.rowid",
+                                          ip_table, dev_table),
+                              {me})) {
+        if (r[2].empty() || r[2] == "UA") continue;
+        const std::string net = network_address(r[0], r[1]);
+        if (net.empty()) continue;
+        const std::int64_t count = integer(app, count_sql, {me, r[0]}).value_or(0);
+        out.push_back("P " + net + " , " + std::to_string(count) + " successors, FD is - ");
+        out.push_back("via " + r[2] + ", " + r[3]);
+    }
+    return lines_joined(out);
+}
+
+std::string ip_ospf_text(App& app) {
+    const std::string& me = app.state.device.current_device;
+    std::string id =
+        text(app, fmt::format("SELECT device_id FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", tbl(app, "ospf_dev")),
+             {me})
+            .value_or("0.0.0.0");
+    if (id == "0.0.0.0") id.clear();
+
+    const std::string ip_table = tbl(app, "ospf_ip"), rout_dev = tbl(app, "rout_dev");
+    std::vector<std::int64_t> areas;
+    for (const auto& r : rows(app,
+                              fmt::format("SELECT i.int_area_num FROM {} i JOIN {} d ON d.dev_no = i.ref "
+                                          "WHERE d.dev_name = ?1 ORDER BY i.rowid",
+                                          ip_table, rout_dev),
+                              {me})) {
+        auto a = whole_number(r[0]);
+        if (!a || *a == -1) continue;
+        bool seen = false;
+        for (auto x : areas) seen = seen || x == *a;
+        if (!seen) areas.push_back(*a);
+    }
+    if (areas.empty()) return {};
+
+    std::vector<std::string> out;
+    out.push_back("Routing Process \"OSPF 1\" with ID " + id);
+    out.push_back("Supports only single TOS(TOS0) routes ");
+    out.push_back("....");
+    out.push_back(fmt::format("Number of areas in this router is {}.   0 normal 1 stub 0 nssa", areas.size()));
+    const std::string area_rows = fmt::format(
+        "SELECT i.int_area_type FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_area_num = ?2 "
+        "ORDER BY i.rowid",
+        ip_table, rout_dev);
+    const std::string eight(8, ' ');
+    for (auto a : areas) {
+        const Rows r = rows(app, area_rows, {me, a});
+        const std::string type = r.empty() ? std::string() : r.back()[0];
+        const char* shown = type == "S" ? "Stub" : type == "T" ? "Totally Stub" : "Normal";
+        out.push_back("    Area " + std::to_string(a));
+        out.push_back(eight + "Number of interfaces in this area is " + std::to_string(r.size()));
+        out.push_back(eight + "It is a " + shown + " area");
+        out.push_back(eight + "Area has no authentication");
+        out.push_back(eight + "......");
+    }
+    return lines_joined(out);
+}
+
+std::string ip_ospf_neighbor_text(App& app) {
+    std::vector<std::string> out = {
+        "Neighbor ID       pri    State    Dead Time    Address           Interface"};
+    const std::string ip_table = tbl(app, "ospf_ip"), dev_table = tbl(app, "ospf_dev");
+    const std::string far_sql = fmt::format(
+        "SELECT d.device_id, i.ip, i.next_hop_intname FROM {} i JOIN {} d ON d.dev_no = i.ref "
+        "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = 'o' AND i.int_status = 1 "
+        "ORDER BY i.rowid LIMIT 1",
+        ip_table, dev_table);
+    for (const auto& link : rows(app,
+                                 fmt::format("SELECT i.next_hop_devname, i.next_hop_intname, i.next_hopip FROM {} i "
+                                             "JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
+                                             "AND i.nw_protocol = 'o' AND i.int_status = 1 ORDER BY i.rowid",
+                                             ip_table, dev_table),
+                                 {app.state.device.current_device})) {
+        if (link[2].empty() || link[2] == "UA") continue;
+        auto far = rows(app, far_sql, {link[0], link[1]});
+        if (far.empty() || far[0][1].empty() || far[0][1] == "UA") continue;
+        out.push_back(pad(far[0][0], 18) + "1      " + "FULL     " + "00:00:36     " + pad(far[0][1], 18) + far[0][2]);
+    }
+    return lines_joined(out);
+}
+
+std::string ip_eigrp_neighbors_text(App& app) {
+    std::vector<std::string> out = {
+        "Address           Interface   Holdtime  Uptime    Q      Seq   SRTT   RTO   ",
+        std::string(30, ' ') + "(secs)    (h:m:s)   count  Num   (ms)   (ms)   "};
+    const std::string ip_table = tbl(app, "eigrp_ip"), dev_table = tbl(app, "eigrp_dev");
+    const std::string far_sql = fmt::format(
+        "SELECT i.ip, i.next_hop_intname FROM {} i JOIN {} d ON d.dev_no = i.ref "
+        "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = 'e' AND i.int_status = 1 "
+        "ORDER BY i.rowid LIMIT 1",
+        ip_table, dev_table);
+    for (const auto& link : rows(app,
+                                 fmt::format("SELECT i.next_hop_devname, i.next_hop_intname FROM {} i "
+                                             "JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
+                                             "AND i.nw_protocol = 'e' AND i.int_status = 1 ORDER BY i.rowid",
+                                             ip_table, dev_table),
+                                 {app.state.device.current_device})) {
+        auto far = rows(app, far_sql, {link[0], link[1]});
+        if (far.empty() || far[0][0].empty() || far[0][0] == "UA") continue;
+        out.push_back(pad(far[0][0], 18) + pad(far[0][1], 12) + " -        " + " -        " + " -     " + " -    " +
+                      " -     " + " -    ");
+    }
+    return lines_joined(out);
+}
+
+std::string ip_ospf_database_text(App& app) {
+    const std::string ip_table = tbl(app, "ospf_ip"), dev_table = tbl(app, "ospf_dev");
+    const std::string& me = app.state.device.current_device;
+    const std::string id =
+        text(app,
+             fmt::format("SELECT d.device_id FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
+                         "AND i.nw_protocol = 'o' ORDER BY i.rowid LIMIT 1",
+                         ip_table, dev_table),
+             {me})
+            .value_or("0.0.0.0");
+    if (id == "0.0.0.0") return {};
+
+    std::vector<std::string> out = {"        OSPF Router with ID (" + id + ") (process ID 1)"};
+    std::vector<std::int64_t> areas;
+    for (const auto& r : rows(app,
+                              fmt::format("SELECT i.int_area_num FROM {} i JOIN {} d ON d.dev_no = i.ref "
+                                          "WHERE d.dev_name = ?1 AND i.nw_protocol = 'o' ORDER BY i.rowid",
+                                          ip_table, dev_table),
+                              {me})) {
+        auto a = whole_number(r[0]);
+        if (!a) continue;
+        bool seen = false;
+        for (auto x : areas) seen = seen || x == *a;
+        if (!seen) areas.push_back(*a);
+    }
+
+    const std::string own_sql = fmt::format(
+        "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname FROM {} i JOIN {} d ON d.dev_no = i.ref "
+        "WHERE d.dev_name = ?1 AND i.int_area_num = ?2 AND i.int_status = 1 AND i.nw_protocol = 'o' ORDER BY i.rowid",
+        ip_table, dev_table);
+    const std::string far_sql = fmt::format(
+        "SELECT d.device_id FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_name = ?2 "
+        "AND i.int_area_num = ?3 AND i.int_status = 1 AND i.nw_protocol = 'o' ORDER BY i.rowid LIMIT 1",
+        ip_table, dev_table);
+    const std::string far_count_sql = fmt::format(
+        "SELECT count(*) FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
+        "AND i.int_area_num = ?2 AND i.int_status = 1 AND i.nw_protocol = 'o'",
+        ip_table, dev_table);
+    const std::string header = "Link ID               ADV Router            Age   Seq#          Checksum    Link Count";
+    auto link_line = [](const std::string& who, const std::string& count) {
+        return pad(who, 22) + pad(who, 22) + "128   " + "0x80000007    " + "0XCEFF      " + count;
+    };
+
+    for (auto area : areas) {
+        const Rows own = rows(app, own_sql, {me, area});
+        // Router links, then network links (the router's Ethernet interfaces).
+        for (int network_block = 0; network_block < 2; ++network_block) {
+            std::vector<const std::vector<std::string>*> selected;
+            for (const auto& r : own)
+                if (!network_block || begins_with_ethernet(r[0])) selected.push_back(&r);
+            if (selected.empty()) continue;
+            out.push_back(" ");
+            out.push_back(std::string(" ") + std::string(24, ' ') +
+                          (network_block ? "Net Link States (Area " : "Router Link States (Area ") +
+                          std::to_string(area) + ")");
+            out.push_back(" ");
+            out.push_back(header);
+            out.push_back(link_line(id, "   5"));
+            for (const auto* r : selected) {
+                const std::string& far_int = (*r)[2];
+                // A far end on an Ethernet interface is not a router link; a
+                // network link needs one that is and is not, so it never
+                // lists a neighbour.
+                if (icontains(far_int, "ethernet")) continue;
+                if (network_block && !begins_with_ethernet(far_int)) continue;
+                auto far = rows(app, far_sql, {(*r)[1], far_int, area});
+                if (far.empty()) continue;
+                const std::int64_t n = integer(app, far_count_sql, {(*r)[1], area}).value_or(0);
+                out.push_back(link_line(far[0][0], "   " + std::to_string(2 * n)));
+            }
+        }
+    }
+    return lines_joined(out);
+}
+
+namespace {
+
+void print_arm(ShowRun& run, const std::string& text) {
+    run.scratch.open();
+    if (!text.empty()) run.scratch.print(text);
+}
+
+}  // namespace
+
+void show_ip_protocols(App& app, ShowRun& run) { print_arm(run, ip_protocols_text(app)); }
+void show_ip_eigrp_topology(App& app, ShowRun& run) { print_arm(run, ip_eigrp_topology_text(app)); }
+void show_ip_ospf(App& app, ShowRun& run) { print_arm(run, ip_ospf_text(app)); }
+void show_ip_ospf_neighbor(App& app, ShowRun& run) { print_arm(run, ip_ospf_neighbor_text(app)); }
+void show_ip_ospf_database(App& app, ShowRun& run) { print_arm(run, ip_ospf_database_text(app)); }
+void show_ip_eigrp_neighbors(App& app, ShowRun& run) { print_arm(run, ip_eigrp_neighbors_text(app)); }
+
+}  // namespace velmora

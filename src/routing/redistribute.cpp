@@ -1,0 +1,112 @@
+// Redistribution commands: which route sources each router hands to which
+// routing protocol. A RIP or EIGRP command without its metric waits until
+// default-metric is given in the same router mode on the same router.
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "routing/routing.h"
+#include "routing/rtcommon.h"
+
+namespace velmora {
+
+using namespace rt;
+
+namespace {
+
+// A pending entry of the list: router, letter of the router mode and the
+// source word, joined by tabs (no device name holds one).
+std::string pending_entry(const std::string& device, const std::string& protocol, const std::string& word) {
+    return device + '\t' + protocol + '\t' + word;
+}
+
+// The flag column of a source redistributed into a protocol; empty when the
+// protocol does not take that source.
+std::string flag_column(const std::string& protocol, const std::string& source) {
+    const char* into = protocol == "r" ? "rip" : protocol == "e" ? "eigrp" : protocol == "o" ? "ospf" : nullptr;
+    if (!into || source == into) return {};
+    if (source != "static" && source != "rip" && source != "eigrp" && source != "ospf") return {};
+    return source + "to" + into;
+}
+
+void store_row(App& app, const std::string& column) {
+    const std::int64_t no = dev_no(app, app.state.device.current_device).value_or(0);
+    // The column name comes from the fixed set above, never from the line.
+    run(app, fmt::format("INSERT INTO redist_tbl (nw_protocol, {}, ref) VALUES (?1, 1, ?2)", column),
+        {app.state.mode.router_protocol, no});
+}
+
+void add_pending(App& app, const std::string& word) {
+    auto& list = app.state.routing.redistribute_list;
+    if (list.empty() || !list.back().empty()) list.emplace_back();
+    list.back() = pending_entry(app.state.device.current_device, app.state.mode.router_protocol, word);
+    list.emplace_back();
+}
+
+// Word counts of one source: pending at exactly `pending` words (0: never),
+// stored at once from `stored` words on.
+struct Shape {
+    const char* word;
+    std::size_t pending;
+    std::size_t stored;
+};
+
+void redistribute(App& app, const std::string& line, std::initializer_list<Shape> shapes) {
+    const auto words = split_blank(line);
+    if (words.size() < 2 || words[0] != "redistribute") return;
+    for (const Shape& s : shapes) {
+        if (words[1] != s.word) continue;
+        const std::string column = flag_column(app.state.mode.router_protocol, s.word);
+        if (column.empty()) return;
+        if (s.pending != 0 && words.size() == s.pending) add_pending(app, s.word);
+        else if (words.size() >= s.stored) as_unit(app, [&] { store_row(app, column); });
+        return;
+    }
+}
+
+}  // namespace
+
+void cmd_redistribute_rip(App& app, const std::string& line) {
+    redistribute(app, line, {{"static", 2, 3}, {"eigrp", 3, 4}, {"ospf", 3, 4}});
+}
+
+void cmd_redistribute_eigrp(App& app, const std::string& line) {
+    redistribute(app, line, {{"static", 2, 5}, {"rip", 2, 5}, {"ospf", 3, 6}});
+}
+
+void cmd_redistribute_ospf(App& app, const std::string& line) {
+    redistribute(app, line, {{"static", 0, 5}, {"rip", 0, 5}, {"eigrp", 0, 5}});
+}
+
+void cmd_default_metric(App& app) {
+    const std::string protocol = app.state.mode.router_protocol;
+    if (protocol != "r" && protocol != "e") return;
+    const std::string& device = app.state.device.current_device;
+    auto& list = app.state.routing.redistribute_list;
+    const std::string prefix = device + '\t' + protocol + '\t';
+    as_unit(app, [&] {
+        std::vector<std::string> kept;
+        for (const std::string& entry : list) {
+            if (entry.empty()) continue;
+            if (entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0) {
+                const std::string column = flag_column(protocol, entry.substr(prefix.size()));
+                if (!column.empty()) store_row(app, column);
+                continue;  // committed or not taken: the entry is done
+            }
+            kept.push_back(entry);
+        }
+        kept.emplace_back();
+        list = std::move(kept);
+    });
+}
+
+std::vector<std::string> pending_redistribution(const SimState& state, const std::string& device,
+                                                const std::string& protocol) {
+    std::vector<std::string> out;
+    const std::string prefix = device + '\t' + protocol + '\t';
+    for (const std::string& entry : state.routing.redistribute_list)
+        if (entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(entry.substr(prefix.size()));
+    return out;
+}
+
+}  // namespace velmora

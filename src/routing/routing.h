@@ -1,0 +1,82 @@
+// IPv4 routing protocols and route tables. Nothing computes routes: the
+// commands mark the interface rows of the per-protocol tables (the protocol
+// letter, OSPF areas and backbone flags, the EIGRP AS numbers, the
+// redistributions) and every listing is derived from those marks and the
+// far-end columns of the interface rows when it runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+
+namespace velmora {
+
+struct ShowRun;
+
+// ---------------------------------------------------- network statements
+// Marks every interface of the console's router whose network (its address
+// under its own mask) is the typed network with the letter of the router
+// mode; OSPF also records the area, tells the neighbour and keeps the
+// backbone flags.
+void cmd_router_network(App& app, const std::string& network, const std::string& wildcard, int area);
+void ospf_network_area(App& app, const std::string& address, int area);
+// Takes the protocol of the router mode off the whole router and resets its
+// NAT protocol marks.
+void cmd_no_router(App& app);
+
+// ------------------------------------------------------ EIGRP AS numbers
+void cmd_router_eigrp_as(App& app, const std::string& line);
+// The router's AS number: its first eigrp_asnum row, 0 when it has none.
+std::int64_t eigrp_as_of_device(App& app, const std::string& device);
+
+// ----------------------------------------------- OSPF stubs, virtual links
+// Reply texts: a refusal, or "" when accepted.
+std::string cmd_ospf_area_stub(App& app, int area, const std::string& type);
+std::string cmd_ospf_area_virtual_link(App& app, int area, const std::string& router_id);
+
+// -------------------------------------------------------- redistribution
+void cmd_redistribute_rip(App& app, const std::string& line);
+void cmd_redistribute_eigrp(App& app, const std::string& line);
+void cmd_redistribute_ospf(App& app, const std::string& line);
+// Stores the sources waiting on this router for this router mode.
+void cmd_default_metric(App& app);
+// The source words waiting on a router for a router mode ("r", "e").
+std::vector<std::string> pending_redistribution(const SimState& state, const std::string& device,
+                                                const std::string& protocol);
+
+// ---------------------------------------------------------- route table
+// Blocks of show ip route, lines separated by CR LF (empty lines included;
+// the show drops them).
+std::string rip_route_lines(App& app);
+std::string eigrp_route_lines(App& app);
+std::string ospf_route_lines(App& app);
+std::string bgp_route_lines(App& app);
+std::string rip_redistributed_route_lines(App& app);
+std::string eigrp_redistributed_route_lines(App& app);
+std::string ospf_redistributed_route_lines(App& app);
+// The console device's default_gateway setting, "" when it has no column.
+std::string default_gateway_value(App& app);
+std::string gateway_of_last_resort_line(App& app);
+// The whole route table as show ip route prints it.
+std::string ip_route_text(App& app);
+
+// ------------------------------------------------------ protocol shows
+std::string ip_protocols_text(App& app);
+std::string ip_eigrp_topology_text(App& app);
+std::string ip_ospf_text(App& app);
+std::string ip_ospf_neighbor_text(App& app);
+std::string ip_ospf_database_text(App& app);
+std::string ip_eigrp_neighbors_text(App& app);
+
+// Show arms (they print into the run's scratch output).
+void show_ip_route(App& app, ShowRun& run);
+void show_ip_protocols(App& app, ShowRun& run);
+void show_ip_eigrp_topology(App& app, ShowRun& run);
+void show_ip_ospf(App& app, ShowRun& run);
+void show_ip_ospf_neighbor(App& app, ShowRun& run);
+void show_ip_ospf_database(App& app, ShowRun& run);
+void show_ip_eigrp_neighbors(App& app, ShowRun& run);
+
+}  // namespace velmora

@@ -1,0 +1,146 @@
+#include "routing/rtcommon.h"
+
+#include <cstdio>
+#include <exception>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include "common/text.h"
+
+namespace velmora::rt {
+
+std::string tbl(const App& app, std::string_view base) { return Db::ident(app.state.tables.current(base)); }
+
+void run(App& app, const std::string& sql, std::initializer_list<Value> values) {
+    Stmt& s = app.db.cached(sql);
+    s.bind_all(values);
+    s.run();
+    s.reset();
+}
+
+std::optional<std::string> text(App& app, const std::string& sql, std::initializer_list<Value> values) {
+    Stmt& s = app.db.cached(sql);
+    s.bind_all(values);
+    std::optional<std::string> out;
+    if (s.next() && !s.is_null(0)) out = s.text(0);
+    s.reset();
+    return out;
+}
+
+std::optional<std::int64_t> integer(App& app, const std::string& sql, std::initializer_list<Value> values) {
+    Stmt& s = app.db.cached(sql);
+    s.bind_all(values);
+    std::optional<std::int64_t> out;
+    if (s.next() && !s.is_null(0)) out = s.integer(0);
+    s.reset();
+    return out;
+}
+
+Rows rows(App& app, const std::string& sql, std::initializer_list<Value> values) {
+    Stmt& s = app.db.cached(sql);
+    s.bind_all(values);
+    Rows out;
+    const int n = s.column_count();
+    while (s.next()) {
+        std::vector<std::string> r;
+        r.reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) r.push_back(s.is_null(i) ? std::string() : s.text(i));
+        out.push_back(std::move(r));
+    }
+    s.reset();
+    return out;
+}
+
+std::optional<std::int64_t> dev_no(App& app, const std::string& device, std::string_view device_table) {
+    return integer(app,
+                   fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", tbl(app, device_table)),
+                   {device});
+}
+
+std::optional<std::array<int, 4>> octets(std::string_view address) {
+    std::array<int, 4> out{};
+    std::size_t part = 0, digits = 0;
+    int value = 0;
+    for (std::size_t i = 0; i <= address.size(); ++i) {
+        if (i == address.size() || address[i] == '.') {
+            if (digits == 0 || part > 3) return std::nullopt;
+            out[part++] = value;
+            value = 0;
+            digits = 0;
+            continue;
+        }
+        const char c = address[i];
+        if (c < '0' || c > '9' || ++digits > 3) return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > 255) return std::nullopt;
+    }
+    if (part != 4) return std::nullopt;
+    return out;
+}
+
+std::string network_address(std::string_view address, std::string_view mask) {
+    auto a = octets(address);
+    auto m = octets(mask);
+    if (!a || !m) return {};
+    return fmt::format("{}.{}.{}.{}", (*a)[0] & (*m)[0], (*a)[1] & (*m)[1], (*a)[2] & (*m)[2], (*a)[3] & (*m)[3]);
+}
+
+std::optional<std::int64_t> whole_number(std::string_view t) {
+    std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+    if (i == t.size() || t.size() - i > 18) return std::nullopt;
+    std::int64_t v = 0;
+    for (std::size_t j = i; j < t.size(); ++j) {
+        if (t[j] < '0' || t[j] > '9') return std::nullopt;
+        v = v * 10 + (t[j] - '0');
+    }
+    return t[0] == '-' ? -v : v;
+}
+
+bool unset_address(std::string_view v) { return v.empty() || v == "UA" || v == "NA"; }
+
+namespace {
+
+std::optional<std::string> joined_parts(std::string_view a) {
+    std::string out;
+    int dots = 0;
+    for (char c : a) {
+        if (c == '.') ++dots;
+        else out += c;
+    }
+    if (dots != 3) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> router_id_compare(std::string_view a, std::string_view b) {
+    auto x = joined_parts(a);
+    auto y = joined_parts(b);
+    if (!x || !y) return std::nullopt;
+    int c = x->compare(*y);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+std::string pad(std::string_view value, std::size_t width) {
+    std::string out(value);
+    if (out.size() < width) out.append(width - out.size(), ' ');
+    return out;
+}
+
+bool icontains(std::string_view text, std::string_view part) {
+    return to_lower(text).find(to_lower(part)) != std::string::npos;
+}
+
+void as_unit(App& app, const std::function<void()>& work) {
+    try {
+        Transaction t(app.db);
+        work();
+        t.commit();
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "velmora: routing command failed: %s\n", e.what());
+        app.state.line.output_text = std::string("% Internal error: ") + sqlite3_errstr(e.code());
+    }
+}
+
+}  // namespace velmora::rt

@@ -1,0 +1,68 @@
+// Shared helpers of the routing commands and route listings: table names of
+// the current set, device numbers, dotted addresses and small queries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/app.h"
+
+namespace velmora::rt {
+
+inline constexpr const char* kCrLf = "\r\n";
+
+// Quoted name of a table of the current set ("ospf_ip" -> "ospf_ip_def").
+std::string tbl(const App& app, std::string_view base);
+
+// Runs a statement kept for the connection.
+void run(App& app, const std::string& sql, std::initializer_list<Value> values);
+// First column of the first row; nothing when there is no row or it is NULL.
+std::optional<std::string> text(App& app, const std::string& sql, std::initializer_list<Value> values);
+std::optional<std::int64_t> integer(App& app, const std::string& sql, std::initializer_list<Value> values);
+// Every row of a query, each column as text ("" for NULL).
+using Rows = std::vector<std::vector<std::string>>;
+Rows rows(App& app, const std::string& sql, std::initializer_list<Value> values);
+
+// dev_no of a device in a device table of the current set ("rout_dev",
+// "ospf_dev", ...); nothing when the device has no row.
+std::optional<std::int64_t> dev_no(App& app, const std::string& device, std::string_view device_table = "rout_dev");
+
+// The four octets of a dotted address: each one to three decimal digits of
+// value 0 to 255. Nothing for anything else ("UA", "", "10.1.1").
+std::optional<std::array<int, 4>> octets(std::string_view address);
+
+// The network of an address under its mask: the octets ANDed, written in
+// decimal without leading zeros and joined by ".". Empty when the address
+// or the mask is not a dotted quad.
+std::string network_address(std::string_view address, std::string_view mask);
+
+// A whole number written in decimal with an optional sign; nothing for
+// anything else.
+std::optional<std::int64_t> whole_number(std::string_view text);
+
+// An address value that names no address: "", "UA", "NA".
+bool unset_address(std::string_view v);
+
+// Router-id order: the parts of each address, as stored, joined without the
+// dots and compared as text. Nothing when either address does not have
+// exactly four dot-separated parts.
+std::optional<int> router_id_compare(std::string_view a, std::string_view b);
+
+// The text followed by blanks up to `width` characters; a wider text is
+// written whole.
+std::string pad(std::string_view value, std::size_t width);
+
+// True when `text` holds `part`, compared without regard to case.
+bool icontains(std::string_view text, std::string_view part);
+
+// Runs the writes of one command as a unit: all of them or none. A refused
+// statement leaves the tables as they were and the learner gets the reason.
+void as_unit(App& app, const std::function<void()>& work);
+
+}  // namespace velmora::rt

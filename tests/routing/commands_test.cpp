@@ -1,0 +1,241 @@
+// Network statements, router removal, EIGRP AS numbers, OSPF stub areas and
+// virtual links, typed at the console of the default lab.
+#include "lab.h"
+
+using namespace velmora;
+
+namespace {
+
+class Commands : public test::RoutingLab {};
+
+TEST(NetworkAddress, AndsEachOctet) {
+    struct Case {
+        const char *address, *mask, *network;
+    } cases[] = {
+        {"192.168.1.77", "255.255.255.192", "192.168.1.64"},
+        {"10.1.1.1", "255.0.0.0", "10.0.0.0"},
+        {"172.16.200.9", "255.255.240.0", "172.16.192.0"},
+        {"010.001.1.9", "255.255.255.255", "10.1.1.9"},  // written without leading zeros
+        {"UA", "255.0.0.0", ""},
+        {"10.1.1", "255.0.0.0", ""},
+        {"10.1.1.1", "", ""},
+        {"10.1.1.256", "255.255.255.0", ""},
+        {"10.1.1.1.1", "255.255.255.0", ""},
+        {"10..1.1", "255.255.255.0", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rt::network_address(c.address, c.mask), c.network) << c.address << " " << c.mask;
+}
+
+TEST_F(Commands, NetworkMarksByTheInterfacesOwnMask) {
+    address("R1", "serial0", "10.1.1.1", "255.0.0.0");
+    address("R1", "serial1", "10.2.2.2");
+    address("R1", "ethernet0", "192.168.1.1");
+    router("R1", "rip", {"network 10.0.0.0", "network 010.2.2.0"});
+    EXPECT_EQ(view("route_ip", "R1", "serial0", "nw_protocol"), "r");
+    EXPECT_EQ(view("route_ip", "R1", "serial1", "nw_protocol"), "d");  // 10.2.2.0 under its own /24
+    EXPECT_EQ(view("route_ip", "R1", "ethernet0", "nw_protocol"), "d");
+
+    // EIGRP marks its own view only; BGP its view with the AS of the mode.
+    router("R1", "eigrp 100", {"network 192.168.1.0"});
+    EXPECT_EQ(view("eigrp_ip", "R1", "ethernet0", "nw_protocol"), "e");
+    EXPECT_EQ(view("route_ip", "R1", "ethernet0", "nw_protocol"), "d");
+    router("R1", "bgp 64511", {"network 10.2.2.0"});
+    EXPECT_EQ(view("bgp_ip", "R1", "serial1", "nw_protocol"), "b");
+    EXPECT_EQ(view("bgp_ip", "R1", "serial1", "as_number"), "64511");
+
+    // An unaddressed interface is never marked; an OSPF line under RIP is
+    // refused and changes nothing.
+    on("R1", "(config-router)#");
+    app.state.mode.router_protocol = "r";
+    EXPECT_EQ(type("network 10.2.2.0 0.0.0.255 area 0"), "Command Not Found");
+    EXPECT_EQ(view("route_ip", "R1", "serial1", "nw_protocol"), "d");
+    EXPECT_EQ(q("SELECT count(*) FROM route_ip_def WHERE ip = 'UA' AND nw_protocol <> 'd'"), "0");
+}
+
+// OSPF areas: the area of each interface, the neighbour's view of it and
+// the backbone flags, for the statement orders a learner may use.
+TEST_F(Commands, OspfAreasAndBackboneFlags) {
+    three_routers();
+    struct Step {
+        const char* device;
+        const char* line;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        // serial1 of R2 (area 1 in every case): its own and R3's far-end flag.
+        const char *r2_s1_connected, *r3_s0_far_connected;
+    } cases[] = {
+        {"area 0 first, then area 1 on the same router",
+         {{"R2", "network 10.1.1.0 0.0.0.255 area 0"}, {"R2", "network 10.2.2.0 0.0.0.255 area 1"}}, "1", "1"},
+        {"area 1 first, then area 0 on the same router",
+         {{"R2", "network 10.2.2.0 0.0.0.255 area 1"}, {"R2", "network 10.1.1.0 0.0.0.255 area 0"}}, "1", "1"},
+        {"area 1 on a router without area 0, its neighbour later in area 1 too",
+         {{"R3", "network 10.2.2.0 0.0.0.255 area 1"}, {"R2", "network 10.2.2.0 0.0.0.255 area 1"}}, "0", "0"},
+        {"area 1 joins an area already connected",
+         {{"R2", "network 10.1.1.0 0.0.0.255 area 0"},
+          {"R2", "network 10.2.2.0 0.0.0.255 area 1"},
+          {"R3", "network 10.2.2.0 0.0.0.255 area 1"}},
+         "1", "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(set_default(app));
+        three_routers();
+        for (const auto& s : c.steps) router(s.device, "ospf 1", {s.line});
+        EXPECT_EQ(view("ospf_ip", "R2", "serial1", "int_area_num"), "1");
+        EXPECT_EQ(view("ospf_ip", "R2", "serial1", "con_to_backbone"), c.r2_s1_connected);
+        EXPECT_EQ(view("ospf_ip", "R3", "serial0", "nxt_int_area_num"), "1");
+        EXPECT_EQ(view("ospf_ip", "R3", "serial0", "nxt_con_to_backbone"), c.r3_s0_far_connected);
+    }
+    // The neighbour learns the area of this side; area 0 counts as connected.
+    ASSERT_TRUE(set_default(app));
+    three_routers();
+    router("R2", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 0"});
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "nxt_int_area_num"), "0");
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "nxt_con_to_backbone"), "1");
+    EXPECT_EQ(view("ospf_ip", "R2", "serial0", "con_to_backbone"), "1");
+    EXPECT_EQ(view("ospf_ip", "R2", "serial0", "nw_protocol"), "o");
+    // A line without its area is refused before anything changes.
+    on("R2", "(config-router)#");
+    app.state.mode.router_protocol = "o";
+    EXPECT_EQ(type("network 10.2.2.0 0.0.0.255"), "incomplete command");
+    EXPECT_EQ(view("ospf_ip", "R2", "serial1", "nw_protocol"), "d");
+}
+
+TEST_F(Commands, RemovalTakesTheProtocolOffTheWholeRouter) {
+    three_routers();
+    app.db.exec("INSERT INTO nat_inout_def (ref, in_gl_rprot, out_gl_rprot) VALUES (1, 'r', 'o'), (2, 'r', 'r')");
+    app.db.exec("INSERT INTO nat_pool (pool_name, glob_port, dev_ref) VALUES ('p', 'e', 1)");
+    router("R1", "rip", {"network 10.1.1.0", "network 192.168.1.0"});
+    router("R2", "rip", {"network 10.1.1.0"});
+    router("R1", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 0"});
+    router("R1", "eigrp 100", {"network 10.1.1.0"});
+    router("R1", "eigrp 200", {});
+
+    // no network with any address under RIP clears every RIP mark of R1.
+    router("R1", "rip", {"no network 172.16.0.0"});
+    EXPECT_EQ(view("route_ip", "R1", "serial0", "nw_protocol"), "d");
+    EXPECT_EQ(view("route_ip", "R1", "ethernet0", "nw_protocol"), "d");
+    EXPECT_EQ(view("route_ip", "R2", "serial0", "nw_protocol"), "r");
+    EXPECT_EQ(q("SELECT in_gl_rprot || out_gl_rprot FROM nat_inout_def WHERE ref = 1"), "dd");
+    EXPECT_EQ(q("SELECT in_gl_rprot || out_gl_rprot FROM nat_inout_def WHERE ref = 2"), "rr");
+    EXPECT_EQ(q("SELECT glob_port FROM nat_pool"), "d");
+
+    // no router ospf keeps the areas and flags; no router eigrp drops every AS row.
+    on("R1", "(config)#");
+    ok({"no router ospf 1"});
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "nw_protocol"), "d");
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "int_area_num"), "0");
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "con_to_backbone"), "1");
+    EXPECT_EQ(q("SELECT count(*) FROM eigrp_asnum WHERE dev_no = 1"), "2");
+    ok({"no router eigrp 100"});
+    EXPECT_EQ(view("eigrp_ip", "R1", "serial0", "nw_protocol"), "d");
+    EXPECT_EQ(q("SELECT count(*) FROM eigrp_asnum WHERE dev_no = 1"), "0");
+}
+
+TEST_F(Commands, EigrpAsNumbers) {
+    router("R1", "eigrp 100", {});
+    router("R2", "eigrp 200", {});
+    EXPECT_EQ(eigrp_as_of_device(app, "R1"), 100);
+    EXPECT_EQ(eigrp_as_of_device(app, "R2"), 200);
+    EXPECT_EQ(eigrp_as_of_device(app, "R3"), 0);
+    EXPECT_EQ(eigrp_as_of_device(app, "nosuch"), 0);
+    // A second number adds a row; the first one stays the router's.
+    router("R1", "eigrp 300", {});
+    EXPECT_EQ(eigrp_as_of_device(app, "R1"), 100);
+    on("R1", "(config)#");
+    ok({"no router eigrp 100"});
+    router("R1", "eigrp 200", {});
+    EXPECT_EQ(eigrp_as_of_device(app, "R1"), 200);
+}
+
+TEST_F(Commands, StubAreas) {
+    three_routers();
+    router("R1", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 1"});
+    router("R2", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 1", "network 10.2.2.0 0.0.0.255 area 1"});
+    router("R3", "ospf 1", {"network 10.2.2.0 0.0.0.255 area 1"});
+    on("R2", "(config-router)#");
+    app.state.mode.router_protocol = "o";
+    EXPECT_EQ(type("area 0 stub"), "Backbone area(Area 0) cannot be set as stub type");
+    EXPECT_EQ(type("area 0 stub no-summary"), "Backbone area(Area 0) cannot be set as stub type");
+    EXPECT_EQ(type("area 2 stub"), "");
+    EXPECT_EQ(q("SELECT count(*) FROM ospf_ip_def WHERE int_area_type <> 'N'"), "0");
+    EXPECT_EQ(type("area 1 stub"), "");
+    EXPECT_EQ(view("ospf_ip", "R2", "serial0", "int_area_type"), "S");
+    EXPECT_EQ(view("ospf_ip", "R2", "serial1", "int_area_type"), "S");
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "nxt_int_area_type"), "S");
+    EXPECT_EQ(view("ospf_ip", "R3", "serial0", "nxt_int_area_type"), "S");
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "int_area_type"), "N");  // R1 is configured on its own
+    EXPECT_EQ(type("area 1 stub no-summary"), "");
+    EXPECT_EQ(view("ospf_ip", "R2", "serial0", "int_area_type"), "T");
+}
+
+// R1 in areas 0 and 1, R2 in areas 1 and 2: the virtual link through area 1
+// connects area 2 once both ends name each other.
+class VirtualLinks : public test::RoutingLab {
+protected:
+    void areas() {
+        three_routers();
+        router("R1", "ospf 1", {"network 192.168.1.0 0.0.0.255 area 0", "network 10.1.1.0 0.0.0.255 area 1"});
+        router("R2", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 1", "network 10.2.2.0 0.0.0.255 area 2"});
+        router("R3", "ospf 1", {"network 10.2.2.0 0.0.0.255 area 2"});
+    }
+    std::string vlink(const std::string& device, const std::string& line) {
+        on(device, "(config-router)#");
+        app.state.mode.router_protocol = "o";
+        return type(line);
+    }
+    std::string dev(const std::string& device, const std::string& column) {
+        return q("SELECT " + column + " FROM ospf_dev_def WHERE dev_name = ?1", {device});
+    }
+};
+
+TEST_F(VirtualLinks, PairedInEitherOrder) {
+    for (bool r1_first : {true, false}) {
+        SCOPED_TRACE(r1_first ? "R1 first" : "R2 first");
+        ASSERT_TRUE(set_default(app));
+        app.state.routing.pending_virtual_links.assign(1, std::string());
+        areas();
+        EXPECT_EQ(view("ospf_ip", "R3", "serial0", "con_to_backbone"), "0");
+        const std::string r1_id = dev("R1", "device_id"), r2_id = dev("R2", "device_id");
+        ASSERT_EQ(r1_id, "192.168.1.1");
+        ASSERT_EQ(r2_id, "10.2.2.1");
+        const std::pair<std::string, std::string> first{r1_first ? "R1" : "R2", r1_first ? r2_id : r1_id};
+        const std::pair<std::string, std::string> second{r1_first ? "R2" : "R1", r1_first ? r1_id : r2_id};
+        EXPECT_EQ(vlink(first.first, "area 1 virtual-link " + first.second), "");
+        EXPECT_EQ(dev("R1", "virtual_link"), "0");
+        EXPECT_EQ(vlink(second.first, "area 1 virtual-link " + second.second), "");
+        for (const char* d : {"R1", "R2"}) {
+            EXPECT_EQ(dev(d, "virtual_link"), "1") << d;
+            EXPECT_EQ(dev(d, "transit_area"), "1") << d;
+        }
+        EXPECT_EQ(dev("R1", "vlink_to_router"), r2_id);
+        EXPECT_EQ(dev("R2", "vlink_to_router"), r1_id);
+        EXPECT_EQ(view("ospf_ip", "R3", "serial0", "con_to_backbone"), "1");
+        EXPECT_EQ(view("ospf_ip", "R2", "serial1", "nxt_con_to_backbone"), "1");
+        EXPECT_EQ(app.state.routing.pending_virtual_links, std::vector<std::string>{""});
+    }
+}
+
+TEST_F(VirtualLinks, RefusedLinksRecordNothing) {
+    areas();
+    // Not the peer's router id (a lower address of R2 in router-id order).
+    EXPECT_EQ(vlink("R1", "area 1 virtual-link 10.1.1.2"), "");
+    // An address of the console's own router, and one nobody has.
+    EXPECT_EQ(vlink("R1", "area 1 virtual-link 192.168.1.1"), "");
+    EXPECT_EQ(vlink("R1", "area 1 virtual-link 10.9.9.9"), "");
+    // No interface of R1 in the transit area.
+    EXPECT_EQ(vlink("R1", "area 2 virtual-link 10.2.2.1"), "");
+    EXPECT_EQ(app.state.routing.pending_virtual_links, std::vector<std::string>{""});
+    // Neither end in area 0: R2 and R3 share area 2.
+    EXPECT_EQ(vlink("R2", "area 2 virtual-link 10.2.2.2"), "");
+    EXPECT_EQ(app.state.routing.pending_virtual_links, std::vector<std::string>{""});
+    // A stub transit area refuses with its message.
+    EXPECT_EQ(vlink("R3", "area 2 stub"), "");
+    EXPECT_EQ(vlink("R2", "area 2 virtual-link 10.2.2.2"), "Stub areas cannot act as transit areas");
+    EXPECT_EQ(dev("R1", "virtual_link"), "0");
+    EXPECT_EQ(dev("R2", "virtual_link"), "0");
+}
+
+}  // namespace
