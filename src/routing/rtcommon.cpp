@@ -86,17 +86,6 @@ std::string network_address(std::string_view address, std::string_view mask) {
     return fmt::format("{}.{}.{}.{}", (*a)[0] & (*m)[0], (*a)[1] & (*m)[1], (*a)[2] & (*m)[2], (*a)[3] & (*m)[3]);
 }
 
-std::optional<std::int64_t> whole_number(std::string_view t) {
-    std::size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
-    if (i == t.size() || t.size() - i > 18) return std::nullopt;
-    std::int64_t v = 0;
-    for (std::size_t j = i; j < t.size(); ++j) {
-        if (t[j] < '0' || t[j] > '9') return std::nullopt;
-        v = v * 10 + (t[j] - '0');
-    }
-    return t[0] == '-' ? -v : v;
-}
-
 bool unset_address(std::string_view v) { return v.empty() || v == "UA" || v == "NA"; }
 
 namespace {

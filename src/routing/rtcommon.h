@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/text.h"
 
 namespace velmora::rt {
 
@@ -42,9 +43,6 @@ std::optional<std::array<int, 4>> octets(std::string_view address);
 // or the mask is not a dotted quad.
 std::string network_address(std::string_view address, std::string_view mask);
 
-// A whole number written in decimal with an optional sign; nothing for
-// anything else.
-std::optional<std::int64_t> whole_number(std::string_view text);
 
 // An address value that names no address: "", "UA", "NA".
 bool unset_address(std::string_view v);
