@@ -1,5 +1,6 @@
-// The path search on generated networks: a ping across a chain of 200
-// routers, and one search with its snapshot on a network of 500 devices.
+// The path search on generated networks: a ping and a traceroute across a
+// chain of 200 routers, one search with its snapshot on a network of 500
+// devices, and the trace engine on a meshed network of 500 routers.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "common/areas.h"
 #include "common/paths.h"
 #include "networkfiles/loaders.h"
+#include "netbuild.h"
 #include "netgen.h"
 #include "packetpath/packetpath.h"
 
@@ -96,3 +98,33 @@ static void BM_SnapshotOf500Devices(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(NetworkSnapshot::take(n.app).route.rows.size());
 }
 BENCHMARK(BM_SnapshotOf500Devices)->Unit(benchmark::kMillisecond);
+
+// traceroute from R1 to the far end of the chain of 200 routers: one path,
+// re-run from each of its exits.
+static void BM_TracerouteAcross200RouterChain(benchmark::State& state) {
+    ChainNetwork n(222);
+    n.app.state.line.command_line = "traceroute " + n.far_address;
+    for (auto _ : state) {
+        cmd_traceroute(n.app);
+        if (!n.app.state.path.reachable) state.SkipWithError("the far end was not reached");
+    }
+}
+BENCHMARK(BM_TracerouteAcross200RouterChain)->Unit(benchmark::kMillisecond);
+
+// The trace engine on a ladder of 500 routers, whose loop-free paths are
+// beyond counting: the cap on the re-runs bounds it.
+static void BM_TraceOn500RouterLadder(benchmark::State& state) {
+    App app;
+    const NetworkSnapshot net = test::ladder(249).build();
+    app.state.device.current_device = "T0";
+    app.state.device.device_kind = kRouter;
+    for (auto _ : state) {
+        PathState& ps = app.state.path;
+        ps.path_start_device = ps.source_device = "T0";
+        ps.path_protocol.clear();
+        ps.path_table.clear();
+        if (!traceroute_ipv4(app, net, "172.16.0.1", "172.16.0.1")) state.SkipWithError("no path");
+        state.counters["paths"] = ps.path_count();
+    }
+}
+BENCHMARK(BM_TraceOn500RouterLadder)->Unit(benchmark::kMillisecond);

@@ -418,6 +418,7 @@ bool Dispatch::run() {
 
 void dispatch_command(App& app, const WalkStart& start) {
     auto& st = app.state;
+    const std::string device_before = st.device.current_device;
     if (st.line.cmd_found && !st.line.cmd_incomplete && !st.line.cmd_ambiguous) {
         Dispatch d(app);
         d.T = split_blank(st.line.command_line);
@@ -425,9 +426,15 @@ void dispatch_command(App& app, const WalkStart& start) {
         d.type_word = interface_type_word(st.mode.current_interface);
         if (!d.run()) return;
     }
-    if (start.first_typed_word == "do") {
+    // A do line that moved the console to another device (telnet, resume)
+    // leaves it in the mode it arrived in there.
+    if (start.first_typed_word != "do") return;
+    if (st.device.current_device == device_before) {
         st.mode.current_prompt = start.entry_prompt;
         if (start.saved) restore_mode_context(st, *start.saved);
+    } else {
+        st.mode.config_prefix = "nill";
+        st.mode.current_interface.clear();
     }
 }
 

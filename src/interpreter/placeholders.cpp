@@ -361,6 +361,29 @@ bool rule_telnet_id(App& app, const std::string& w) {
     return false;
 }
 
+// The hostname of a device that holds a telnet session number.
+bool rule_telnet_host(App& app, const std::string& w) {
+    const auto& table = app.state.tables.routervariables_table;
+    if (w.empty() || !Db::valid_identifier(table)) return false;
+    std::vector<std::string> hostnames, sessions;
+    Stmt s = app.db.prepare("SELECT * FROM " + Db::ident(table) +
+                            " WHERE Config_Variable IN ('hostname', 'telnetsession_id') ORDER BY rowid");
+    bool seen_hostname = false, seen_session = false;
+    while (s.next()) {
+        const bool hostname = !s.is_null(0) && iequals(s.text(0), "hostname");
+        if (hostname ? seen_hostname : seen_session) continue;
+        (hostname ? seen_hostname : seen_session) = true;
+        auto& into = hostname ? hostnames : sessions;
+        into.assign(static_cast<std::size_t>(s.column_count()), std::string());
+        for (int i = 0; i < s.column_count(); ++i)
+            if (detail::is_device_column(app.state, i, s.column_name(i)) && !s.is_null(i))
+                into[static_cast<std::size_t>(i)] = s.text(i);
+    }
+    for (std::size_t i = 0; i < hostnames.size() && i < sessions.size(); ++i)
+        if (hostnames[i] == w && !sessions[i].empty() && sessions[i] != "nill") return true;
+    return false;
+}
+
 bool mac_group(std::string_view g) {
     if (g.size() != 4) return false;
     for (char c : g)
@@ -497,6 +520,7 @@ const std::unordered_map<std::string, Rule>& rules() {
         r["<ipv6-address>"] = rule_ipv6_address;
         r["<AGNUM>"] = rule_agnum;
         r["<TELNET_ID>"] = rule_telnet_id;
+        r["<TELNET_HOST>"] = rule_telnet_host;
         // Interfaces and ports.
         r["<PNUM>"] = rule_pnum;
         r["<PNUM1>"] = rule_pnum1;

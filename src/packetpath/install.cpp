@@ -11,6 +11,10 @@ void install_packetpath(Registry& registry) {
     h.host_reachable = host_reachable;
     h.cmd_ip_route = cmd_ip_route;
     h.cmd_no_ip_route = cmd_no_ip_route;
+    h.cmd_traceroute = cmd_traceroute;
+    h.cmd_telnet = cmd_telnet;
+    h.cmd_resume = cmd_resume;
+    registry.shows.users = show_users;
 }
 
 }  // namespace velmora

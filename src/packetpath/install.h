@@ -1,5 +1,5 @@
-// Ping, clear arp-cache, static routes and the TFTP host test, with the path
-// search behind them.
+// Ping, traceroute, telnet and resume, clear arp-cache, static routes, the
+// TFTP host test and show users, with the path search behind them.
 #pragma once
 
 #include "common/registry.h"

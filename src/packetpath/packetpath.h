@@ -95,7 +95,59 @@ std::string own_source_address(App& app, const NetworkSnapshot& net);
 // the address; leaves the result in ps.reachable.
 bool ping_from_sources(App& app, const NetworkSnapshot& net, const std::string& address, bool set_switch_target);
 
+// ---------------------------------------------------------- traceroute
+// Every address line of a trace is preceded by the header pair; the path's
+// exit and far-end addresses are printed alike, in path order.
+std::string trace_header();
+std::string trace_address_line(const std::string& address);  // ends in a blank
+std::string trace_closing_line(const std::string& address);  // no blank at the end
+// "Trying T" and the unreachable line, after a line break.
+std::string trace_failure_reply(const std::string& typed);
+
+// The re-runs of one trace stop after this many search calls, so that a
+// meshed network with a great many loop-free paths still answers at once.
+// Lab networks need a few dozen; the cheapest path found by then is printed.
+inline constexpr int kTraceSearchCap = 400;
+
+// The cheapest recorded path by the summed metrics of its exit addresses
+// (in the interface table named by ps.path_table, the route table when it
+// names none; an address without a row costs 0). Returns the index of its
+// first entry and sets ps.best_path_end to its last; 0 and 0 when nothing
+// was recorded. Ties keep the earlier path.
+int best_path_by_metric(PathState& ps, const NetworkSnapshot& net);
+
+// The trace engine from the router in ps.path_start_device (also the
+// source_device): finds every loop-free path to `reach` by re-running the
+// search from each exit of the paths found (up to kTraceSearchCap calls) and
+// leaves the reply for the cheapest in output_text. `asked` is the address
+// the command serves (a host behind the LAN gateway `reach`). False, with
+// an empty reply, when no path was found. The source router is set back in
+// ps after the re-runs.
+bool traceroute_ipv4(App& app, const NetworkSnapshot& net, const std::string& reach, const std::string& asked);
+
+// --------------------------------------------------------------- telnet
+// The device column a telnet to the typed target opens its session on: a
+// host name as typed, or the hostname of the device owning an address (its
+// interface, or a switch's management address); "" when no device has it.
+std::string telnet_target_column(App& app, const NetworkSnapshot& net, const std::string& typed);
+// Moves the console onto the column found by telnet_target_column: the
+// device left becomes the home device, the target's vty password is armed,
+// the target gets a session number and a slot of the home device.
+void telnet_session_open(App& app, const NetworkSnapshot& net, const std::string& column);
+// One address from the source router in ps: an up address of the source
+// router, or a path found, opens the session on `column`.
+bool telnet_reachable(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& column);
+
+// show users: the header, and on a device reached by telnet the vty line
+// naming the home device and where the session comes from.
+struct ShowRun;
+void show_users(App& app, ShowRun& run);
+
 // ------------------------------------------------------------- commands
+void cmd_traceroute(App& app);
+void cmd_telnet(App& app);
+// resume N, or resume HOSTNAME of a device holding a session number.
+void cmd_resume(App& app);
 void cmd_ping(App& app);
 void cmd_clear_arp_cache(App& app);
 // Whether a host answers at the address from the console device (the TFTP

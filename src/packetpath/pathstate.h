@@ -63,6 +63,12 @@ struct PathState {
     // trace_prev_hop not empty marks a continuation call; exits and next hops
     // equal to trace_current_hop or trace_prev_hop are refused.
     std::string trace_next_hop, trace_prev_hop, trace_current_hop;
+    // Left by the last traceroute: the last index of the cheapest path in
+    // path_hops (0 when none), and whether the target was an up address of
+    // the source router itself (cleared before each router of a switch or
+    // host console is tried).
+    int best_path_end = 0;
+    bool target_is_own = false;
 
     // ------------------------------------------------------------- NAT flags
     // Written by the NAT service nat_outside_state for the device examined.

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "common/app.h"
 #include "common/text.h"
@@ -23,6 +26,7 @@ public:
         std::string area_type = "N", far_area_type = "N";
         bool backbone = true, far_backbone = true;
         bool l2_isdn = false, l2_frame = false;
+        int metric = 0;  // the same in every view
         std::string far_dev = "UA", far_if = "UA", far_ip = "UA", far_mask = "UA";
     };
 
@@ -106,6 +110,7 @@ public:
             r.int_status = i.up;
             r.l2_isdn = i.l2_isdn;
             r.l2_frame = i.l2_frame;
+            r.metric = i.metric;
             InterfaceRow route = r, ospf = r, eigrp = r;
             route.nw_protocol = i.route_proto;
             eigrp.nw_protocol = i.eigrp_proto;
@@ -174,6 +179,32 @@ inline std::vector<std::string> recorded(const PathState& ps) {
         out.push_back(line);
     }
     return out;
+}
+
+// A ladder of `rungs` squares: routers T0..Tn over B0..Bn, each linked to
+// its neighbours on its rail and to the one across, RIP everywhere, and Bn's
+// LAN 172.16.0.1. The loop-free paths from T0 to that LAN grow as 2^n.
+inline NetBuild ladder(int rungs) {
+    NetBuild b;
+    int net_no = 0;
+    auto link = [&](const std::string& from, const std::string& to) {
+        ++net_no;
+        const std::string x = fmt::format("10.{}.{}.1", net_no / 250, net_no % 250);
+        const std::string y = fmt::format("10.{}.{}.2", net_no / 250, net_no % 250);
+        b.iface(from, fmt::format("serial{}", net_no), x);
+        b.iface(to, fmt::format("serial{}", net_no), y);
+        b.link(x, y).runs(x, "r").runs(y, "r");
+    };
+    for (int i = 0; i <= rungs; ++i) {
+        link(fmt::format("T{}", i), fmt::format("B{}", i));
+        if (i < rungs) {
+            link(fmt::format("T{}", i), fmt::format("T{}", i + 1));
+            link(fmt::format("B{}", i), fmt::format("B{}", i + 1));
+        }
+    }
+    b.iface(fmt::format("B{}", rungs), "ethernet0", "172.16.0.1");
+    b.runs("172.16.0.1", "r");
+    return b;
 }
 
 }  // namespace velmora::test

@@ -1,0 +1,243 @@
+// Telnet: the command, its reachability test and the session switch that
+// moves the console onto the target; resume back onto a session's device.
+#include <fmt/format.h>
+
+#include "common/app.h"
+#include "common/devsettings.h"
+#include "common/text.h"
+#include "interfaces/interfaces.h"
+#include "packetpath/console.h"
+#include "packetpath/packetpath.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kUnrecognized = "% Unrecognized host or address, or protocol not running.";
+constexpr const char* kNoValue = "nill";
+
+// Four parts between dots: the word is taken as an address.
+bool dotted_quad_shape(const std::string& w) {
+    std::size_t dots = 0;
+    for (char c : w) dots += c == '.';
+    return dots == 3;
+}
+
+// The hostname setting of a device column (found without regard to case).
+std::string hostname_of(App& app, const NetworkSnapshot& net, const std::string& device) {
+    for (const auto& [column, hostname] : net.hostnames)
+        if (iequals(column, device)) return hostname;
+    return get_setting(app, device, "hostname").value_or("");
+}
+
+}  // namespace
+
+std::string telnet_target_column(App& app, const NetworkSnapshot& net, const std::string& typed) {
+    std::string name = typed;
+    if (dotted_quad_shape(typed)) {
+        std::string owner;
+        if (const InterfaceRow* r = net.route.by_ip(typed)) {
+            owner = r->dev_name;
+        } else {
+            for (const auto& [column, hostname] : net.hostnames) {
+                auto it = net.mgmt_address.find(column);
+                if (it != net.mgmt_address.end() && it->second && *it->second == typed) {
+                    owner = column;
+                    break;
+                }
+            }
+        }
+        if (!owner.empty()) name = hostname_of(app, net, owner);
+    }
+    if (name.empty()) return {};
+    return device_by_hostname(net, name);
+}
+
+void telnet_session_open(App& app, const NetworkSnapshot& net, const std::string& column) {
+    SimState& st = app.state;
+    const std::string password = get_setting(app, column, "linevty_pass").value_or(kNoValue);
+    const std::string hostname = hostname_of(app, net, column);
+    pp::home_hostname(st) = pp::current_hostname(st);
+    pp::home_device(st) = pp::console_device(st);
+    pp::current_device(st) = column;
+    pp::current_hostname(st) = hostname;
+
+    if (const int kind = net.device_kind_of(column); kind != kNoDevice) pp::device_kind(st) = kind;
+    // A host answers at ":"; a router or switch reached from a host starts
+    // in user mode, from a router or switch in the exec mode telnet was
+    // typed in (privileged for a do line of a configuration mode).
+    std::string& prompt = pp::current_prompt(st);
+    if (pp::console_kind(st) == kHost) prompt = ":";
+    else if (prompt == ":") prompt = ">";
+    else if (prompt != ">") prompt = "#";
+
+    if (password != kNoValue) {
+        pp::PasswordPrompt p = pp::password_prompt(st);
+        p.expected = password;
+        p.expected_length = static_cast<int>(password.size());
+        p.start_prompt = "password:";
+        p.login_pending = true;
+        p.typed.assign(password.size() + 1, std::string());
+        p.typed_count = 0;
+        p.telnet_prompt = true;
+    }
+
+    // A device keeps its session number while it holds one. A network file
+    // that leaves the setting out holds none.
+    auto free = [](const std::optional<std::string>& v) { return !v || v->empty() || *v == kNoValue; };
+    if (free(get_setting(app, column, "telnetsession_id"))) {
+        const int number = ++pp::telnet_session_count(st);
+        set_setting(app, column, "telnetsession_id", std::to_string(number));
+    }
+    // The home device lists the target in its first free slot of three.
+    const std::string& home = pp::home_device(st);
+    const char* slots[] = {"telneted_host1", "telneted_host2", "telneted_host3"};
+    for (const char* slot : slots)
+        if (get_setting(app, home, slot) == std::optional<std::string>(column)) return;
+    for (const char* slot : slots)
+        if (free(get_setting(app, home, slot))) {
+            set_setting(app, home, slot, column);
+            return;
+        }
+}
+
+bool telnet_reachable(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& column) {
+    PathState& ps = app.state.path;
+    ps.target_ip = address;
+    ps.prefix_start = ps.prefix_end = 0;
+
+    bool found = false;
+    for (const InterfaceRow& r : net.route.rows)
+        if (r.ip == address && r.ip != "UA" && r.int_status && iequals(r.dev_name, ps.source_device)) {
+            found = true;
+            break;
+        }
+    if (!found) {
+        ps.source_addresses = assigned_addresses(net, ps.path_start_device);
+        ps.begin_series();
+        host_path_protocol_setup(app, net);
+        search_ip_paths(app, net);
+        found = ps.has_path();
+    }
+    ps.clear_trace_hops();
+    if (found) telnet_session_open(app, net, column);
+    return found;
+}
+
+namespace {
+
+// One address from one source router: itself, or the gateways of the LAN
+// it lies on, in turn.
+bool telnet_from(App& app, const NetworkSnapshot& net, const std::string& router, const std::string& address,
+                 const std::string& column) {
+    PathState& ps = app.state.path;
+    ps.path_start_device = ps.source_device = router;
+    const std::vector<std::string> masters = eth_masters_of_address(app, address, router);
+    if (masters.size() <= 1) return ps.reachable = telnet_reachable(app, net, address, column);
+    for (std::size_t k = 1; k < masters.size(); ++k)
+        if ((ps.reachable = telnet_reachable(app, net, masters[k], column))) break;
+    return ps.reachable;
+}
+
+bool telnet_address(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& column) {
+    SimState& st = app.state;
+    if (pp::console_kind(st) == kRouter) return telnet_from(app, net, pp::console_device(st), address, column);
+    const std::vector<std::string> routers = switch_attached_routers(app);
+    for (std::size_t k = 1; k < routers.size(); ++k)
+        if (telnet_from(app, net, routers[k], address, column)) return true;
+    return false;
+}
+
+}  // namespace
+
+void cmd_telnet(App& app) {
+    SimState& st = app.state;
+    PathState& ps = st.path;
+    const std::vector<std::string> words = split_blank(pp::command_line(st));
+    const std::string target = words.size() > 1 ? words[1] : std::string();
+    const NetworkSnapshot net = NetworkSnapshot::take(app);
+
+    ps.reachable = false;
+    ps.packet_source_ip.clear();
+    if (pp::console_kind(st) != kRouter) ps.packet_source_ip = own_source_address(app, net);
+
+    // The session goes to the device named or owning the address; an
+    // address no device owns opens nothing.
+    const std::string column = target.empty() ? std::string() : telnet_target_column(app, net, target);
+    if (!column.empty()) {
+        if (target.find('.') != std::string::npos) {
+            telnet_address(app, net, target, column);
+        } else if (net.device_kind_of(column) == kSwitch) {
+            auto it = net.mgmt_address.find(column);
+            const std::string a = it == net.mgmt_address.end() ? std::string() : it->second.value_or("");
+            if (!a.empty() && a != "UA") telnet_address(app, net, a, column);
+        } else {
+            for (const InterfaceRow* r : net.route.of_device(column)) {
+                if (r->ip.empty() || r->ip == "UA") continue;
+                if (telnet_address(app, net, r->ip, column)) break;
+            }
+        }
+    }
+    // A failure leaves the console where it was, in the mode it was in.
+    if (!ps.reachable) pp::output_text(st) = kUnrecognized;
+    ps.path_start_device.clear();
+    ps.source_device.clear();
+}
+
+void cmd_resume(App& app) {
+    SimState& st = app.state;
+    const std::vector<std::string> words = split_blank(pp::command_line(st));
+    if (words.size() < 2 || words[1].empty()) return;
+    const std::string& word = words[1];
+    const std::string& table = st.tables.routervariables_table;
+    if (!Db::valid_identifier(table) || !app.db.table_exists(table)) return;
+
+    // Session numbers and hostnames by device column (the working columns
+    // only in the default lab's table).
+    struct Cell {
+        std::string column, value;
+        bool session;
+    };
+    std::vector<Cell> cells;
+    std::vector<std::pair<std::string, std::string>> sessions, hostnames;
+    {
+        Stmt s = app.db.prepare(fmt::format(
+            "SELECT * FROM {} WHERE Config_Variable IN ('telnetsession_id', 'hostname') ORDER BY rowid", Db::ident(table)));
+        const bool loaded = st.tables.loaded_network_current();
+        while (s.next()) {
+            const bool session = iequals(s.is_null(0) ? std::string() : s.text(0), "telnetsession_id");
+            for (int c = loaded ? 1 : 2; c < s.column_count(); c += loaded ? 1 : 2)
+                cells.push_back({s.column_name(c), s.is_null(c) ? std::string() : s.text(c), session});
+        }
+    }
+    auto session_of = [&](const std::string& column) -> std::string {
+        for (const Cell& c : cells)
+            if (c.session && c.column == column) return c.value;
+        return {};
+    };
+    auto hostname_of_column = [&](const std::string& column) -> std::optional<std::string> {
+        for (const Cell& c : cells)
+            if (!c.session && c.column == column) return c.value;
+        return std::nullopt;
+    };
+    for (const Cell& c : cells) {
+        if (c.value.empty() || c.value != word || (c.session && c.value == kNoValue)) continue;
+        // A hostname leads only to a device that holds a session.
+        if (!c.session) {
+            const std::string number = session_of(c.column);
+            if (number.empty() || number == kNoValue) continue;
+        }
+        auto hostname = hostname_of_column(c.column);
+        if (!hostname) return;  // no hostname row: nothing changes
+        pp::current_device(st) = c.column;
+        pp::current_hostname(st) = *hostname;
+        if (auto kind = app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1",
+                                          {c.column}))
+            pp::device_kind(st) = static_cast<int>(*kind);
+        pp::output_text(st) = kNoValue;
+        pp::current_prompt(st) = ">";
+        return;
+    }
+}
+
+}  // namespace velmora
