@@ -110,8 +110,8 @@ std::string trace_failure_reply(const std::string& typed);
 inline constexpr int kTraceSearchCap = 400;
 
 // The cheapest recorded path by the summed metrics of its exit addresses
-// (in the interface table named by ps.path_table, the route table when it
-// names none; an address without a row costs 0). Returns the index of its
+// (in the interface table of the path's protocol, ps.path_table; the route
+// table for a path without one; an address without a row costs 0). Returns the index of its
 // first entry and sets ps.best_path_end to its last; 0 and 0 when nothing
 // was recorded. Ties keep the earlier path.
 int best_path_by_metric(PathState& ps, const NetworkSnapshot& net);

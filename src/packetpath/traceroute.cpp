@@ -24,7 +24,11 @@ std::string trace_failure_reply(const std::string& typed) {
 int best_path_by_metric(PathState& ps, const NetworkSnapshot& net) {
     ps.best_path_end = 0;
     if (!ps.has_path()) return 0;
-    const InterfaceView* view = net.view_named(ps.path_table);
+    // The interface table of the path's routing protocol; a path over
+    // default gateways and static routes names none (path_table may still
+    // name the table of an earlier command): the route table.
+    const std::string& p = ps.path_protocol;
+    const InterfaceView* view = p == "r" || p == "o" || p == "e" ? net.view_named(ps.path_table) : nullptr;
     if (!view) view = &net.route;
     // A path costs the metrics of the interfaces it leaves by: its entries
     // at even offsets.
