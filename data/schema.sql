@@ -708,19 +708,19 @@ CREATE TABLE stp_portinfo (
 -- ============================================= NAT, access lists, DHCP
 CREATE TABLE nat_inout (
     ref            INTEGER,
-    inside_local   TEXT COLLATE NOCASE DEFAULT 'UA',
-    inside_global  TEXT COLLATE NOCASE DEFAULT 'UA',
-    outside_local  TEXT COLLATE NOCASE DEFAULT 'UA',
-    outside_global TEXT COLLATE NOCASE DEFAULT 'UA',
+    inside_local   TEXT COLLATE NOCASE DEFAULT '',
+    inside_global  TEXT COLLATE NOCASE DEFAULT '',
+    outside_local  TEXT COLLATE NOCASE DEFAULT '',
+    outside_global TEXT COLLATE NOCASE DEFAULT '',
     in_gl_rprot    TEXT COLLATE NOCASE,
     out_gl_rprot   TEXT COLLATE NOCASE
 );
 CREATE TABLE nat_inout_def (
     ref            INTEGER,
-    inside_local   TEXT COLLATE NOCASE DEFAULT 'UA',
-    inside_global  TEXT COLLATE NOCASE DEFAULT 'UA',
-    outside_local  TEXT COLLATE NOCASE DEFAULT 'UA',
-    outside_global TEXT COLLATE NOCASE DEFAULT 'UA',
+    inside_local   TEXT COLLATE NOCASE DEFAULT '',
+    inside_global  TEXT COLLATE NOCASE DEFAULT '',
+    outside_local  TEXT COLLATE NOCASE DEFAULT '',
+    outside_global TEXT COLLATE NOCASE DEFAULT '',
     in_gl_rprot    TEXT COLLATE NOCASE,
     out_gl_rprot   TEXT COLLATE NOCASE
 );
@@ -754,8 +754,8 @@ CREATE TABLE Ext_Aclist (
     ref_device INTEGER,
     daddr      TEXT COLLATE NOCASE,
     dwcmask    TEXT COLLATE NOCASE,
-    doptr      TEXT COLLATE NOCASE,
-    dportno    TEXT COLLATE NOCASE
+    doptr      TEXT COLLATE NOCASE DEFAULT 'UA',
+    dportno    INTEGER DEFAULT 0
 );
 
 CREATE TABLE Namd_Aclist (
@@ -776,6 +776,21 @@ CREATE TABLE Namd_Aclist_Det (
     ref_dev   INTEGER,
     daddr     TEXT COLLATE NOCASE,
     dwcmask   TEXT COLLATE NOCASE
+);
+
+-- Port names of extended access-list entries (reference rows).
+CREATE TABLE Protocols (
+    Prot_num  INTEGER,
+    Prot_name TEXT COLLATE NOCASE
+);
+
+-- Which commands a protocol word of an access-list entry covers (reference
+-- rows); a word without rows covers nothing, except "ip", which then covers
+-- every command.
+CREATE TABLE Protocol_match (
+    trans_prot  TEXT COLLATE NOCASE,
+    match_spare TEXT COLLATE NOCASE,
+    match_cmd   TEXT COLLATE NOCASE
 );
 
 CREATE TABLE dhcp_info_tbl (

@@ -10,6 +10,7 @@
 #include "packetpath/install.h"
 #include "security/install_dhcp.h"
 #include "routing/install.h"
+#include "security/install_acl.h"
 #include "show/install.h"
 #include "switching/install.h"
 
@@ -26,6 +27,7 @@ void install_areas(Registry& registry) {
     install_ipv6(registry);
     install_switching(registry);
     install_routing(registry);
+    install_acl(registry);
 }
 
 }  // namespace velmora

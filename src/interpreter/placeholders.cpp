@@ -474,9 +474,12 @@ const std::unordered_map<std::string, Rule>& rules() {
         r["<BROADCAST>"] = recorded([](const std::string& w) { return w == "broadcast"; });
         r["<PERMIT_DENY>"] = recorded([](const std::string& w) { return one_of_exact(w, {"permit", "deny"}); });
         r["<PROT_TYPE>"] = unrecorded([](const std::string& w) { return one_of_any_case(w, {"tcp", "udp", "icmp", "ip"}); });
-        r["<OPRTR>"] = unrecorded([](const std::string& w) { return one_of_any_case(w, {"lt", "gt", "eq"}); });
+        r["<OPRTR>"] = unrecorded([](const std::string& w) { return one_of_any_case(w, {"lt", "gt", "eq", "neq"}); });
         r["<PROTOCOL_PORT>"] = unrecorded(
-            [](const std::string& w) { return one_of_any_case(w, {"telnet", "ftp", "tftp", "pop3", "http"}); });
+            [](const std::string& w) {
+                return one_of_any_case(w, {"telnet", "ftp", "ftp-data", "tftp", "pop3", "http", "www", "domain", "smtp",
+                                           "snmp", "ntp", "bgp", "ssh", "bootps", "bootpc"});
+            });
         r["<ipv6>"] = [](App& app, const std::string& w) {
             if (!iequals(w, "ipv6")) return false;
             app.state.mode.ipv6_keyword = w;

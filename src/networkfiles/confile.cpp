@@ -59,6 +59,8 @@ const std::vector<ConfigSection>& config_sections_last() {
          "IFNULL(max_age, 0) <> 0 OR IFNULL(vlan_cost, 0) <> 0 OR IFNULL(vlan_portpriority, 0) <> 0"},
         {"spanning-tree port information", "stp_portinfo", false, 0,
          "IFNULL(port_priority, 128) <> 128 OR IFNULL(port_cost, 19) <> 19"},
+        {"named access list information", "Namd_Aclist", false},
+        {"named access list entries", "Namd_Aclist_Det", false},
     };
     return s;
 }

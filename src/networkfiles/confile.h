@@ -34,8 +34,8 @@ const std::vector<ConfigSection>& config_sections_before_bgp();
 // the "Exp_filepath" line.
 const std::vector<ConfigSection>& config_sections_after_bgp();
 // "nat pool", then the sections appended after it: static routes, route
-// maps, the four IPv6 routing-protocol tables and the spanning-tree settings
-// (files without them load as before).
+// maps, the four IPv6 routing-protocol tables, the spanning-tree settings,
+// named access lists and their entries (files without them load as before).
 const std::vector<ConfigSection>& config_sections_last();
 
 inline constexpr const char* kConfigBgpMarker = "<bgp information>";

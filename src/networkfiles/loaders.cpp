@@ -358,6 +358,8 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         // ones of their devices (older files have none).
         update_by_name(db, "stp_info", c.records("stp_info"), "devname");
         insert_numbered_rows(db, "stp_portinfo", c.records("stp_portinfo"));
+        insert_numbered_rows(db, "Namd_Aclist", c.records("Namd_Aclist"));
+        insert_numbered_rows(db, "Namd_Aclist_Det", c.records("Namd_Aclist_Det"));
 
         rebuild_lan_tables(app, /*addressed_only=*/false);
         step.advance();

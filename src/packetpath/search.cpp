@@ -82,6 +82,9 @@ private:
     const NetworkSnapshot& net_;
     Services sv_;
     const bool router_console_;
+    // The first-hop exits are the translated exits of a NAT start router:
+    // each is left through, as a router console's exit is.
+    bool translated_ = false;
 
     // ------------------------------------------------ state of one call
     std::vector<std::string> start_device_addresses_;
@@ -242,6 +245,7 @@ std::vector<std::string> Search::first_hop_exits() {
     const std::string& start = ps_.path_start_device;
     if (sv_.nat_status_of_device(start)) {
         // The translated exits, those that name an interface.
+        translated_ = true;
         std::vector<std::string> out;
         for (auto& a : sv_.nat_translate_hosts(start))
             if (net_.route.by_ip(a)) out.push_back(a);
@@ -342,7 +346,8 @@ void Search::try_first_hop(const std::string& exit) {
     const InterfaceRow* route_row = net_.route.by_ip(exit);
     if (!route_row) return;
     exit_device_ = route_row->dev_name;
-    if (router_console_) {
+    const bool leaves = router_console_ || translated_;
+    if (leaves) {
         next_hop_device_ = route_row->next_hop_devname;
         ps_.next_hop_ip = route_row->next_hopip;
         ps_.next_hop_mask = route_row->next_hopmask;
@@ -357,10 +362,10 @@ void Search::try_first_hop(const std::string& exit) {
     if (!no_address(nh)) {
         next_hop_protocol_ = next_hop_protocol_of(nh);
         nh_up = interface_is_up(net_, nh);
-        if (router_console_) subnet_ok = link_subnet_matches(net_, nh);
+        if (leaves) subnet_ok = link_subnet_matches(net_, nh);
     }
-    const bool own_start = router_console_ && contains(start_device_addresses_, nh);
-    const bool own_source = router_console_ && contains(ps_.source_addresses, nh);
+    const bool own_start = leaves && contains(start_device_addresses_, nh);
+    const bool own_source = leaves && contains(ps_.source_addresses, nh);
     if (p == "e") next_as_ = net_.eigrp_as_of_device(next_hop_device_);
     const bool taken = link_ok_ && !no_address(nh) && !trace_hop(nh) && nh_up && !own_source && subnet_ok &&
                        !own_start && exit_far.num == exit_own.num && next_as_ == reference_as_;

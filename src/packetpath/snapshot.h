@@ -11,6 +11,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 namespace velmora {
 
 struct App;
+struct SecurityTables;  // security/checks.h
 
 // One interface row of a routing view, joined with its device table.
 struct InterfaceRow {
@@ -91,6 +93,10 @@ struct NetworkSnapshot {
     std::unordered_map<int, int> eigrp_as;
     // int_device joined with int_det by (device, interface), lower case.
     std::map<std::pair<std::string, std::string>, InterfaceDetail> int_det;
+
+    // The access lists and NAT tables read for this command, made by the
+    // security area's services on first use.
+    mutable std::shared_ptr<const SecurityTables> security;
 
     // The view that holds a path protocol's interfaces: "r" the route view,
     // "e" the EIGRP view, any other value the OSPF view.

@@ -158,6 +158,7 @@ const ChainRow kChain[] = {
     {"show Router protocols", nullptr, nullptr, &ShowHooks::protocols},
     // "show Router controller " and the argument text: see the chain walk.
     {"show Router access-list", nullptr, nullptr, &ShowHooks::access_list},
+    {"show Router access-lists", nullptr, nullptr, &ShowHooks::access_list},
     {"show Router cdp interface", nullptr, per_interface_template_arm, nullptr},
     {"show Router ip interface", nullptr, per_interface_template_arm, nullptr},
     {"show Router ip ospf interface", nullptr, per_interface_template_arm, nullptr},

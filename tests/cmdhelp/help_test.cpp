@@ -170,7 +170,7 @@ TEST(ContextHelp, NextWordListsTheChildrenOfTheTypedCommand) {
     std::string show = lab.help("show ");
     EXPECT_EQ(show.rfind("R1#show \n"
                          "<ipv6>                                  IPv6 information\n"
-                         "access-list                             List access lists\n",
+                         "access-lists                            List access lists\n",
                          0),
               0u);
     EXPECT_EQ(show.substr(show.size() - 9), "\nR1#show ");

@@ -354,7 +354,7 @@ TEST_F(NetworkTest, ReaderFollowsTheFileRules) {
     // The record sections of configuration files: a record without its end
     // line is dropped; numbers lose their blanks.
     EXPECT_EQ(table("ARP"), "ethernet0|10.0.0.1|00A0.c914.a1b2|1\n");
-    EXPECT_EQ(table("Ext_Aclist"), "101|1|0|ip|any|||1|any||eq| 80 \n");
+    EXPECT_EQ(table("Ext_Aclist"), "101|1|0|ip|any|||1|any||eq|80\n");
 
     device_id_populate(app);
     EXPECT_EQ(dump("SELECT device_id FROM ospf_dev"), "9.1.1.1\n");

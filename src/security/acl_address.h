@@ -1,0 +1,27 @@
+// Dotted addresses as 32-bit numbers, for access-list entries, wildcards,
+// masks and NAT ranges.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace velmora::acl {
+
+// Four decimal octets of 0 to 255 joined by "."; nothing for any other text
+// ("UA", "", "10.1.1", "1.2.3.256", "1..2.3").
+std::optional<std::uint32_t> parse_dotted(std::string_view text);
+inline bool is_dotted_quad(std::string_view text) { return parse_dotted(text).has_value(); }
+
+// The address equals the list address in every bit where the wildcard has a 0.
+inline bool wildcard_match(std::uint32_t address, std::uint32_t list_address, std::uint32_t wildcard) {
+    return ((address ^ list_address) & ~wildcard) == 0;
+}
+// The same on texts; false when any of them is not a dotted address.
+bool wildcard_match(std::string_view address, std::string_view list_address, std::string_view wildcard);
+// Source and destination both match their list pair.
+bool wildcard_match_ext(std::string_view source, std::string_view destination, std::string_view list_source,
+                        std::string_view list_destination, std::string_view source_wildcard,
+                        std::string_view destination_wildcard);
+
+}  // namespace velmora::acl

@@ -1,0 +1,56 @@
+// Helpers shared by the access-list and NAT sources.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "common/text.h"
+#include "security/aclstate.h"
+
+namespace velmora::acl {
+
+// The words of a typed line and the expanded words of the state, both
+// counted from 1 as the handlers name them; "" past the end.
+struct Words {
+    std::vector<std::string> typed;
+    std::vector<std::string> expanded;
+
+    Words(const SimState& st, const std::string& line) : typed(split_blank(line)) {
+        const auto& w = command_words(st);
+        expanded.assign(w.begin(), w.end());
+        if (expanded.size() < typed.size()) expanded.resize(typed.size());
+    }
+    std::size_t count() const { return typed.size(); }
+    const std::string& w(std::size_t k) const { return at(typed, k); }
+    const std::string& W(std::size_t k) const { return at(expanded, k); }
+
+private:
+    static const std::string& at(const std::vector<std::string>& v, std::size_t k) {
+        static const std::string none;
+        return k >= 1 && k <= v.size() ? v[k - 1] : none;
+    }
+};
+
+// A whole number of digits only, within [lo, hi]; nothing otherwise.
+std::optional<int> number_in(const std::string& word, int lo, int hi);
+
+// dev_no of the console's device in the current routing device table and in
+// the current NAT device table; nothing when it has no row.
+std::optional<int> rout_dev_no(App& app);
+std::optional<int> nat_dev_no(App& app);
+
+// Sets a column of the interface's rows (ref, int_name) in the three
+// interface tables of the current set.
+void set_interface_column(App& app, int dev_no, const std::string& int_name, const char* column, int value);
+
+// A port word as a number: a name of the Protocols table (any case), or
+// digits of 0 to 65535.
+std::optional<int> port_number(App& app, const std::string& word);
+
+// A truth value as the tables hold it: a non-zero number, "True" or "Yes"
+// (old files); NULL and anything else are false.
+bool truth_value(const Stmt& s, int column);
+
+}  // namespace velmora::acl

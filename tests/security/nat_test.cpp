@@ -1,0 +1,161 @@
+// NAT typed on the default lab: the pairs, pools and marks the commands
+// store and remove, the translated first hops of a host behind its router,
+// the inside-global ping and show ip nat translations.
+#include "packetpath/packetpath.h"
+#include "security/acllab.h"
+#include "security/checks.h"
+
+namespace velmora::test {
+namespace {
+
+class NatLab : public AclLab {
+protected:
+    std::string pairs() { return rows("SELECT * FROM nat_inout_def ORDER BY rowid"); }
+    std::string status(const std::string& device) {
+        return rows("SELECT nat_status FROM nat_dev_def WHERE dev_name = ?1", {device});
+    }
+    std::string marks(const std::string& table, const std::string& int_name) {
+        return rows("SELECT nat_inside_int, nat_outside_int FROM " + table + " WHERE ref = 1 AND int_name = ?1",
+                    {int_name});
+    }
+    // WS1 behind R1: ethernet0 inside, serial0 outside.
+    void translating_router() {
+        wan();
+        lan();
+        iface("R1", "ethernet0", {"ip nat inside"});
+        iface("R1", "serial0", {"ip nat outside"});
+    }
+};
+
+TEST_F(NatLab, InterfaceMarks) {
+    iface("R1", "serial0", {"ip nat inside", "ip nat outside"});
+    for (const char* t : {"route_ip_def", "ospf_ip_def", "eigrp_ip_def"}) EXPECT_EQ(marks(t, "serial0"), "0|1\n") << t;
+    EXPECT_EQ(status("R1"), "0\n");
+    iface("R1", "serial0", {"no ip nat outside"});
+    EXPECT_EQ(marks("route_ip_def", "serial0"), "0|0\n");
+    EXPECT_EQ(status("R1"), "0\n");
+}
+
+TEST_F(NatLab, PairsAndPoolsComeAndGo) {
+    address("R1", "serial0", "10.0.0.1");
+    config("R1", {"access-list 1 permit 192.168.1.0 0.0.0.255"});
+    // The other pair's columns stay empty.
+    config("R1", {"ip nat inside source static 192.168.1.10 200.0.0.10"});
+    EXPECT_EQ(pairs(), "1|192.168.1.10|200.0.0.10|||\\N|\\N\n");
+    EXPECT_EQ(status("R1"), "1\n");
+    config("R1", {"ip nat outside source static 10.1.1.5 192.168.1.5",
+                  "ip nat inside source list 1 interface serial 0 overload",
+                  "ip nat inside source stat 1.1.1.1 2.2.2.2"});  // an abbreviated keyword
+    EXPECT_EQ(pairs(),
+              "1|192.168.1.10|200.0.0.10|||\\N|\\N\n"
+              "1|||10.1.1.5|192.168.1.5|\\N|\\N\n"
+              "1|192.168.1.0|10.0.0.1|||\\N|\\N\n"
+              "1|1.1.1.1|2.2.2.2|||\\N|\\N\n");
+    // A pool bound before it is defined; the definition fills the same row.
+    config("R1", {"ip nat inside source list 1 pool P", "ip nat pool P 200.0.0.20 200.0.0.30 netmask 255.255.255.0"});
+    EXPECT_EQ(rows("SELECT * FROM nat_pool"), "P|200.0.0.20|200.0.0.30|255.255.255.0|1|\\N|1\n");
+
+    // Removing a binding keeps the pool; translation stays on while pairs or pools remain.
+    config("R1", {"no ip nat inside source list 1 pool P"});
+    EXPECT_EQ(rows("SELECT * FROM nat_pool"), "P|200.0.0.20|200.0.0.30|255.255.255.0|\\N|\\N|1\n");
+    config("R1", {"no ip nat inside source static 192.168.1.10 9.9.9.9",  // the global address is not compared
+                  "no ip nat inside source static 1.1.1.1 2.2.2.2",
+                  "no ip nat inside source list 1 interface serial0 overload"});
+    EXPECT_EQ(pairs(), "1|||10.1.1.5|192.168.1.5|\\N|\\N\n");
+    EXPECT_EQ(status("R1"), "1\n");
+    config("R1", {"no ip nat pool P"});
+    EXPECT_EQ(rows("SELECT * FROM nat_pool"), "");
+    EXPECT_EQ(status("R1"), "1\n");
+    config("R1", {"no ip nat outside source static 10.1.1.5 192.168.1.5"});
+    EXPECT_EQ(pairs(), "");
+    EXPECT_EQ(status("R1"), "0\n");
+    // An overload line naming an interface without an address stores nothing.
+    config("R1", {"ip nat inside source list 1 interface serial 1 overload"});
+    EXPECT_EQ(pairs(), "");
+}
+
+TEST_F(NatLab, InsideGlobalAddressAnswersThePing) {
+    wan();
+    config("R1", {"ip nat inside source static 192.168.1.10 200.0.0.10"});
+    EXPECT_EQ(ping("R1", "200.0.0.10"), ping_ok("200.0.0.10"));
+    // Translation on at R1 does not keep its own pings from R2.
+    EXPECT_EQ(ping("R1", "10.0.0.2"), ping_ok("10.0.0.2"));
+    config("R1", {"no ip nat inside source static 192.168.1.10 200.0.0.10"});
+    EXPECT_EQ(ping("R1", "200.0.0.10"), ping_failed("200.0.0.10"));
+}
+
+TEST_F(NatLab, HostBehindTheRouterLeavesThroughItsTranslation) {
+    translating_router();
+    config("R1", {"ip nat inside source static 192.168.1.10 10.0.0.10"});
+    EXPECT_EQ(ping("WS1", "10.0.0.2"), ping_ok("10.0.0.2"));
+    // A pair in another subnet than the outside interface's gives no exit.
+    config("R1", {"no ip nat inside source static 192.168.1.10 10.0.0.10",
+                  "ip nat inside source static 192.168.1.10 150.0.0.10"});
+    EXPECT_EQ(ping("WS1", "10.0.0.2"), ping_failed("10.0.0.2"));
+    // A pool whose list admits the host.
+    config("R1", {"access-list 1 permit 192.168.1.0 0.0.0.255", "ip nat pool P 10.0.0.20 10.0.0.30 netmask 255.255.255.0",
+                  "ip nat inside source list 1 pool P"});
+    EXPECT_EQ(ping("WS1", "10.0.0.2"), ping_ok("10.0.0.2"));
+    // A deny entry before the permit keeps the host out.
+    config("R1", {"no access-list 1", "access-list 1 deny host 192.168.1.10", "access-list 1 permit 192.168.1.0 0.0.0.255"});
+    EXPECT_EQ(ping("WS1", "10.0.0.2"), ping_failed("10.0.0.2"));
+    // Not covered while translation is on: nothing beyond R1, but R1 itself answers.
+    EXPECT_EQ(ping("WS1", "10.0.0.1"), ping_ok("10.0.0.1"));
+    // The console at R1 takes its usual exits.
+    EXPECT_EQ(ping("R1", "10.0.0.2"), ping_ok("10.0.0.2"));
+}
+
+TEST_F(NatLab, TranslatedExitsAndTheFarDeviceLookups) {
+    translating_router();
+    config("R1", {"ip nat inside source static 192.168.1.10 10.0.0.10"});
+    on("WS1", ":");
+    NetworkSnapshot net = NetworkSnapshot::take(app);
+    EXPECT_TRUE(acl::nat_status_of_device(app, net, "R1"));
+    EXPECT_EQ(acl::nat_translate_hosts(app, net, "R1"), std::vector<std::string>{"10.0.0.1"});
+    on("R1", "#");
+    EXPECT_FALSE(acl::nat_status_of_device(app, net, "R1"));
+
+    // The far device's flags: R2 translates nothing and holds no outside pair.
+    app.state.path.path_start_device = "R1";
+    EXPECT_FALSE(acl::nat_outside_state(app, net, "R2"));
+    EXPECT_FALSE(app.state.path.nat_device_flag);
+    EXPECT_TRUE(app.state.path.nat_source_flag);
+    EXPECT_TRUE(app.state.path.nat_outside_flag);
+
+    // R3 holding the outside pair 10.1.1.5 / 192.168.3.5 with 10.1.1.5 on its LAN.
+    address("R2", "serial1", "192.168.3.1");
+    address("R3", "serial0", "192.168.3.2");
+    address("R3", "ethernet0", "10.1.1.1");
+    app.db.exec("INSERT INTO eth_iplist (master_ip, sub_ip) VALUES ('10.1.1.1', '10.1.1.5')");
+    config("R3", {"ip nat outside source static 10.1.1.5 192.168.3.5"});
+    NetworkSnapshot later = NetworkSnapshot::take(app);
+    EXPECT_TRUE(acl::nat_outside_state(app, later, "R3"));
+    EXPECT_FALSE(app.state.path.nat_outside_flag);
+    EXPECT_TRUE(acl::nat_outside_global_match(app, later, "192.168.3.2", "255.255.255.0", "192.168.3.5", "R3"));
+    // Outside the hop's subnet: the outside mark of R3's interface holding the target.
+    EXPECT_FALSE(acl::nat_outside_global_match(app, later, "192.168.3.2", "255.255.255.0", "10.1.1.1", "R3"));
+    iface("R3", "ethernet0", {"ip nat outside"});
+    NetworkSnapshot marked = NetworkSnapshot::take(app);
+    EXPECT_TRUE(acl::nat_outside_global_match(app, marked, "192.168.3.2", "255.255.255.0", "10.1.1.1", "R3"));
+    EXPECT_FALSE(acl::nat_outside_global_match(app, marked, "UA", "UA", "10.9.9.9", "R3"));
+}
+
+TEST_F(NatLab, ShowIpNatTranslations) {
+    address("R1", "serial0", "10.0.0.1");
+    config("R1", {"access-list 1 permit 192.168.1.0 0.0.0.255", "ip nat inside source static 192.168.1.10 200.0.0.10",
+                  "ip nat outside source static 10.1.1.5 192.168.1.5",
+                  "ip nat pool P 200.0.0.20 200.0.0.30 netmask 255.255.255.0", "ip nat inside source list 1 pool P"});
+    on("R1", "#");
+    type("show ip nat translations");
+    EXPECT_EQ(app.state.out.page_buffer,
+              "Pro    Inside global     Inside local      Outside local     Outside global\r\n"
+              "---    200.0.0.10        192.168.1.10      ---               ---\r\n"
+              "---    ---               ---               10.1.1.5          192.168.1.5\r\n"
+              "---    200.0.0.20        192.168.1.0       ---               ---\r\n");
+    on("R2", "#");
+    type("show ip nat translations");
+    EXPECT_EQ(app.state.out.page_buffer, "Pro    Inside global     Inside local      Outside local     Outside global\r\n");
+}
+
+}  // namespace
+}  // namespace velmora::test
