@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,10 +160,19 @@ struct NetworkState {
     std::vector<std::string> used_addresses;
 };
 
+// A route-map entry: map name and sequence number.
+struct RouteMapEntry {
+    std::string name;
+    std::int64_t sequence = 0;
+};
+
 // Routing commands waiting for their counterpart.
 struct RoutingState {
     std::vector<std::string> pending_virtual_links;
     std::vector<std::string> redistribute_list;
+    // The entry each router's last route-map line opened (by device): the
+    // match and set lines that follow fill that entry alone.
+    std::map<std::string, RouteMapEntry> open_route_maps;
 };
 
 struct SimState {

@@ -234,6 +234,7 @@ void fresh_console_output(SimState& s) {
     s.out.paging_active = false;
     // A virtual link half typed in the network before has no other end here.
     s.routing.pending_virtual_links.assign(1, std::string());
+    s.routing.open_route_maps.clear();
 }
 
 // The database's reason carries the statement; the learner gets the short

@@ -180,6 +180,7 @@ bool set_default(App& app) {
     s.mode.vtp_config_revision = 0;
     s.mode.rip_version = 0;
     s.routing.pending_virtual_links.assign(1, std::string());
+    s.routing.open_route_maps.clear();
     if (!c.device.empty()) {
         s.device.current_device = c.device;
         s.device.current_hostname = c.hostname;

@@ -62,6 +62,52 @@ std::string gateway_of_last_resort_line(App& app);
 // The whole route table as show ip route prints it.
 std::string ip_route_text(App& app);
 
+// ------------------------------------------------------------------- BGP
+// The dev_no of a device in the BGP device table; 0 when it has none.
+std::int64_t bgp_dev_ref(App& app, const std::string& device);
+// True when the router's first BGP row carries this (non-zero) AS number.
+bool bgp_as_matches(App& app, std::int64_t ref, std::int64_t as);
+// The device at the far end of the router's link to `address`, when that
+// link carries the AS number of the last router bgp command; "" otherwise.
+std::string bgp_neighbor_device(App& app, const std::string& address, std::int64_t ref);
+// Whether the console's router has a peer group of that name.
+bool bgp_peer_group_exists(App& app, const std::string& name);
+bool bgp_neighbor_exists(App& app, const std::string& address, std::int64_t ref);
+// What the neighbour rows of one address say together.
+struct BgpNeighbor {
+    bool exists = false;      // any row
+    bool configured = false;  // a row came from remote-as
+    std::int64_t as = 0;      // of the latest remote-as row (else of the first row)
+    std::int64_t weight = 0;
+    bool shutdown = false;    // any row shut
+};
+BgpNeighbor bgp_neighbor_info(App& app, std::int64_t ref, const std::string& address);
+// Greatest address of the router's BGP interfaces, "UA" when none.
+std::string bgp_router_id(App& app, std::int64_t ref);
+
+void cmd_bgp_neighbor(App& app, const std::string& line);
+void cmd_bgp_neighbor_shutdown(App& app, const std::string& line);
+void cmd_clear_ip_bgp(App& app, const std::string& line);
+void cmd_bgp_default_local_pref(App& app, const std::string& line);
+
+std::vector<std::string> ip_bgp_lines(App& app);
+std::vector<std::string> ip_bgp_neighbors_lines(App& app);
+std::vector<std::string> ip_bgp_summary_lines(App& app);
+
+// ------------------------------------------------------------ route maps
+void cmd_route_map(App& app, const std::string& line);
+void cmd_route_map_clause(App& app, const std::string& line);
+std::vector<std::string> route_map_lines(App& app);
+
+// --------------------------------------------------------- debug traces
+void cmd_debug_ip_rip(App& app, const std::string& line);
+void cmd_debug_eigrp(App& app, const std::string& line);
+// The sending blocks of a RIP trace, lines ended by CR LF.
+std::string rip_send_update_lines(App& app);
+// The external-route line of an EIGRP trace for the first static route of
+// a device number; "" when there is none.
+std::string eigrp_external_debug_lines(App& app, std::int64_t device_number);
+
 // ------------------------------------------------------ protocol shows
 std::string ip_protocols_text(App& app);
 std::string ip_eigrp_topology_text(App& app);
@@ -78,5 +124,9 @@ void show_ip_ospf(App& app, ShowRun& run);
 void show_ip_ospf_neighbor(App& app, ShowRun& run);
 void show_ip_ospf_database(App& app, ShowRun& run);
 void show_ip_eigrp_neighbors(App& app, ShowRun& run);
+void show_ip_bgp(App& app, ShowRun& run);
+void show_ip_bgp_neighbors(App& app, ShowRun& run);
+void show_ip_bgp_summary(App& app, ShowRun& run);
+void show_route_map(App& app, ShowRun& run);
 
 }  // namespace velmora

@@ -1,0 +1,338 @@
+// BGP neighbours, peer groups and settings of router bgp mode, clear ip bgp,
+// and the three BGP shows. A neighbour is accepted only when its address is
+// the far end of one of the router's links in the BGP view and that link
+// carries the AS number of the router bgp command last accepted.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "routing/routing.h"
+#include "routing/rtcommon.h"
+#include "show/show.h"
+
+namespace velmora {
+
+using namespace rt;
+
+namespace {
+
+constexpr const char* kNeighborMismatch = "Neighbor ip doesn't match or check the AS number of this router";
+constexpr const char* kNoSuchAs = "This autonomous system number doesn't exist";
+constexpr const char* kNoGroupConfigureFirst = "Peer group name doesn't exist,first configure the peer";
+constexpr const char* kNoGroup = "Peer group name doesn't exist";
+constexpr const char* kNeighborShutMismatch = "Neighbor ip doesn' match";
+constexpr const char* kCheckOwnAs = "Check the autonomous system number of this device";
+
+std::int64_t number_or_zero(const std::string& v) { return whole_number(v).value_or(0); }
+
+// A name without a dot names a peer group; an address has dots.
+bool is_group_name(const std::string& word) { return word.find('.') == std::string::npos; }
+
+std::int64_t console_router(App& app) { return bgp_dev_ref(app, app.state.device.current_device); }
+
+// The AS number of the router's first row in the BGP view; 0 when it has none.
+std::int64_t first_row_as(App& app, std::int64_t ref) {
+    return integer(app, fmt::format("SELECT as_number FROM {} WHERE ref = ?1 ORDER BY rowid LIMIT 1", tbl(app, "bgp_ip")),
+                   {ref})
+        .value_or(0);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- lookups
+
+std::int64_t bgp_dev_ref(App& app, const std::string& device) { return dev_no(app, device, "bgp_dev").value_or(0); }
+
+bool bgp_as_matches(App& app, std::int64_t ref, std::int64_t as) {
+    const std::int64_t own = first_row_as(app, ref);
+    return own != 0 && own == as;
+}
+
+std::string bgp_neighbor_device(App& app, const std::string& address, std::int64_t ref) {
+    auto r = rows(app,
+                  fmt::format("SELECT as_number, next_hop_devname FROM {} WHERE next_hopip = ?1 AND ref = ?2 "
+                              "ORDER BY rowid LIMIT 1",
+                              tbl(app, "bgp_ip")),
+                  {address, ref});
+    if (r.empty() || unset_address(address)) return {};
+    if (number_or_zero(r[0][0]) != app.state.mode.bgp_as_number) return {};
+    return r[0][1];
+}
+
+bool bgp_peer_group_exists(App& app, const std::string& name) {
+    return integer(app, "SELECT 1 FROM bgp_negtbl WHERE peer_grpname = ?1 AND ref = ?2 LIMIT 1",
+                   {name, console_router(app)})
+        .has_value();
+}
+
+bool bgp_neighbor_exists(App& app, const std::string& address, std::int64_t ref) {
+    return integer(app, "SELECT 1 FROM bgp_negtbl WHERE neg_ip = ?1 AND ref = ?2 LIMIT 1", {address, ref}).has_value();
+}
+
+BgpNeighbor bgp_neighbor_info(App& app, std::int64_t ref, const std::string& address) {
+    BgpNeighbor n;
+    bool first = true;
+    for (const auto& r : rows(app,
+                              "SELECT neg_asnum, weight, shutdown, neg_conn FROM bgp_negtbl "
+                              "WHERE ref = ?1 AND neg_ip = ?2 ORDER BY rowid",
+                              {ref, address})) {
+        const std::int64_t as = number_or_zero(r[0]);
+        // The weight command changes every row the neighbour has; rows added
+        // after it carry none, so the greatest is the one in force.
+        n.weight = first ? number_or_zero(r[1]) : std::max(n.weight, number_or_zero(r[1]));
+        if (number_or_zero(r[2]) != 0) n.shutdown = true;
+        if (number_or_zero(r[3]) != 0) {
+            n.configured = true;
+            n.as = as;  // the latest remote-as holds
+        } else if (first) {
+            n.as = as;
+        }
+        first = false;
+        n.exists = true;
+    }
+    return n;
+}
+
+// ------------------------------------------------------------ commands
+
+void cmd_bgp_neighbor(App& app, const std::string& line) {
+    const auto w = split_blank(line);
+    if (w.size() < 3) return;
+    auto& reply = app.state.line.output_text;
+    as_unit(app, [&] {
+        const std::int64_t me = console_router(app);
+        if (is_group_name(w[1])) {
+            // Only "peer-group" creates a group; a setting for a group that
+            // does not exist is refused.
+            if (w[2] != "peer-group" && !bgp_peer_group_exists(app, w[1])) {
+                reply = kNoGroup;
+                return;
+            }
+            run(app, "INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, shutdown) "
+                     "VALUES (?1, '', 0, '', 0, ?2, 0, 0)",
+                {me, w[1]});
+            return;
+        }
+        const std::string peer = bgp_neighbor_device(app, w[1], me);
+        if (unset_address(peer)) {
+            reply = kNeighborMismatch;
+            return;
+        }
+        if (w.size() < 4) return;
+        const std::string& value = w[3];
+        if (w[2] == "password") {
+            run(app, "INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, shutdown) "
+                     "VALUES (?1, ?2, 0, ?3, 0, '', 0, 0)",
+                {me, w[1], value});
+        } else if (w[2] == "remote-as") {
+            auto as = whole_number(value);
+            if (!as || !bgp_as_matches(app, bgp_dev_ref(app, peer), *as)) {
+                reply = kNoSuchAs;
+                return;
+            }
+            run(app, "INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, shutdown) "
+                     "VALUES (?1, ?2, ?3, '', 1, '', 0, 0)",
+                {me, w[1], *as});
+        } else if (w[2] == "peer-group") {
+            if (!bgp_peer_group_exists(app, value)) {
+                reply = kNoGroupConfigureFirst;
+                return;
+            }
+            run(app, "UPDATE bgp_negtbl SET neg_ip = ?1 WHERE peer_grpname = ?2 AND ref = ?3", {w[1], value, me});
+        } else if (w[2] == "weight") {
+            auto weight = whole_number(value);
+            if (!weight) return;
+            if (bgp_neighbor_exists(app, w[1], me))
+                run(app, "UPDATE bgp_negtbl SET weight = ?1 WHERE neg_ip = ?2 AND ref = ?3", {*weight, w[1], me});
+            else
+                run(app,
+                    "INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, shutdown) "
+                    "VALUES (?1, ?2, 0, '', 0, '', ?3, 0)",
+                    {me, w[1], *weight});
+        }
+    });
+}
+
+void cmd_bgp_neighbor_shutdown(App& app, const std::string& line) {
+    const auto w = split_blank(line);
+    if (w.size() < 2) return;
+    auto& reply = app.state.line.output_text;
+    as_unit(app, [&] {
+        const std::int64_t me = console_router(app);
+        if (is_group_name(w[1])) {
+            if (!bgp_peer_group_exists(app, w[1])) {
+                reply = kNoGroup;
+                return;
+            }
+            run(app, "UPDATE bgp_negtbl SET shutdown = 1 WHERE peer_grpname = ?1 AND ref = ?2", {w[1], me});
+            return;
+        }
+        if (unset_address(bgp_neighbor_device(app, w[1], me))) {
+            reply = kNeighborShutMismatch;
+            return;
+        }
+        run(app, "UPDATE bgp_negtbl SET shutdown = 1 WHERE neg_ip = ?1 AND ref = ?2", {w[1], me});
+    });
+}
+
+void cmd_clear_ip_bgp(App& app, const std::string& line) {
+    const auto w = split_blank(line);
+    if (w.size() < 2) return;
+    auto& reply = app.state.line.output_text;
+    as_unit(app, [&] {
+        const std::int64_t me = console_router(app);
+        if (first_row_as(app, me) != app.state.mode.bgp_as_number) {
+            reply = kCheckOwnAs;
+            return;
+        }
+        if (w.size() < 4) return;
+        if (w[3] == "*")
+            run(app, "DELETE FROM bgp_negtbl WHERE ref = ?1", {me});
+        else
+            run(app, "DELETE FROM bgp_negtbl WHERE neg_ip = ?1 AND ref = ?2", {w[3], me});
+    });
+}
+
+void cmd_bgp_default_local_pref(App& app, const std::string& line) {
+    const auto w = split_blank(line);
+    if (w.size() < 4) return;
+    auto pref = whole_number(w[3]);
+    if (!pref) return;
+    as_unit(app, [&] {
+        run(app, fmt::format("UPDATE {} SET local_pref = ?1 WHERE ref = ?2 AND nw_protocol = 'b'", tbl(app, "bgp_ip")),
+            {*pref, console_router(app)});
+    });
+}
+
+// --------------------------------------------------------------- shows
+
+namespace {
+
+struct UpInterface {
+    std::string ip, mask, local_pref;
+};
+
+// The console router's up BGP interfaces, in stored order.
+std::vector<UpInterface> up_bgp_interfaces(App& app) {
+    std::vector<UpInterface> out;
+    for (auto& r : rows(app,
+                        fmt::format("SELECT i.ip_add, i.mask_add, i.local_pref FROM {} i JOIN {} d ON d.dev_no = i.ref "
+                                    "WHERE d.dev_name = ?1 AND i.nw_protocol = 'b' AND i.int_status = 1 "
+                                    "ORDER BY i.rowid",
+                                    tbl(app, "bgp_ip"), tbl(app, "bgp_dev")),
+                        {app.state.device.current_device}))
+        out.push_back({std::move(r[0]), std::move(r[1]), std::move(r[2])});
+    return out;
+}
+
+// The far-end address of an interface: the first row of the router with
+// that address names it; "" when there is none.
+std::string interface_next_hop(App& app, std::int64_t ref, const std::string& ip) {
+    return text(app,
+                fmt::format("SELECT next_hopip FROM {} WHERE ip_add = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
+                            tbl(app, "bgp_ip")),
+                {ip, ref})
+        .value_or("");
+}
+
+}  // namespace
+
+std::string bgp_router_id(App& app, std::int64_t ref) {
+    std::string id;
+    for (const auto& r : rows(app,
+                              fmt::format("SELECT ip_add FROM {} WHERE ref = ?1 AND nw_protocol = 'b' ORDER BY rowid",
+                                          tbl(app, "bgp_ip")),
+                              {ref})) {
+        const std::string& ip = r[0];
+        if (ip.empty() || ip == "UA") continue;
+        if (id.empty() || ip.compare(id) > 0) id = ip;
+    }
+    return id.empty() ? "UA" : id;
+}
+
+std::vector<std::string> ip_bgp_lines(App& app) {
+    const std::int64_t me = console_router(app);
+    std::vector<std::string> out = {
+        "BGP table version is 5, local router ID is " + bgp_router_id(app, me),
+        "Status codes: s suppressed, d damped, h history, * valid, > best, i - internal",
+        "Origin codes: i - IGP, e - EGP, ? - incomplete",
+        "Network           Next Hop          Metric  LocPrf      Weight  Path",
+    };
+    for (const auto& i : up_bgp_interfaces(app)) {
+        const std::string network = network_address(i.ip, i.mask);
+        const std::string next_hop = interface_next_hop(app, me, i.ip);
+        if (network.empty() || unset_address(next_hop)) continue;
+        const BgpNeighbor n = bgp_neighbor_info(app, me, next_hop);
+        if (!n.exists || n.shutdown) continue;
+        out.push_back(pad(network, 18) + pad(next_hop, 18) + "0       " +
+                      pad(std::to_string(number_or_zero(i.local_pref)), 12) + pad(std::to_string(n.weight), 8) +
+                      std::to_string(n.as));
+    }
+    return out;
+}
+
+std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
+    const std::int64_t me = console_router(app);
+    std::vector<std::string> out;
+    for (const auto& i : up_bgp_interfaces(app)) {
+        const std::string address = interface_next_hop(app, me, i.ip);
+        if (unset_address(address)) continue;
+        const BgpNeighbor n = bgp_neighbor_info(app, me, address);
+        if (!n.configured || n.shutdown) continue;
+        out.push_back("BGP neighbor " + address + " using remote AS " + std::to_string(n.as));
+        out.push_back("router ID: " + address + " version: 4");
+        out.push_back("state: Active time: 23:37:29");
+        out.push_back("Update src: loopback 0");
+        out.push_back("hold time: 0 sec keepalive time: 0 sec");
+        out.push_back("configured hold time/keepalive time: 180/60 sec");
+        out.push_back("advertisement interval: 5 sec");
+        out.push_back("");
+        out.push_back("[output omitted for brevity]");
+    }
+    return out;
+}
+
+std::vector<std::string> ip_bgp_summary_lines(App& app) {
+    const std::int64_t me = console_router(app);
+    const std::string id = bgp_router_id(app, me);
+    const std::int64_t own_as =
+        integer(app,
+                fmt::format("SELECT as_number FROM {} WHERE ref = ?1 AND ip_add = ?2 ORDER BY rowid LIMIT 1",
+                            tbl(app, "bgp_ip")),
+                {me, id})
+            .value_or(0);
+    if (own_as == 0) return {};
+    std::vector<std::string> out = {
+        "BGP currently operating :",
+        "AS: " + std::to_string(own_as),
+        "Router ID: " + id,
+        "Neighbor           V  AS      MsgRcvd  MsgSent  Up/Down  State/PfxRcd",
+    };
+    for (const auto& i : up_bgp_interfaces(app)) {
+        const std::string next_hop = interface_next_hop(app, me, i.ip);
+        if (unset_address(next_hop)) continue;
+        const BgpNeighbor n = bgp_neighbor_info(app, me, next_hop);
+        if (!n.configured || n.shutdown) continue;
+        out.push_back(pad(next_hop, 19) + "4  " + pad(std::to_string(n.as), 8) + "-        -        never    estab");
+    }
+    return out;
+}
+
+namespace {
+
+void print_lines(ShowRun& run, const std::vector<std::string>& lines) {
+    run.scratch.open();
+    for (const auto& l : lines) run.scratch.print(l);
+}
+
+}  // namespace
+
+void show_ip_bgp(App& app, ShowRun& run) { print_lines(run, ip_bgp_lines(app)); }
+void show_ip_bgp_neighbors(App& app, ShowRun& run) { print_lines(run, ip_bgp_neighbors_lines(app)); }
+void show_ip_bgp_summary(App& app, ShowRun& run) {
+    auto lines = ip_bgp_summary_lines(app);
+    if (!lines.empty()) print_lines(run, lines);
+}
+
+}  // namespace velmora

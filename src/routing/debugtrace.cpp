@@ -1,0 +1,326 @@
+// debug ip rip and debug ip eigrp: one trace each time the command is given,
+// derived from the interface rows of the routing views and their far-end
+// columns. No debug state is kept; the trace goes to the console's pages.
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "common/text.h"
+#include "routing/routing.h"
+#include "routing/rtcommon.h"
+#include "show/scratch.h"
+
+namespace velmora {
+
+using namespace rt;
+
+namespace {
+
+// One interface row of a routing view.
+struct IfRow {
+    std::string int_name, ip, mask, nh_dev, nh_int, nh_ip, nh_mask, protocol;
+    bool up = false;
+};
+
+// A routing view read once: its rows in stored order, each device's rows
+// and the first row of each address.
+class View {
+public:
+    View(App& app, std::string_view device_table, std::string_view interface_table) {
+        std::unordered_map<std::int64_t, std::vector<std::string>> names;
+        for (const auto& d : rows(app, fmt::format("SELECT dev_no, dev_name FROM {} ORDER BY rowid", tbl(app, device_table)),
+                                  {}))
+            if (auto no = whole_number(d[0])) names[*no].push_back(to_lower(d[1]));
+        const auto all = rows(app,
+                              fmt::format("SELECT int_name, ip, mask, next_hop_devname, next_hop_intname, next_hopip, "
+                                          "next_hopmask, nw_protocol, int_status, ref FROM {} ORDER BY rowid",
+                                          tbl(app, interface_table)),
+                              {});
+        rows_.reserve(all.size());
+        for (const auto& r : all) {
+            IfRow row{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], whole_number(r[8]).value_or(0) != 0};
+            const std::size_t index = rows_.size();
+            rows_.push_back(std::move(row));
+            by_ip_.emplace(to_lower(rows_.back().ip), index);
+            if (auto ref = whole_number(r[9])) {
+                auto n = names.find(*ref);
+                if (n == names.end()) continue;
+                for (const auto& name : n->second) by_device_[name].push_back(index);
+            }
+        }
+    }
+
+    // The rows of a device, in stored order.
+    std::vector<const IfRow*> of(std::string_view device) const {
+        std::vector<const IfRow*> out;
+        auto it = by_device_.find(to_lower(device));
+        if (it != by_device_.end())
+            for (std::size_t i : it->second) out.push_back(&rows_[i]);
+        return out;
+    }
+    // The first row, of any device, holding an address.
+    const IfRow* first_with_ip(std::string_view ip) const {
+        if (unset_address(ip)) return nullptr;
+        auto it = by_ip_.find(to_lower(ip));
+        return it == by_ip_.end() ? nullptr : &rows_[it->second];
+    }
+    // Whether the interface holding an address is up.
+    bool address_up(std::string_view ip) const {
+        const IfRow* r = first_with_ip(ip);
+        return r && r->up;
+    }
+
+private:
+    std::vector<IfRow> rows_;
+    std::unordered_map<std::string, std::vector<std::size_t>> by_device_;
+    std::unordered_map<std::string, std::size_t> by_ip_;  // emplace keeps the first
+};
+
+// A link to a neighbour: all three far-end columns set.
+bool has_neighbour(const IfRow& r) { return !unset_address(r.nh_int) && !unset_address(r.nh_dev) && !unset_address(r.nh_ip); }
+
+// ------------------------------------------------------------------ RIP
+
+std::string rip_network_line(const std::string& network, int metric) {
+    return fmt::format("      network {}, metric {}\r\n", network, metric);
+}
+
+class RipTrace {
+public:
+    RipTrace(App& app) : me_(app.state.device.current_device), view_(app, "rout_dev", "route_ip") {}
+
+    void received(ScratchOutput& out) const {
+        for (const IfRow* r : view_.of(me_)) {
+            if (r->protocol != "r" || !has_neighbour(*r)) continue;
+            out.print("RIP: received v1 update from " + r->nh_ip + " on " + r->int_name);
+            if (!view_.address_up(r->nh_ip)) continue;
+            for (const IfRow* s : view_.of(r->nh_dev)) {
+                if (s->protocol != "r" || iequals(s->nh_dev, me_) || !s->up || s->ip == "UA") continue;
+                const std::string net = network_address(s->ip, s->mask);
+                if (!net.empty()) out.print("      " + net + " in 1 hops");
+            }
+        }
+    }
+
+    std::string send_update_lines() const {
+        std::string text;
+        for (const IfRow* i : view_.of(me_)) {
+            if (i->protocol != "r" || !i->up) continue;
+            text += "RIP: sending v1 update to 255.255.255.255 via " + i->int_name + "(" + i->ip + ")\r\n";
+            send_block(*i, text);
+        }
+        return text;
+    }
+
+private:
+    // The networks of one update, after its sending line.
+    void send_block(const IfRow& iface, std::string& text) const {
+        const IfRow* own = view_.first_with_ip(iface.ip);
+        if (!own) return;
+        const std::string& h = own->nh_ip;
+        if (unset_address(h)) {
+            text += update_networks(iface.ip, own->mask);
+            return;
+        }
+        const std::string here = network_address(iface.ip, own->mask);
+        if (here.empty() || !iequals(here, network_address(h, own->nh_mask))) return;
+        const std::string& neighbour = own->nh_dev;
+        const IfRow* c = nullptr;
+        for (const IfRow* r : view_.of(neighbour))
+            if (!iequals(r->ip, h)) {
+                c = r;
+                break;
+            }
+        if (!c) return;
+        if (unset_address(c->nh_ip)) {
+            text += update_networks(iface.ip, own->mask);
+            return;
+        }
+        const std::string c_net = network_address(c->ip, c->mask);
+        if (c_net.empty() || !iequals(c_net, network_address(c->nh_ip, c->nh_mask))) return;
+        const std::string& second = c->nh_dev;
+        for (const IfRow* r : view_.of(second)) {
+            if (iequals(r->ip, c->nh_ip) || unset_address(r->ip)) continue;
+            const std::string net = network_address(r->ip, r->mask);
+            if (!net.empty()) text += rip_network_line(net, iequals(r->nh_dev, me_) ? 1 : 2);
+        }
+        const IfRow* e = nullptr;
+        for (const IfRow* r : view_.of(second))
+            if (!iequals(r->nh_dev, neighbour)) {
+                e = r;
+                break;
+            }
+        if (!e || iequals(e->nh_dev, me_) || unset_address(e->nh_dev) || unset_address(e->nh_ip)) return;
+        for (const IfRow* r : view_.of(e->nh_dev)) {
+            if (iequals(r->ip, e->nh_ip) || unset_address(r->ip)) continue;
+            const std::string net = network_address(r->ip, r->mask);
+            if (!net.empty()) text += rip_network_line(net, 1);
+        }
+    }
+
+    // The networks of an update out of an interface whose far end is not
+    // followed: own networks at metric 1, a neighbour's at 2, the first
+    // network behind each of the neighbour's interfaces at 3.
+    std::string update_networks(const std::string& address, const std::string& mask) const {
+        const std::string own = network_address(address, mask);
+        std::string text;
+        std::unordered_set<std::string> sent;
+        auto offer = [&](const std::string& net, int metric) {
+            if (net.empty() || iequals(net, own) || sent.count(net)) return;
+            sent.insert(net);
+            text += rip_network_line(net, metric);
+        };
+        for (const IfRow* r : view_.of(me_)) {
+            if (iequals(r->ip, address)) continue;
+            if (unset_address(r->nh_ip)) {
+                if (unset_address(r->ip)) continue;
+                const std::string net = network_address(r->ip, r->mask);
+                if (!net.empty()) text += rip_network_line(net, 1);
+                continue;
+            }
+            const std::string link = network_address(r->nh_ip, r->nh_mask);
+            if (!link.empty()) {
+                text += rip_network_line(link, 1);
+                sent.insert(link);
+            }
+            for (const IfRow* s : view_.of(r->nh_dev)) {
+                if (iequals(s->ip, r->nh_ip)) continue;
+                if (s->ip != "UA") offer(network_address(s->ip, s->mask), 2);
+                for (const IfRow* t : view_.of(s->nh_dev)) {
+                    if (iequals(t->ip, s->nh_ip) || iequals(t->nh_dev, me_)) continue;
+                    if (!unset_address(t->ip)) offer(network_address(t->ip, t->mask), 3);
+                    break;  // only the first such row counts
+                }
+            }
+        }
+        return text;
+    }
+
+    std::string me_;
+    View view_;
+};
+
+// ---------------------------------------------------------------- EIGRP
+
+// Bandwidth (kbit/s) and delay (microseconds) of a link by interface name.
+struct LinkFigures {
+    double bandwidth_exact;  // 10000000 / bandwidth x 256, unrounded
+    std::int64_t bandwidth;  // the same, rounded
+    std::int64_t delay;      // delay x 256
+};
+
+LinkFigures link_figures(std::string_view interface_name) {
+    std::int64_t bw = 10000, delay = 1000;  // Ethernet, also for names of no other kind
+    if (icontains(interface_name, "serial")) {
+        bw = 1544;
+        delay = 20000;
+    } else if (icontains(interface_name, "ethernet")) {
+        bw = 10000;
+        delay = 1000;
+    } else if (icontains(interface_name, "isdn") || icontains(interface_name, "bri")) {
+        bw = 64;
+        delay = 20000;
+    } else if (icontains(interface_name, "loopback")) {
+        bw = 8000000;
+        delay = 5000;
+    }
+    const double exact = 10000000.0 / static_cast<double>(bw) * 256.0;
+    return {exact, static_cast<std::int64_t>(std::llround(exact)), delay * 256};
+}
+
+std::string metric_text(std::int64_t total, std::int64_t bandwidth, std::int64_t delay, std::int64_t reported_total,
+                        std::int64_t reported_delay) {
+    return fmt::format("M {} - {} {} SM {} - {} {}", total, bandwidth, delay, reported_total, bandwidth, reported_delay);
+}
+
+std::string eigrp_route_line(const std::string& network) {
+    return "IP-EIGRP(Default-IP- Routing - Table : 100): Int " + network + "/24";
+}
+
+}  // namespace
+
+void cmd_debug_ip_rip(App& app, const std::string& /*line*/) {
+    ScratchOutput out;
+    out.open();
+    out.print("RIP protocol debugging is on");
+    RipTrace trace(app);
+    trace.received(out);
+    out.print(trace.send_update_lines());
+    load_output_to_pager(app, out);
+}
+
+std::string rip_send_update_lines(App& app) { return RipTrace(app).send_update_lines(); }
+
+std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
+    const View eigrp(app, "eigrp_dev", "eigrp_ip");
+    auto route = rows(app, "SELECT dest_ipadd, dest_mask FROM staticroutedet WHERE refdev = ?1 ORDER BY rowid LIMIT 1",
+                      {device_number});
+    if (route.empty()) return {};
+    const std::string& dest = route[0][0];
+    const std::string& dest_mask = route[0][1];
+    auto line = [&](std::int64_t total, std::int64_t bw, std::int64_t delay, std::int64_t reported_total,
+                    std::int64_t reported_delay) {
+        return "IP-EIGRP: Ext " + dest + " " + dest_mask + " " +
+               metric_text(total, bw, delay, reported_total, reported_delay);
+    };
+    for (const IfRow* own : eigrp.of(app.state.device.current_device)) {
+        if (own->protocol != "e" || !own->up) continue;
+        const IfRow* row = eigrp.first_with_ip(own->ip);
+        if (!row || unset_address(row->nh_ip)) continue;
+        const std::string& h = row->nh_ip;
+        const std::string link = network_address(h, row->nh_mask);
+        const LinkFigures f1 = link_figures(row->nh_int);
+        if (!link.empty() && iequals(dest, link))
+            return line(f1.bandwidth + f1.delay, f1.bandwidth, f1.delay, f1.bandwidth + f1.delay, f1.delay);
+        const IfRow* g = nullptr;
+        for (const IfRow* r : eigrp.of(row->nh_dev))
+            if (!iequals(r->ip, h)) {
+                g = r;
+                break;
+            }
+        // No network behind the neighbour: go on with the next address.
+        if (!g || unset_address(g->nh_ip)) continue;
+        const std::string far = network_address(g->nh_ip, g->nh_mask);
+        const LinkFigures f2 = link_figures(g->nh_int);
+        const std::int64_t b = static_cast<double>(f1.bandwidth) > f2.bandwidth_exact ? f2.bandwidth : f1.bandwidth;
+        if (!far.empty() && iequals(dest, far))
+            return line(b + f1.delay + f2.delay, b, f1.delay + f2.delay, b + f2.delay, f2.delay);
+    }
+    return {};
+}
+
+void cmd_debug_eigrp(App& app, const std::string& /*line*/) {
+    const std::string& me = app.state.device.current_device;
+    const std::int64_t device_number = dev_no(app, me, "eigrp_dev").value_or(0);
+    const View eigrp(app, "eigrp_dev", "eigrp_ip");
+    const View route(app, "rout_dev", "route_ip");
+    ScratchOutput out;
+    out.open();
+    out.print("IP-EIGRP Route Events debugging is on");
+    out.print("IP-EIGRP : Processing incoming update packet");
+    for (const IfRow* r : eigrp.of(me)) {
+        if (r->protocol != "e" || !has_neighbour(*r)) continue;
+        const std::string link = network_address(r->nh_ip, r->nh_mask);
+        const LinkFigures f1 = link_figures(r->nh_int);
+        if (!link.empty()) {
+            out.print(eigrp_route_line(link));
+            out.print(metric_text(f1.bandwidth + f1.delay, f1.bandwidth, f1.delay, f1.bandwidth + f1.delay, f1.delay));
+        }
+        if (!route.address_up(r->nh_ip)) continue;
+        for (const IfRow* s : eigrp.of(r->nh_dev)) {
+            if (s->protocol != "e" || iequals(s->nh_dev, me) || !s->up || s->ip == "UA") continue;
+            const std::string net = network_address(s->ip, s->mask);
+            if (net.empty()) continue;
+            const LinkFigures f2 = link_figures(s->int_name);
+            out.print(eigrp_route_line(net));
+            out.print(metric_text(f2.bandwidth + f1.delay + f2.delay, f2.bandwidth, f1.delay + f2.delay,
+                                  f2.bandwidth + f2.delay, f2.delay));
+        }
+    }
+    out.print(eigrp_external_debug_lines(app, device_number));
+    load_output_to_pager(app, out);
+}
+
+}  // namespace velmora
