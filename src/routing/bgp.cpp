@@ -31,9 +31,12 @@ bool is_group_name(const std::string& word) { return word.find('.') == std::stri
 
 std::int64_t console_router(App& app) { return bgp_dev_ref(app, app.state.device.current_device); }
 
-// The AS number of the router's first row in the BGP view; 0 when it has none.
+// The AS number of the router's first BGP interface (an interface a bgp
+// network statement took in); 0 when it has none.
 std::int64_t first_row_as(App& app, std::int64_t ref) {
-    return integer(app, fmt::format("SELECT as_number FROM {} WHERE ref = ?1 ORDER BY rowid LIMIT 1", tbl(app, "bgp_ip")),
+    return integer(app,
+                   fmt::format("SELECT as_number FROM {} WHERE ref = ?1 AND nw_protocol = 'b' ORDER BY rowid LIMIT 1",
+                               tbl(app, "bgp_ip")),
                    {ref})
         .value_or(0);
 }

@@ -1,0 +1,380 @@
+// BGP neighbours and their shows, route maps, and the RIP and EIGRP debug
+// traces, typed at the console of the default lab.
+#include "lab.h"
+
+#include "networkfiles/loaders.h"
+
+using namespace velmora;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kBgpHeader = {
+    "BGP table version is 5, local router ID is 10.1.1.1",
+    "Status codes: s suppressed, d damped, h history, * valid, > best, i - internal",
+    "Origin codes: i - IGP, e - EGP, ? - incomplete",
+    "Network           Next Hop          Metric  LocPrf      Weight  Path",
+};
+const Lines kSummaryHeader = {
+    "BGP currently operating :",
+    "AS: 100",
+    "Router ID: 10.1.1.1",
+    "Neighbor           V  AS      MsgRcvd  MsgSent  Up/Down  State/PfxRcd",
+};
+const Lines kNeighbor = {
+    "BGP neighbor 10.1.1.2 using remote AS 200",
+    "router ID: 10.1.1.2 version: 4",
+    "state: Active time: 23:37:29",
+    "Update src: loopback 0",
+    "hold time: 0 sec keepalive time: 0 sec",
+    "configured hold time/keepalive time: 180/60 sec",
+    "advertisement interval: 5 sec",
+    "[output omitted for brevity]",
+};
+const std::string kSummaryLine = "10.1.1.2           4  200     -        -        never    estab";
+
+Lines plus(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class Bgp : public test::RoutingLab {
+protected:
+    // R1 (AS 100) and R2 (AS 200) share 10.1.1.0/24; R2 also has 10.2.2.0/24.
+    void SetUp() override {
+        test::RoutingLab::SetUp();
+        three_routers();
+        router("R2", "bgp 200", {"network 10.1.1.0"});
+        router("R1", "bgp 100", {"network 10.1.1.0"});
+        on("R1", "(config-router)#");
+    }
+    // Types lines in router bgp mode of R1 and collects the answers.
+    std::vector<std::string> neighbour_lines(const std::vector<std::string>& lines) {
+        std::vector<std::string> answers;
+        for (const auto& l : lines) {
+            on("R1", l.rfind("clear", 0) == 0 ? "#" : "(config-router)#");
+            std::string a = type(l);
+            answers.push_back(a == "nill" || a == "null" ? "" : a);
+        }
+        return answers;
+    }
+    std::string negtbl_rows() { return q("SELECT count(*) FROM bgp_negtbl"); }
+};
+
+TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
+    const Lines bgp_line = {"10.1.1.0          10.1.1.2          0       100         0       200"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        Lines bgp, neighbors, summary;
+    } cases[] = {
+        {"remote-as", {"neighbor 10.1.1.2 remote-as 200"}, bgp_line, kNeighbor, {kSummaryLine}},
+        {"password before remote-as",
+         {"neighbor 10.1.1.2 password cisco", "neighbor 10.1.1.2 remote-as 200"},
+         bgp_line,
+         kNeighbor,
+         {kSummaryLine}},
+        {"password alone", {"neighbor 10.1.1.2 password cisco"},
+         {"10.1.1.0          10.1.1.2          0       100         0       0"}, {}, {}},
+        {"weight alone, then changed", {"neighbor 10.1.1.2 weight 50", "neighbor 10.1.1.2 weight 60"},
+         {"10.1.1.0          10.1.1.2          0       100         60      0"}, {}, {}},
+        {"weight before remote-as", {"neighbor 10.1.1.2 weight 50", "neighbor 10.1.1.2 remote-as 200"},
+         {"10.1.1.0          10.1.1.2          0       100         50      200"}, kNeighbor, {kSummaryLine}},
+        {"remote-as then shutdown", {"neighbor 10.1.1.2 remote-as 200", "neighbor 10.1.1.2 shutdown"}, {}, {}, {}},
+        {"wrong remote AS", {"neighbor 10.1.1.2 remote-as 300"}, {}, {}, {}},
+        {"cleared", {"neighbor 10.1.1.2 remote-as 200", "clear ip bgp *"}, {}, {}, {}},
+        {"cleared by address", {"neighbor 10.1.1.2 remote-as 200", "clear ip bgp 10.1.1.2"}, {}, {}, {}},
+        {"local preference",
+         {"neighbor 10.1.1.2 remote-as 200", "bgp default local-preference 250"},
+         {"10.1.1.0          10.1.1.2          0       250         0       200"},
+         kNeighbor,
+         {kSummaryLine}},
+        {"peer group shut",
+         {"neighbor GRP peer-group", "neighbor 10.1.1.2 peer-group GRP", "neighbor 10.1.1.2 remote-as 200",
+          "neighbor GRP shutdown"},
+         {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        // Each sequence starts without neighbours, from router bgp 100.
+        app.db.exec("DELETE FROM bgp_negtbl");
+        app.db.exec("UPDATE bgp_ip_def SET local_pref = 100");
+        router("R1", "bgp 100", {});
+        const bool refused = std::string(c.name) == "wrong remote AS";
+        for (const auto& a : neighbour_lines(c.lines)) EXPECT_EQ(a.empty(), !refused) << c.name << ": " << a;
+        on("R1", "#");
+        EXPECT_EQ(show("show ip bgp"), plus(kBgpHeader, c.bgp)) << c.name;
+        EXPECT_EQ(show("show ip bgp neighbors"), c.neighbors) << c.name;
+        EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, c.summary)) << c.name;
+    }
+}
+
+TEST_F(Bgp, RefusalsChangeNothing) {
+    struct Case {
+        const char* line;
+        const char* answer;
+    } cases[] = {
+        {"neighbor 10.1.1.2 remote-as 300", "This autonomous system number doesn't exist"},
+        {"neighbor 10.9.9.9 remote-as 200", "Neighbor ip doesn't match or check the AS number of this router"},
+        {"neighbor 10.9.9.9 weight 5", "Neighbor ip doesn't match or check the AS number of this router"},
+        {"neighbor 10.9.9.9 password x", "Neighbor ip doesn't match or check the AS number of this router"},
+        {"neighbor 10.9.9.9 shutdown", "Neighbor ip doesn' match"},
+        {"neighbor 10.1.1.2 peer-group OTHER", "Peer group name doesn't exist,first configure the peer"},
+        {"neighbor GRP shutdown", "Peer group name doesn't exist"},
+        // A setting for a group that was never created makes no group.
+        {"neighbor GRP remote-as 200", "Peer group name doesn't exist"},
+        {"neighbor GRP password x", "Peer group name doesn't exist"},
+        {"neighbor GRP weight 5", "Peer group name doesn't exist"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(neighbour_lines({c.line}), Lines{c.answer}) << c.line;
+        EXPECT_EQ(negtbl_rows(), "0") << c.line;
+    }
+    // Once created, the group takes its settings.
+    EXPECT_EQ(neighbour_lines({"neighbor GRP peer-group", "neighbor GRP remote-as 200", "neighbor GRP shutdown"}),
+              (Lines{"", "", ""}));
+    EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE peer_grpname = 'GRP' AND shutdown = 1"), "2");
+}
+
+TEST_F(Bgp, AsOfTheLastRouterBgpCommandDecides) {
+    neighbour_lines({"neighbor 10.1.1.2 remote-as 200"});
+    // R2 holds its own neighbour; R1's clear leaves it.
+    router("R2", "bgp 200", {"neighbor 10.1.1.1 remote-as 100"});
+    router("R1", "bgp 101", {});
+    EXPECT_EQ(neighbour_lines({"neighbor 10.1.1.2 remote-as 200", "clear ip bgp *"}),
+              (Lines{"Neighbor ip doesn't match or check the AS number of this router",
+                     "Check the autonomous system number of this device"}));
+    EXPECT_EQ(negtbl_rows(), "2");
+    router("R1", "bgp 100", {});
+    EXPECT_EQ(neighbour_lines({"clear ip bgp *"}), Lines{""});
+    EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE ref = 1"), "0");
+    EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE ref = 2"), "1");
+}
+
+TEST_F(Bgp, RouterIdIsTheGreatestAddressAsText) {
+    address("R1", "serial1", "9.1.1.1");
+    router("R1", "bgp 100", {"network 9.1.1.0"});
+    on("R1", "#");
+    EXPECT_EQ(show("show ip bgp").front(), "BGP table version is 5, local router ID is 9.1.1.1");
+    EXPECT_EQ(show("show ip bgp summary")[2], "Router ID: 9.1.1.1");
+    // R3 runs no BGP: no summary at all.
+    on("R3", "#");
+    EXPECT_EQ(show("show ip bgp summary"), Lines{});
+    EXPECT_EQ(show("show ip bgp").front(), "BGP table version is 5, local router ID is UA");
+}
+
+TEST_F(Bgp, NeighboursAndRouteMapsSurviveSaveAndLoad) {
+    neighbour_lines({"neighbor 10.1.1.2 remote-as 200", "neighbor 10.1.1.2 weight 40"});
+    on("R1", "(config)#");
+    ok({"route-map ALPHA permit 10", "set metric 5"});
+    on("R1", "#");
+    const Lines bgp = show("show ip bgp"), maps = show("show route-map");
+    const auto file = env.root() / "bgp.con";
+    save_config(app, file);
+    app.db.exec("DELETE FROM bgp_negtbl");
+    app.db.exec("DELETE FROM rout_map_tbl");
+    load_config(app, file);
+    on("R1", "#");
+    EXPECT_EQ(show("show ip bgp"), bgp);
+    EXPECT_EQ(show("show route-map"), maps);
+    EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, {kSummaryLine}));
+}
+
+// ------------------------------------------------------------ route maps
+
+class RouteMaps : public test::RoutingLab {};
+
+Lines route_map(const char* head, const char* metric_set) {
+    return {head,          "  Match clauses:", "    ip address (access-lists): ", "    Metric ",
+            "    ip next-hop ", "    interface ", "  Set clauses:", "    interface ",
+            "    ip nexthop ", std::string("    Metric ") + metric_set, "    weight ", "    local preference "};
+}
+
+TEST_F(RouteMaps, ClausesFillTheEntryLastOpened) {
+    on("R1", "(config)#");
+    ok({"route-map ALPHA permit 10", "set metric 5", "exit", "route-map ALPHA deny 20", "set metric 7"});
+    on("R1", "#");
+    EXPECT_EQ(show("show route-map"), route_map("route-map ALPHA, permit, sequence 10", "5"));
+    EXPECT_EQ(q("SELECT metric_set FROM rout_map_tbl WHERE seq_num = 20"), "7");
+
+    // Every clause lands in its own column of the open entry.
+    on("R1", "(config)#");
+    ok({"route-map BETA permit 5", "match ip address 101", "match metric 9", "match ip next-hop 10.0.0.1",
+        "match interface serial0", "set interface ethernet0", "set ip next-hop 10.0.0.2", "set weight 100",
+        "set local-preference 300"});
+    EXPECT_EQ(q("SELECT acclist_num || '/' || metric || '/' || nexthop_ipadd || '/' || int_name || '/' || intname_set "
+                "|| '/' || nexthop_ipaddset || '/' || weight_set || '/' || localpref_set FROM rout_map_tbl "
+                "WHERE routmap_name = 'BETA'"),
+              "101/9/10.0.0.1/serial0/ethernet0/10.0.0.2/100/300");
+
+    // Another router's entry is its own; R1 keeps filling BETA 5.
+    on("R2", "(config)#");
+    ok({"route-map GAMMA permit 10"});
+    on("R1", "(config-route-map)#");
+    ok({"set metric 11"});
+    EXPECT_EQ(q("SELECT metric_set FROM rout_map_tbl WHERE routmap_name = 'BETA'"), "11");
+    EXPECT_EQ(q("SELECT count(*) FROM rout_map_tbl WHERE routmap_name = 'GAMMA' AND metric_set IS NOT NULL"), "0");
+    on("R2", "#");
+    EXPECT_EQ(show("show route-map"), route_map("route-map GAMMA, permit, sequence 10", ""));
+    on("R3", "#");
+    EXPECT_EQ(show("show route-map"), Lines{});
+}
+
+TEST_F(RouteMaps, LinesThatOpenNoEntryChangeNothing) {
+    on("R1", "(config)#");
+    ok({"route-map ALPHA permit 10", "exit", "route-map ALPHA"});  // no sequence: no entry, none open
+    ok({"set metric 5"});
+    EXPECT_EQ(q("SELECT count(*) FROM rout_map_tbl"), "1");
+    EXPECT_EQ(q("SELECT count(*) FROM rout_map_tbl WHERE metric_set IS NOT NULL"), "0");
+}
+
+// ---------------------------------------------------------- debug traces
+
+class Debug : public test::RoutingLab {
+protected:
+    Lines debug(const std::string& device, const std::string& line) {
+        on(device, "#");
+        return show(line);
+    }
+    // Moves a router's ethernet0 row behind its other rows in a view.
+    void ethernet_last(const std::string& table, int ref) {
+        app.db.exec("INSERT INTO " + table + " SELECT * FROM " + table + " WHERE ref = " + std::to_string(ref) +
+                    " AND int_name = 'ethernet0'");
+        app.db.exec("DELETE FROM " + table + " WHERE rowid = (SELECT min(rowid) FROM " + table +
+                    " WHERE ref = " + std::to_string(ref) + " AND int_name = 'ethernet0')");
+    }
+};
+
+TEST_F(Debug, RipTraceOfTwoAndThreeRouters) {
+    address("R1", "serial0", "10.1.1.1");
+    address("R1", "ethernet0", "192.168.1.1");
+    address("R2", "serial0", "10.1.1.2");
+    address("R2", "ethernet0", "192.168.2.1");
+    router("R1", "rip", {"network 10.1.1.0", "network 192.168.1.0"});
+    router("R2", "rip", {"network 10.1.1.0", "network 192.168.2.0"});
+    EXPECT_EQ(debug("R1", "debug ip rip"), (Lines{
+                                               "RIP protocol debugging is on",
+                                               "RIP: received v1 update from 10.1.1.2 on serial0",
+                                               "      192.168.2.0 in 1 hops",
+                                               "RIP: sending v1 update to 255.255.255.255 via ethernet0(192.168.1.1)",
+                                               "      network 10.1.1.0, metric 1",
+                                               "      network 192.168.2.0, metric 2",
+                                               "RIP: sending v1 update to 255.255.255.255 via serial0(10.1.1.1)",
+                                               "      network 192.168.1.0, metric 1",
+                                           }));
+    EXPECT_FALSE(app.state.out.paging_active);
+
+    address("R2", "serial1", "10.2.2.1");
+    address("R3", "ethernet0", "192.168.3.1");
+    address("R3", "serial0", "10.2.2.2");
+    router("R2", "rip", {"network 10.2.2.0"});
+    router("R3", "rip", {"network 10.2.2.0", "network 192.168.3.0"});
+    EXPECT_EQ(debug("R1", "debug ip rip"), (Lines{
+                                               "RIP protocol debugging is on",
+                                               "RIP: received v1 update from 10.1.1.2 on serial0",
+                                               "      192.168.2.0 in 1 hops",
+                                               "      10.2.2.0 in 1 hops",
+                                               "RIP: sending v1 update to 255.255.255.255 via ethernet0(192.168.1.1)",
+                                               "      network 10.1.1.0, metric 1",
+                                               "      network 192.168.2.0, metric 2",
+                                               "      network 10.2.2.0, metric 2",
+                                               "      network 192.168.3.0, metric 3",
+                                               "RIP: sending v1 update to 255.255.255.255 via serial0(10.1.1.1)",
+                                               "      network 192.168.1.0, metric 1",
+                                           }));
+
+    // R2's side of the link down: the received line stays, its networks go.
+    on("R2", "(config)#");
+    ok({"interface serial0", "shutdown", "exit"});
+    const Lines trace = debug("R1", "debug ip rip");
+    EXPECT_EQ(Lines(trace.begin(), trace.begin() + 3),
+              (Lines{"RIP protocol debugging is on", "RIP: received v1 update from 10.1.1.2 on serial0",
+                     "RIP: sending v1 update to 255.255.255.255 via ethernet0(192.168.1.1)"}));
+    // A router without RIP prints the header alone.
+    EXPECT_EQ(debug("R3", "debug ip eigrp"),
+              (Lines{"IP-EIGRP Route Events debugging is on", "IP-EIGRP : Processing incoming update packet"}));
+}
+
+TEST_F(Debug, EigrpTraceAndItsExternalLine) {
+    three_routers();
+    address("R2", "ethernet0", "192.168.2.1");
+    router("R1", "eigrp 100", {"network 10.1.1.0", "network 192.168.1.0"});
+    router("R2", "eigrp 100", {"network 10.1.1.0", "network 10.2.2.0", "network 192.168.2.0"});
+    ethernet_last("eigrp_ip_def", 2);  // R2: serial0, serial1, then ethernet0
+    const Lines head = {
+        "IP-EIGRP Route Events debugging is on",
+        "IP-EIGRP : Processing incoming update packet",
+        "IP-EIGRP(Default-IP- Routing - Table : 100): Int 10.1.1.0/24",
+        "M 6778031 - 1658031 5120000 SM 6778031 - 1658031 5120000",
+        "IP-EIGRP(Default-IP- Routing - Table : 100): Int 10.2.2.0/24",
+        "M 11898031 - 1658031 10240000 SM 6778031 - 1658031 5120000",
+        "IP-EIGRP(Default-IP- Routing - Table : 100): Int 192.168.2.0/24",
+        "M 5632000 - 256000 5376000 SM 512000 - 256000 256000",
+    };
+    EXPECT_EQ(debug("R1", "debug ip eigrp"), head);
+
+    struct Case {
+        const char* route;
+        const char* external;  // "" for none
+    } cases[] = {
+        {"ip route 10.1.1.0 255.255.255.0 10.1.1.2",
+         "IP-EIGRP: Ext 10.1.1.0 255.255.255.0 M 6778031 - 1658031 5120000 SM 6778031 - 1658031 5120000"},
+        {"ip route 10.2.2.0 255.255.255.0 10.1.1.2",
+         "IP-EIGRP: Ext 10.2.2.0 255.255.255.0 M 11898031 - 1658031 10240000 SM 6778031 - 1658031 5120000"},
+        {"ip route 192.168.5.0 255.255.255.0 10.1.1.2", ""},
+    };
+    for (const auto& c : cases) {
+        app.db.exec("DELETE FROM staticroutedet");
+        on("R1", "(config)#");
+        ok({c.route, "ip route 10.1.1.0 255.255.255.0 10.1.1.2"});  // a second route is never looked at
+        Lines expected = head;
+        if (*c.external) expected.push_back(c.external);
+        EXPECT_EQ(debug("R1", "debug ip eigrp"), expected) << c.route;
+    }
+
+    // R2's interface on the link down: the link pair stays alone.
+    on("R2", "(config)#");
+    ok({"interface serial0", "shutdown", "exit"});
+    app.db.exec("DELETE FROM staticroutedet");
+    EXPECT_EQ(debug("R1", "debug ip eigrp"), Lines(head.begin(), head.begin() + 4));
+}
+
+TEST_F(Debug, FiguresOfOtherInterfaceKindsAndOddRows) {
+    three_routers();
+    router("R1", "eigrp 100", {"network 10.1.1.0"});
+    router("R2", "eigrp 100", {"network 10.1.1.0", "network 10.2.2.0"});
+    // The far end seen as an ISDN and as a loopback interface; a row whose
+    // far-end address is not a dotted quad prints no pair.
+    struct Case {
+        const char* far_interface;
+        const char* metric;
+    } cases[] = {
+        {"bri0", "M 45120000 - 40000000 5120000 SM 45120000 - 40000000 5120000"},
+        {"loopback0", "M 1280320 - 320 1280000 SM 1280320 - 320 1280000"},
+        {"tokenring0", "M 512000 - 256000 256000 SM 512000 - 256000 256000"},
+    };
+    for (const auto& c : cases) {
+        app.db.exec(std::string("UPDATE eigrp_ip_def SET next_hop_intname = '") + c.far_interface +
+                    "' WHERE ref = 1 AND int_name = 'serial0'");
+        const Lines trace = debug("R1", "debug ip eigrp");
+        ASSERT_GE(trace.size(), 4u) << c.far_interface;
+        EXPECT_EQ(trace[3], c.metric) << c.far_interface;
+    }
+    app.db.exec("UPDATE eigrp_ip_def SET next_hopmask = '255.255' WHERE ref = 1 AND int_name = 'serial0'");
+    const Lines trace = debug("R1", "debug ip eigrp");
+    EXPECT_EQ(trace.size(), 4u);  // headers and R2's 10.2.2.0 pair only
+}
+
+TEST_F(Debug, RingOfTheExportedLab) {
+    // The exported ring: R1's RIP links on serial0 and serial1 both report.
+    open_exported_file(app, test::program_dir() / "frnet.exp");
+    on("R1", "(config)#");
+    ok({"router rip", "network 10.1.12.0", "network 10.1.16.0", "exit"});
+    const Lines trace = debug("R1", "debug ip rip");
+    ASSERT_GE(trace.size(), 3u);
+    EXPECT_EQ(trace[1].rfind("RIP: received v1 update from ", 0), 0u);
+    EXPECT_NE(trace[1].find(" on serial0"), std::string::npos);
+    EXPECT_NE(trace[2].find(" on serial1"), std::string::npos);
+}
+
+}  // namespace
