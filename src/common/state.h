@@ -144,6 +144,8 @@ struct SessionState {
     bool lab_manual_open = false;
     bool lab_manual_from_main = false;
     bool lab_manual_from_console = false;
+    // Text of the node last clicked in the lab manual's or the reference's tree.
+    std::string selected_lab;
     int console_start_hour = 0;
     int console_start_minute = 0;
     int telnet_session_count = 0;

@@ -12,6 +12,7 @@
 #include "common/areas.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/qtuiport.h"
+#include "shell/shellwindows.h"
 
 using namespace velmora;
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
 
     FrmKestrelMain main_window(app);
     ui.set_parent(&main_window);
+    install_shell_windows(app, main_window);
     main_window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,384 @@
+#include "shell/frmnetdgm1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <cmath>
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "console/ui/consoleview.h"
+#include "console/ui/frmroutsim.h"
+#include "shell/frmabout.h"
+#include "shell/modresize.h"
+#include "shell/netdiagram.h"
+#include "shell/placement.h"
+#include "shell/shellwindows.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kSection = "frmnetdgm1";
+constexpr int kDeviceSquare = 30;  // pixels of a device's click square in coordinate mode
+
+QFont arial(double points, bool bold = false) {
+    QFont f("Arial");
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+void place(QWidget* w, int l, int t, int wd, int h) {
+    w->setGeometry(twips_to_px(l), twips_to_px(t), twips_to_px(wd), twips_to_px(h));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the canvas
+
+DiagramCanvas::DiagramCanvas(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setProperty("controlKind", "picture");
+}
+
+void DiagramCanvas::set_picture(const QPixmap& p) {
+    picture_ = p;
+    auto_size();
+    update();
+}
+
+void DiagramCanvas::release_picture() {
+    picture_ = QPixmap();
+    update();
+}
+
+void DiagramCanvas::auto_size() {
+    if (!picture_.isNull()) resize(picture_.size());
+}
+
+void DiagramCanvas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    if (!picture_.isNull()) p.drawPixmap(0, 0, picture_);
+}
+
+void DiagramCanvas::mousePressEvent(QMouseEvent* e) { emit pressed(e->position().toPoint()); }
+
+void DiagramCanvas::mouseMoveEvent(QMouseEvent* e) { emit moved(e->position().toPoint()); }
+
+HotSpotArea::HotSpotArea(QWidget* parent, int index) : QWidget(parent), index_(index) {
+    setObjectName("Image1");
+    setProperty("index", index);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void HotSpotArea::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit clicked(index_);
+}
+
+void DeviceCombo::showPopup() {
+    emit dropDown();
+    QComboBox::showPopup();
+}
+
+// ------------------------------------------------------------ the window
+
+FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shell_(shell) {
+    setObjectName("frmnetdgm1");
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Network Diagram");
+    setWindowIcon(program_icon());
+    setFont(arial(9.75));
+    move(twips_to_px(60), twips_to_px(345));
+    resize(twips_to_px(12420), twips_to_px(8445));
+
+    auto banner = [this](const char* name, const QString& text, int l, int w) {
+        auto* b = new QLabel(text, this);
+        b->setObjectName(name);
+        b->setAutoFillBackground(true);
+        QPalette p = b->palette();
+        p.setColor(QPalette::Window, QColor(16, 52, 102));
+        p.setColor(QPalette::WindowText, Qt::white);
+        b->setPalette(p);
+        b->setFont(arial(14.25, true));
+        b->setAlignment(Qt::AlignCenter);
+        place(b, l, 0, w, 1300);
+        return b;
+    };
+    Picture1 = banner("Picture1", "Network Simulator", 0, 6255);
+    Picture2 = banner("Picture2", "Network Diagram", 6120, 6375);
+    Picture2->lower();
+
+    Label5 = new QLabel("Lab Description:", this);
+    Label5->setObjectName("Label5");
+    Label5->setFont(arial(9.75, true));
+    Label5->setWordWrap(true);
+    place(Label5, 0, 1800, 1700, 300);
+    txtdescription = new QTextEdit(this);
+    txtdescription->setObjectName("txtdescription");
+    txtdescription->setReadOnly(true);
+    txtdescription->setProperty("controlKind", "richtext");
+    place(txtdescription, 1800, 1800, 10575, 615);
+    lblnetlabel = new QLabel("Netdiagram Label", this);
+    lblnetlabel->setObjectName("lblnetlabel");
+    lblnetlabel->setFont(arial(14.25));
+    lblnetlabel->setAlignment(Qt::AlignCenter);
+    lblnetlabel->move(twips_to_px(4680), twips_to_px(1350));
+    lblnetlabel->adjustSize();
+    lblnetlabel->hide();
+
+    framnetdgm = new QFrame(this);
+    framnetdgm->setObjectName("framnetdgm");
+    framnetdgm->setFrameShape(QFrame::Box);
+    place(framnetdgm, 0, 2520, 8055, 5775);
+    picnetdgm = new DiagramCanvas(framnetdgm);
+    picnetdgm->setObjectName("picnetdgm");
+    picnetdgm->move(twips_to_px(120), twips_to_px(240));
+    picnetdgm->resize(twips_to_px(735), twips_to_px(735));
+    hscrnetdgm = new QScrollBar(Qt::Horizontal, framnetdgm);
+    hscrnetdgm->setObjectName("hscrnetdgm");
+    place(hscrnetdgm, 0, 5565, 8055, 185);
+    vscrnetdgm = new QScrollBar(Qt::Vertical, framnetdgm);
+    vscrnetdgm->setObjectName("vscrnetdgm");
+    place(vscrnetdgm, 7840, 120, 185, 5415);
+    for (QScrollBar* s : {hscrnetdgm, vscrnetdgm}) {
+        s->setSingleStep(1000);
+        s->setPageStep(2500);
+    }
+    connect(hscrnetdgm, &QScrollBar::valueChanged, this, &FrmNetDgm1::hscrnetdgm_Change);
+    connect(vscrnetdgm, &QScrollBar::valueChanged, this, &FrmNetDgm1::vscrnetdgm_Change);
+    connect(picnetdgm, &DiagramCanvas::pressed, this, &FrmNetDgm1::picnetdgm_MouseDown);
+    connect(picnetdgm, &DiagramCanvas::moved, this, &FrmNetDgm1::picnetdgm_MouseMove);
+
+    Label1 = new QLabel("Select Device to Configure:", this);
+    Label1->setObjectName("Label1");
+    Label1->setWordWrap(true);
+    place(Label1, 8160, 2880, 1500, 480);
+    Combo1 = new DeviceCombo(this);
+    Combo1->setObjectName("Combo1");
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setEditText("Device list");
+    place(Combo1, 9720, 2880, 2235, 360);
+    connect(Combo1, &DeviceCombo::dropDown, this, &FrmNetDgm1::Combo1_DropDown);
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
+    Command1 = new QPushButton("Select && Exit", this);
+    Command1->setObjectName("Command1");
+    Command1->setToolTip("Select the Device And Exit Network Diagram.");
+    place(Command1, 9720, 3360, 2235, 450);
+    connect(Command1, &QPushButton::clicked, this, &FrmNetDgm1::Command1_Click);
+    Label2 = new QLabel("Device Configuration Details", this);
+    Label2->setObjectName("Label2");
+    place(Label2, 8160, 4200, 4000, 300);
+    List1 = new QListWidget(this);
+    List1->setObjectName("List1");
+    place(List1, 8160, 4680, 4215, 2670);
+    Command2 = new QPushButton("Close", this);
+    Command2->setObjectName("Command2");
+    Command2->setToolTip("Exit Network Diagram.");
+    place(Command2, 10320, 7800, 1718, 450);
+    connect(Command2, &QPushButton::clicked, this, &FrmNetDgm1::Command2_Click);
+
+    // Form_Load.
+    App& app = shell_.app();
+    const NetworkState& net = app.state.net;
+    coordinates_ = net.diagram_from_coordinates;
+    lblnetlabel->setText(QString());
+    if (!coordinates_) load_diagram_images();
+    restore_window_placement(*this, kSection, settings_file("velmora"), form_resizer(app));
+    list_device_details();
+    {
+        const std::string& d = net.lab_description;
+        const auto hash = d.find('#');
+        const std::string description = hash == std::string::npos ? d : d.substr(0, hash);
+        const std::string title = hash == std::string::npos ? std::string() : d.substr(hash + 1);
+        txtdescription->clear();
+        txtdescription->setPlainText(QString::fromStdString(description));
+        if (!title.empty()) {
+            lblnetlabel->setText(QString::fromStdString(title));
+            lblnetlabel->adjustSize();
+            lblnetlabel->show();
+        }
+    }
+    QImageReader reader(QString::fromStdString(net.diagram_picture_path));
+    reader.setDecideFormatFromContent(true);  // designer pictures are bitmaps named .jpg
+    const QImage image = reader.read();
+    if (!image.isNull()) picnetdgm->set_picture(QPixmap::fromImage(image));
+    update_scroll_bars(true);
+}
+
+void FrmNetDgm1::load_diagram_images() {
+    App& app = shell_.app();
+    std::string rel = app.state.net.exported_file_path;
+    for (char& c : rel)
+        if (c == '\\') c = '/';
+    while (!rel.empty() && rel.front() == '/') rel.erase(0, 1);
+    placement_file_path_ = (app.program_folder / rel).string();
+    const auto spots = read_hot_spots(read_text_lines(placement_file_path_));
+    for (std::size_t k = 0; k < spots.size(); ++k) {
+        auto* h = new HotSpotArea(picnetdgm, static_cast<int>(k));
+        h->setGeometry(static_cast<int>(std::lround(spots[k].left / kTwipsPerPixel)),
+                       static_cast<int>(std::lround(spots[k].top / kTwipsPerPixel)),
+                       static_cast<int>(std::lround(spots[k].width / kTwipsPerPixel)),
+                       static_cast<int>(std::lround(spots[k].height / kTwipsPerPixel)));
+        h->show();
+        connect(h, &HotSpotArea::clicked, this, &FrmNetDgm1::Image1_Click);
+        Image1.push_back(h);
+    }
+}
+
+void FrmNetDgm1::show_details(const std::vector<std::string>& lines) {
+    List1->clear();
+    for (const std::string& l : lines) List1->addItem(QString::fromStdString(l));
+}
+
+void FrmNetDgm1::list_device_details() {
+    std::string hostname;
+    const auto lines = first_device_details(shell_.app(), hostname);
+    Combo1->setEditText(QString::fromStdString(hostname));
+    show_details(lines);
+}
+
+void FrmNetDgm1::Combo1_DropDown() {
+    Combo1->blockSignals(true);
+    const QString text = Combo1->currentText();
+    Combo1->clear();
+    for (const DeviceColumn& c : device_columns(shell_.app())) Combo1->addItem(QString::fromStdString(c.hostname));
+    Combo1->setEditText(text);
+    Combo1->blockSignals(false);
+}
+
+void FrmNetDgm1::Combo1_Click() {
+    List1->clear();
+    show_details(details_of_hostname(shell_.app(), Combo1->currentText().toStdString()));
+}
+
+bool FrmNetDgm1::select(const std::string& hostname) {
+    FrmRoutSim* console = shell_.console();
+    if (!select_device(shell_.app(), console ? &console->console() : nullptr, hostname)) return false;
+    if (console && console->consoleView()) console->consoleView()->sync();
+    close();
+    return true;
+}
+
+void FrmNetDgm1::Command1_Click() {
+    // An empty text or a name of no device closes without a selection.
+    if (!select(Combo1->currentText().toStdString())) close();
+}
+
+void FrmNetDgm1::Command2_Click() { close(); }
+
+void FrmNetDgm1::Image1_Click(int k) {
+    std::string device;
+    if (!placement_file_path_.empty()) device = hot_spot_device(read_text_lines(placement_file_path_), k);
+    const std::string hostname(trim(device_hostname(shell_.app(), device)));
+    if (hostname.empty()) return;
+    select(hostname);
+}
+
+QPoint FrmNetDgm1::canvas_scale(QPoint px) const {
+    return coordinates_ ? px : QPoint(px.x() * kTwipsPerPixel, px.y() * kTwipsPerPixel);
+}
+
+std::string FrmNetDgm1::device_at(QPoint at) {
+    // Device positions are the designer's pixels: tested in coordinate mode only.
+    if (!coordinates_) return {};
+    const QPoint p = canvas_scale(at);
+    try {
+        Stmt s = shell_.app().db.prepare("SELECT hostname, xpos, ypos FROM devicenames ORDER BY rowid");
+        while (s.next()) {
+            const auto x = s.integer(1), y = s.integer(2);
+            if (x <= p.x() && p.x() <= x + kDeviceSquare && y <= p.y() && p.y() <= y + kDeviceSquare)
+                return s.is_null(0) ? std::string() : s.text(0);
+        }
+    } catch (const DbError&) {
+    }
+    return {};
+}
+
+void FrmNetDgm1::picnetdgm_MouseDown(QPoint at) {
+    const std::string device = device_at(at);
+    if (device.empty()) return;
+    const std::string hostname = device_hostname(shell_.app(), device);
+    if (hostname.empty()) return;
+    select(hostname);
+}
+
+void FrmNetDgm1::picnetdgm_MouseMove(QPoint at) {
+    picnetdgm->setCursor(device_at(at).empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+void FrmNetDgm1::hscrnetdgm_Change(int value) {
+    picnetdgm->move(twips_to_px(100 - value), picnetdgm->y());
+}
+
+void FrmNetDgm1::vscrnetdgm_Change(int value) {
+    picnetdgm->move(picnetdgm->x(), twips_to_px(220 - value));
+}
+
+void FrmNetDgm1::update_scroll_bars(bool reset) {
+    const int ch = px_to_twips(picnetdgm->y() + picnetdgm->height()) - px_to_twips(framnetdgm->height());
+    const int cw = px_to_twips(picnetdgm->x() + picnetdgm->width()) - px_to_twips(framnetdgm->width());
+    if (reset) {
+        for (QScrollBar* s : {hscrnetdgm, vscrnetdgm}) {
+            s->blockSignals(true);
+            s->setValue(0);
+            s->blockSignals(false);
+            s->hide();
+        }
+    }
+    auto apply = [](QScrollBar* s, int overflow) {
+        if (overflow > 0) {
+            s->setMaximum(overflow);
+            s->show();
+            s->raise();
+        } else {
+            s->setValue(0);
+            s->hide();
+        }
+    };
+    apply(vscrnetdgm, ch);
+    apply(hscrnetdgm, cw);
+}
+
+void FrmNetDgm1::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    form_resizer(shell_.app()).resize_form(*this);
+    picnetdgm->auto_size();
+    if (lblnetlabel->isVisible()) lblnetlabel->adjustSize();
+    update_scroll_bars(false);
+}
+
+void FrmNetDgm1::give_console_focus() {
+    FrmRoutSim* console = shell_.console();
+    if (!console) return;
+    console->setEnabled(true);
+    if (console->consoleView()) {
+        console->consoleView()->setFocus();
+        console->console().press(console::Key::of(console::KeyCode::End));
+        console->consoleView()->sync();
+    }
+}
+
+void FrmNetDgm1::closeEvent(QCloseEvent* e) {
+    if (!closed_) {
+        closed_ = true;
+        give_console_focus();
+        picnetdgm->release_picture();
+        save_window_placement(*this, kSection, settings_file("velmora"));
+    }
+    e->accept();
+}
+
+}  // namespace velmora

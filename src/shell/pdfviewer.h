@@ -1,0 +1,57 @@
+// The manual viewer: a PDF view with the three operations the manual windows
+// use. Named destinations are resolved from the document's own /Dests and
+// /Names trees.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QPdfDocument;
+class QPdfView;
+
+namespace Poppler {
+class Document;
+}
+
+namespace velmora {
+
+class PdfViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit PdfViewer(QWidget* parent = nullptr);
+    ~PdfViewer() override;
+
+    // Opens the file; a missing or unreadable file leaves an empty view.
+    void LoadFile(const QString& path);
+    void gotoFirstPage();
+    // Shows the page of a named destination; an empty or unknown name leaves
+    // the view where it is.
+    void setNamedDest(const QString& name);
+
+    bool loaded() const;
+    int pageCount() const;
+    int currentPage() const;  // 0-based; -1 without a document
+    QString file() const { return file_; }
+    // The 0-based page of a named destination, if the document defines it.
+    std::optional<int> destinationPage(const QString& name) const;
+    QPdfView* view() const { return view_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QPdfDocument* doc_ = nullptr;
+    QPdfView* view_ = nullptr;
+    std::unique_ptr<Poppler::Document> names_;
+    QString file_;
+};
+
+// The reader check: the manual must open in the PDF module. Returns an empty
+// text when it does, else the message for the learner naming the PDF reader
+// and the file.
+QString check_pdf_reader(const QString& manual_path);
+
+}  // namespace velmora

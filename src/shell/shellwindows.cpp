@@ -1,0 +1,112 @@
+#include "shell/shellwindows.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+
+#include "console/ui/frmroutsim.h"
+#include "shell/frmhelp.h"
+#include "shell/frmkestrelmain.h"
+#include "shell/frmlabs.h"
+#include "shell/frmnetdgm1.h"
+#include "shell/frmnetworkessential.h"
+#include "shell/frmviewandloadlab.h"
+#include "shell/pdfviewer.h"
+
+namespace velmora {
+
+ShellWindows::ShellWindows(App& app, FrmKestrelMain* main_window)
+    : QObject(main_window), app_(app), main_(main_window) {
+    setObjectName("shellWindows");
+}
+
+FrmRoutSim* ShellWindows::console() const { return main_ ? main_->console() : nullptr; }
+
+FrmRoutSim* ShellWindows::ensure_console() {
+    if (FrmRoutSim* c = console()) return c;
+    if (main_) main_->mnuKestrel_Click();
+    return console();
+}
+
+QString ShellWindows::program_file(const char* relative) const {
+    return QDir(QString::fromStdString(app_.program_folder.string())).filePath(relative);
+}
+
+bool ShellWindows::reader_accepts(const QString& manual) {
+    const QString refusal = check_pdf_reader(manual);
+    if (refusal.isEmpty()) return true;
+    if (app_.ui) app_.ui->message(refusal.toStdString(), kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
+    return false;
+}
+
+FrmLabs* ShellWindows::labs_if_loaded() const { return labs_; }
+FrmNetworkEssential* ShellWindows::essentials() const { return essentials_; }
+FrmViewAndLoadLab* ShellWindows::chooser() const { return chooser_; }
+FrmNetDgm1* ShellWindows::diagram() const { return diagram_; }
+FrmHelp* ShellWindows::help() const { return help_; }
+
+FrmLabs* ShellWindows::labs() {
+    if (!labs_) labs_ = new FrmLabs(*this);
+    return labs_;
+}
+
+FrmViewAndLoadLab* ShellWindows::open_chooser() {
+    if (!chooser_) chooser_ = new FrmViewAndLoadLab(*this);
+    return chooser_;
+}
+
+void ShellWindows::open_lab_manual_from_main() {
+    if (!reader_accepts(program_file(FrmLabs::kManual))) return;
+    labs()->show();
+    app_.state.session.lab_manual_from_main = true;
+    if (main_) {
+        main_->mnuzeltaman->setEnabled(false);
+        main_->hide();
+    }
+}
+
+void ShellWindows::open_networking_essentials() {
+    if (!reader_accepts(program_file(FrmNetworkEssential::kManual))) return;
+    if (!essentials_) essentials_ = new FrmNetworkEssential(*this);
+    if (main_ && main_->isMaximized()) essentials_->showMaximized();
+    else if (main_ && main_->isMinimized()) essentials_->showMinimized();
+    else essentials_->show();
+    if (main_) main_->mnunetwork->setEnabled(false);
+}
+
+void ShellWindows::open_lab_manual_from_console() {
+    if (!reader_accepts(program_file(FrmLabs::kManual))) return;
+    labs()->show();
+    if (FrmRoutSim* c = console()) c->Command6->setEnabled(false);
+}
+
+void ShellWindows::show_network_diagram() {
+    if (!diagram_) diagram_ = new FrmNetDgm1(*this);
+    diagram_->show();
+    diagram_->raise();
+}
+
+void ShellWindows::close_console_windows() {
+    if (labs_) labs_->close();
+    if (diagram_) diagram_->close();
+}
+
+void ShellWindows::open_help(const char* page) {
+    if (!help_) help_ = new FrmHelp(program_file("help"));
+    help_->show_page(page);
+}
+
+ShellWindows* install_shell_windows(App& app, FrmKestrelMain& main_window) {
+    QPointer<ShellWindows> w = new ShellWindows(app, &main_window);
+    WindowHooks& h = app.hooks.windows;
+    h.open_lab_exercises = [w](App&) { if (w) w->open_lab_manual_from_main(); };
+    h.open_networking_essentials = [w](App&) { if (w) w->open_networking_essentials(); };
+    h.open_lab_manual = [w](App&) { if (w) w->open_lab_manual_from_console(); };
+    h.show_network_diagram = [w](App&) { if (w) w->show_network_diagram(); };
+    h.close_other_windows = [w](App&) { if (w) w->close_console_windows(); };
+    h.open_help_contents = [w](App&) { if (w) w->open_help("index.html"); };
+    h.open_disclaimer = [w](App&) { if (w) w->open_help("disclaimer.html"); };
+    return w.data();
+}
+
+}  // namespace velmora
