@@ -85,10 +85,9 @@ std::optional<std::string> find_lab_destination(const fs::path& file, std::strin
         if (!kv || kv->key != "labname" || kv->value != title) continue;
         if (i + 1 >= lines.size()) return std::nullopt;
         auto path = key_line(lines[i + 1]);
-        if (!path || path->key != "labpath") {
-            ++i;  // go on with the line after the next one
-            continue;
-        }
+        // The first labname line with the title that is directly followed by
+        // a labpath line decides, even when it directly follows another one.
+        if (!path || path->key != "labpath") continue;
         // The value split at each blank: the second word without its first character.
         std::string_view v = path->value;
         const auto blank = v.find(' ');

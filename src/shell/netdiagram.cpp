@@ -97,6 +97,10 @@ std::vector<Interface> ipv6_rows(App& app, const std::string& device, bool addre
     return out;
 }
 
+// A switch's management value: "NA" (and "UA" or nothing, which the
+// default lab keeps for the same unset address) shows as "Unassigned".
+std::string shown_setting(const std::string& v) { return v == "NA" || v == "UA" || v.empty() ? "Unassigned" : v; }
+
 std::string shown(const std::string& v) { return v.empty() || v == "UA" ? "Unassigned" : v; }
 
 // Address and mask of a plain interface, with the DHCP lease of an
@@ -298,7 +302,7 @@ std::vector<std::string> device_details(App& app, const std::string& device, con
         auto value_of = [&](const char* setting) -> std::optional<std::string> {
             const Row row = setting_row(app, setting);
             for (std::size_t i = 0; i < row.names.size(); ++i)
-                if (iequals(row.names[i], device)) return row.values[i] == "NA" ? "Unassigned" : row.values[i];
+                if (iequals(row.names[i], device)) return shown_setting(row.values[i]);
             return std::nullopt;
         };
         if (auto a = value_of("FastEthernet1_ip_address")) out.push_back("IpAddress:" + *a);
