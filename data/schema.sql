@@ -876,3 +876,64 @@ CREATE TABLE switch_macaddr (
     mac_addr TEXT COLLATE NOCASE,
     dev_name TEXT COLLATE NOCASE
 );
+
+-- Interfaces of a design, one row per interface of a placed device. The
+-- designer reads rows by position: the column order is binding. "UA" marks
+-- what is not set yet, "NA" what never applies (a switch port's address, the
+-- far end of a switch's management interface).
+CREATE TABLE ip (
+    interfacetype TEXT COLLATE NOCASE,
+    ipadd         TEXT COLLATE NOCASE DEFAULT 'UA',
+    maskadd       TEXT COLLATE NOCASE DEFAULT 'UA',
+    hostname      TEXT COLLATE NOCASE,
+    connected     INTEGER DEFAULT 0,
+    todevice      TEXT COLLATE NOCASE DEFAULT 'UA',
+    tointerface   TEXT COLLATE NOCASE DEFAULT 'UA',
+    lineno        INTEGER DEFAULT 0,
+    int_category  TEXT COLLATE NOCASE,
+    label_x       INTEGER DEFAULT 0,
+    label_y       INTEGER DEFAULT 0,
+    "index"       INTEGER,
+    conn_type     TEXT COLLATE NOCASE DEFAULT 'UA'
+);
+CREATE INDEX ip_hostname ON ip (hostname);
+
+-- Frame Relay subinterface link ends of a design; ref is the "index" of the
+-- ip row of the serial interface that carries the subinterface.
+CREATE TABLE sub_int_det (
+    sun_int_num    INTEGER,
+    todevice       TEXT COLLATE NOCASE,
+    tointerface    TEXT COLLATE NOCASE,
+    lineno         INTEGER DEFAULT 0,
+    label_x        INTEGER DEFAULT 0,
+    label_y        INTEGER DEFAULT 0,
+    ref            INTEGER,
+    "index"        INTEGER,
+    to_sub_int_num INTEGER
+);
+
+-- What the designer can place: the models of its device tree, their slots
+-- and the interface groups (or, in a selectable slot, the modules) of each
+-- slot. "default_slot" holds the interfaces every device of the model has.
+CREATE TABLE device_models (
+    "index"      INTEGER PRIMARY KEY,
+    device_name  TEXT COLLATE NOCASE,
+    device_model TEXT COLLATE NOCASE,
+    configure    INTEGER DEFAULT 0
+);
+CREATE TABLE slot_info (
+    "index"     INTEGER PRIMARY KEY,
+    ref         INTEGER,
+    slot_number TEXT COLLATE NOCASE
+);
+CREATE TABLE interface_info (
+    ref            INTEGER,
+    interface_type TEXT COLLATE NOCASE,
+    interface_num  TEXT COLLATE NOCASE
+);
+
+-- The model list of network map files: the same numbers as device_models.
+CREATE TABLE devicetemplate (
+    "index" INTEGER PRIMARY KEY,
+    device  TEXT COLLATE NOCASE
+);

@@ -1,0 +1,69 @@
+// KestrelDesActxexeprj: the network designer. Started by the simulator with
+// `--desmaincall NAME`: it opens the shared database, shows the design window
+// and reports "shown PID" (or "error TEXT") on the local socket NAME. Started
+// without it, it does the same and reports failures in a message box.
+#include <QApplication>
+#include <QTimer>
+
+#include <fmt/format.h>
+
+#include <random>
+#include <string>
+
+#include "common/paths.h"
+#include "common/session.h"
+#include "designer/model.h"
+#include "designer/start.h"
+#include "designer/ui/frmdesmain.h"
+#include "shell/qtuiport.h"
+
+using namespace velmora;
+using namespace velmora::designer;
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(kDesignerProgram);
+    QApplication::setOrganizationName("velmora");
+
+    std::string socket_name;
+    std::string screen_mode;  // kept for the caller; nothing reads it
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--desmaincall" && i + 1 < argc) socket_name = argv[++i];
+        else if (a == "--screenmode" && i + 1 < argc) screen_mode = argv[++i];
+    }
+
+    QtUiPort ui;
+    auto fail = [&](const std::string& text) {
+        if (socket_name.empty() || !report_to_simulator(socket_name, "error " + text))
+            ui.message(text, kDesignerTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
+        return 1;
+    };
+
+    const auto folder = program_folder();
+    const auto data = data_folder();
+    Db db;
+    try {
+        open_designer_database(db, folder, settings_file("velmora"));
+    } catch (const StartupError& e) {
+        return fail(fmt::format("Error {}: {}", e.code(), e.what()));
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+
+    std::mt19937 random{std::random_device{}()};
+    std::unique_ptr<FrmDesMain> window;
+    try {
+        window = std::make_unique<FrmDesMain>(db, ui, random, folder, data / kDesignerMarkerFile,
+                                              settings_file(kDesignerProgram), data);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    ui.set_parent(window.get());
+    window->show();
+    if (!socket_name.empty())
+        QTimer::singleShot(0, [&] {
+            report_to_simulator(socket_name, "shown " + std::to_string(QCoreApplication::applicationPid()));
+        });
+    return QApplication::exec();
+}

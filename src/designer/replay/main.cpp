@@ -1,0 +1,267 @@
+// kestrel-replay: the network designer without its window, driven by a list
+// of actions.
+//
+//   kestrel-replay [--answers yes,no,...] [--seed N] < actions
+//
+// Works on a private copy of the seed database in a temporary data folder,
+// from the design window's empty start. Each line of standard input is one
+// action, its words split at blanks ("..." keeps blanks together):
+//
+//   place MODEL X Y HOSTNAME [MODULE...]   drop a model with its icon's corner
+//                                          at X,Y; HOSTNAME answers the prompt,
+//                                          each MODULE the slot rows in order
+//                                          ("-" for none)
+//   link CONNECTOR HOST1 IF1 TYPE1 HOST2 IF2 TYPE2
+//                                          drop a connector on HOST1, click
+//                                          HOST2; TYPE is DTE or DCE
+//   move HOST X Y                          drag a device to X,Y
+//   title TEXT, description TEXT           the lab title and description
+//
+// Message boxes go to standard error; questions take the next of --answers,
+// and a question with no answer left ends the run with status 3. At the end
+// the design tables devicenames, ip and sub_int_det are printed, each as its
+// name and then one line per row, values joined by "|".
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "common/paths.h"
+#include "common/startup.h"
+#include "common/text.h"
+#include "designer/model.h"
+#include "designer/replaytext.h"
+
+namespace fs = std::filesystem;
+using namespace velmora;
+using namespace velmora::designer;
+
+namespace {
+
+struct NoAnswerLeft {};
+
+class ReplayUi : public UiPort {
+public:
+    std::vector<Answer> answers;
+    std::size_t next = 0;
+    Answer message(const std::string& text, const std::string& title, Buttons buttons, Icon) override {
+        std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
+        std::fflush(stderr);
+        if (buttons == Buttons::Ok) return Answer::Ok;
+        if (next >= answers.size()) throw NoAnswerLeft{};
+        return answers[next++];
+    }
+};
+
+class ScriptDialogs : public DesignerDialogs {
+public:
+    std::string hostname;
+    std::vector<std::string> modules;
+    std::deque<InterfaceChoice> interfaces;
+
+    std::string ask_hostname(const std::string&) override { return hostname; }
+    std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>& rows) override {
+        std::vector<std::string> texts;
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            std::string m = k < modules.size() ? modules[k] : "-";
+            texts.push_back(m == "-" ? "(empty)" : m);
+        }
+        return texts;
+    }
+    std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>& offered, bool show_conn_type,
+                                                    bool) override {
+        if (interfaces.empty()) return std::nullopt;
+        InterfaceChoice c = interfaces.front();
+        interfaces.pop_front();
+        if (!show_conn_type) c.conn_type = kDte;
+        bool found = false;
+        for (const auto& o : offered) found = found || o == c.interface;
+        if (!found) {
+            std::fprintf(stderr, "kestrel-replay: %s is not offered (offered: %s); the dialog is cancelled\n",
+                         c.interface.c_str(), join(offered, ", ").c_str());
+            return std::nullopt;
+        }
+        return c;
+    }
+};
+
+int usage(const std::string& why) {
+    std::fprintf(stderr,
+                 "kestrel-replay: %s\n"
+                 "usage: kestrel-replay [--answers yes,no,...] [--seed N] < actions\n",
+                 why.c_str());
+    return 2;
+}
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string tmpl = (fs::temp_directory_path() / "kestrel-replay-XXXXXX").string();
+        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary folder");
+        path = tmpl;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::optional<int> number(const std::string& s) {
+    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    return std::stoi(s);
+}
+
+std::optional<std::string> conn_type(const std::string& s) {
+    if (iequals(s, "DTE")) return std::string(kDte);
+    if (iequals(s, "DCE")) return std::string(kDce);
+    return std::nullopt;
+}
+
+// Checks an action's words; the reason when it is malformed.
+std::string check_action(const std::vector<std::string>& w) {
+    if (w.empty()) return {};
+    const std::string& a = w[0];
+    if (a == "place") {
+        if (w.size() < 5) return "place takes MODEL X Y HOSTNAME [MODULE...]";
+        if (!number(w[2]) || !number(w[3])) return "place takes whole numbers X and Y";
+    } else if (a == "link") {
+        if (w.size() != 8) return "link takes CONNECTOR HOST1 IF1 TYPE1 HOST2 IF2 TYPE2";
+        if (!connector(w[1])) return "unknown connector " + w[1];
+        if (!conn_type(w[4]) || !conn_type(w[7])) return "link takes DTE or DCE as TYPE";
+    } else if (a == "move") {
+        if (w.size() != 4 || !number(w[2]) || !number(w[3])) return "move takes HOST X Y";
+    } else if (a == "title" || a == "description") {
+        if (w.size() != 2) return a + " takes one TEXT (quote it when it holds blanks)";
+    } else {
+        return "unknown action " + a;
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ReplayUi ui;
+    std::optional<unsigned long> seed;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--seed" && i + 1 < argc) {
+            std::string n = argv[++i];
+            if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
+                return usage("--seed takes a number");
+            seed = std::stoul(n);
+        } else if (a == "--answers" && i + 1 < argc) {
+            for (const auto& w : split_answers(argv[++i])) {
+                if (iequals(w, "yes")) ui.answers.push_back(UiPort::Answer::Yes);
+                else if (iequals(w, "no")) ui.answers.push_back(UiPort::Answer::No);
+                else if (iequals(w, "cancel")) ui.answers.push_back(UiPort::Answer::Cancel);
+                else if (iequals(w, "ok")) ui.answers.push_back(UiPort::Answer::Ok);
+                else return usage("unknown answer \"" + w + "\" (yes, no, cancel, ok)");
+            }
+        } else {
+            return usage("unknown option " + a);
+        }
+    }
+
+    std::vector<std::vector<std::string>> actions;
+    {
+        std::string line;
+        int n = 0;
+        while (std::getline(std::cin, line)) {
+            ++n;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            auto words = split_action(line);
+            if (!words) return usage("line " + std::to_string(n) + ": a quote is not closed");
+            if (std::string why = check_action(*words); !why.empty())
+                return usage("line " + std::to_string(n) + ": " + why);
+            if (!words->empty()) actions.push_back(std::move(*words));
+        }
+    }
+
+    std::optional<TempFolder> tmp;
+    App app;
+    app.ui = &ui;
+    try {
+        tmp.emplace();
+        fs::create_directories(tmp->path / "data");
+        fs::create_directories(tmp->path / "config");
+        ::setenv("XDG_DATA_HOME", (tmp->path / "data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (tmp->path / "config").c_str(), 1);
+        app.program_folder = program_folder();
+        app.data_folder = data_folder();
+        start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrel-replay: start-up failed: %s\n", e.what());
+        return 1;
+    }
+    if (seed) app.state.random.seed(*seed);
+
+    ScriptDialogs dialogs;
+    DesignModel model(app.db, ui, app.state.random, dialogs);
+    int status = 0;
+    std::string selected_node;  // the tree keeps the node dragged last selected
+    try {
+        model.load();
+        for (const auto& w : actions) {
+            const std::string& a = w[0];
+            if (a == "place") {
+                selected_node = w[1];
+                dialogs.hostname = w[4];
+                dialogs.modules.assign(w.begin() + 5, w.end());
+                model.drop(selected_node, *number(w[2]), *number(w[3]));
+            } else if (a == "link") {
+                int from = model.find_device(w[2]);
+                int to = model.find_device(w[5]);
+                if (from < 0 || to < 0) {
+                    std::fprintf(stderr, "kestrel-replay: no device %s\n", (from < 0 ? w[2] : w[5]).c_str());
+                    continue;
+                }
+                dialogs.interfaces = {{w[3], *conn_type(w[4])}, {w[6], *conn_type(w[7])}};
+                selected_node = w[1];
+                const auto& d1 = model.devices()[from];
+                model.drop(selected_node, d1.ix() + kDeviceBox / 2, d1.iy() + kDeviceBox / 2);
+                if (model.link_in_progress) {
+                    const auto& d2 = model.devices()[to];
+                    Pointer p;
+                    model.mouse_move(false, d2.ix() + kDeviceBox / 2, d2.iy() + kDeviceBox / 2, p);
+                    model.mouse_down(true, false, d2.ix() + kDeviceBox / 2, d2.iy() + kDeviceBox / 2, selected_node);
+                }
+                dialogs.interfaces.clear();
+            } else if (a == "move") {
+                int i = model.find_device(w[1]);
+                if (i < 0) {
+                    std::fprintf(stderr, "kestrel-replay: no device %s\n", w[1].c_str());
+                    continue;
+                }
+                const auto& d = model.devices()[i];
+                const int cx = d.ix() + kDeviceBox / 2, cy = d.iy() + kDeviceBox / 2;
+                model.mouse_down(true, false, cx, cy, selected_node);
+                Pointer p;
+                if (model.mouse_move(true, cx + 1, cy + 1, p)) model.drop(selected_node, *number(w[2]), *number(w[3]));
+                model.end_move();
+            } else if (a == "title") {
+                model.title_hint_cleared = true;
+                model.title_text = filter_title(w[1]);
+            } else if (a == "description") {
+                model.description_hint_cleared = true;
+                model.description_text = w[1];
+            }
+        }
+    } catch (const NoAnswerLeft&) {
+        std::fprintf(stderr, "kestrel-replay: a question found no answer left\n");
+        status = 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrel-replay: %s\n", e.what());
+        status = 1;
+    }
+    std::string out;
+    for (const char* table : {"devicenames", "ip", "sub_int_det"}) out += dump_table(app.db, table);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    return status;
+}

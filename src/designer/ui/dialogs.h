@@ -1,0 +1,84 @@
+// The designer's modal dialogs: slot selection, interface choice, and the
+// Qt answers to the model's questions.
+#pragma once
+
+#include <QDialog>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "designer/model.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace velmora::designer {
+
+// Twips of the dialogs' designed geometry to pixels.
+constexpr int tw(int twips) { return (twips + 7) / 15; }
+
+// "Slot Selection": one label and one editable list per selectable slot.
+class FrmSlotSel : public QDialog {
+    Q_OBJECT
+public:
+    FrmSlotSel(const std::vector<SlotRow>& rows, QWidget* parent = nullptr);
+    // The box texts of the shown rows, after "O K".
+    std::vector<std::string> texts() const;
+
+    QLabel* Label1[5]{};
+    QComboBox* Combo1[5]{};
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* Close = nullptr;
+
+private:
+    int rows_ = 0;
+};
+
+// "frminterfaces": the free interfaces of a device and the connection type.
+class FrmInterfaces : public QDialog {
+    Q_OBJECT
+public:
+    FrmInterfaces(const std::vector<std::string>& offered, bool show_conn_type, UiPort& ui, QWidget* parent = nullptr);
+    std::optional<InterfaceChoice> choice() const { return choice_; }
+
+    QLabel* lblInterface = nullptr;
+    QListWidget* lstFreeInterfaces = nullptr;
+    QGroupBox* fracontype = nullptr;
+    QRadioButton* optdte = nullptr;
+    QRadioButton* optdce = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdSelect = nullptr;
+
+public slots:
+    void cmdSelect_Click();
+
+private:
+    UiPort& ui_;
+    std::optional<InterfaceChoice> choice_;
+};
+
+// The model's questions answered by the dialogs above.
+class QtDesignerDialogs : public DesignerDialogs {
+public:
+    QtDesignerDialogs(QWidget* parent, UiPort& ui, std::filesystem::path file_folder)
+        : parent_(parent), ui_(ui), file_folder_(std::move(file_folder)) {}
+    std::string ask_hostname(const std::string& proposed) override;
+    std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>& rows) override;
+    std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>& offered, bool show_conn_type,
+                                                    bool second_end) override;
+    std::string save_network_as() override;
+
+private:
+    QWidget* parent_;
+    UiPort& ui_;
+    std::filesystem::path file_folder_;
+};
+
+}  // namespace velmora::designer

@@ -1,0 +1,298 @@
+// The design window: first load, the exit paths, a router dragged from the
+// tree and a link drawn with the mouse. With VELMORA_SHOTS=folder the window
+// of the link test is saved there as a picture.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <deque>
+#include <memory>
+
+#include "common/paths.h"
+#include "designer/ui/dialogs.h"
+#include "designer/ui/frmdesmain.h"
+#include "support/testenv.h"
+
+using namespace velmora;
+using namespace velmora::designer;
+
+namespace {
+
+class Ui : public UiPort {
+public:
+    QStringList shown;
+    std::deque<Answer> answers;
+    Answer message(const std::string& text, const std::string&, Buttons buttons, Icon) override {
+        shown << QString::fromStdString(text);
+        if (buttons == Buttons::Ok || answers.empty()) return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+// The real interface dialog, scripted hostname prompts and slot choices.
+class Dialogs : public QtDesignerDialogs {
+public:
+    Dialogs(QWidget* parent, UiPort& ui) : QtDesignerDialogs(parent, ui, {}) {}
+    std::deque<std::string> hostnames;
+    std::string ask_hostname(const std::string& proposed) override {
+        if (hostnames.empty()) return proposed;
+        auto h = hostnames.front();
+        hostnames.pop_front();
+        return h;
+    }
+    std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>&) override { return std::vector<std::string>{}; }
+};
+
+struct Rig {
+    test::TempEnv env;
+    Db db;
+    std::mt19937 random{4};
+    Ui ui;
+    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<FrmDesMain> w;
+    int ended = 0;
+    std::filesystem::path marker;
+
+    Rig() {
+        std::filesystem::create_directories(env.root() / "db");
+        std::filesystem::copy_file(test::program_dir() / kSeedDatabase, env.root() / "db" / "work.db");
+        db.open((env.root() / "db" / "work.db").string());
+        // Rows left by an earlier design are emptied by the load.
+        db.exec("INSERT INTO devicenames (dev_index, hostname, ref) VALUES (1, 'OLD', 5)");
+        db.exec("INSERT INTO switch_macaddr VALUES ('00A0.c914.a1b2', 'OLD')");
+        marker = env.root() / "marlowtempstr.txt";
+        write_file_atomic(marker, "1");
+        dialogs = std::make_unique<Dialogs>(nullptr, ui);
+        w = std::make_unique<FrmDesMain>(db, ui, random, test::program_dir(), marker,
+                                         env.config_home() / "KestrelDesActxexeprj.conf", env.root(), dialogs.get());
+        w->end_process = [this] { ++ended; };
+    }
+    int count(const char* table) {
+        return static_cast<int>(db.scalar_int(std::string("SELECT count(*) FROM ") + table).value_or(-1));
+    }
+    QTreeWidgetItem* node(const QString& text) {
+        auto found = w->treDevices->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // Drags a tree node and releases it at a point of the canvas.
+    void drag(const QString& text, QPoint canvas_point) {
+        QTreeWidgetItem* item = node(text);
+        QVERIFY(item);
+        w->treDevices->expandItem(item->parent());
+        w->treDevices->scrollToItem(item);
+        QWidget* vp = w->treDevices->viewport();
+        const QPoint at = w->treDevices->visualItemRect(item).center();
+        QTest::mousePress(vp, Qt::LeftButton, {}, at);
+        QTest::mouseMove(vp, at + QPoint(5, 5));
+        const QPoint release = vp->mapFromGlobal(w->picNetwork->mapToGlobal(canvas_point));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, release);
+    }
+};
+
+// Answers the next interface dialog with `name` and the DCE option when asked.
+void answer_interface_dialog(const QString& name, bool dce) {
+    QTimer::singleShot(50, [name, dce] {
+        auto* d = qobject_cast<FrmInterfaces*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        // Select without choosing: the dialog stays.
+        d->cmdSelect->click();
+        QVERIFY(d->isVisible());
+        auto items = d->lstFreeInterfaces->findItems(name, Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        d->lstFreeInterfaces->setCurrentItem(items.first());
+        if (dce) d->optdce->setChecked(true);
+        d->cmdSelect->click();
+    });
+}
+
+}  // namespace
+
+class DesignWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstLoad();
+    void exitPaths();
+    void routerDraggedFromTheTree();
+    void linkDrawnWithTheMouse();
+};
+
+void DesignWindowTest::firstLoad() {
+    Rig r;
+    FrmDesMain& w = *r.w;
+    QCOMPARE(w.windowTitle(), QString("Network Map Designer"));
+    QCOMPARE(w.treDevices->topLevelItemCount(), 4);
+    QStringList tops;
+    for (int i = 0; i < 4; ++i) {
+        tops << w.treDevices->topLevelItem(i)->text(0);
+        QVERIFY(!w.treDevices->topLevelItem(i)->isExpanded());
+    }
+    QCOMPARE(tops, (QStringList{"Routers", "Switches", "Other devices", "Connectors"}));
+    QCOMPARE(w.treDevices->topLevelItem(0)->childCount(), 11);
+    QCOMPARE(w.treDevices->topLevelItem(3)->child(3)->text(0), QString("Frame Relay"));
+    QVERIFY(w.treDevices->selectedItems().isEmpty());
+    QCOMPARE(w.txtnetlabel->toPlainText(), QString("Enter the lab title here"));
+    QCOMPARE(w.Text1->toPlainText(), QString("Please enter the description of the lab here"));
+    QVERIFY(w.hscrnetwork->isHidden());
+    QVERIFY(w.vscrnetwork->isHidden());
+    QCOMPARE(w.cmdcancel->text(), QString("&Cancel && Exit"));
+    QCOMPARE(w.cmdexit->toolTip(), QString("Exit the network Designer window"));
+    for (const char* t : {"devicenames", "ip", "sub_int_det", "switch_macaddr"}) QCOMPARE(r.count(t), 0);
+
+    // The title box: the first click takes the hint away; the filter holds
+    // for typed keys.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.txtnetlabel->viewport(), Qt::LeftButton);
+    QCOMPARE(w.txtnetlabel->toPlainText(), QString());
+    QTest::keyClicks(w.txtnetlabel, "Lab-1_/a. b");
+    QCOMPARE(w.txtnetlabel->toPlainText(), QString("Lab1a. b"));
+    QTest::mouseClick(w.txtnetlabel->viewport(), Qt::LeftButton);
+    QCOMPARE(w.txtnetlabel->toPlainText(), QString("Lab1a. b"));
+    QCOMPARE(QString::fromStdString(w.model().title_text), QString("Lab1a. b"));
+}
+
+void DesignWindowTest::exitPaths() {
+    {
+        // Nothing designed: the window ends without a question.
+        Rig r;
+        r.w->show();
+        r.w->close();
+        QCOMPARE(r.ended, 1);
+        QVERIFY(r.ui.shown.isEmpty());
+        QVERIFY(!std::filesystem::exists(r.marker));
+    }
+    {
+        Rig r;
+        r.w->show();
+        r.dialogs->hostnames = {"R1"};
+        r.w->model().drop("2501", 50, 50);
+        // Cancel: window, design and marker stay.
+        r.ui.answers = {UiPort::Answer::Cancel};
+        r.w->cmdexit->click();
+        QCOMPARE(r.ended, 0);
+        QVERIFY(r.w->isVisible());
+        QVERIFY(std::filesystem::exists(r.marker));
+        QCOMPARE(r.ui.shown.last(), QString("Do you want to save the network"));
+        // The placement was saved on the way.
+        QVERIFY(std::filesystem::exists(r.env.config_home() / "KestrelDesActxexeprj.conf"));
+        // No: the tables are emptied, the marker goes.
+        r.ui.answers = {UiPort::Answer::No};
+        r.w->close();
+        QCOMPARE(r.ended, 1);
+        QCOMPARE(r.count("ip"), 0);
+        QVERIFY(!std::filesystem::exists(r.marker));
+    }
+    {
+        // Cancel && Exit: no question, the design stays for the next load.
+        Rig r;
+        r.dialogs->hostnames = {"R1"};
+        r.w->model().drop("2501", 50, 50);
+        r.w->cmdcancel->click();
+        QCOMPARE(r.ended, 1);
+        QVERIFY(r.ui.shown.isEmpty());
+        QCOMPARE(r.count("devicenames"), 1);
+        QVERIFY(!std::filesystem::exists(r.marker));
+    }
+}
+
+void DesignWindowTest::routerDraggedFromTheTree() {
+    Rig r;
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    r.dialogs->hostnames = {"Edge1"};
+    r.drag("2501", QPoint(120, 80));
+    QCOMPARE(r.count("devicenames"), 1);
+    QCOMPARE(r.db.scalar_text("SELECT hostname || ',' || xpos || ',' || ypos FROM devicenames").value_or(""),
+             std::string("Edge1,120,80"));
+    QCOMPARE(r.count("ip"), 3);
+    QCOMPARE(r.w->model().device_count(), 1);
+    // The icon is drawn into the canvas's image.
+    QVERIFY(r.w->picNetwork->image().pixelColor(135, 95) != r.w->picNetwork->palette().color(QPalette::Base));
+    // Released on the strip of the design area around the canvas: refused.
+    r.drag("2950", QPoint(-3, 100));
+    QCOMPARE(r.ui.shown.last(), QString("you are trying to draw beyond design area"));
+    QCOMPARE(r.count("devicenames"), 1);
+    // Released outside the design area: nothing happens.
+    r.ui.shown.clear();
+    r.drag("2950", QPoint(-300, 100));
+    QVERIFY(r.ui.shown.isEmpty());
+    // A top-level node is never dragged.
+    QTreeWidgetItem* routers = r.node("Routers");
+    r.w->treDevices->scrollToItem(routers);
+    QWidget* vp = r.w->treDevices->viewport();
+    const QPoint at = r.w->treDevices->visualItemRect(routers).center();
+    QTest::mousePress(vp, Qt::LeftButton, {}, at);
+    QVERIFY(!r.w->treDevices->dragging());
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at);
+}
+
+void DesignWindowTest::linkDrawnWithTheMouse() {
+    Rig r;
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    r.dialogs->hostnames = {"R1", "R2", "R3", "SW1", "PC1"};
+    r.drag("2501", QPoint(60, 60));
+    r.drag("2501", QPoint(300, 60));
+    r.drag("2501", QPoint(300, 300));
+    r.drag("2950", QPoint(60, 300));
+    r.drag("PC", QPoint(60, 400));
+    QCOMPARE(r.w->model().device_count(), 5);
+
+    // Serial: the connector dropped on R1, then R2 clicked.
+    answer_interface_dialog("Serial0", false);
+    r.drag("Serial", QPoint(75, 75));
+    QVERIFY(r.w->model().link_in_progress);
+    QWidget* canvas = r.w->picNetwork;
+    QTest::mouseMove(canvas, QPoint(200, 70));
+    QCOMPARE(r.w->model().lines()[1].x2, 200);
+    QTest::mouseMove(canvas, QPoint(315, 75));
+    QCOMPARE(canvas->cursor().shape(), Qt::BitmapCursor);
+    answer_interface_dialog("Serial0", true);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(315, 75));
+    QVERIFY(!r.w->model().link_in_progress);
+    QCOMPARE(r.db.scalar_text("SELECT conn_type FROM ip WHERE hostname = 'R2' AND interfacetype = 'Serial0'").value_or(""),
+             std::string(kDce));
+    QCOMPARE(r.db.scalar_text("SELECT todevice FROM ip WHERE hostname = 'R1' AND interfacetype = 'Serial0'").value_or(""),
+             std::string("R2"));
+
+    // Ethernet to the switch and the PC, Frame Relay between R2 and R3.
+    for (auto [connector, from, fi, to, ti] :
+         {std::tuple{"Ethernet", QPoint(75, 75), "Ethernet0", QPoint(75, 315), "FastEthernet0/1"},
+          std::tuple{"Ethernet", QPoint(75, 415), "Ethernet0", QPoint(75, 315), "FastEthernet0/2"},
+          std::tuple{"Frame Relay", QPoint(315, 75), "Serial1", QPoint(315, 315), "Serial0"}}) {
+        answer_interface_dialog(fi, false);
+        r.drag(connector, from);
+        answer_interface_dialog(ti, false);
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, to);
+    }
+    QCOMPARE(r.w->model().link_count(), 4);
+    QCOMPARE(r.count("sub_int_det"), 2);
+    QCOMPARE(r.db.scalar_int("SELECT count(*) FROM ip WHERE connected = 1").value_or(0), 8);
+
+    // Dragging R3 down moves its line end.
+    const LinkLine before = r.w->model().lines()[4];
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(315, 315));
+    QTest::mouseMove(canvas, QPoint(330, 330));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(420, 320));
+    QCOMPARE(r.db.scalar_text("SELECT xpos || ',' || ypos FROM devicenames WHERE hostname = 'R3'").value_or(""),
+             std::string("420,320"));
+    QCOMPARE(r.w->model().lines()[4].x2, before.x2 + 120);
+    QVERIFY(!r.w->model().moving_device);
+
+    if (const char* dir = std::getenv("VELMORA_SHOTS")) {
+        r.w->model().title_text = "Shot";
+        QTest::qWait(100);
+        r.w->grab().save(QString(dir) + "/designer-window.png");
+        r.w->picNetwork->snapshot().save(QString(dir) + "/designer-canvas.png");
+    }
+}
+
+QTEST_MAIN(DesignWindowTest)
+#include "frmdesmain_test.moc"
