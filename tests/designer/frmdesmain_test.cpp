@@ -13,7 +13,11 @@
 #include <deque>
 #include <memory>
 
+#include <csignal>
+
 #include "common/paths.h"
+#include "common/startup.h"
+#include "designer/start.h"
 #include "designer/ui/dialogs.h"
 #include "designer/ui/frmdesmain.h"
 #include "support/testenv.h"
@@ -121,6 +125,7 @@ private slots:
     void exitPaths();
     void routerDraggedFromTheTree();
     void linkDrawnWithTheMouse();
+    void startHandshake();
 };
 
 void DesignWindowTest::firstLoad() {
@@ -292,6 +297,21 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
         r.w->grab().save(QString(dir) + "/designer-window.png");
         r.w->picNetwork->snapshot().save(QString(dir) + "/designer-canvas.png");
     }
+}
+
+// The designer program started as the simulator starts it: an error text
+// without the data source, its process id once its window is shown.
+void DesignWindowTest::startHandshake() {
+    test::TempEnv env;
+    DesignerStartResult r = start_designer_process(test::program_dir(), 120000);
+    QVERIFY(!r.started);
+    QVERIFY2(r.error.find("Start the simulator once") != std::string::npos, r.error.c_str());
+    Db db;
+    start_database(db, test::program_dir(), data_folder(), settings_file("velmora"));
+    r = start_designer_process(test::program_dir(), 120000);
+    QVERIFY2(r.started, r.error.c_str());
+    QVERIFY(r.pid > 0);
+    ::kill(static_cast<pid_t>(r.pid), SIGTERM);
 }
 
 QTEST_MAIN(DesignWindowTest)
