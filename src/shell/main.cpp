@@ -10,6 +10,7 @@
 #include "common/startup.h"
 #include "interpreter/tree.h"
 #include "common/areas.h"
+#include "designer/install.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/qtuiport.h"
 #include "shell/shellwindows.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
 
     App app;
     install_areas(app.hooks);
+    designer::install_designer(app.hooks);
     QtUiPort ui;
     app.ui = &ui;
     app.program_folder = program_folder();
