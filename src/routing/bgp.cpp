@@ -3,6 +3,7 @@
 // the far end of one of the router's links in the BGP view and that link
 // carries the AS number of the router bgp command last accepted.
 #include <algorithm>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -73,27 +74,34 @@ bool bgp_neighbor_exists(App& app, const std::string& address, std::int64_t ref)
     return integer(app, "SELECT 1 FROM bgp_negtbl WHERE neg_ip = ?1 AND ref = ?2 LIMIT 1", {address, ref}).has_value();
 }
 
+namespace {
+
+// Adds one neighbour row (AS, weight, shutdown, remote-as flag) to what the
+// earlier rows of the same neighbour said.
+void add_neighbor_row(BgpNeighbor& n, const std::vector<std::string>& r) {
+    const std::int64_t as = number_or_zero(r[0]);
+    // The weight command changes every row the neighbour has; rows added
+    // after it carry none, so the greatest is the one in force.
+    n.weight = n.exists ? std::max(n.weight, number_or_zero(r[1])) : number_or_zero(r[1]);
+    if (number_or_zero(r[2]) != 0) n.shutdown = true;
+    if (number_or_zero(r[3]) != 0) {
+        n.configured = true;
+        n.as = as;  // the latest remote-as holds
+    } else if (!n.exists) {
+        n.as = as;
+    }
+    n.exists = true;
+}
+
+}  // namespace
+
 BgpNeighbor bgp_neighbor_info(App& app, std::int64_t ref, const std::string& address) {
     BgpNeighbor n;
-    bool first = true;
     for (const auto& r : rows(app,
                               "SELECT neg_asnum, weight, shutdown, neg_conn FROM bgp_negtbl "
                               "WHERE ref = ?1 AND neg_ip = ?2 ORDER BY rowid",
-                              {ref, address})) {
-        const std::int64_t as = number_or_zero(r[0]);
-        // The weight command changes every row the neighbour has; rows added
-        // after it carry none, so the greatest is the one in force.
-        n.weight = first ? number_or_zero(r[1]) : std::max(n.weight, number_or_zero(r[1]));
-        if (number_or_zero(r[2]) != 0) n.shutdown = true;
-        if (number_or_zero(r[3]) != 0) {
-            n.configured = true;
-            n.as = as;  // the latest remote-as holds
-        } else if (first) {
-            n.as = as;
-        }
-        first = false;
-        n.exists = true;
-    }
+                              {ref, address}))
+        add_neighbor_row(n, r);
     return n;
 }
 
@@ -212,32 +220,47 @@ void cmd_bgp_default_local_pref(App& app, const std::string& line) {
 
 namespace {
 
-struct UpInterface {
-    std::string ip, mask, local_pref;
+// The console router's BGP picture, read once for a show: its up BGP
+// interfaces with their far-end addresses, and its neighbours.
+struct BgpRouter {
+    struct Interface {
+        std::string ip, mask, local_pref, next_hop;
+    };
+    std::int64_t me = 0;
+    std::vector<Interface> up;
+    std::unordered_map<std::string, BgpNeighbor> neighbours;  // by address, lower case
+
+    explicit BgpRouter(App& app) : me(console_router(app)) {
+        const std::string bgp_ip = tbl(app, "bgp_ip");
+        for (auto& r : rows(app,
+                            fmt::format("SELECT i.ip_add, i.mask_add, i.local_pref FROM {} i JOIN {} d "
+                                        "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = 'b' "
+                                        "AND i.int_status = 1 ORDER BY i.rowid",
+                                        bgp_ip, tbl(app, "bgp_dev")),
+                            {app.state.device.current_device}))
+            up.push_back({std::move(r[0]), std::move(r[1]), std::move(r[2]), {}});
+        // The far end of an interface: the first row of the router with its
+        // address names it.
+        std::unordered_map<std::string, std::string> next_hops;
+        for (auto& r : rows(app, fmt::format("SELECT ip_add, next_hopip FROM {} WHERE ref = ?1 ORDER BY rowid", bgp_ip),
+                            {me}))
+            next_hops.emplace(to_lower(r[0]), std::move(r[1]));
+        for (auto& i : up) {
+            auto it = next_hops.find(to_lower(i.ip));
+            if (it != next_hops.end()) i.next_hop = it->second;
+        }
+        for (const auto& r : rows(app,
+                                  "SELECT neg_asnum, weight, shutdown, neg_conn, neg_ip FROM bgp_negtbl "
+                                  "WHERE ref = ?1 ORDER BY rowid",
+                                  {me}))
+            add_neighbor_row(neighbours[to_lower(r[4])], r);
+    }
+
+    BgpNeighbor neighbour(const std::string& address) const {
+        auto it = neighbours.find(to_lower(address));
+        return it == neighbours.end() ? BgpNeighbor{} : it->second;
+    }
 };
-
-// The console router's up BGP interfaces, in stored order.
-std::vector<UpInterface> up_bgp_interfaces(App& app) {
-    std::vector<UpInterface> out;
-    for (auto& r : rows(app,
-                        fmt::format("SELECT i.ip_add, i.mask_add, i.local_pref FROM {} i JOIN {} d ON d.dev_no = i.ref "
-                                    "WHERE d.dev_name = ?1 AND i.nw_protocol = 'b' AND i.int_status = 1 "
-                                    "ORDER BY i.rowid",
-                                    tbl(app, "bgp_ip"), tbl(app, "bgp_dev")),
-                        {app.state.device.current_device}))
-        out.push_back({std::move(r[0]), std::move(r[1]), std::move(r[2])});
-    return out;
-}
-
-// The far-end address of an interface: the first row of the router with
-// that address names it; "" when there is none.
-std::string interface_next_hop(App& app, std::int64_t ref, const std::string& ip) {
-    return text(app,
-                fmt::format("SELECT next_hopip FROM {} WHERE ip_add = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
-                            tbl(app, "bgp_ip")),
-                {ip, ref})
-        .value_or("");
-}
 
 }  // namespace
 
@@ -255,18 +278,18 @@ std::string bgp_router_id(App& app, std::int64_t ref) {
 }
 
 std::vector<std::string> ip_bgp_lines(App& app) {
-    const std::int64_t me = console_router(app);
+    const BgpRouter router(app);
     std::vector<std::string> out = {
-        "BGP table version is 5, local router ID is " + bgp_router_id(app, me),
+        "BGP table version is 5, local router ID is " + bgp_router_id(app, router.me),
         "Status codes: s suppressed, d damped, h history, * valid, > best, i - internal",
         "Origin codes: i - IGP, e - EGP, ? - incomplete",
         "Network           Next Hop          Metric  LocPrf      Weight  Path",
     };
-    for (const auto& i : up_bgp_interfaces(app)) {
+    for (const auto& i : router.up) {
         const std::string network = network_address(i.ip, i.mask);
-        const std::string next_hop = interface_next_hop(app, me, i.ip);
+        const std::string& next_hop = i.next_hop;
         if (network.empty() || unset_address(next_hop)) continue;
-        const BgpNeighbor n = bgp_neighbor_info(app, me, next_hop);
+        const BgpNeighbor n = router.neighbour(next_hop);
         if (!n.exists || n.shutdown) continue;
         out.push_back(pad(network, 18) + pad(next_hop, 18) + "0       " +
                       pad(std::to_string(number_or_zero(i.local_pref)), 12) + pad(std::to_string(n.weight), 8) +
@@ -276,12 +299,12 @@ std::vector<std::string> ip_bgp_lines(App& app) {
 }
 
 std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
-    const std::int64_t me = console_router(app);
+    const BgpRouter router(app);
     std::vector<std::string> out;
-    for (const auto& i : up_bgp_interfaces(app)) {
-        const std::string address = interface_next_hop(app, me, i.ip);
+    for (const auto& i : router.up) {
+        const std::string& address = i.next_hop;
         if (unset_address(address)) continue;
-        const BgpNeighbor n = bgp_neighbor_info(app, me, address);
+        const BgpNeighbor n = router.neighbour(address);
         if (!n.configured || n.shutdown) continue;
         out.push_back("BGP neighbor " + address + " using remote AS " + std::to_string(n.as));
         out.push_back("router ID: " + address + " version: 4");
@@ -297,7 +320,8 @@ std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
 }
 
 std::vector<std::string> ip_bgp_summary_lines(App& app) {
-    const std::int64_t me = console_router(app);
+    const BgpRouter router(app);
+    const std::int64_t me = router.me;
     const std::string id = bgp_router_id(app, me);
     const std::int64_t own_as =
         integer(app,
@@ -312,10 +336,10 @@ std::vector<std::string> ip_bgp_summary_lines(App& app) {
         "Router ID: " + id,
         "Neighbor           V  AS      MsgRcvd  MsgSent  Up/Down  State/PfxRcd",
     };
-    for (const auto& i : up_bgp_interfaces(app)) {
-        const std::string next_hop = interface_next_hop(app, me, i.ip);
+    for (const auto& i : router.up) {
+        const std::string& next_hop = i.next_hop;
         if (unset_address(next_hop)) continue;
-        const BgpNeighbor n = bgp_neighbor_info(app, me, next_hop);
+        const BgpNeighbor n = router.neighbour(next_hop);
         if (!n.configured || n.shutdown) continue;
         out.push_back(pad(next_hop, 19) + "4  " + pad(std::to_string(n.as), 8) + "-        -        never    estab");
     }

@@ -3,7 +3,6 @@
 // columns. No debug state is kept; the trace goes to the console's pages.
 #include <cmath>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -18,11 +17,17 @@ using namespace rt;
 
 namespace {
 
-// One interface row of a routing view.
+// One interface row of a routing view, with its networks worked out once.
 struct IfRow {
     std::string int_name, ip, mask, nh_dev, nh_int, nh_ip, nh_mask, protocol;
     bool up = false;
+    std::string net;       // of ip under mask, "" when either is no dotted quad
+    std::string link_net;  // of nh_ip under nh_mask, likewise
+    std::size_t net_id = 0, link_net_id = 0;  // numbers of the two texts, equal texts equal numbers
+    const std::vector<const IfRow*>* far_rows = nullptr;  // the rows of nh_dev
 };
+
+using RowList = std::vector<const IfRow*>;
 
 // A routing view read once: its rows in stored order, each device's rows
 // and the first row of each address.
@@ -39,32 +44,53 @@ public:
                                           tbl(app, interface_table)),
                               {});
         rows_.reserve(all.size());
+        std::vector<std::int64_t> refs;
+        refs.reserve(all.size());
         for (const auto& r : all) {
-            IfRow row{r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], whole_number(r[8]).value_or(0) != 0};
-            const std::size_t index = rows_.size();
+            IfRow row;
+            row.int_name = r[0];
+            row.ip = r[1];
+            row.mask = r[2];
+            row.nh_dev = r[3];
+            row.nh_int = r[4];
+            row.nh_ip = r[5];
+            row.nh_mask = r[6];
+            row.protocol = r[7];
+            row.up = whole_number(r[8]).value_or(0) != 0;
+            row.net = network_address(row.ip, row.mask);
+            row.link_net = network_address(row.nh_ip, row.nh_mask);
             rows_.push_back(std::move(row));
-            by_ip_.emplace(to_lower(rows_.back().ip), index);
-            if (auto ref = whole_number(r[9])) {
-                auto n = names.find(*ref);
-                if (n == names.end()) continue;
-                for (const auto& name : n->second) by_device_[name].push_back(index);
-            }
+            refs.push_back(whole_number(r[9]).value_or(-1));
         }
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            by_ip_.emplace(to_lower(rows_[i].ip), &rows_[i]);
+            auto n = names.find(refs[i]);
+            if (n == names.end()) continue;
+            for (const auto& name : n->second) by_device_[name].push_back(&rows_[i]);
+        }
+        std::unordered_map<std::string, std::size_t> ids;
+        for (auto& row : rows_) {
+            row.far_rows = &of(row.nh_dev);
+            row.net_id = ids.emplace(row.net, ids.size()).first->second;
+            row.link_net_id = ids.emplace(row.link_net, ids.size()).first->second;
+        }
+        network_count_ = ids.size();
     }
+    // How many distinct network texts the rows hold.
+    std::size_t network_count() const { return network_count_; }
 
     // The rows of a device, in stored order.
-    std::vector<const IfRow*> of(std::string_view device) const {
-        std::vector<const IfRow*> out;
+    const RowList& of(std::string_view device) const {
         auto it = by_device_.find(to_lower(device));
-        if (it != by_device_.end())
-            for (std::size_t i : it->second) out.push_back(&rows_[i]);
-        return out;
+        return it == by_device_.end() ? none_ : it->second;
     }
+    // The rows of the device at the far end of a row.
+    const RowList& far(const IfRow& row) const { return *row.far_rows; }
     // The first row, of any device, holding an address.
     const IfRow* first_with_ip(std::string_view ip) const {
         if (unset_address(ip)) return nullptr;
         auto it = by_ip_.find(to_lower(ip));
-        return it == by_ip_.end() ? nullptr : &rows_[it->second];
+        return it == by_ip_.end() ? nullptr : it->second;
     }
     // Whether the interface holding an address is up.
     bool address_up(std::string_view ip) const {
@@ -73,9 +99,11 @@ public:
     }
 
 private:
-    std::vector<IfRow> rows_;
-    std::unordered_map<std::string, std::vector<std::size_t>> by_device_;
-    std::unordered_map<std::string, std::size_t> by_ip_;  // emplace keeps the first
+    RowList none_;
+    std::size_t network_count_ = 0;
+    std::vector<IfRow> rows_;  // never grows after the constructor
+    std::unordered_map<std::string, RowList> by_device_;
+    std::unordered_map<std::string, const IfRow*> by_ip_;  // emplace keeps the first
 };
 
 // A link to a neighbour: all three far-end columns set.
@@ -83,8 +111,12 @@ bool has_neighbour(const IfRow& r) { return !unset_address(r.nh_int) && !unset_a
 
 // ------------------------------------------------------------------ RIP
 
-std::string rip_network_line(const std::string& network, int metric) {
-    return fmt::format("      network {}, metric {}\r\n", network, metric);
+void add_network_line(std::string& text, const std::string& network, int metric) {
+    text += "      network ";
+    text += network;
+    text += ", metric ";
+    text += static_cast<char>('0' + metric);
+    text += "\r\n";
 }
 
 class RipTrace {
@@ -98,8 +130,7 @@ public:
             if (!view_.address_up(r->nh_ip)) continue;
             for (const IfRow* s : view_.of(r->nh_dev)) {
                 if (s->protocol != "r" || iequals(s->nh_dev, me_) || !s->up || s->ip == "UA") continue;
-                const std::string net = network_address(s->ip, s->mask);
-                if (!net.empty()) out.print("      " + net + " in 1 hops");
+                if (!s->net.empty()) out.print("      " + s->net + " in 1 hops");
             }
         }
     }
@@ -125,7 +156,7 @@ private:
             return;
         }
         const std::string here = network_address(iface.ip, own->mask);
-        if (here.empty() || !iequals(here, network_address(h, own->nh_mask))) return;
+        if (here.empty() || !iequals(here, own->link_net)) return;
         const std::string& neighbour = own->nh_dev;
         const IfRow* c = nullptr;
         for (const IfRow* r : view_.of(neighbour))
@@ -138,13 +169,11 @@ private:
             text += update_networks(iface.ip, own->mask);
             return;
         }
-        const std::string c_net = network_address(c->ip, c->mask);
-        if (c_net.empty() || !iequals(c_net, network_address(c->nh_ip, c->nh_mask))) return;
+        if (c->net.empty() || !iequals(c->net, c->link_net)) return;
         const std::string& second = c->nh_dev;
         for (const IfRow* r : view_.of(second)) {
             if (iequals(r->ip, c->nh_ip) || unset_address(r->ip)) continue;
-            const std::string net = network_address(r->ip, r->mask);
-            if (!net.empty()) text += rip_network_line(net, iequals(r->nh_dev, me_) ? 1 : 2);
+            if (!r->net.empty()) add_network_line(text, r->net, iequals(r->nh_dev, me_) ? 1 : 2);
         }
         const IfRow* e = nullptr;
         for (const IfRow* r : view_.of(second))
@@ -155,8 +184,7 @@ private:
         if (!e || iequals(e->nh_dev, me_) || unset_address(e->nh_dev) || unset_address(e->nh_ip)) return;
         for (const IfRow* r : view_.of(e->nh_dev)) {
             if (iequals(r->ip, e->nh_ip) || unset_address(r->ip)) continue;
-            const std::string net = network_address(r->ip, r->mask);
-            if (!net.empty()) text += rip_network_line(net, 1);
+            if (!r->net.empty()) add_network_line(text, r->net, 1);
         }
     }
 
@@ -166,31 +194,30 @@ private:
     std::string update_networks(const std::string& address, const std::string& mask) const {
         const std::string own = network_address(address, mask);
         std::string text;
-        std::unordered_set<std::string> sent;
-        auto offer = [&](const std::string& net, int metric) {
-            if (net.empty() || iequals(net, own) || sent.count(net)) return;
-            sent.insert(net);
-            text += rip_network_line(net, metric);
+        // The networks already sent, by their numbers in the view.
+        std::vector<bool>& sent = sent_;
+        sent.assign(view_.network_count(), false);
+        auto offer = [&](const std::string& net, std::size_t id, int metric) {
+            if (net.empty() || sent[id] || iequals(net, own)) return;
+            sent[id] = true;
+            add_network_line(text, net, metric);
         };
         for (const IfRow* r : view_.of(me_)) {
             if (iequals(r->ip, address)) continue;
             if (unset_address(r->nh_ip)) {
-                if (unset_address(r->ip)) continue;
-                const std::string net = network_address(r->ip, r->mask);
-                if (!net.empty()) text += rip_network_line(net, 1);
+                if (!unset_address(r->ip) && !r->net.empty()) add_network_line(text, r->net, 1);
                 continue;
             }
-            const std::string link = network_address(r->nh_ip, r->nh_mask);
-            if (!link.empty()) {
-                text += rip_network_line(link, 1);
-                sent.insert(link);
+            if (!r->link_net.empty()) {
+                add_network_line(text, r->link_net, 1);
+                sent[r->link_net_id] = true;
             }
-            for (const IfRow* s : view_.of(r->nh_dev)) {
+            for (const IfRow* s : view_.far(*r)) {
                 if (iequals(s->ip, r->nh_ip)) continue;
-                if (s->ip != "UA") offer(network_address(s->ip, s->mask), 2);
-                for (const IfRow* t : view_.of(s->nh_dev)) {
+                if (s->ip != "UA") offer(s->net, s->net_id, 2);
+                for (const IfRow* t : view_.far(*s)) {
                     if (iequals(t->ip, s->nh_ip) || iequals(t->nh_dev, me_)) continue;
-                    if (!unset_address(t->ip)) offer(network_address(t->ip, t->mask), 3);
+                    if (!unset_address(t->ip)) offer(t->net, t->net_id, 3);
                     break;  // only the first such row counts
                 }
             }
@@ -200,6 +227,7 @@ private:
 
     std::string me_;
     View view_;
+    mutable std::vector<bool> sent_;  // kept between updates to spare allocations
 };
 
 // ---------------------------------------------------------------- EIGRP
@@ -270,7 +298,7 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
         const IfRow* row = eigrp.first_with_ip(own->ip);
         if (!row || unset_address(row->nh_ip)) continue;
         const std::string& h = row->nh_ip;
-        const std::string link = network_address(h, row->nh_mask);
+        const std::string& link = row->link_net;
         const LinkFigures f1 = link_figures(row->nh_int);
         if (!link.empty() && iequals(dest, link))
             return line(f1.bandwidth + f1.delay, f1.bandwidth, f1.delay, f1.bandwidth + f1.delay, f1.delay);
@@ -282,7 +310,7 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
             }
         // No network behind the neighbour: go on with the next address.
         if (!g || unset_address(g->nh_ip)) continue;
-        const std::string far = network_address(g->nh_ip, g->nh_mask);
+        const std::string& far = g->link_net;
         const LinkFigures f2 = link_figures(g->nh_int);
         const std::int64_t b = static_cast<double>(f1.bandwidth) > f2.bandwidth_exact ? f2.bandwidth : f1.bandwidth;
         if (!far.empty() && iequals(dest, far))
@@ -302,7 +330,7 @@ void cmd_debug_eigrp(App& app, const std::string& /*line*/) {
     out.print("IP-EIGRP : Processing incoming update packet");
     for (const IfRow* r : eigrp.of(me)) {
         if (r->protocol != "e" || !has_neighbour(*r)) continue;
-        const std::string link = network_address(r->nh_ip, r->nh_mask);
+        const std::string& link = r->link_net;
         const LinkFigures f1 = link_figures(r->nh_int);
         if (!link.empty()) {
             out.print(eigrp_route_line(link));
@@ -311,7 +339,7 @@ void cmd_debug_eigrp(App& app, const std::string& /*line*/) {
         if (!route.address_up(r->nh_ip)) continue;
         for (const IfRow* s : eigrp.of(r->nh_dev)) {
             if (s->protocol != "e" || iequals(s->nh_dev, me) || !s->up || s->ip == "UA") continue;
-            const std::string net = network_address(s->ip, s->mask);
+            const std::string& net = s->net;
             if (net.empty()) continue;
             const LinkFigures f2 = link_figures(s->int_name);
             out.print(eigrp_route_line(net));
