@@ -137,8 +137,11 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
 
     // 3. The interface or line prefix of the setting names.
     if (has_prefix(st.mode.config_prefix)) {
+        // A switch's address and its VLAN interface's description are the
+        // switch's own; a port's description belongs to that port.
         bool keep = st.device.device_kind == kSwitch &&
-                    (words_are(cwords, {"description"}) || words_are(cwords, {"ip", "address"}) ||
+                    ((words_are(cwords, {"description"}) && istarts_with(st.mode.config_prefix, "vlan")) ||
+                     words_are(cwords, {"ip", "address"}) ||
                      (cwords.size() >= 3 && cwords[0] == "no" && cwords[1] == "ip" && cwords[2] == "address"));
         if (!keep)
             for (auto& n : names)

@@ -263,7 +263,8 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
     } else {
         return std::nullopt;
     }
-    if (what != "state" && what != "config" && what != "status" && what != "media") return std::nullopt;
+    if (what != "state" && what != "config" && what != "status" && what != "media" && what != "description")
+        return std::nullopt;
     const std::string port = "FastEthernet" + number;
     const bool gigabit = env.run.model == "2970G-24T";
     const bool ten = env.run.model == "1912";  // ten-megabit Ethernet ports
@@ -274,6 +275,8 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
     std::string duplex = value(port + "_dtype"), speed = value(port + "_speed");
     if (unset(duplex)) duplex = "auto";
     if (unset(speed)) speed = "auto";
+    std::string description = value(port + "_description");
+    if (unset(description) || description == "nill") description.clear();
     const std::string vlan = unset(value(port + "_vlan")) ? "1" : value(port + "_vlan");
     const char* type = gigabit ? "10/100/1000BaseTX" : ten ? "10BaseT" : "10/100BaseTX";
     const char* long_name = gigabit ? "GigabitEthernet" : ten ? "Ethernet" : "FastEthernet";
@@ -282,6 +285,7 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
     if (what == "state")
         return fmt::format("{}{} is {}, line protocol is {}", long_name, number,
                            shut ? "administratively down" : line, shut ? "down" : prot);
+    if (what == "description") return description.empty() ? std::string() : "  Description: " + description;
     if (what == "media") {
         const std::string d = duplex == "auto" ? "Auto-duplex" : duplex == "full" ? "Full-duplex" : "Half-duplex";
         const std::string s = speed == "auto" ? "Auto-speed" : speed + "Mb/s";
@@ -289,7 +293,8 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
     }
     if (what == "status") {
         const std::string status = shut ? "disabled" : line == "up" ? "connected" : "notconnect";
-        return pad(label + number, 10) + pad("", 19) + pad(status, 13) +
+        // The name column shows the description's first eighteen characters.
+        return pad(label + number, 10) + pad(description.substr(0, 18), 19) + pad(status, 13) +
                pad(trunk ? std::string("trunk") : vlan, 11) + pad(duplex, 8) + pad(speed, 6) + type;
     }
     // what == "config": the port's own lines, as a device lists them.
@@ -298,6 +303,7 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
         if (!out.empty()) out += kCrLf;
         out += l;
     };
+    if (!description.empty()) add(" description " + description);
     if (!trunk && vlan != "1") add(" switchport access vlan " + vlan);
     if (trunk) add(" switchport mode trunk");
     if (duplex != "auto") add(" duplex " + duplex);

@@ -86,7 +86,9 @@ TEST_F(DefaultLab, SwitchAndHostSessions) {
     type("switchport mode trunk");
     EXPECT_EQ(get_setting(app, "2950", "FastEthernet0/2_trunk_opmode"), "trunk");
     type("description to WS1's port");
-    EXPECT_EQ(get_setting(app, "2950", "description"), "to WS1's port");
+    // A port's description is kept with the port, not with the switch.
+    EXPECT_EQ(get_setting(app, "2950", "FastEthernet0/2_description"), "to WS1's port");
+    EXPECT_EQ(get_setting(app, "2950", "description"), "");
     st.mode.current_prompt = "(config)#";
     type("ip default-gateway 10.0.0.1");
     EXPECT_EQ(get_setting(app, "2950", "default_gateway"), "10.0.0.1");

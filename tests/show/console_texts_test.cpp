@@ -150,6 +150,9 @@ TEST(ConsoleTexts, RepliesAndHelpTellWhatHappenedAndWhatToType) {
 
 TEST(ConsoleTexts, SwitchPortsReadWhatWasConfigured) {
     const char* port3 = "en\nconf t\ninterface fastethernet 0/3\nduplex full\nspeed 100\nshutdown\nend\n";
+    const char* port3_named =
+        "en\nconf t\ninterface fastethernet 0/3\ndescription printer on the second floor\nduplex full\nspeed 100\n"
+        "shutdown\nend\n";
     const std::vector<Case> cases = {
         {"status columns", "switch", port3, "2950#show interfaces status",
          {"\nPort      Name               Status       Vlan       Duplex  Speed Type\n",
@@ -164,6 +167,16 @@ TEST(ConsoleTexts, SwitchPortsReadWhatWasConfigured) {
         {"one port", "switch", port3, "2950#show interfaces fastethernet 0/3",
          {"\nFastEthernet0/3 is administratively down, line protocol is down\n",
           "\n  Full-duplex, 100Mb/s, media type is 10/100BaseTX\n"}},
+        {"a port's description heads the name column", "switch", port3_named, "2950#show interfaces status",
+         {"\nFa0/3     printer on the sec disabled     1          full    100   10/100BaseTX\n",
+          "\nFa0/4                        connected    1          auto    auto  10/100BaseTX\n"}},
+        {"and is the port's first configuration line", "switch", port3_named, "2950#show running-config",
+         {"\ninterface FastEthernet0/3\n description printer on the second floor\n duplex full\n"},
+         {"interface FastEthernet0/4\n description"}},
+        {"and follows the hardware line of the port's show", "switch", port3_named,
+         "2950#show interfaces fastethernet 0/3",
+         {"\n  Hardware is Fast Ethernet, address is 000a.b7c4.1101 (bia 000a.b7c4.1101)\n"
+          "  Description: printer on the second floor\n  MTU 1500"}},
         {"ports beyond twelve are not offered", "switch", "en\nconf t\n", "2950(config)#interface fastethernet 0/13",
          {"Command Not Found"}},
         {"write terminal is the running configuration", "router", "en\n", "R1#write terminal",

@@ -118,7 +118,9 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
             // is: the default lab has no addresses and no descriptions.
             std::size_t want = 0;
             for (const std::string& line : s.body) {
-                const bool left_out = line == "$if_address" || line == "$if_description" ||
+                const bool port_description =
+                    line.size() > 12 && line.compare(line.size() - 12, 12, "_description") == 0;
+                const bool left_out = line == "$if_address" || line == "$if_description" || port_description ||
                                       line == "$vlan1_shutdown" || line == "$gateway_line" ||
                                       (line.rfind("$FastEthernet0/", 0) == 0 && line.size() > 7 &&
                                        line.compare(line.size() - 7, 7, "_config") == 0);
