@@ -234,7 +234,7 @@ TEST(Interpreter, TypedTextIsLookedUpSafelyAndStoredAsTyped) {
     lab.type("int fa0/5");
     lab.type("description R1's [uplink] to 50%_core");
     EXPECT_TRUE(st.line.cmd_accepted);
-    EXPECT_EQ(lab.setting("2950", "description"), "R1's [uplink] to 50%_core");
+    EXPECT_EQ(lab.setting("2950", "FastEthernet0/5_description"), "R1's [uplink] to 50%_core");
 }
 
 TEST(Interpreter, OptionalWordsEndCmdAndDisabledCommands) {
