@@ -44,7 +44,7 @@ inline const std::vector<std::string> kFixtureSettings = {
     "description", "accesslist_num", "unicast_routing", "vtp_domain", "FastEthernet1_ip_address",
     "FastEthernet1_dec_mask", "FastEthernet1_shutdown", "FastEthernet0/5_vlan", "FastEthernet0/5_trunk_opmode",
     "FastEthernet0/5_trunk_admode", "FastEthernet0/5_security", "FastEthernet0/5_secmax",
-    "FastEthernet0/5_secviolatmode", "FastEthernet0/5_shutdown", "FastEthernet0/3_vlan", "FastEthernet0/4_vlan",
+    "FastEthernet0/5_secviolatmode", "FastEthernet0/5_shutdown", "FastEthernet0/5_description", "FastEthernet0/3_vlan", "FastEthernet0/4_vlan",
     "FastEthernet0/3_trunk_opmode", "FastEthernet0/3_trunk_admode", "FastEthernet0/4_trunk_opmode",
     "FastEthernet0/4_trunk_admode", "Ethernet0_ip_address", "Ethernet0_dec_mask"};
 
