@@ -232,9 +232,11 @@ void fresh_console_output(SimState& s) {
     s.out.page_buffer.clear();
     s.line.output_text = marker::nothing;
     s.out.paging_active = false;
-    // A virtual link half typed in the network before has no other end here.
+    // A virtual link half typed in the network before has no other end here,
+    // and sources waiting for default-metric were meant for its routers.
     s.routing.pending_virtual_links.assign(1, std::string());
     s.routing.open_route_maps.clear();
+    s.routing.redistribute_list.assign(1, std::string());
 }
 
 // The database's reason carries the statement; the learner gets the short

@@ -181,6 +181,7 @@ bool set_default(App& app) {
     s.mode.rip_version = 0;
     s.routing.pending_virtual_links.assign(1, std::string());
     s.routing.open_route_maps.clear();
+    s.routing.redistribute_list.assign(1, std::string());
     if (!c.device.empty()) {
         s.device.current_device = c.device;
         s.device.current_hostname = c.hostname;

@@ -1,6 +1,7 @@
 // Redistribution commands: what each line stores at once, what waits for
 // default-metric, and where a commit stores it.
 #include "lab.h"
+#include "networkfiles/loaders.h"
 
 using namespace velmora;
 
@@ -98,6 +99,32 @@ TEST_F(Redistribute, DefaultMetricCommitsThisRoutersModeOnce) {
     ok({"default-metric 3"});
     EXPECT_EQ(stored(2), std::vector<std::string>{"r:ospftorip"});
     EXPECT_EQ(app.state.routing.redistribute_list, std::vector<std::string>{""});
+}
+
+
+// A source waiting for default-metric belongs to the network it was typed
+// in: neither a reset nor a load hands it to the next network's router of the
+// same name.
+TEST_F(Redistribute, PendingSourcesEndWithTheNetwork) {
+    const auto con = env.root() / "saved.con";
+    for (const char* event : {"reset", "load"}) {
+        SCOPED_TRACE(event);
+        ASSERT_TRUE(set_default(app));
+        in_mode("R2", "rip");
+        ok({"redistribute eigrp 100"});
+        ASSERT_EQ(pending_redistribution(app.state, "R2", "r"), std::vector<std::string>{"eigrp"});
+
+        if (std::string(event) == "reset") {
+            ASSERT_TRUE(set_default(app));
+        } else {
+            save_config(app, con);
+            load_config(app, con);
+        }
+        EXPECT_TRUE(pending_redistribution(app.state, "R2", "r").empty());
+        in_mode("R2", "rip");
+        ok({"default-metric 3"});
+        EXPECT_EQ(app.db.scalar_int("SELECT count(*) FROM redist_tbl").value_or(-1), 0);
+    }
 }
 
 }  // namespace
