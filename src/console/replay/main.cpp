@@ -9,6 +9,8 @@
 // to standard error; questions take the next of --answers, and a question with
 // no answer left ends the run with status 3. --seed N seeds the random
 // generator (the generated MAC addresses) so that runs repeat exactly.
+// {Device NAME} in the script moves the console to the device NAME as a
+// click on its hot spot in the network diagram does.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +32,7 @@
 #include "console/keyscript.h"
 #include "networkfiles/loaders.h"
 #include "networkfiles/network.h"
+#include "shell/netdiagram.h"
 
 namespace fs = std::filesystem;
 using namespace velmora;
@@ -99,6 +102,39 @@ void load_network_file(App& app, console::Console& con, const std::string& file,
     }
 }
 
+// A stretch of the script: its keys, then the device the console moves to
+// (empty for the last stretch).
+struct Stretch {
+    std::vector<console::Key> keys;
+    std::string device;
+};
+
+// Splits the script at its {Device NAME} names. Throws KeyScriptError.
+std::vector<Stretch> parse_script(std::string_view script) {
+    static constexpr std::string_view kDevice = "{Device ";
+    std::vector<Stretch> out;
+    std::size_t from = 0, i = 0;
+    while (i < script.size()) {
+        if (script.substr(i, 3) == "{{}") {
+            i += 3;
+            continue;
+        }
+        if (script.substr(i, kDevice.size()) != kDevice) {
+            ++i;
+            continue;
+        }
+        std::size_t close = script.find('}', i);
+        if (close == std::string_view::npos)
+            throw console::KeyScriptError("unclosed key name at offset " + std::to_string(i));
+        std::string name(trim(script.substr(i + kDevice.size(), close - i - kDevice.size())));
+        if (name.empty()) throw console::KeyScriptError("{Device} names no device");
+        out.push_back({console::parse_key_script(script.substr(from, i - from)), name});
+        from = i = close + 1;
+    }
+    out.push_back({console::parse_key_script(script.substr(from)), {}});
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,9 +183,9 @@ int main(int argc, char** argv) {
     }
 
     std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    std::vector<console::Key> keys;
+    std::vector<Stretch> stretches;
     try {
-        keys = console::parse_key_script(script);
+        stretches = parse_script(script);
     } catch (const console::KeyScriptError& e) {
         return usage(std::string("key script: ") + e.what());
     }
@@ -189,7 +225,11 @@ int main(int argc, char** argv) {
         if (!load_file.empty()) load_network_file(app, con, load_file, true);
         if (!lab.empty())
             if (auto full = load_lab(app, lab)) con.form().loaded_file_path = full->string();
-        for (const console::Key& k : keys) con.press(k);
+        for (const Stretch& part : stretches) {
+            for (const console::Key& k : part.keys) con.press(k);
+            if (!part.device.empty() && !select_device(app, &con, device_hostname(app, part.device)))
+                fmt::print(stderr, "velmora-replay: no device {}\n", part.device);
+        }
         if (!save_file.empty()) {
             try {
                 save_config(app, save_file);
