@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <fstream>
+#include <set>
 
 #include "common/areas.h"
 #include "common/paths.h"
@@ -127,6 +128,7 @@ private slots:
     void helpWindowShowsItsPages();
     void everyIndexedLabHasItsPage();
     void labTranscriptsAreTheSimulatorsOutput();
+    void everyLabsHotSpotsSelectItsDevices();
 };
 
 // ---------------------------------------------------------------- index
@@ -613,6 +615,44 @@ void ManualsTest::labTranscriptsAreTheSimulatorsOutput() {
         ++count;
     }
     QCOMPARE(count, 17);
+}
+
+// Every lab of the index loads its own network; the diagram has a hot spot
+// over each of its devices and a click on it moves the console there.
+void ManualsTest::everyLabsHotSpotsSelectItsDevices() {
+    Rig rig;
+    FrmRoutSim* console = rig.network_console();
+    std::set<std::string> files;
+    for (const ManualSection& s : read_manual_index(rig.app.program_folder / "labs-sim.txt"))
+        for (const std::string& lab : s.labs) {
+            const auto rel = find_lab_path(rig.app.program_folder, lab);
+            QVERIFY2(rel, lab.c_str());
+            files.insert(*rel);
+            load_lab_file(rig.app, rig.app.program_folder / rel->substr(1), *rel);
+            console->Command3->click();
+            FrmNetDgm1* d = rig.shell->diagram();
+            QVERIFY2(d && !d->coordinate_mode(), lab.c_str());
+            QVERIFY2(!d->picnetdgm->picture().isNull(), lab.c_str());
+            const auto lines = read_text_lines((rig.app.program_folder / rel->substr(1)).string());
+            Stmt count = rig.app.db.prepare("SELECT count(*) FROM device");
+            QVERIFY(count.next());
+            QCOMPARE(static_cast<long long>(d->Image1.size()), static_cast<long long>(count.integer(0)));
+            for (int k = static_cast<int>(d->Image1.size()) - 1; k >= 0; --k) {
+                const std::string device = hot_spot_device(lines, k);
+                QVERIFY2(!device.empty(), lab.c_str());
+                d->Image1_Click(k);
+                QCOMPARE(rig.app.state.device.current_device, device);
+                const std::string shown = device_hostname(rig.app, device) + rig.app.state.mode.current_prompt;
+                QVERIFY2(QString::fromStdString(console->console().screen()).endsWith(QString::fromStdString("\n" + shown)),
+                         shown.c_str());
+            }
+            d->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    // The labs of switching, spanning tree, NAT and BGP have networks of
+    // their own beside the default lab and the frame-relay lab.
+    for (const char* f : {"/swlab.exp", "/stplab.exp", "/natlab.exp", "/bgplab.exp", "/frnet.exp", "/quorvin.exp"})
+        QVERIFY2(files.count(f), f);
 }
 
 QTEST_MAIN(ManualsTest)
