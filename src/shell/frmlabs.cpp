@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include "shell/frmkestrelmain.h"
@@ -55,6 +56,10 @@ FrmLabs::FrmLabs(ShellWindows& shell) : shell_(shell) {
     TreeView1 = new QTreeWidget(client);
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
+    // Long titles widen the column and bring a horizontal scroll bar rather
+    // than being cut short; the tool tip shows the whole title too.
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView1->header()->setStretchLastSection(false);
     TreeView1->setGeometry(0, 0, twips_to_px(2580), twips_to_px(7695));
     AcroPDF1 = new PdfViewer(client);
     AcroPDF1->setObjectName("AcroPDF1");
@@ -68,7 +73,11 @@ FrmLabs::FrmLabs(ShellWindows& shell) : shell_(shell) {
     restore_window_placement(*this, kSection, settings_file("velmora"), form_resizer(app));
     for (const ManualSection& s : read_manual_index(app.program_folder / kIndex)) {
         auto* root = new QTreeWidgetItem(TreeView1, QStringList(QString::fromStdString(s.title)));
-        for (const std::string& lab : s.labs) new QTreeWidgetItem(root, QStringList(QString::fromStdString(lab)));
+        root->setToolTip(0, root->text(0));
+        for (const std::string& lab : s.labs) {
+            auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdString(lab)));
+            item->setToolTip(0, item->text(0));
+        }
     }
     AcroPDF1->LoadFile(shell_.program_file(kManual));
     AcroPDF1->gotoFirstPage();

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include "shell/frmabout.h"
@@ -40,6 +41,10 @@ FrmNetworkEssential::FrmNetworkEssential(ShellWindows& shell) : shell_(shell) {
     TreeView1 = new QTreeWidget(client);
     TreeView1->setObjectName("TreeView1");
     TreeView1->setHeaderHidden(true);
+    // Long titles widen the column and bring a horizontal scroll bar rather
+    // than being cut short; the tool tip shows the whole title too.
+    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TreeView1->header()->setStretchLastSection(false);
     TreeView1->setGeometry(twips_to_px(120), 0, twips_to_px(2460), twips_to_px(7815));
     acropdfnetess = new PdfViewer(client);
     acropdfnetess->setObjectName("acropdfnetess");
@@ -54,7 +59,11 @@ FrmNetworkEssential::FrmNetworkEssential(ShellWindows& shell) : shell_(shell) {
     if (app.state.session.main_window_state == "2") form_resizer(app).resize_form(*this);
     for (const ManualSection& s : read_manual_index(app.program_folder / kIndex)) {
         auto* root = new QTreeWidgetItem(TreeView1, QStringList(QString::fromStdString(s.title)));
-        for (const std::string& lab : s.labs) new QTreeWidgetItem(root, QStringList(QString::fromStdString(lab)));
+        root->setToolTip(0, root->text(0));
+        for (const std::string& lab : s.labs) {
+            auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdString(lab)));
+            item->setToolTip(0, item->text(0));
+        }
     }
     acropdfnetess->LoadFile(shell_.program_file(kManual));
     acropdfnetess->gotoFirstPage();
