@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "common/db.h"
 #include "common/app.h"
 #include "common/areas.h"
 #include "common/devsettings.h"
@@ -110,3 +111,18 @@ static void BM_PingThroughNatAndAccessLists(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PingThroughNatAndAccessLists)->Unit(benchmark::kMicrosecond);
+
+// The same ping inside one transaction, as the console runs every typed line.
+static void BM_PingThroughNatAndAccessListsAsTyped(benchmark::State& state) {
+    Lab lab;
+    lab.on("WS1", ":");
+    lab.app.state.line.command_words[0] = "ping";
+    lab.app.state.line.command_line = "ping 10.0.0.2";
+    for (auto _ : state) {
+        Transaction tx(lab.app.db);
+        cmd_ping(lab.app);
+        if (!lab.app.state.path.reachable) state.SkipWithError("10.0.0.2 was not reached");
+        tx.commit();
+    }
+}
+BENCHMARK(BM_PingThroughNatAndAccessListsAsTyped)->Unit(benchmark::kMicrosecond);
