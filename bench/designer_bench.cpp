@@ -1,5 +1,7 @@
 // Benchmarks of the network designer's window: the window built and shown
-// on an empty design, and the full repaint of a 200-device, 300-link design.
+// on an empty design, and on a 200-device, 300-link design: the full
+// repaint, opening its network map, and exporting it as a lab (file and
+// picture).
 // Budget for each: well under 100 ms.
 #include <benchmark/benchmark.h>
 
@@ -31,6 +33,8 @@ class Answers : public DesignerDialogs {
 public:
     std::string hostname;
     std::deque<InterfaceChoice> interfaces;
+    std::string export_file;
+    std::string export_as() override { return export_file; }
     std::string ask_hostname(const std::string&) override { return hostname; }
     std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>&) override { return std::nullopt; }
     std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>&, bool, bool) override {
@@ -76,13 +80,11 @@ void BM_WindowShown(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowShown)->Unit(benchmark::kMillisecond);
 
-void BM_RepaintLargeDesign(benchmark::State& state) {
-    Bench b;
-    auto w = b.window();
+// 200 routers in a grid of 20 x 10; a serial ring and Ethernet pairs.
+void large_design(benchmark::State& state, Bench& b, FrmDesMain* w) {
     w->resize(1600, 1200);
     w->picNetwork->resize(1500, 1100);
     DesignModel& m = w->model();
-    // 200 routers in a grid of 20 x 10; a serial ring and Ethernet pairs.
     for (int i = 0; i < 200; ++i) {
         b.answers.hostname = "R" + std::to_string(i + 1);
         m.drop("2501", 10 + (i % 20) * 70, 10 + (i / 20) * 100);
@@ -99,6 +101,13 @@ void BM_RepaintLargeDesign(benchmark::State& state) {
     if (m.link_count() != 300) state.SkipWithError("the design did not get its 300 links");
     w->show();
     QCoreApplication::processEvents();
+}
+
+void BM_RepaintLargeDesign(benchmark::State& state) {
+    Bench b;
+    auto w = b.window();
+    large_design(state, b, w.get());
+    DesignModel& m = w->model();
     for (auto _ : state) {
         m.repaint_from_tables = true;
         m.repaint();
@@ -106,6 +115,30 @@ void BM_RepaintLargeDesign(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintLargeDesign)->Unit(benchmark::kMillisecond);
+
+void BM_OpenLargeMap(benchmark::State& state) {
+    Bench b;
+    auto w = b.window();
+    large_design(state, b, w.get());
+    const std::string file = (b.root / "large.dgm").string();
+    w->model().write_map(file);
+    for (auto _ : state)
+        if (!w->model().open_map(file, true)) state.SkipWithError("the map did not open");
+}
+BENCHMARK(BM_OpenLargeMap)->Unit(benchmark::kMillisecond);
+
+void BM_ExportLargeDesign(benchmark::State& state) {
+    Bench b;
+    auto w = b.window();
+    large_design(state, b, w.get());
+    DesignModel& m = w->model();
+    m.title_text = "Large";
+    m.description_text = "Two hundred routers";
+    b.answers.export_file = (b.root / "large.exp").string();
+    for (auto _ : state)
+        if (!m.export_lab()) state.SkipWithError("the export failed");
+}
+BENCHMARK(BM_ExportLargeDesign)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -290,7 +290,18 @@ bool DeviceEntry::holds(int px, int py) const {
 // ------------------------------------------------------------------ the model
 
 DesignModel::DesignModel(Db& db, UiPort& ui, std::mt19937& random, DesignerDialogs& dialogs)
-    : db_(db), ui_(ui), random_(random), dialogs_(dialogs) {}
+    : db_(db), ui_(ui), random_(random), dialogs_(dialogs) {
+    savenetmap = [this](const std::string& path) {
+        try {
+            write_map(path);
+        } catch (const std::exception& e) {
+            ui_.message(fmt::format("The network could not be saved: {}", e.what()), kDesignerTitle,
+                        UiPort::Buttons::Ok, UiPort::Icon::Critical);
+            return false;
+        }
+        return true;
+    };
+}
 
 void DesignModel::report(const std::exception& e) {
     ui_.message(fmt::format("The design tables could not be changed: {}", e.what()), kDesignerTitle,

@@ -147,6 +147,10 @@ public:
     virtual void configure_device(const std::string& /*hostname*/, const std::string& /*model*/) {}
     // "Save Network As": the chosen file, empty when cancelled.
     virtual std::string save_network_as() { return {}; }
+    // "Open Network File": an existing file, empty when cancelled.
+    virtual std::string open_network_file() { return {}; }
+    // "Export As": the chosen file, empty when cancelled.
+    virtual std::string export_as() { return {}; }
 };
 
 // Where the canvas drawing goes. The lines are the model's; a sink draws them
@@ -188,6 +192,26 @@ public:
     // and texts the tables do not hold (the repaint with repaint_from_tables
     // false).
     std::function<void()> restore_from_map;
+    // The network map: "&Save Configuration" (true when the file was
+    // written), the whole file written to `path` (throws on failure), and
+    // the two open commands (`button`: the button's, which also counts the
+    // title box as cleared). An open reads and checks the whole file before
+    // the design is replaced; a bad file leaves the design as it was.
+    bool save_network();
+    void write_map(const std::string& path);
+    bool open_network(bool button);
+    bool open_map(const std::string& path, bool button);
+    // After an open: the title and description boxes show the model's texts.
+    std::function<void()> texts_changed;
+    // The lab export (the export button and menu item): asks for the title
+    // and description when missing, then for the file; writes the file and
+    // the picture. True when both were written.
+    bool export_lab();
+    // Saves the picture of the design beside an exported file; throws on
+    // failure.
+    std::function<void(const std::string& picture_path)> save_picture;
+    // Empties and focuses the title box (true) or the description box.
+    std::function<void(bool title)> focus_box;
     // A design-changing edit.
     void mark_changed() { design_dirty_ = true; }
     // Records the design as saved (after a map file was written or opened).

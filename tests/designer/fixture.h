@@ -83,6 +83,8 @@ public:
     }
     void configure_device(const std::string&, const std::string&) override { ++address_dialogs; }
     std::string save_network_as() override { return save_as; }
+    std::string export_as() override { return export_file; }
+    std::string export_file;
     std::vector<std::string> proposals;
 };
 

@@ -16,6 +16,12 @@
 //                                          HOST2; TYPE is DTE or DCE
 //   move HOST X Y                          drag a device to X,Y
 //   title TEXT, description TEXT           the lab title and description
+//   export FILE                            the export button: the file dialog
+//                                          answers FILE, the title and
+//                                          description questions take the next
+//                                          of --answers; no picture is drawn
+//   save FILE, open FILE                   the network map's save and open
+//                                          buttons, their dialogs answering FILE
 //
 // Message boxes go to standard error; questions take the next of --answers,
 // and a question with no answer left ends the run with status 3. At the end
@@ -63,7 +69,11 @@ public:
     std::string hostname;
     std::vector<std::string> modules;
     std::deque<InterfaceChoice> interfaces;
+    std::string export_file;
 
+    std::string export_as() override { return export_file; }
+    std::string save_network_as() override { return export_file; }
+    std::string open_network_file() override { return export_file; }
     std::string ask_hostname(const std::string&) override { return hostname; }
     std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>& rows) override {
         std::vector<std::string> texts;
@@ -135,6 +145,8 @@ std::string check_action(const std::vector<std::string>& w) {
         if (!conn_type(w[4]) || !conn_type(w[7])) return "link takes DTE or DCE as TYPE";
     } else if (a == "move") {
         if (w.size() != 4 || !number(w[2]) || !number(w[3])) return "move takes HOST X Y";
+    } else if (a == "export" || a == "save" || a == "open") {
+        if (w.size() != 2) return a + " takes FILE";
     } else if (a == "title" || a == "description") {
         if (w.size() != 2) return a + " takes one TEXT (quote it when it holds blanks)";
     } else {
@@ -244,6 +256,15 @@ int main(int argc, char** argv) {
                 Pointer p;
                 if (model.mouse_move(true, cx + 1, cy + 1, p)) model.drop(selected_node, *number(w[2]), *number(w[3]));
                 model.end_move();
+            } else if (a == "export") {
+                dialogs.export_file = w[1];
+                model.export_lab();
+            } else if (a == "save") {
+                dialogs.export_file = w[1];
+                model.save_network();
+            } else if (a == "open") {
+                dialogs.export_file = w[1];
+                model.open_network(true);
             } else if (a == "title") {
                 model.title_hint_cleared = true;
                 model.title_text = filter_title(w[1]);

@@ -173,6 +173,19 @@ std::optional<InterfaceChoice> QtDesignerDialogs::choose_interface(const std::ve
     return d.choice();
 }
 
+std::string QtDesignerDialogs::open_network_file() {
+    QString file = QFileDialog::getOpenFileName(parent_, "Open Network File", QString::fromStdString(file_folder_.string()),
+                                                "netmap(*.dgm)", nullptr, QFileDialog::DontUseNativeDialog);
+    return file.toStdString();
+}
+
+std::string QtDesignerDialogs::export_as() {
+    // No default extension: a name typed without one is used as typed.
+    QString file = QFileDialog::getSaveFileName(parent_, "Export As", QString::fromStdString(file_folder_.string()),
+                                                "export(*.exp)", nullptr, QFileDialog::DontUseNativeDialog);
+    return file.toStdString();
+}
+
 std::string QtDesignerDialogs::save_network_as() {
     QString file = QFileDialog::getSaveFileName(parent_, "Save Network As", QString::fromStdString(file_folder_.string()),
                                                 "netmap(*.dgm)", nullptr, QFileDialog::DontUseNativeDialog);

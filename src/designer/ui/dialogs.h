@@ -74,6 +74,8 @@ public:
     std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>& offered, bool show_conn_type,
                                                     bool second_end) override;
     std::string save_network_as() override;
+    std::string export_as() override;
+    std::string open_network_file() override;
 
 private:
     QWidget* parent_;

@@ -99,22 +99,22 @@ void DesignCanvas::erase_label(int x, int y, const std::string& text) {
     update();
 }
 
-void DesignCanvas::paint_lines(QPainter& p) const {
+void DesignCanvas::paint_lines(QPainter& p, bool one_pixel) const {
     const auto& lines = form_.model().lines();
     for (int n = 1; n <= form_.model().link_count() && n < static_cast<int>(lines.size()); ++n) {
         const LinkLine& l = lines[n];
         if (!l.visible) continue;
         QPen pen(l.template_colour ? palette().color(QPalette::ButtonText) : rgb_colour(l.rgb));
-        pen.setWidth(l.width);
+        pen.setWidth(one_pixel ? 1 : l.width);
         p.setPen(pen);
         p.drawLine(l.x1, l.y1, l.x2, l.y2);
     }
 }
 
-QImage DesignCanvas::snapshot() const {
+QImage DesignCanvas::snapshot(bool one_pixel_lines) const {
     QImage copy = image_.copy(0, 0, width(), height());
     QPainter p(&copy);
-    paint_lines(p);
+    paint_lines(p, one_pixel_lines);
     return copy;
 }
 
@@ -247,6 +247,23 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
     model_->set_marker(std::move(marker));
     build();
     model_->set_canvas(picNetwork);
+    // The export's picture: the canvas's image with the links one pixel wide,
+    // drawn on a copy; saved as a bitmap whatever the name says.
+    model_->save_picture = [this](const std::string& path) {
+        if (!picNetwork->snapshot(true).save(QString::fromStdString(path), "BMP"))
+            throw std::runtime_error("the picture " + path + " could not be written");
+    };
+    model_->focus_box = [this](bool title) {
+        QTextEdit* box = title ? static_cast<QTextEdit*>(txtnetlabel) : static_cast<QTextEdit*>(Text1);
+        box->clear();
+        box->setFocus();
+    };
+    export_lab = [](FrmDesMain& f) { f.model().export_lab(); };
+    save_map = [](FrmDesMain& f) { f.model().save_network(); };
+    model_->texts_changed = [this] {
+        txtnetlabel->setPlainText(QString::fromStdString(model_->title_text));
+        Text1->setPlainText(QString::fromStdString(model_->description_text));
+    };
 
     // Load steps.
     model_->load();
@@ -283,7 +300,10 @@ void FrmDesMain::build() {
 
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnufile");
-    mnufileopen = file->addAction("&Open Config File", this, [this] { if (open_map) open_map(*this); });
+    mnufileopen = file->addAction("&Open Config File", this, [this] {
+        if (open_map) open_map(*this);
+        else model_->open_network(false);
+    });
     mnufileopen->setObjectName("mnufileopen");
     mnufilesave = file->addAction("&Save Configuration", this, [this] { if (save_map) save_map(*this); });
     mnufilesave->setObjectName("mnufilesave");
@@ -317,7 +337,10 @@ void FrmDesMain::build() {
                        "Export the current network design for use with IOS simulator.");
     cmdcancel = button("cmdcancel", "&Cancel && Exit", 6720, 2535, "Dont Save and exit.");
     cmdexit = button("cmdexit", "E&xit", 9240, 2535, "Exit the network Designer window");
-    connect(cmdopen, &QPushButton::clicked, this, [this] { if (open_map) open_map(*this); });
+    connect(cmdopen, &QPushButton::clicked, this, [this] {
+        if (open_map) open_map(*this);
+        else model_->open_network(true);
+    });
     connect(cmdsave, &QPushButton::clicked, this, [this] { if (save_map) save_map(*this); });
     connect(cmdexport, &QPushButton::clicked, this, [this] { if (export_lab) export_lab(*this); });
     connect(cmdcancel, &QPushButton::clicked, this, &FrmDesMain::cmdcancel_Click);

@@ -45,8 +45,9 @@ public:
     void erase_label(int x, int y, const std::string& text) override;
     void lines_changed() override { update(); }
     const QImage& image() const { return image_; }
-    // The image with the link lines drawn on it.
-    QImage snapshot() const;
+    // The image with the link lines drawn on it (one pixel wide for the
+    // export's picture); the canvas keeps its own image.
+    QImage snapshot(bool one_pixel_lines = false) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -57,7 +58,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    void paint_lines(QPainter& p) const;
+    void paint_lines(QPainter& p, bool one_pixel = false) const;
     // The image covers at least the canvas (a hidden canvas gets no resize
     // events).
     QImage& surface();

@@ -1,0 +1,307 @@
+#include "designer/exportlab.h"
+
+#include <fmt/core.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "common/paths.h"
+#include "common/text.h"
+#include "designer/model.h"
+#include "networkfiles/codepage.h"
+#include "networkfiles/netfile.h"
+#include "networkfiles/valueline.h"
+
+namespace fs = std::filesystem;
+
+namespace velmora::designer {
+
+namespace {
+
+// The loaded-network tables the export fills, in the order they are emptied.
+const char* const kExportTables[] = {"rout_dev", "route_ip", "ARP",     "ospf_dev", "ospf_ip",
+                                     "eigrp_dev", "eigrp_ip", "bgp_dev", "bgp_ip"};
+
+// The export's own copies of the loaded-network tables and its staging
+// table, as temporary tables of this connection; dropped when it ends.
+class ExportTables {
+public:
+    explicit ExportTables(Db& db) : db_(db) {
+        drop();
+        for (const char* t : kExportTables) {
+            auto sql = db_.scalar_text("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1", {t});
+            const std::string head = "CREATE TABLE ";
+            if (!sql || sql->compare(0, head.size(), head) != 0)
+                throw std::runtime_error(fmt::format("the database has no table {}", t));
+            db_.exec("CREATE TEMP TABLE " + sql->substr(head.size()));
+        }
+        db_.exec(R"(CREATE TEMP TABLE configdata (Config_Variable TEXT COLLATE NOCASE, "default" TEXT))");
+    }
+    ~ExportTables() {
+        try {
+            drop();
+        } catch (...) {
+        }
+    }
+
+private:
+    void drop() {
+        for (const char* t : kExportTables) db_.exec(fmt::format("DROP TABLE IF EXISTS temp.{}", t));
+        db_.exec("DROP TABLE IF EXISTS temp.configdata");
+    }
+    Db& db_;
+};
+
+// A value by the value-printing rule: text unchanged, a number with a blank
+// (or the minus sign) before and a blank after it, a truth value as True or
+// False, nothing as an empty line.
+std::string printed(const Stmt& s, int i, bool flag) {
+    if (s.is_null(i)) return {};
+    Value v = s.value(i);
+    if (auto* n = std::get_if<std::int64_t>(&v)) {
+        if (flag) return *n ? "True" : "False";
+        return *n < 0 ? fmt::format("-{} ", -*n) : fmt::format(" {} ", *n);
+    }
+    if (auto* d = std::get_if<double>(&v)) return fmt::format(" {} ", *d);
+    return s.text(i);
+}
+
+void line(std::string& out, std::string_view text) {
+    out += text;
+    out += "\r\n";
+}
+
+void write_joined(Db& db, std::string& out, const char* marker, const char* dev_table, const char* if_table,
+                  const char* order) {
+    line(out, marker);
+    Stmt s = db.prepare(fmt::format("SELECT d.dev_no, d.dev_name, i.* FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY {}",
+                                    dev_table, if_table, order));
+    while (s.next()) {
+        line(out, "<" + (s.is_null(0) ? std::string() : s.text(0)) + ">");
+        line(out, "<" + (s.is_null(1) ? std::string() : s.text(1)) + ">");
+        for (int i = 2; i < s.column_count(); ++i) line(out, printed(s, i, is_flag_column(s.column_name(i))));
+    }
+}
+
+void write_records(Db& db, std::string& out, const char* marker, const char* select) {
+    line(out, marker);
+    Stmt s = db.prepare(select);
+    while (s.next()) {
+        for (int i = 0; i < s.column_count(); ++i) line(out, printed(s, i, false));
+        line(out, "[EOR]");
+    }
+}
+
+}  // namespace
+
+fs::path export_picture_path(const fs::path& file) {
+    std::string name = file.filename().string();
+    auto dot = name.rfind('.');
+    name = dot == std::string::npos ? name + ".jpg" : name.substr(0, dot) + ".jpg";
+    return file.parent_path() / name;
+}
+
+std::string description_item(std::string_view description, bool description_filled, std::string_view title,
+                             bool title_filled) {
+    std::string item;
+    if (description_filled && title_filled)
+        item = fmt::format("{}#{}", description, title);
+    else if (description_filled)
+        item = std::string(description);
+    else if (title_filled)
+        item = fmt::format(" #{}", title);
+    else
+        item = " ";
+    std::string out;
+    bool first = true;
+    for (auto l : split_lines(item)) {
+        if (!first) out += "\r\n";
+        first = false;
+        out += l;
+        if (is_marker_line(l)) out += ' ';
+    }
+    return out.empty() ? std::string(" ") : out;
+}
+
+void write_exported_lab(Db& db, std::mt19937& random, const fs::path& file, const std::string& description) {
+    // The hostnames in the order of creation.
+    std::vector<std::string> hosts;
+    {
+        Stmt s = db.prepare("SELECT hostname FROM devicenames ORDER BY dev_index");
+        while (s.next()) hosts.push_back(s.text(0));
+    }
+    ExportTables tables(db);
+    std::string out;
+    {
+        Transaction t(db);
+        db.exec(R"(INSERT INTO temp.configdata (Config_Variable, "default")
+                   SELECT Config_Variable, "default" FROM config_template ORDER BY rowid)");
+        for (const auto& h : hosts) db.exec(fmt::format("ALTER TABLE temp.configdata ADD COLUMN {} TEXT", Db::ident(h)));
+        std::int64_t k = 0;
+        for (const auto& h : hosts) {
+            ++k;
+            for (const char* t : {"rout_dev", "ospf_dev", "eigrp_dev", "bgp_dev"})
+                db.exec(fmt::format("INSERT INTO {} (dev_no, dev_name) VALUES (?1, ?2)", t), {k, h});
+        }
+        for (const auto& h : hosts) db.exec(fmt::format(R"(UPDATE configdata SET {} = "default")", Db::ident(h)));
+
+        // The address settings.
+        {
+            Stmt s = db.prepare(R"(SELECT interfacetype, ipadd, maskadd, hostname FROM ip
+                                   WHERE ipadd IS NOT 'NA' ORDER BY "index", rowid)");
+            while (s.next()) {
+                const std::string i = s.text(0), a = s.is_null(1) ? "" : s.text(1), m = s.is_null(2) ? "" : s.text(2);
+                const std::string h = s.text(3);
+                const std::string col = Db::ident(h);
+                const std::string set = fmt::format("UPDATE configdata SET {} = ?1 WHERE Config_Variable = ?2", col);
+                db.exec(set, {a.empty() ? "Unassigned" : a, i + "_ip_address"});
+                db.exec(set, {a.empty() ? "Unassigned" : m, i + "_dec_mask"});
+            }
+        }
+        for (const auto& h : hosts)
+            db.exec(fmt::format("UPDATE configdata SET {} = ?1 WHERE Config_Variable = 'hostname'", Db::ident(h)), {h});
+
+        // The interface rows.
+        {
+            Stmt s = db.prepare(R"(SELECT interfacetype, ipadd, maskadd, hostname, connected, todevice, tointerface
+                                   FROM ip WHERE todevice IS NOT 'NA' ORDER BY "index", rowid)");
+            std::int64_t c = 0;
+            while (s.next()) {
+                ++c;
+                const std::string i = s.text(0), h = s.text(3);
+                const std::int64_t dev = db.scalar_int("SELECT dev_no FROM rout_dev WHERE dev_name = ?1", {h}).value_or(0);
+                std::string a = s.is_null(1) ? "" : s.text(1), m = s.is_null(2) ? "" : s.text(2);
+                if (a.empty()) a = "UA";
+                if (m.empty()) m = "UA";
+                const bool connected = !s.is_null(4) && s.integer(4) != 0;
+                const std::string to = s.is_null(5) ? "" : s.text(5);
+                std::string d = "UA", t = "UA";
+                if (connected && !to.empty()) {
+                    d = to;
+                    t = s.is_null(6) ? "" : s.text(6);
+                }
+                const std::vector<Value> row{i, a, m, d, t, dev, c};
+                db.exec(R"(INSERT INTO route_ip (int_name, ip, mask, next_hop_devname, next_hop_intname, ref, "index",
+                           mac_addr) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL))",
+                        row);
+                if (a != "NA" && a != "UA") {
+                    const std::string mac = kMacPrefix + create_mac_suffix(random);
+                    db.exec("UPDATE route_ip SET mac_addr = ?1 WHERE ip = ?2", {mac, a});
+                    db.exec("INSERT INTO ARP (int_name, ip_addr, mac_addr, ref) VALUES (?1, ?2, ?3, ?4)", {i, a, mac, dev});
+                }
+                for (const char* table : {"ospf_ip", "eigrp_ip"})
+                    db.exec(fmt::format(R"(INSERT INTO {} (int_name, ip, mask, next_hop_devname, next_hop_intname, ref,
+                                           "index") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))",
+                                        table),
+                            row);
+                db.exec(R"(INSERT INTO bgp_ip (int_name, ip_add, mask_add, next_hop_devname, next_hop_intname, ref)
+                           VALUES (?1, ?2, ?3, ?4, ?5, ?6))",
+                        {i, a, m, d, t, dev});
+            }
+        }
+
+        // The Frame Relay subinterfaces.
+        {
+            Stmt s = db.prepare(R"(SELECT i.hostname, i.interfacetype, s.sun_int_num, s.todevice, s.tointerface,
+                                          s.to_sub_int_num
+                                   FROM sub_int_det s JOIN ip i ON i."index" = s.ref ORDER BY i."index", s.rowid)");
+            while (s.next()) {
+                const std::int64_t dev =
+                    db.scalar_int("SELECT dev_no FROM rout_dev WHERE dev_name = ?1", {s.text(0)}).value_or(0);
+                const std::string name = s.text(1) + "." + s.text(2);
+                const std::string to = s.is_null(3) ? "" : s.text(3);
+                const std::string toint = (s.is_null(4) ? "" : s.text(4)) + "." + (s.is_null(5) ? "" : s.text(5));
+                for (const char* table : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
+                    db.exec(fmt::format(R"(INSERT INTO {} (int_name, next_hop_devname, next_hop_intname, ref{})
+                                           VALUES (?1, ?2, ?3, ?4{}))",
+                                        table, table == std::string_view("route_ip") ? ", mac_addr" : "",
+                                        table == std::string_view("route_ip") ? ", NULL" : ""),
+                            {name, to, toint, dev});
+            }
+        }
+        t.commit();
+    }
+
+    // The file.
+    {
+        Stmt model = db.prepare(R"(SELECT t.device FROM devicetemplate t JOIN devicenames d ON t."index" = d.ref
+                                   WHERE d.hostname = ?1)");
+        for (const auto& h : hosts) {
+            model.reset();
+            model.bind(1, h);
+            line(out, "<" + (model.next() && !model.is_null(0) ? model.text(0) : std::string()) + ">");
+            line(out, "[" + h + "]");
+            Stmt s = db.prepare(fmt::format("SELECT Config_Variable, {} FROM configdata ORDER BY rowid", Db::ident(h)));
+            while (s.next())
+                line(out, (s.is_null(0) ? std::string() : s.text(0)) + ":" + (s.is_null(1) ? std::string() : s.text(1)));
+        }
+    }
+    write_joined(db, out, kRoutingMarker, "rout_dev", "route_ip", "d.dev_no, i.rowid");
+    write_joined(db, out, kOspfMarker, "ospf_dev", "ospf_ip", "d.dev_no, i.rowid");
+    write_joined(db, out, kEigrpMarker, "eigrp_dev", "eigrp_ip", "d.dev_no, i.rowid");
+    line(out, kDescriptionMarker);
+    line(out, description.empty() ? std::string(" ") : description);
+    write_joined(db, out, "<bgp information>", "bgp_dev", "bgp_ip", "i.ref, i.rowid");
+    write_records(db, out, "<switchmacaddress>", "SELECT mac_addr, dev_name FROM switch_macaddr ORDER BY rowid");
+    write_records(db, out, "<dev_coordinates>",
+                  "SELECT dev_index, hostname, ref, xpos, ypos FROM devicenames ORDER BY dev_index");
+    write_records(db, out, "<dev_conntype>",
+                  R"(SELECT hostname, interfacetype, conn_type FROM ip WHERE conn_type IS NOT 'UA' ORDER BY "index", rowid)");
+    line(out, "<subint information>");
+    {
+        Stmt s = db.prepare(R"(SELECT i.hostname, i.interfacetype, s.sun_int_num FROM sub_int_det s
+                               JOIN ip i ON i."index" = s.ref ORDER BY i."index", s.rowid)");
+        while (s.next()) {
+            line(out, "<" + s.text(0) + ">");
+            line(out, s.text(1));
+            line(out, printed(s, 2, false));
+        }
+    }
+    auto bytes = utf8_to_cp1252(out);
+    if (!bytes) throw std::runtime_error("the lab holds a character that the file's code page cannot hold");
+    write_file_atomic(file, *bytes);
+}
+
+}  // namespace velmora::designer
+
+namespace velmora::designer {
+
+bool DesignModel::export_lab() {
+    if (link_in_progress) return false;
+    const bool no_devices = db_.scalar_int("SELECT count(*) FROM devicenames").value_or(0) == 0;
+    if (!network_designed || no_devices) {
+        ui_.message(kNoNetworkToExport, kDesignerTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
+        return false;
+    }
+    const bool title_filled = !title_text.empty() && title_text != kTitleHint;
+    if (!title_filled &&
+        ui_.message("Do you want to enter the lab title?", "Lab Title", UiPort::Buttons::YesNo) == UiPort::Answer::Yes) {
+        title_text.clear();
+        title_hint_cleared = true;
+        if (focus_box) focus_box(true);
+        return false;
+    }
+    const bool description_filled = !description_text.empty() && description_text != kDescriptionHint;
+    if (!description_filled && ui_.message("Do you want to enter the lab description?", "Lab Description",
+                                           UiPort::Buttons::YesNo) == UiPort::Answer::Yes) {
+        description_text.clear();
+        description_hint_cleared = true;
+        if (focus_box) focus_box(false);
+        return false;
+    }
+    const std::string file = dialogs_.export_as();
+    if (file.empty()) return false;
+    try {
+        write_exported_lab(db_, random_, file,
+                           description_item(description_text, description_filled, title_text, title_filled));
+        if (save_picture) save_picture(export_picture_path(file).string());
+    } catch (const std::exception& e) {
+        ui_.message(fmt::format("The lab could not be exported: {}", e.what()), kDesignerTitle, UiPort::Buttons::Ok,
+                    UiPort::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmora::designer

@@ -1,0 +1,189 @@
+// The network map: the file as written, reopening it through both commands,
+// the saved state, and files that are refused whole.
+#include <fstream>
+
+#include "fixture.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void write_bytes(const fs::path& p, const std::string& b) {
+    std::ofstream out(p, std::ios::binary);
+    out << b;
+}
+
+class MapTest : public DesignTest {
+protected:
+    void design() {
+        place("2501", 100, 100, "R1");
+        place("2501", 300, 100, "R2");
+        link("Serial", "R1", "Serial0", "R2", "Serial0", kDce, kDte);
+        link("Frame Relay", "R1", "Serial1", "R2", "Serial1", kDte, kDce);
+        db.exec("UPDATE ip SET ipadd = '10.0.0.1', maskadd = '255.255.255.0' WHERE hostname = 'R1' AND "
+                "interfacetype = 'Serial0'");
+        model.title_text = "Lab1";
+        model.description_text = "First line\n<connectors>";
+    }
+    fs::path file() { return env.root() / "net1.dgm"; }
+    std::string tables() {
+        return rows("SELECT * FROM devicenames ORDER BY dev_index") + "--\n" +
+               rows(R"(SELECT * FROM ip ORDER BY "index")") + "--\n" + rows("SELECT * FROM sub_int_det ORDER BY rowid");
+    }
+};
+
+TEST_F(MapTest, SavedFileAndItsReopening) {
+    design();
+    dialogs.save_as = file().string();
+    ASSERT_TRUE(model.save_network());
+    EXPECT_TRUE(model.design_saved);
+    const std::string expected =
+        "<2501>\r\n[R1]\r\n 100 \r\n 100 \r\n"
+        "Ethernet0\r\nUA\r\nUA\r\nFalse\r\n\r\n\r\n 0 \r\nEthernet\r\n 0 \r\n 0 \r\n 1 \r\n"
+        "Serial0\r\n10.0.0.1\r\n255.255.255.0\r\nTrue\r\nR2\r\nSerial0\r\n 1 \r\nSerial\r\n";
+    const std::string bytes = read_bytes(file());
+    EXPECT_EQ(bytes.substr(0, expected.size()), expected);
+    // Both routers share one model line.
+    EXPECT_EQ(bytes.find("<2501>", 1), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n[R2]\r\n 300 \r\n 100 \r\n"), std::string::npos);
+    // The subinterface records, the counters, the connection types, the
+    // description (a marker line gets a blank) and the two links.
+    const auto tail_at = bytes.find("<sub_int_inforamtion>\r\n");
+    ASSERT_NE(tail_at, std::string::npos);
+    EXPECT_EQ(bytes.substr(tail_at),
+              "<sub_int_inforamtion>\r\n"
+              " 1 \r\nR1\r\nSerial1\r\n 2 \r\n 315 \r\n 115 \r\n 6 \r\nNull\r\n 1 \r\nEOR\r\n"
+              " 1 \r\nR2\r\nSerial1\r\n 2 \r\n 115 \r\n 115 \r\n 3 \r\nNull\r\n 1 \r\nEOR\r\n"
+              "<deviceindex>\r\n 2 \r\n 0 \r\n 0 \r\n"
+              "<conn_type>\r\n"
+              "R1\r\nSerial0\r\nDCE (Data Circuit-Terminating Equipment)\r\nEOR\r\n"
+              "R1\r\nSerial1\r\nDTE (Data Terminal Equipment)\r\nEOR\r\n"
+              "R2\r\nSerial0\r\nDTE (Data Terminal Equipment)\r\nEOR\r\n"
+              "R2\r\nSerial1\r\nDCE (Data Circuit-Terminating Equipment)\r\nEOR\r\n"
+              "<description>\r\nFirst line\r\n<connectors> #Lab1\r\n"
+              "<connectors>\r\n"
+              " 115 \r\n 315 \r\n 115 \r\n 115 \r\n 255 \r\n"
+              " 115 \r\n 315 \r\n 115 \r\n 115 \r\n 65280 \r\n");
+
+    // Reopened in a fresh window through each command: the same tables,
+    // lines, counters and texts; the switches' bridge addresses drawn anew.
+    const std::string saved = tables();
+    const auto lines = model.lines();
+    for (bool button : {true, false}) {
+        SCOPED_TRACE(button);
+        model.load();
+        model.title_text = "kept";
+        ASSERT_TRUE(model.open_map(file().string(), button));
+        EXPECT_EQ(tables(), saved);
+        ASSERT_EQ(model.link_count(), 2);
+        for (int n = 1; n <= 2; ++n) {
+            EXPECT_EQ(model.lines()[n].x1, lines[n].x1);
+            EXPECT_EQ(model.lines()[n].y2, lines[n].y2);
+            EXPECT_EQ(model.lines()[n].rgb, lines[n].rgb);
+        }
+        EXPECT_EQ(model.router_counter, 2);
+        EXPECT_EQ(model.device_count(), 2);
+        EXPECT_EQ(model.find_device("R2"), 1);
+        EXPECT_EQ(model.description_text, "First line\r\n<connectors> ");
+        EXPECT_EQ(model.title_text, "Lab1");
+        EXPECT_EQ(model.title_hint_cleared, button);
+        EXPECT_TRUE(model.network_designed);
+        EXPECT_TRUE(model.design_saved);
+    }
+}
+
+TEST_F(MapTest, DescriptionCases) {
+    place("2950", 100, 100, "SW1");
+    struct Case {
+        const char* description;
+        const char* title;
+        const char* reopened_description;
+        const char* reopened_title;
+        bool hint_cleared;
+    } cases[] = {
+        {"One line", "T", "One line", "T", true},
+        {"a\nb\nc", "T", "a\r\nb\r\nc", "T", true},
+        {"No title", "", "No title", "before", true},
+        {"", "", "Please enter the Description of the Network here\r\n", "before", false},
+    };
+    dialogs.save_as = file().string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        model.description_text = c.description;
+        model.title_text = c.title;
+        ASSERT_TRUE(model.save_network());
+        model.title_text = "before";
+        ASSERT_TRUE(model.open_map(file().string(), true));
+        EXPECT_EQ(model.description_text, c.reopened_description);
+        EXPECT_EQ(model.title_text, c.reopened_title);
+        EXPECT_EQ(model.description_hint_cleared, c.hint_cleared);
+        // The switch's bridge address is drawn again.
+        EXPECT_EQ(rows("SELECT dev_name FROM switch_macaddr"), "SW1\n");
+    }
+}
+
+TEST_F(MapTest, SavedStateOnlyAfterAWrite) {
+    dialogs.save_as = file().string();
+    EXPECT_FALSE(model.save_network());
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"No Network has been designed to save"});
+    place("2501", 100, 100, "R1");
+    dialogs.save_as.clear();
+    EXPECT_FALSE(model.save_network());
+    EXPECT_FALSE(model.design_saved);
+    // A file that cannot be written: a message, still unsaved.
+    dialogs.save_as = (env.root() / "no-such-folder" / "x.dgm").string();
+    ui.shown.clear();
+    EXPECT_FALSE(model.save_network());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind("The network could not be saved", 0), 0u);
+    model.check_saved_state();
+    EXPECT_FALSE(model.design_saved);
+}
+
+TEST_F(MapTest, BadFilesLeaveTheDesign) {
+    design();
+    dialogs.save_as = file().string();
+    ASSERT_TRUE(model.save_network());
+    const std::string good = read_bytes(file());
+    place("2501", 500, 100, "R3");
+    const std::string before = tables();
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string b = good;
+        b.replace(b.find(from), from.size(), to);
+        return b;
+    };
+    const std::string cases[] = {
+        replace("<deviceindex>\r\n", ""),                        // a section missing
+        replace("<2501>", "<9999>"),                             // an unknown model
+        replace("[R2]\r\n 300 ", "[R2]\r\nthree hundred"),       // a position that is no number
+        replace("\r\nTrue\r\nR2", "\r\nyes\r\nR2"),              // connected neither True nor False
+        replace(" 1 \r\nR2\r\nSerial1\r\n 2 \r\n", " 1 \r\nR2\r\n"),  // a subinterface record cut short
+        replace("[R2]", "[R1]"),                                 // a device twice
+        good.substr(0, good.find("\r\nSerial0\r\n10.0.0.1") + 30) + "\r\n<sub_int_inforamtion>\r\n"
+            "<deviceindex>\r\n<description>\r\n<connectors>\r\n",  // an interface record cut short
+    };
+    for (const auto& bad : cases) {
+        write_bytes(file(), bad);
+        ui.shown.clear();
+        EXPECT_FALSE(model.open_map(file().string(), true));
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].icon, UiPort::Icon::Critical);
+        EXPECT_EQ(tables(), before);
+        EXPECT_EQ(model.device_count(), 3);
+    }
+    // A map of an older designer, without the connection types, still opens.
+    std::string old = good;
+    old.erase(old.find("<conn_type>"), old.find("<description>") - old.find("<conn_type>"));
+    write_bytes(file(), old);
+    ASSERT_TRUE(model.open_map(file().string(), true));
+    EXPECT_EQ(rows("SELECT count(*) FROM ip WHERE conn_type <> 'UA'"), "0\n");
+    EXPECT_EQ(model.device_count(), 2);
+}
+
+}  // namespace
+}  // namespace velmora::test
