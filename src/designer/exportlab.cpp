@@ -305,3 +305,77 @@ bool DesignModel::export_lab() {
 }
 
 }  // namespace velmora::designer
+
+namespace velmora::designer {
+
+namespace {
+
+// Four dot-separated parts; each one to three decimal digits of 0 to 255.
+// 0: fine, 1: not four parts, 2: a part out of range or no number.
+int dotted_check(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        auto dot = text.find('.', start);
+        parts.push_back(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    if (parts.size() != 4) return 1;
+    for (const auto& p : parts) {
+        if (p.empty() || p.size() > 3 || p.find_first_not_of("0123456789") != std::string::npos) return 2;
+        if (std::stoi(p) > 255) return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+DesignModel::AssignOutcome DesignModel::assign_address(const std::string& hostname, const std::string& model,
+                                                       const std::string& chosen, const std::string& address,
+                                                       const std::string& mask) {
+    AssignOutcome out;
+    auto refuse = [&](const std::string& text) {
+        ui_.message(text, kDesignerTitle, UiPort::Buttons::Ok, UiPort::Icon::None);
+        return out;
+    };
+    if (address.empty() || mask.empty()) return refuse("Please fill in the IP and MASK address fields");
+    if (chosen == "x") {
+        out.clear_boxes = true;
+        return refuse("Please select the Interface Name\r\nfor which IP Address to be assigned");
+    }
+    try {
+        const PortSet ports = port_set(model);
+        std::string target = chosen;
+        if (!ports.management.empty()) {
+            target = ports.management;
+        } else if (db_.scalar_int(R"(SELECT count(*) FROM ip JOIN sub_int_det s ON ip."index" = s.ref
+                                     WHERE ip.hostname = ?1 AND ip.interfacetype = ?2)",
+                                  {hostname, target})
+                       .value_or(0) > 0) {
+            return refuse("Please remove the subinterfaces to assign I.P address");
+        }
+        if (int r = dotted_check(address)) return refuse(r == 1 ? "wrong IP address format" : "Invalid IP address");
+        if (int r = dotted_check(mask))
+            return refuse(r == 1 ? "wrong subnet mask address format" : "Invalid Subnet mask address");
+        if (db_.scalar_int(R"(SELECT count(*) FROM ip WHERE ipadd = ?1 COLLATE BINARY
+                              AND (hostname <> ?2 OR interfacetype <> ?3))",
+                           {address, hostname, target})
+                .value_or(0) > 0) {
+            out.clear_boxes = true;
+            out.focus_address = true;
+            return refuse("this IP address is already assigned");
+        }
+        db_.exec("UPDATE ip SET ipadd = ?1, maskadd = ?2 WHERE hostname = ?3 AND interfacetype = ?4",
+                 {address, mask, hostname, target});
+        mark_changed();
+        out.stored = true;
+        out.clear_boxes = true;
+        out.interface = target;
+    } catch (const std::exception& e) {
+        report(e);
+    }
+    return out;
+}
+
+}  // namespace velmora::designer

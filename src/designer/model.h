@@ -203,6 +203,19 @@ public:
     bool open_map(const std::string& path, bool button);
     // After an open: the title and description boxes show the model's texts.
     std::function<void()> texts_changed;
+    // "IP Address Assign", its Assign button: checks the typed address and
+    // mask for the interface chosen (`chosen`: the interface caption, "x"
+    // when none; a switch always takes its management interface), shows the
+    // refusal or stores the pair. The outcome tells the dialog what to do
+    // with its boxes.
+    struct AssignOutcome {
+        bool stored = false;
+        bool clear_boxes = false;
+        bool focus_address = false;
+        std::string interface;  // the interface stored
+    };
+    AssignOutcome assign_address(const std::string& hostname, const std::string& model, const std::string& chosen,
+                                 const std::string& address, const std::string& mask);
     // The lab export (the export button and menu item): asks for the title
     // and description when missing, then for the file; writes the file and
     // the picture. True when both were written.

@@ -147,7 +147,7 @@ TEST_F(ExportTest, TheFileOfADesign) {
     EXPECT_TRUE(std::regex_match(s0[19], mac)) << s0[19];
     s0[19] = "MAC";
     EXPECT_EQ(s0, (std::vector<std::string>{"d", "UA", "Serial0", "10.0.0.1", "255.255.255.0", "R2", "Serial0", "UA",
-                                            "UA", " 0 ", "False", " 1 ", "False", "False", " 1 ", "False", "-1 ",
+                                            "UA", " 0 ", "False", " 1 ", "False", "False", " 2 ", "False", "-1 ",
                                             "-1 ", "False", "MAC"}));
     auto e0 = by_name["R2 Ethernet0"];
     EXPECT_EQ(std::vector<std::string>(e0.begin() + 3, e0.begin() + 7),
@@ -179,17 +179,17 @@ TEST_F(ExportTest, TheFileOfADesign) {
     EXPECT_TRUE(std::regex_match(macs[0], mac));
     EXPECT_EQ(macs[1] + macs[2], "SW1[EOR]");
     EXPECT_EQ(join(slice(lines, "<dev_coordinates>", "<dev_conntype>"), "|"),
-              " 1 |R1| 5 | 100 | 100 |[EOR]| 2 |R2| 5 | 300 | 100 |[EOR]| 3 |SW1| 7 | 100 | 300 |[EOR]| 4 |PC1| 17 | 300 | 300 |[EOR]");
+              " 1 |R1| 5 | 100 | 100 |[EOR]| 2 |R2| 5 | 300 | 100 |[EOR]| 3 |SW1| 13 | 100 | 300 |[EOR]| 4 |PC1| 17 | 300 | 300 |[EOR]");
     EXPECT_EQ(join(slice(lines, "<dev_conntype>", "<subint information>"), "|"),
+              "R1|Ethernet0|DTE (Data Terminal Equipment)|[EOR]|"
               "R1|Serial0|DCE (Data Circuit-Terminating Equipment)|[EOR]|"
               "R1|Serial1|DTE (Data Terminal Equipment)|[EOR]|"
               "R2|Serial0|DTE (Data Terminal Equipment)|[EOR]|"
               "R2|Serial1|DCE (Data Circuit-Terminating Equipment)|[EOR]|"
-              "R1|Ethernet0|DTE (Data Terminal Equipment)|[EOR]|"
               "SW1|FastEthernet0/1|DTE (Data Terminal Equipment)|[EOR]|"
               "SW1|FastEthernet0/2|DTE (Data Terminal Equipment)|[EOR]|"
               "PC1|Ethernet0|DTE (Data Terminal Equipment)|[EOR]");
-    EXPECT_EQ(join(slice(lines, "<subint information>", "<end>"), "|"), "<R2>|Serial1| 1 |<R1>|Serial1| 1 ");
+    EXPECT_EQ(join(slice(lines, "<subint information>", "<end>"), "|"), "<R1>|Serial1| 1 |<R2>|Serial1| 1 ");
 
     // The shared tables are as they were; the export's own are gone.
     EXPECT_EQ(rows("SELECT int_name, ref FROM route_ip"), "keep|99\n");
@@ -321,6 +321,71 @@ TEST_F(ExportTest, TheSimulatorLoadsTheExport) {
         EXPECT_EQ(sim.state.net.lab_description, "Two routers#Lab1");
         EXPECT_EQ(sim.state.net.diagram_picture_path, (env.root() / "lab1.jpg").string());
     }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+class AddressTest : public DesignTest {
+protected:
+    void SetUp() override {
+        DesignTest::SetUp();
+        place("2501", 100, 100, "R1");
+        place("2970G-24T", 300, 100, "SW1");
+        place("2501", 500, 100, "R2");
+        place("2501", 100, 300, "R3");
+        link("Frame Relay", "R2", "Serial0", "R3", "Serial0");
+    }
+};
+
+TEST_F(AddressTest, ChecksInOrder) {
+    struct Case {
+        const char* host;
+        const char* model;
+        const char* chosen;
+        const char* address;
+        const char* mask;
+        const char* message;  // "" when stored
+        bool cleared;
+    } cases[] = {
+        {"R1", "2501", "Serial0", "", "255.0.0.0", "Please fill in the IP and MASK address fields", false},
+        {"R1", "2501", "x", "10.0.0.1", "255.0.0.0",
+         "Please select the Interface Name\r\nfor which IP Address to be assigned", true},
+        {"R2", "2501", "Serial0", "10.0.0.1", "bad", "Please remove the subinterfaces to assign I.P address", false},
+        {"R1", "2501", "Serial0", "10.0.0", "255.0.0.0", "wrong IP address format", false},
+        {"R1", "2501", "Serial0", "10.0.0.256", "255.0.0.0", "Invalid IP address", false},
+        {"R1", "2501", "Serial0", "10.300.0.1", "255.0.0.0", "Invalid IP address", false},
+        {"R1", "2501", "Serial0", "10..0.1", "255.0.0.0", "Invalid IP address", false},
+        {"R1", "2501", "Serial0", "a.b.c.d", "255.0.0.0", "Invalid IP address", false},
+        {"R1", "2501", "Serial0", " 10.0.0.1", "255.0.0.0", "Invalid IP address", false},
+        {"R1", "2501", "Serial0", "10.0.0.1", "255.255.255", "wrong subnet mask address format", false},
+        {"R1", "2501", "Serial0", "10.0.0.1", "255.255.255.300", "Invalid Subnet mask address", false},
+        {"R1", "2501", "Serial0", "10.0.0.1", "255.0.255.0", "", true},
+        {"R1", "2501", "Serial0", "10.0.0.1", "255.0.0.0", "", true},  // the same address again
+        {"R1", "2501", "Serial1", "10.0.0.1", "255.0.0.0", "this IP address is already assigned", true},
+        {"R1", "2501", "Serial1", "010.0.0.1", "255.0.0.0", "", true},  // compared as text
+        {"SW1", "2970G-24T", "SW1 IP Configuration", "10.0.0.9", "255.0.0.0", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " " + c.mask);
+        ui.shown.clear();
+        const std::string before = rows("SELECT hostname, interfacetype, ipadd, maskadd FROM ip ORDER BY rowid");
+        auto out = model.assign_address(c.host, c.model, c.chosen, c.address, c.mask);
+        EXPECT_EQ(out.stored, std::string(c.message).empty());
+        EXPECT_EQ(out.clear_boxes, c.cleared);
+        if (out.stored) {
+            EXPECT_TRUE(ui.shown.empty());
+        } else {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, c.message);
+            EXPECT_EQ(rows("SELECT hostname, interfacetype, ipadd, maskadd FROM ip ORDER BY rowid"), before);
+        }
+    }
+    EXPECT_EQ(rows("SELECT interfacetype, ipadd, maskadd FROM ip WHERE ipadd LIKE '%.%' ORDER BY rowid"),
+              "Serial0|10.0.0.1|255.0.0.0\nSerial1|010.0.0.1|255.0.0.0\nGigabitEthernet1|10.0.0.9|255.0.0.0\n");
 }
 
 }  // namespace

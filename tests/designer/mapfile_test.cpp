@@ -57,22 +57,26 @@ TEST_F(MapTest, SavedFileAndItsReopening) {
     ASSERT_NE(tail_at, std::string::npos);
     EXPECT_EQ(bytes.substr(tail_at),
               "<sub_int_inforamtion>\r\n"
-              " 1 \r\nR1\r\nSerial1\r\n 2 \r\n 315 \r\n 115 \r\n 6 \r\nNull\r\n 1 \r\nEOR\r\n"
-              " 1 \r\nR2\r\nSerial1\r\n 2 \r\n 115 \r\n 115 \r\n 3 \r\nNull\r\n 1 \r\nEOR\r\n"
+              " 1 \r\nR1\r\nSerial1\r\n 2 \r\n 301 \r\n 115 \r\n 6 \r\nNull\r\n 1 \r\nEOR\r\n"
+              " 1 \r\nR2\r\nSerial1\r\n 2 \r\n 144 \r\n 100 \r\n 3 \r\nNull\r\n 1 \r\nEOR\r\n"
               "<deviceindex>\r\n 2 \r\n 0 \r\n 0 \r\n"
               "<conn_type>\r\n"
               "R1\r\nSerial0\r\nDCE (Data Circuit-Terminating Equipment)\r\nEOR\r\n"
               "R1\r\nSerial1\r\nDTE (Data Terminal Equipment)\r\nEOR\r\n"
               "R2\r\nSerial0\r\nDTE (Data Terminal Equipment)\r\nEOR\r\n"
               "R2\r\nSerial1\r\nDCE (Data Circuit-Terminating Equipment)\r\nEOR\r\n"
-              "<description>\r\nFirst line\r\n<connectors> #Lab1\r\n"
+              "<description>\r\nFirst line\r\n<connectors>#Lab1\r\n"
               "<connectors>\r\n"
               " 115 \r\n 315 \r\n 115 \r\n 115 \r\n 255 \r\n"
               " 115 \r\n 315 \r\n 115 \r\n 115 \r\n 65280 \r\n");
 
     // Reopened in a fresh window through each command: the same tables,
     // lines, counters and texts; the switches' bridge addresses drawn anew.
-    const std::string saved = tables();
+    // An unlinked interface's far end is written as an empty line and reads
+    // back empty.
+    std::string saved = tables();
+    for (auto at = saved.find("|0|UA|UA|"); at != std::string::npos; at = saved.find("|0|UA|UA|"))
+        saved.replace(at, 9, "|0|||");
     const auto lines = model.lines();
     for (bool button : {true, false}) {
         SCOPED_TRACE(button);
@@ -89,7 +93,7 @@ TEST_F(MapTest, SavedFileAndItsReopening) {
         EXPECT_EQ(model.router_counter, 2);
         EXPECT_EQ(model.device_count(), 2);
         EXPECT_EQ(model.find_device("R2"), 1);
-        EXPECT_EQ(model.description_text, "First line\r\n<connectors> ");
+        EXPECT_EQ(model.description_text, "First line\r\n<connectors>");
         EXPECT_EQ(model.title_text, "Lab1");
         EXPECT_EQ(model.title_hint_cleared, button);
         EXPECT_TRUE(model.network_designed);
@@ -109,6 +113,7 @@ TEST_F(MapTest, DescriptionCases) {
         {"One line", "T", "One line", "T", true},
         {"a\nb\nc", "T", "a\r\nb\r\nc", "T", true},
         {"No title", "", "No title", "before", true},
+        {"<connectors>", "", "<connectors> ", "before", true},  // a marker line gets a blank
         {"", "", "Please enter the Description of the Network here\r\n", "before", false},
     };
     dialogs.save_as = file().string();

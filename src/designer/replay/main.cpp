@@ -20,6 +20,8 @@
 //                                          answers FILE, the title and
 //                                          description questions take the next
 //                                          of --answers; no picture is drawn
+//   address HOST IF ADDRESS MASK          "IP Address Assign" for an interface
+//                                          (IF "-": a switch's own address)
 //   save FILE, open FILE                   the network map's save and open
 //                                          buttons, their dialogs answering FILE
 //
@@ -145,6 +147,8 @@ std::string check_action(const std::vector<std::string>& w) {
         if (!conn_type(w[4]) || !conn_type(w[7])) return "link takes DTE or DCE as TYPE";
     } else if (a == "move") {
         if (w.size() != 4 || !number(w[2]) || !number(w[3])) return "move takes HOST X Y";
+    } else if (a == "address") {
+        if (w.size() != 5) return "address takes HOST IF ADDRESS MASK";
     } else if (a == "export" || a == "save" || a == "open") {
         if (w.size() != 2) return a + " takes FILE";
     } else if (a == "title" || a == "description") {
@@ -259,6 +263,14 @@ int main(int argc, char** argv) {
             } else if (a == "export") {
                 dialogs.export_file = w[1];
                 model.export_lab();
+            } else if (a == "address") {
+                int i = model.find_device(w[1]);
+                if (i < 0) {
+                    std::fprintf(stderr, "kestrel-replay: no device %s\n", w[1].c_str());
+                    continue;
+                }
+                model.assign_address(w[1], model.devices()[i].model, w[2] == "-" ? w[1] + " IP Configuration" : w[2], w[3],
+                                     w[4]);
             } else if (a == "save") {
                 dialogs.export_file = w[1];
                 model.save_network();
