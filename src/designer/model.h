@@ -203,6 +203,26 @@ public:
     bool open_map(const std::string& path, bool button);
     // After an open: the title and description boxes show the model's texts.
     std::function<void()> texts_changed;
+    // ------------------------------------------------------- removals
+    // The interfaces of a device with a link ("Remove Connection"'s list).
+    std::vector<std::string> connected_interfaces(const std::string& hostname) const;
+    // The subinterface links of an interface: its number, far device, far
+    // interface and far number, by number.
+    struct SubinterfaceLink {
+        int number = 0;
+        std::string far_device, far_interface;
+        int far_number = 0;
+    };
+    std::vector<SubinterfaceLink> subinterface_links(const std::string& hostname, const std::string& interface) const;
+    // "Remove" of "Remove Connection": asks, then removes the plain link of
+    // the interface at both ends (empty interface: none selected). True when
+    // removed.
+    bool remove_connection(const std::string& hostname, const std::string& interface);
+    // "Remove" of the subinterface dialog: the subinterface link `number` of
+    // the interface at both ends (0: no row selected).
+    bool remove_subinterface(const std::string& hostname, const std::string& interface, int number);
+    // "Remove Device" on the device the popup works on.
+    bool remove_device();
     // "IP Address Assign", its Assign button: checks the typed address and
     // mask for the interface chosen (`chosen`: the interface caption, "x"
     // when none; a switch always takes its management interface), shows the
@@ -319,6 +339,9 @@ private:
     std::string end_label_lookup(int line, const std::string& hostname, std::string& interface, int& lx, int& ly,
                                  bool& subint) const;
     void report(const std::exception& e);
+    void shift_lines(int line);
+    void renumber_links(int line);
+    void clear_interface(const std::string& hostname, const std::string& interface);
 
     Db& db_;
     UiPort& ui_;

@@ -1,8 +1,12 @@
 // The design window: first load, the exit paths, a router dragged from the
 // tree and a link drawn with the mouse. With VELMORA_SHOTS=folder the window
 // of the link test is saved there as a picture.
+#include <QFile>
+#include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -52,6 +56,8 @@ public:
         return h;
     }
     std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>&) override { return std::vector<std::string>{}; }
+    std::string export_file;
+    std::string export_as() override { return export_file; }
 };
 
 struct Rig {
@@ -291,7 +297,49 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
     QCOMPARE(r.w->model().lines()[4].x2, before.x2 + 120);
     QVERIFY(!r.w->model().moving_device);
 
+    // "IP Address Assign" on R1: the first interface preselected, the list
+    // row updated in place.
+    {
+        FrmIpassign d(r.w->model(), "R1", "2501");
+        QCOMPARE(d.Label4->text(), QString("Ethernet0"));
+        QCOMPARE(d.List2->item(0)->text(), QString("Unassigned"));
+        d.List1->setCurrentRow(1);
+        d.txtIp->setText("10.0.0.1");
+        d.txtMask->setText("255.255.255.0");
+        d.cmdIpAssign->click();
+        QCOMPARE(d.List2->item(1)->text(), QString("10.0.0.1"));
+        QCOMPARE(d.List3->item(1)->text(), QString("255.255.255.0"));
+        QCOMPARE(d.txtIp->text(), QString());
+        QCOMPARE(r.db.scalar_text("SELECT ipadd FROM ip WHERE hostname = 'R1' AND interfacetype = 'Serial0'").value_or(""),
+                 std::string("10.0.0.1"));
+        FrmIpassign sw(r.w->model(), "SW1", "2950");
+        QVERIFY(!sw.List1->isEnabled());
+        QCOMPARE(sw.Label4->text(), QString("SW1 IP Configuration"));
+    }
+
+    // The export from the button: the file, and a bitmap picture under the
+    // .jpg name drawn on a copy of the canvas.
+    const QImage canvas_before = r.w->picNetwork->image().copy();
+    r.w->txtnetlabel->setPlainText("Window lab");
+    r.w->Text1->setPlainText("Four links");
+    r.dialogs->export_file = (r.env.root() / "window.exp").string();
+    r.w->cmdexport->click();
+    QVERIFY(std::filesystem::exists(r.env.root() / "window.exp"));
+    {
+        QFile picture(QString::fromStdString((r.env.root() / "window.jpg").string()));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QCOMPARE(picture.read(2), QByteArray("BM"));
+    }
+    QImageReader reader(QString::fromStdString((r.env.root() / "window.jpg").string()));
+    reader.setDecideFormatFromContent(true);
+    const QImage exported = reader.read();
+    QCOMPARE(exported.size(), canvas->size());
+    QCOMPARE(r.w->picNetwork->image(), canvas_before);
+    // The serial line's red lies in the picture between R1 and R2.
+    QCOMPARE(exported.pixelColor(200, 75), QColor(255, 0, 0));
+
     if (const char* dir = std::getenv("VELMORA_SHOTS")) {
+        exported.save(QString(dir) + "/designer-export.png");
         r.w->model().title_text = "Shot";
         QTest::qWait(100);
         r.w->grab().save(QString(dir) + "/designer-window.png");

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +172,121 @@ std::optional<InterfaceChoice> QtDesignerDialogs::choose_interface(const std::ve
     if (parent_) d.move(parent_->pos() + QPoint(tw(2200), tw(2500)));
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.choice();
+}
+
+// ------------------------------------------------------------------ addresses
+
+FrmIpassign::FrmIpassign(DesignModel& model, const std::string& hostname, const std::string& device_model,
+                         QWidget* parent)
+    : QDialog(parent), model_(model), hostname_(hostname), device_model_(device_model) {
+    setObjectName("frmIpassign");
+    setWindowTitle("IP Address Assign");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(tw(8295), tw(4755));
+    setFont(arial(9.75));
+    auto label = [&](const char* name, const QString& text, int x, int y, int w, bool centred) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setFont(arial(11.25));
+        if (w) {
+            l->setGeometry(tw(x), tw(y), tw(w), tw(255));
+        } else {
+            l->move(tw(x), tw(y));
+        }
+        if (centred) l->setAlignment(Qt::AlignCenter);
+        return l;
+    };
+    label("Label1", "Please Select the Interface to assign I.P Address", 0, 0, 7695, true);
+    Label4 = label("Label4", "x", 0, 360, 7695, true);
+    label("Label2", "Enter the Ip Address:", 240, 840, 0, false);
+    label("Label3", "Enter the Mask Address:", 240, 1200, 0, false);
+    label("Label5", "Interface Name", 480, 1680, 0, false);
+    label("Label6", "I.P Address", 3600, 1680, 0, false);
+    label("Label7", "Mask Address", 5880, 1680, 0, false);
+    txtIp = new QLineEdit(this);
+    txtIp->setObjectName("txtIp");
+    txtIp->setMaxLength(15);
+    txtIp->setGeometry(tw(2640), tw(720), tw(2175), tw(405));
+    txtMask = new QLineEdit(this);
+    txtMask->setObjectName("txtMask");
+    txtMask->setMaxLength(15);
+    txtMask->setGeometry(tw(2640), tw(1200), tw(2175), tw(405));
+    auto list = [&](const char* name, int x, int w) {
+        auto* l = new QListWidget(this);
+        l->setObjectName(name);
+        l->setGeometry(tw(x), tw(2040), tw(w), tw(1980));
+        return l;
+    };
+    List1 = list("List1", 240, 2775);
+    List2 = list("List2", 3240, 2295);
+    List3 = list("List3", 5760, 2295);
+    cmdClose = new QPushButton("Close", this);
+    cmdClose->setObjectName("cmdClose");
+    cmdClose->setGeometry(tw(4200), tw(4200), tw(1755), tw(450));
+    cmdIpAssign = new QPushButton("Assign", this);
+    cmdIpAssign->setObjectName("cmdIpAssign");
+    cmdIpAssign->setGeometry(tw(6120), tw(4200), tw(1755), tw(450));
+    connect(cmdClose, &QPushButton::clicked, this, [this] {
+        model_.selected_model.clear();
+        reject();
+    });
+    connect(cmdIpAssign, &QPushButton::clicked, this, &FrmIpassign::cmdIpAssign_Click);
+    // A row chosen by the mouse or the keys.
+    connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
+        QListWidgetItem* item = List1->item(row);
+        if (!item || item->text().isEmpty()) return;
+        Label4->setText(item->text());
+        chosen_row_ = row;
+    });
+
+    // The first interface is preselected.
+    auto first = model_.db().scalar_text("SELECT interfacetype FROM ip WHERE hostname = ?1 ORDER BY rowid", {hostname_});
+    if (first) Label4->setText(QString::fromStdString(*first));
+    if (!port_set(device_model_).management.empty()) {
+        List1->setEnabled(false);
+        List2->setEnabled(false);
+        List3->setEnabled(false);
+        Label4->setText(QString::fromStdString(hostname_ + " IP Configuration"));
+    } else {
+        load_interfaces();
+    }
+}
+
+void FrmIpassign::load_interfaces() {
+    Stmt s = model_.db().prepare("SELECT interfacetype, ipadd, maskadd FROM ip WHERE hostname = ?1 ORDER BY rowid");
+    s.bind(1, hostname_);
+    auto shown = [](const Stmt& st, int i) {
+        std::string v = st.is_null(i) ? "" : st.text(i);
+        return QString::fromStdString(v.empty() || v == "UA" ? "Unassigned" : v);
+    };
+    while (s.next()) {
+        List1->addItem(QString::fromStdString(s.text(0)));
+        List2->addItem(shown(s, 1));
+        List3->addItem(shown(s, 2));
+    }
+}
+
+void FrmIpassign::cmdIpAssign_Click() {
+    if (auto* item = List1->currentItem(); item && !item->text().isEmpty()) chosen_row_ = List1->row(item);
+    auto out = model_.assign_address(hostname_, device_model_, Label4->text().toStdString(),
+                                     txtIp->text().toStdString(), txtMask->text().toStdString());
+    const QString address = txtIp->text(), mask = txtMask->text();
+    if (out.clear_boxes) {
+        txtIp->clear();
+        txtMask->clear();
+    }
+    if (out.focus_address) txtIp->setFocus();
+    if (out.stored && List1->isEnabled() && chosen_row_ < List2->count()) {
+        List2->item(chosen_row_)->setText(address);
+        List3->item(chosen_row_)->setText(mask);
+    }
+}
+
+void QtDesignerDialogs::configure_device(const std::string& hostname, const std::string& device_model) {
+    if (!model) return;
+    FrmIpassign dialog(*model, hostname, device_model, parent_);
+    dialog.move(tw(2000), tw(2000));
+    dialog.exec();
 }
 
 std::string QtDesignerDialogs::open_network_file() {

@@ -14,6 +14,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -64,6 +65,33 @@ private:
     std::optional<InterfaceChoice> choice_;
 };
 
+// "IP Address Assign": an address and mask for one interface of a device,
+// or a switch's own address.
+class FrmIpassign : public QDialog {
+    Q_OBJECT
+public:
+    FrmIpassign(DesignModel& model, const std::string& hostname, const std::string& device_model,
+                QWidget* parent = nullptr);
+
+    QLabel* Label4 = nullptr;
+    QLineEdit* txtIp = nullptr;
+    QLineEdit* txtMask = nullptr;
+    QListWidget* List1 = nullptr;
+    QListWidget* List2 = nullptr;
+    QListWidget* List3 = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QPushButton* cmdIpAssign = nullptr;
+
+public slots:
+    void cmdIpAssign_Click();
+
+private:
+    void load_interfaces();
+    DesignModel& model_;
+    std::string hostname_, device_model_;
+    int chosen_row_ = 0;
+};
+
 // The model's questions answered by the dialogs above.
 class QtDesignerDialogs : public DesignerDialogs {
 public:
@@ -76,6 +104,9 @@ public:
     std::string save_network_as() override;
     std::string export_as() override;
     std::string open_network_file() override;
+    void configure_device(const std::string& hostname, const std::string& model) override;
+    // The model the address dialog works on.
+    DesignModel* model = nullptr;
 
 private:
     QWidget* parent_;

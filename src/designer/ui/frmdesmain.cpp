@@ -259,6 +259,10 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
         box->setFocus();
     };
     export_lab = [](FrmDesMain& f) { f.model().export_lab(); };
+    if (auto* own = dynamic_cast<QtDesignerDialogs*>(own_dialogs_.get())) own->model = model_.get();
+    configure_device = [dialogs](FrmDesMain& f) {
+        dialogs->configure_device(f.model().selected_hostname, f.model().selected_model);
+    };
     save_map = [](FrmDesMain& f) { f.model().save_network(); };
     model_->texts_changed = [this] {
         txtnetlabel->setPlainText(QString::fromStdString(model_->title_text));
