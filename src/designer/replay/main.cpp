@@ -22,6 +22,10 @@
 //                                          of --answers; no picture is drawn
 //   address HOST IF ADDRESS MASK          "IP Address Assign" for an interface
 //                                          (IF "-": a switch's own address)
+//   unlink HOST IF                         "Remove Connection" of a plain link
+//   unlink HOST IF.N                       the subinterface link N of IF
+//   remove HOST                            "Remove Device" (both confirmations
+//                                          are answered Yes)
 //   save FILE, open FILE                   the network map's save and open
 //                                          buttons, their dialogs answering FILE
 //
@@ -57,10 +61,12 @@ class ReplayUi : public UiPort {
 public:
     std::vector<Answer> answers;
     std::size_t next = 0;
+    bool forced_yes = false;  // the confirmations of the removals
     Answer message(const std::string& text, const std::string& title, Buttons buttons, Icon) override {
         std::fprintf(stderr, "[%s] %s\n", title.c_str(), text.c_str());
         std::fflush(stderr);
         if (buttons == Buttons::Ok) return Answer::Ok;
+        if (forced_yes) return Answer::Yes;
         if (next >= answers.size()) throw NoAnswerLeft{};
         return answers[next++];
     }
@@ -149,6 +155,10 @@ std::string check_action(const std::vector<std::string>& w) {
         if (w.size() != 4 || !number(w[2]) || !number(w[3])) return "move takes HOST X Y";
     } else if (a == "address") {
         if (w.size() != 5) return "address takes HOST IF ADDRESS MASK";
+    } else if (a == "unlink") {
+        if (w.size() != 3) return "unlink takes HOST IF or HOST IF.N";
+    } else if (a == "remove") {
+        if (w.size() != 2) return "remove takes HOST";
     } else if (a == "export" || a == "save" || a == "open") {
         if (w.size() != 2) return a + " takes FILE";
     } else if (a == "title" || a == "description") {
@@ -271,6 +281,25 @@ int main(int argc, char** argv) {
                 }
                 model.assign_address(w[1], model.devices()[i].model, w[2] == "-" ? w[1] + " IP Configuration" : w[2], w[3],
                                      w[4]);
+            } else if (a == "unlink") {
+                const auto dot = w[2].rfind('.');
+                const auto n = dot == std::string::npos ? std::nullopt : number(w[2].substr(dot + 1));
+                ui.forced_yes = true;
+                if (n)
+                    model.remove_subinterface(w[1], w[2].substr(0, dot), *n);
+                else
+                    model.remove_connection(w[1], w[2]);
+                ui.forced_yes = false;
+            } else if (a == "remove") {
+                int i = model.find_device(w[1]);
+                if (i < 0) {
+                    std::fprintf(stderr, "kestrel-replay: no device %s\n", w[1].c_str());
+                    continue;
+                }
+                model.select_for_popup(i);
+                ui.forced_yes = true;
+                model.remove_device();
+                ui.forced_yes = false;
             } else if (a == "save") {
                 dialogs.export_file = w[1];
                 model.save_network();

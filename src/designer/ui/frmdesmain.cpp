@@ -260,6 +260,7 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
     };
     export_lab = [](FrmDesMain& f) { f.model().export_lab(); };
     if (auto* own = dynamic_cast<QtDesignerDialogs*>(own_dialogs_.get())) own->model = model_.get();
+    remove_device = [](FrmDesMain& f) { f.model().remove_device(); };
     configure_device = [dialogs](FrmDesMain& f) {
         dialogs->configure_device(f.model().selected_hostname, f.model().selected_model);
     };
