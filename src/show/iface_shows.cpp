@@ -41,6 +41,8 @@ void show_ip_interface_brief(ShowEnv& env) {
         const std::string& iface = r[static_cast<std::size_t>(name_col)];
         std::string address = r[static_cast<std::size_t>(ip_col)];
         if (address == "UA" && is_ethernet(iface)) address = dhcp_address(env, iface);
+        // An interface without an address reads "unassigned", never the stored marker.
+        if (address.empty() || address == "UA" || address == "NA") address = "unassigned";
         line.clear();
         line += pad(iface, 28);
         line += pad(address, 15);

@@ -130,7 +130,10 @@ void show_switch_ip_interface_brief(App& app, ShowRun& run) {
     auto& out = run.scratch;
     out.open();
     out.print("Interface             IP-Address            OK?     Method      Status    Protocol");
-    out.print("vlan 1                " + pad_to(device_setting(app, "FastEthernet1_ip_address"), 22) +
+    // An unset address reads "unassigned", as the ports' lines do, never the stored marker.
+    std::string vlan_address = device_setting(app, "FastEthernet1_ip_address");
+    if (vlan_address.empty() || vlan_address == "UA" || vlan_address == "NA") vlan_address = "unassigned";
+    out.print("vlan 1                " + pad_to(vlan_address, 22) +
               "YES     Manual       " + pad_to(device_setting(app, "FastEthernet1_line"), 11) +
               device_setting(app, "FastEthernet1_prot"));
     for (int p = 1; p <= kPorts; ++p)

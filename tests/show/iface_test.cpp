@@ -17,7 +17,7 @@ TEST_F(InterfaceShows, BriefTableIsPaddedToItsColumns) {
     show("show Router ip interface brief", "sh ip int br");
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "Interface                   IP-Address     OK?   Method     Status    Protocol",
-                           "ethernet0                   UA             YES   Manual     administratively downdown",
+                           "ethernet0                   unassigned     YES   Manual     administratively downdown",
                            "serial0                     10.1.1.1       YES   Manual     up        up",
                            "abcdefghijklmnopqrstuvwxyz0110.1.3.1       YES   Manual     up        up"}));
 

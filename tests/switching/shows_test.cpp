@@ -56,7 +56,7 @@ TEST_F(Shows, VlanTrunkMembershipAndTables) {
                   "Total Mac Addresses for this criterion:1\n");
 
     std::string brief = "Interface             IP-Address            OK?     Method      Status    Protocol\n"
-                        "vlan 1                UA                    YES     Manual       up         up\n";
+                        "vlan 1                unassigned            YES     Manual       up         up\n";
     for (int p = 1; p <= 12; ++p)
         brief += test::pad_text("FastEthernet0/" + std::to_string(p), 22) +
                  "Unassigned            YES     Manual       up         up\n";
