@@ -8,36 +8,9 @@
 
 namespace velmora::ifc {
 
-std::string tbl(const App& app, std::string_view base) { return Db::ident(app.state.tables.current(base)); }
-
-void run(App& app, const std::string& sql, std::initializer_list<Value> values) {
-    Stmt& s = app.db.cached(sql);
-    s.bind_all(values);
-    s.run();
-    s.reset();
-}
-
 int changes(App& app, const std::string& sql, std::initializer_list<Value> values) {
     run(app, sql, values);
     return sqlite3_changes(app.db.handle());
-}
-
-std::optional<std::string> text(App& app, const std::string& sql, std::initializer_list<Value> values) {
-    Stmt& s = app.db.cached(sql);
-    s.bind_all(values);
-    std::optional<std::string> out;
-    if (s.next() && !s.is_null(0)) out = s.text(0);
-    s.reset();
-    return out;
-}
-
-std::optional<std::int64_t> integer(App& app, const std::string& sql, std::initializer_list<Value> values) {
-    Stmt& s = app.db.cached(sql);
-    s.bind_all(values);
-    std::optional<std::int64_t> out;
-    if (s.next() && !s.is_null(0)) out = s.integer(0);
-    s.reset();
-    return out;
 }
 
 std::optional<std::int64_t> dev_no(App& app, const std::string& device) {

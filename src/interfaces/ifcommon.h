@@ -10,19 +10,18 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/keptsql.h"
 
 namespace velmora::ifc {
 
-// Quoted name of a table of the current set ("route_ip" -> "route_ip_def").
-std::string tbl(const App& app, std::string_view base);
+// Table names and one-shot queries on kept statements.
+using kept::integer;
+using kept::run;
+using kept::tbl;
+using kept::text;
 
-// Runs a statement kept for the connection.
-void run(App& app, const std::string& sql, std::initializer_list<Value> values);
 // Number of rows a kept statement changed.
 int changes(App& app, const std::string& sql, std::initializer_list<Value> values);
-// First column of the first row; nothing when there is no row or it is NULL.
-std::optional<std::string> text(App& app, const std::string& sql, std::initializer_list<Value> values);
-std::optional<std::int64_t> integer(App& app, const std::string& sql, std::initializer_list<Value> values);
 
 // Address and neighbour of an interface in the current routing table (empty
 // texts when the row is missing or a value is NULL).

@@ -12,20 +12,20 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/keptsql.h"
 #include "common/text.h"
 
 namespace velmora::rt {
 
+// Table names and one-shot queries on kept statements.
+using kept::integer;
+using kept::run;
+using kept::tbl;
+using kept::text;
+
 inline constexpr const char* kCrLf = "\r\n";
 
-// Quoted name of a table of the current set ("ospf_ip" -> "ospf_ip_def").
-std::string tbl(const App& app, std::string_view base);
 
-// Runs a statement kept for the connection.
-void run(App& app, const std::string& sql, std::initializer_list<Value> values);
-// First column of the first row; nothing when there is no row or it is NULL.
-std::optional<std::string> text(App& app, const std::string& sql, std::initializer_list<Value> values);
-std::optional<std::int64_t> integer(App& app, const std::string& sql, std::initializer_list<Value> values);
 // Every row of a query, each column as text ("" for NULL).
 using Rows = std::vector<std::vector<std::string>>;
 Rows rows(App& app, const std::string& sql, std::initializer_list<Value> values);
