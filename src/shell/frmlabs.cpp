@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QHeaderView>
 #include <QTreeWidget>
 
 #include "shell/frmkestrelmain.h"
 #include "shell/frmviewandloadlab.h"
 #include "shell/manualindex.h"
+#include "shell/manualtree.h"
 #include "shell/modresize.h"
 #include "shell/pdfviewer.h"
 #include "shell/placement.h"
@@ -53,13 +53,7 @@ FrmLabs::FrmLabs(ShellWindows& shell) : shell_(shell) {
     connect(mnuOnTop, &QAction::triggered, this, &FrmLabs::mnuOnTop_Click);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
 
-    TreeView1 = new QTreeWidget(client);
-    TreeView1->setObjectName("TreeView1");
-    TreeView1->setHeaderHidden(true);
-    // Long titles widen the column and bring a horizontal scroll bar rather
-    // than being cut short; the tool tip shows the whole title too.
-    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TreeView1->header()->setStretchLastSection(false);
+    TreeView1 = make_manual_tree(client);
     TreeView1->setGeometry(0, 0, twips_to_px(2580), twips_to_px(7695));
     AcroPDF1 = new PdfViewer(client);
     AcroPDF1->setObjectName("AcroPDF1");
@@ -71,21 +65,13 @@ FrmLabs::FrmLabs(ShellWindows& shell) : shell_(shell) {
     App& app = shell_.app();
     if (app.state.session.main_window_state == "2") form_resizer(app).resize_form(*this);
     restore_window_placement(*this, kSection, settings_file("velmora"), form_resizer(app));
-    for (const ManualSection& s : read_manual_index(app.program_folder / kIndex)) {
-        auto* root = new QTreeWidgetItem(TreeView1, QStringList(QString::fromStdString(s.title)));
-        root->setToolTip(0, root->text(0));
-        for (const std::string& lab : s.labs) {
-            auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdString(lab)));
-            item->setToolTip(0, item->text(0));
-        }
-    }
+    fill_manual_tree(*TreeView1, app.program_folder / kIndex);
     AcroPDF1->LoadFile(shell_.program_file(kManual));
     AcroPDF1->gotoFirstPage();
 }
 
 QTreeWidgetItem* FrmLabs::node(const QString& text) const {
-    auto found = TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.front();
+    return manual_tree_node(*TreeView1, text);
 }
 
 void FrmLabs::TreeView1_NodeClick(QTreeWidgetItem* n) {

@@ -6,13 +6,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QHeaderView>
 #include <QTreeWidget>
 
 #include "shell/frmabout.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/frmlabs.h"
 #include "shell/manualindex.h"
+#include "shell/manualtree.h"
 #include "shell/modresize.h"
 #include "shell/pdfviewer.h"
 #include "shell/shellwindows.h"
@@ -38,13 +38,7 @@ FrmNetworkEssential::FrmNetworkEssential(ShellWindows& shell) : shell_(shell) {
     connect(mnualontop, &QAction::triggered, this, &FrmNetworkEssential::mnualontop_Click);
     connect(mnuexit, &QAction::triggered, this, &QWidget::close);
 
-    TreeView1 = new QTreeWidget(client);
-    TreeView1->setObjectName("TreeView1");
-    TreeView1->setHeaderHidden(true);
-    // Long titles widen the column and bring a horizontal scroll bar rather
-    // than being cut short; the tool tip shows the whole title too.
-    TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TreeView1->header()->setStretchLastSection(false);
+    TreeView1 = make_manual_tree(client);
     TreeView1->setGeometry(twips_to_px(120), 0, twips_to_px(2460), twips_to_px(7815));
     acropdfnetess = new PdfViewer(client);
     acropdfnetess->setObjectName("acropdfnetess");
@@ -57,21 +51,13 @@ FrmNetworkEssential::FrmNetworkEssential(ShellWindows& shell) : shell_(shell) {
     // Form_Load.
     App& app = shell_.app();
     if (app.state.session.main_window_state == "2") form_resizer(app).resize_form(*this);
-    for (const ManualSection& s : read_manual_index(app.program_folder / kIndex)) {
-        auto* root = new QTreeWidgetItem(TreeView1, QStringList(QString::fromStdString(s.title)));
-        root->setToolTip(0, root->text(0));
-        for (const std::string& lab : s.labs) {
-            auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdString(lab)));
-            item->setToolTip(0, item->text(0));
-        }
-    }
+    fill_manual_tree(*TreeView1, app.program_folder / kIndex);
     acropdfnetess->LoadFile(shell_.program_file(kManual));
     acropdfnetess->gotoFirstPage();
 }
 
 QTreeWidgetItem* FrmNetworkEssential::node(const QString& text) const {
-    auto found = TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.front();
+    return manual_tree_node(*TreeView1, text);
 }
 
 void FrmNetworkEssential::TreeView1_NodeClick(QTreeWidgetItem* n) {
