@@ -589,6 +589,16 @@ void ManualsTest::everyIndexedLabHasItsPage() {
     }
     for (const ManualSection& s : read_manual_index(dir / "labs-sim.txt"))
         for (const std::string& lab : s.labs) QVERIFY2(find_lab_path(dir, lab), lab.c_str());
+
+    // The lab manual carries the picture of every lab network it teaches on.
+    std::ifstream table(test::data_source_dir() / "manuals" / "labs" / "labs.tsv");
+    std::set<QString> nets;
+    for (std::string line; std::getline(table, line);)
+        if (!line.empty() && line[0] != '#') nets.insert(QString::fromStdString(line).split('\t').value(2));
+    QFile pdf(QString::fromStdString((dir / "labs" / "Zelta-Manual.pdf").string()));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY2(pdf.readAll().count("/Subtype /Image") >= static_cast<qsizetype>(nets.size()),
+             "pictures missing from the lab manual");
 }
 
 // The expected output printed in the lab manual is what the simulator

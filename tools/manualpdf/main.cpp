@@ -124,22 +124,28 @@ int main(int argc, char** argv) {
         const QSizeF page = writer->pageLayout().paintRect(QPageLayout::Inch).size() * 96.0;
         doc.setPageSize(page);
 
+        // The text first: setting it clears the document's resources.
+        const QString text = md.join('\n');
+        doc.setMarkdown(text);
+
         // Pictures, read by their content (designer pictures are bitmaps named .jpg).
         static const QRegularExpression img_re(R"(!\[[^\]]*\]\(([^)]+)\))");
-        const QString text = md.join('\n');
         for (auto it = img_re.globalMatch(text); it.hasNext();) {
             const QString name = it.next().captured(1);
+            bool found = false;
             for (const QString& dir : images) {
                 QImageReader r(QDir(dir).filePath(name));
                 r.setDecideFormatFromContent(true);
                 QImage img = r.read();
                 if (!img.isNull()) {
                     doc.addResource(QTextDocument::ImageResource, QUrl(name), img);
+                    found = true;
                     break;
                 }
             }
+            // A manual printed without one of its pictures is a broken manual.
+            if (!found) throw std::runtime_error("picture " + name.toStdString() + " not found in the images folders");
         }
-        doc.setMarkdown(text);
 
         // Headings: chapters and destinations start a page; pictures fit the page.
         std::vector<std::pair<QString, QTextBlock>> dests;
