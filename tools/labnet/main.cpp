@@ -2,6 +2,9 @@
 // NAME.jpg from the readable network description NAME.net.
 //
 //   velmora-labnet --seed commandsbackup.db --models frnet.exp --source LAB.net --out PROGRAM_FOLDER
+//   velmora-labnet --seed commandsbackup.db --picture-of NET.exp --out PROGRAM_FOLDER
+//
+// (the second form draws only the picture of a shipped network file, NET.jpg)
 //
 // The description names the devices with their model and place on the
 // picture, the links between interfaces, and the starting addresses:
@@ -19,6 +22,7 @@
 // file and written back by the network writer, so the file holds exactly what
 // the simulator reads; a lab that does not load again fails the build.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +35,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -316,7 +321,7 @@ QString short_label(const std::string& intf) {
     return QString::fromStdString(tag + rest);
 }
 
-void draw_picture(const Source& s, const fs::path& file) {
+void draw_picture(const Source& s, const fs::path& file, const char* format = "JPG") {
     int w = 0, h = 0;
     for (const Device& d : s.devices) {
         w = std::max(w, d.x + kBox + 110);
@@ -331,14 +336,29 @@ void draw_picture(const Source& s, const fs::path& file) {
     std::map<std::string, const Device*> by_name;
     for (const Device& d : s.devices) by_name[to_lower(d.name)] = &d;
     auto centre = [](const Device& d) { return QPointF(d.x + kBox / 2.0, d.y + kBox / 2.0); };
+    const QFontMetrics fm(f);
+    // An interface label stands beside its link just past the device and the
+    // model line under it: left of a link that runs up or down (the addresses
+    // are on the right), above one that runs across.
+    auto end_label = [&](QPointF from, QPointF to, const QString& text) {
+        const QPointF d = to - from;
+        const double len = std::hypot(d.x(), d.y());
+        if (len < 1) return;
+        const QPointF at = from + d * ((kBox / 2.0 + 30) / len);
+        const QRectF box = fm.boundingRect(text);
+        if (std::abs(d.y()) > std::abs(d.x()))
+            p.drawText(QPointF(at.x() - box.width() - 5, at.y() + box.height() / 3), text);
+        else
+            p.drawText(QPointF(at.x() - box.width() / 2, at.y() - 5), text);
+    };
     for (const Link& l : s.links) {
         QPointF a = centre(*by_name.at(to_lower(l.a.device))), b = centre(*by_name.at(to_lower(l.b.device)));
         const bool serial = to_lower(l.a.intf).rfind("serial", 0) == 0;
         p.setPen(QPen(serial ? QColor(200, 40, 40) : QColor(20, 90, 200), 2));
         p.drawLine(a, b);
         p.setPen(QColor(40, 40, 40));
-        p.drawText(a + (b - a) * 0.3 + QPointF(4, -6), short_label(l.a.intf));
-        p.drawText(a + (b - a) * 0.7 + QPointF(4, -6), short_label(l.b.intf));
+        end_label(a, b, short_label(l.a.intf));
+        end_label(b, a, short_label(l.b.intf));
     }
     for (const Device& d : s.devices) {
         const int kind = device_kind_of_model(d.model);
@@ -366,31 +386,111 @@ void draw_picture(const Source& s, const fs::path& file) {
         for (const auto& [k, a] : s.addresses) {
             auto nl = k.find('\n');
             if (k.substr(0, nl) != to_lower(d.name)) continue;
-            p.drawText(QPointF(d.x + kBox + 6, d.y + 12 + 13 * line++),
+            p.drawText(QPointF(d.x + kBox + 6, d.y + kBox / 2 + 16 + 13 * line++),
                        short_label(k.substr(nl + 1)) + " " + QString::fromStdString(a.ip));
         }
     }
     p.end();
     fs::path tmp = file;
     tmp += ".tmp";
-    if (!img.save(QString::fromStdString(tmp.string()), "JPG", 90))
-        fail("the picture cannot be written as JPEG: " + file.string());
+    if (!img.save(QString::fromStdString(tmp.string()), format, 90))
+        fail(std::string("the picture cannot be written as ") + format + ": " + file.string());
     fs::rename(tmp, file);
+}
+
+// The description of a shipped network file, for its picture: devices at
+// the places of its hot-spot lines, links from its routing rows (each pair of
+// ends once), the addresses of its device settings.
+Source source_of_exported(Db& db, const fs::path& file) {
+    const ExportedFileContent c = parse_exported_file(file);
+    Source s;
+    s.file = file.stem().string();
+    std::map<std::string, std::pair<int, int>> place;  // name -> left, top in pixels
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string line, name;
+        int left = -1, top = -1;
+        while (std::getline(in, line) && !line.starts_with("<")) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const auto colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            const std::string key = line.substr(0, colon), value = line.substr(colon + 1);
+            if (key.starts_with("Image Name")) name = value;
+            else if (key == "Top") top = std::atoi(value.c_str()) / 15;
+            else if (key == "Left") left = std::atoi(value.c_str()) / 15;
+            if (!name.empty() && left >= 0 && top >= 0) {
+                place[to_lower(name)] = {left, top};
+                name.clear();
+                left = top = -1;
+            }
+        }
+    }
+    for (const DeviceBlock& b : c.network.devices) {
+        if (!place.count(to_lower(b.name))) fail(file.string() + ": no place on the picture for " + b.name);
+        Device d;
+        d.name = b.name;
+        d.model = b.model;
+        std::tie(d.x, d.y) = place.at(to_lower(b.name));
+        s.devices.push_back(d);
+        for (const auto& [key, value] : b.settings) {
+            const std::string low = to_lower(key);
+            const auto at = low.find("_ip_address");
+            if (at == std::string::npos || at + 11 != low.size() || value == "UA" || value.empty()) continue;
+            s.addresses[key_of(b.name, low.substr(0, at))] = Address{value, ""};
+        }
+    }
+    const auto cols = table_columns(db, "route_ip");
+    auto column = [&](const char* name) {
+        for (std::size_t i = 0; i < cols.size(); ++i)
+            if (to_lower(cols[i].name) == name) return i;
+        fail(std::string("route_ip has no column ") + name);
+    };
+    const std::size_t intf = column("int_name"), dev = column("next_hop_devname"), far = column("next_hop_intname");
+    std::set<std::string> seen;
+    for (const JoinedRecord& r : c.network.routing) {
+        if (r.values.size() <= std::max({intf, dev, far})) continue;
+        const End a{r.dev_name, r.values[intf]}, b{r.values[dev], r.values[far]};
+        if (b.device == "UA" || b.device.empty() || b.intf == "UA") continue;
+        const std::string ka = key_of(a.device, a.intf), kb = key_of(b.device, b.intf);
+        if (seen.count(kb + "\n" + ka)) continue;
+        seen.insert(ka + "\n" + kb);
+        s.links.push_back(Link{a, b});
+    }
+    return s;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path seed, out, models, source;
+    fs::path seed, out, models, source, picture_of;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--seed") seed = argv[i + 1];
         else if (a == "--out") out = argv[i + 1];
         else if (a == "--models") models = argv[i + 1];
         else if (a == "--source") source = argv[i + 1];
+        else if (a == "--picture-of") picture_of = argv[i + 1];
+    }
+    if (!seed.empty() && !out.empty() && !picture_of.empty()) {
+        // The picture of a shipped network file, drawn as the lab networks' are.
+        if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QGuiApplication qapp(argc, argv);
+        try {
+            Db db;
+            db.open(seed.string(), Db::Mode::ReadOnly);
+            // A bitmap under the .jpg name, as the designer writes the pictures
+            // of the networks it exports.
+            draw_picture(source_of_exported(db, picture_of), out / (picture_of.stem().string() + ".jpg"), "BMP");
+        } catch (const std::exception& e) {
+            fmt::print(stderr, "velmora-labnet: {}: {}\n", picture_of.string(), e.what());
+            return 1;
+        }
+        return 0;
     }
     if (seed.empty() || out.empty() || models.empty() || source.empty()) {
-        fmt::print(stderr, "usage: velmora-labnet --seed DB --models FILE.exp --source LAB.net --out FOLDER\n");
+        fmt::print(stderr,
+                   "usage: velmora-labnet --seed DB --models FILE.exp --source LAB.net --out FOLDER\n"
+                   "       velmora-labnet --seed DB --picture-of FILE.exp --out FOLDER\n");
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
