@@ -148,10 +148,11 @@ FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shel
     picnetdgm->resize(twips_to_px(735), twips_to_px(735));
     hscrnetdgm = new QScrollBar(Qt::Horizontal, framnetdgm);
     hscrnetdgm->setObjectName("hscrnetdgm");
-    place(hscrnetdgm, 0, 5565, 8055, 185);
+    // The bars meet the frame's border, so the picture never shows past them.
+    place(hscrnetdgm, 15, 5575, 8025, 185);
     vscrnetdgm = new QScrollBar(Qt::Vertical, framnetdgm);
     vscrnetdgm->setObjectName("vscrnetdgm");
-    place(vscrnetdgm, 7840, 120, 185, 5415);
+    place(vscrnetdgm, 7855, 15, 185, 5560);
     for (QScrollBar* s : {hscrnetdgm, vscrnetdgm}) {
         s->setSingleStep(1000);
         s->setPageStep(2500);

@@ -15,6 +15,7 @@
 #include "common/paths.h"
 #include "console/ui/consoleview.h"
 #include "networkfiles/ui/netfilebuttons.h"
+#include "shell/frmabout.h"
 #include "shell/modresize.h"
 #include "shell/placement.h"
 
@@ -76,6 +77,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     : app_(app), main_window_(main_window) {
     setObjectName("frmRoutSim");
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(program_icon());
     setMouseTracking(true);
     setFont(form_face(11.25, true));
     resize(kDesignWidth / kTwips, kDesignHeight / kTwips);
