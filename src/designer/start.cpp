@@ -90,7 +90,7 @@ DesignerStartResult start_designer_process(const fs::path& program_folder, int t
         };
         QObject::connect(socket.get(), &QLocalSocket::readyRead, &loop, read);
         QObject::connect(socket.get(), &QLocalSocket::disconnected, &loop, [&] {
-            received += socket->readAll();
+            if (socket->isOpen()) received += socket->readAll();  // closed: already read
             loop.quit();
         });
         read();
