@@ -203,6 +203,15 @@ public:
     bool open_map(const std::string& path, bool button);
     // After an open: the title and description boxes show the model's texts.
     std::function<void()> texts_changed;
+    // ------------------------------------------------------- properties
+    // The interface rows of a device in table order, as its properties
+    // dialog lists them.
+    struct InterfaceRow {
+        std::string interface, address, mask;
+        bool connected = false;
+        std::string far_device, far_interface;
+    };
+    std::vector<InterfaceRow> interface_rows(const std::string& hostname) const;
     // ------------------------------------------------------- removals
     // The interfaces of a device with a link ("Remove Connection"'s list).
     std::vector<std::string> connected_interfaces(const std::string& hostname) const;
@@ -315,6 +324,10 @@ public:
     std::string conn_type_choice, link_scratch;
     std::string selected_model, selected_hostname, slot_model;
     SlotChoices slot_choices{};
+    // The interface chosen in "Remove Connection", and whether the
+    // subinterface dialog is open for a removal.
+    std::string remove_interface;
+    bool remove_via_dialog = false;
     // The connector in use while a link is made.
     const Connector* link_connector = nullptr;
     // The two text boxes.

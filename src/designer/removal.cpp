@@ -19,6 +19,17 @@ std::vector<std::string> DesignModel::connected_interfaces(const std::string& ho
     return out;
 }
 
+std::vector<DesignModel::InterfaceRow> DesignModel::interface_rows(const std::string& hostname) const {
+    std::vector<InterfaceRow> out;
+    Stmt s = db_.prepare(R"(SELECT interfacetype, ipadd, maskadd, connected, todevice, tointerface FROM ip
+                            WHERE hostname = ?1 ORDER BY rowid)");
+    s.bind(1, hostname);
+    auto text = [&s](int i) { return s.is_null(i) ? std::string() : s.text(i); };
+    while (s.next())
+        out.push_back({text(0), text(1), text(2), !s.is_null(3) && s.integer(3) != 0, text(4), text(5)});
+    return out;
+}
+
 std::vector<DesignModel::SubinterfaceLink> DesignModel::subinterface_links(const std::string& hostname,
                                                                            const std::string& interface) const {
     std::vector<SubinterfaceLink> out;

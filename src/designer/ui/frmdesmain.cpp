@@ -16,8 +16,10 @@
 
 #include <cmath>
 
+#include "designer/ui/devprops.h"
 #include "designer/ui/dialogs.h"
 #include "designer/ui/placement.h"
+#include "designer/ui/remcon.h"
 
 namespace velmora::designer {
 
@@ -152,12 +154,7 @@ void DesignCanvas::mouseReleaseEvent(QMouseEvent* e) {
     form_.drag_released(mapToGlobal(e->position().toPoint()), true);
 }
 
-void DesignCanvas::mouseDoubleClickEvent(QMouseEvent*) {
-    for (int i : form_.model().double_click()) {
-        form_.model().selected_model = form_.model().devices()[i].model;
-        if (form_.device_properties) form_.device_properties(form_);
-    }
-}
+void DesignCanvas::mouseDoubleClickEvent(QMouseEvent*) { form_.show_properties_at_press(); }
 
 // ------------------------------------------------------------------ tree
 
@@ -261,6 +258,8 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
     export_lab = [](FrmDesMain& f) { f.model().export_lab(); };
     if (auto* own = dynamic_cast<QtDesignerDialogs*>(own_dialogs_.get())) own->model = model_.get();
     remove_device = [](FrmDesMain& f) { f.model().remove_device(); };
+    device_properties = showdevprop;
+    remove_connection = remove_connection_popup;
     configure_device = [dialogs](FrmDesMain& f) {
         dialogs->configure_device(f.model().selected_hostname, f.model().selected_model);
     };
@@ -322,7 +321,7 @@ void FrmDesMain::build() {
     mnupopup->setObjectName("mnupopup");
     mnupopup->addAction("Configure Device", this, [this] { if (configure_device) configure_device(*this); })
         ->setObjectName("mnucondev");
-    mnupopup->addAction("Device Properties", this, [this] { if (device_properties) device_properties(*this); })
+    mnupopup->addAction("Device Properties", this, &FrmDesMain::show_properties_at_press)
         ->setObjectName("mnudevprop");
     mnupopup->addAction("Remove Connection", this, [this] { if (remove_connection) remove_connection(*this); })
         ->setObjectName("mnuremcon");
@@ -478,6 +477,18 @@ void FrmDesMain::open_popup(const std::vector<int>& devices, const QPoint& globa
     for (int i : devices) {
         model_->select_for_popup(i);
         mnupopup->exec(global);
+    }
+}
+
+void FrmDesMain::show_properties_at_press() {
+    // Every device whose box holds the point of the last press, in table
+    // order (boxes of placed devices do not overlap).
+    for (int i : model_->double_click()) {
+        if (i >= model_->device_count()) break;
+        const DeviceEntry d = model_->devices()[i];
+        model_->selected_model = d.model;
+        model_->selected_hostname = d.hostname;
+        if (device_properties) device_properties(*this);
     }
 }
 

@@ -155,6 +155,9 @@ public:
 
 public slots:
     void cmdcancel_Click();
+    // "Device Properties" and the double click on the canvas: the properties
+    // of the device under the last press.
+    void show_properties_at_press();
     void reset_scrollbars();
 
 protected:
