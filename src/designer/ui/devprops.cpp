@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <initializer_list>
@@ -55,18 +56,30 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
     return b;
 }
 
-// Parallel lists: a row chosen in one is shown chosen in the others, without
-// running their click handlers. With `first_leads` only a row chosen in the
-// first list is followed (a click there has its own meaning).
+// Parallel lists: they scroll together, and a row chosen in one is shown
+// chosen in the others, without running their click handlers. With
+// `first_leads` only a row chosen in the first list is followed (a click
+// there has its own meaning).
 void keep_rows_together(std::initializer_list<QListWidget*> lists, bool first_leads = false) {
     std::vector<QListWidget*> all(lists);
+    for (QListWidget* l : all)
+        for (QListWidget* other : all)
+            if (other != l)
+                QObject::connect(l->verticalScrollBar(), &QScrollBar::valueChanged, other->verticalScrollBar(),
+                                 &QScrollBar::setValue);
     for (QListWidget* l : all) {
         if (first_leads && l != all.front()) break;
-        QObject::connect(l, &QListWidget::currentRowChanged, l, [l, all](int row) {
+        QObject::connect(l, &QListWidget::itemSelectionChanged, l, [l, all] {
+            const auto chosen = l->selectedItems();
+            const int row = chosen.isEmpty() ? -1 : l->row(chosen.front());
             for (QListWidget* other : all) {
-                if (other == l || other->currentRow() == row || row >= other->count()) continue;
+                if (other == l) continue;
                 const QSignalBlocker block(other);
-                other->setCurrentRow(row);
+                if (row < 0 || row >= other->count()) {
+                    other->clearSelection();
+                } else {
+                    other->setCurrentRow(row);
+                }
                 other->viewport()->update();
             }
         });
