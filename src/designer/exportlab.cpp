@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include "common/paths.h"
@@ -23,8 +24,8 @@ namespace {
 const char* const kExportTables[] = {"rout_dev", "route_ip", "ARP",     "ospf_dev", "ospf_ip",
                                      "eigrp_dev", "eigrp_ip", "bgp_dev", "bgp_ip"};
 
-// The export's own copies of the loaded-network tables and its staging
-// table, as temporary tables of this connection; dropped when it ends.
+// The export's own copies of the loaded-network tables, as temporary tables
+// of this connection; dropped when it ends.
 class ExportTables {
 public:
     explicit ExportTables(Db& db) : db_(db) {
@@ -36,7 +37,6 @@ public:
                 throw std::runtime_error(fmt::format("the database has no table {}", t));
             db_.exec("CREATE TEMP TABLE " + sql->substr(head.size()));
         }
-        db_.exec(R"(CREATE TEMP TABLE configdata (Config_Variable TEXT COLLATE NOCASE, "default" TEXT))");
     }
     ~ExportTables() {
         try {
@@ -48,7 +48,6 @@ public:
 private:
     void drop() {
         for (const char* t : kExportTables) db_.exec(fmt::format("DROP TABLE IF EXISTS temp.{}", t));
-        db_.exec("DROP TABLE IF EXISTS temp.configdata");
     }
     Db& db_;
 };
@@ -77,10 +76,15 @@ void write_joined(Db& db, std::string& out, const char* marker, const char* dev_
     line(out, marker);
     Stmt s = db.prepare(fmt::format("SELECT d.dev_no, d.dev_name, i.* FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY {}",
                                     dev_table, if_table, order));
+    std::vector<bool> flags;
+    for (int i = 0; i < s.column_count(); ++i) flags.push_back(is_flag_column(s.column_name(i)));
     while (s.next()) {
-        line(out, "<" + (s.is_null(0) ? std::string() : s.text(0)) + ">");
-        line(out, "<" + (s.is_null(1) ? std::string() : s.text(1)) + ">");
-        for (int i = 2; i < s.column_count(); ++i) line(out, printed(s, i, is_flag_column(s.column_name(i))));
+        for (int i = 0; i < 2; ++i) {
+            out += '<';
+            if (!s.is_null(i)) out += s.text(i);
+            out += ">\r\n";
+        }
+        for (int i = 2; i < s.column_count(); ++i) line(out, printed(s, i, flags[static_cast<std::size_t>(i)]));
     }
 }
 
@@ -125,116 +129,153 @@ std::string description_item(std::string_view description, bool description_fill
 }
 
 void write_exported_lab(Db& db, std::mt19937& random, const fs::path& file, const std::string& description) {
-    // The hostnames in the order of creation.
-    std::vector<std::string> hosts;
+    // The devices in the order of creation, numbered 1, 2, 3 ... with their
+    // models.
+    struct Device {
+        std::string hostname;
+        std::string model;
+    };
+    std::vector<Device> devices;
     {
-        Stmt s = db.prepare("SELECT hostname FROM devicenames ORDER BY dev_index");
-        while (s.next()) hosts.push_back(s.text(0));
+        Stmt s = db.prepare(R"(SELECT d.hostname, (SELECT t.device FROM devicetemplate t WHERE t."index" = d.ref)
+                               FROM devicenames d ORDER BY d.dev_index)");
+        while (s.next()) devices.push_back({s.text(0), s.is_null(1) ? std::string() : s.text(1)});
     }
+    // Device number by name, compared as the tables compare names (without
+    // regard to case); the first device of a name counts.
+    std::unordered_map<std::string, std::int64_t> numbers;
+    for (std::size_t k = 0; k < devices.size(); ++k)
+        numbers.emplace(to_lower(devices[k].hostname), static_cast<std::int64_t>(k + 1));
+    auto number_of = [&](const std::string& h) -> std::int64_t {
+        auto it = numbers.find(to_lower(h));
+        return it == numbers.end() ? 0 : it->second;
+    };
+
     ExportTables tables(db);
+    Transaction t(db);
+
+    // The settings the export gives each device, by setting name (compared
+    // without regard to case, as the template's names are); a later value of
+    // the same setting replaces an earlier one. The other settings keep the
+    // template's default. (Kept in memory: a table with a column per device
+    // would hold a few hundred columns, slow to fill and to read back.)
+    std::vector<std::unordered_map<std::string, std::string>> settings(devices.size());
+    {
+        Stmt s = db.prepare(R"(SELECT interfacetype, ipadd, maskadd, hostname FROM ip
+                               WHERE ipadd IS NOT 'NA' ORDER BY "index", rowid)");
+        while (s.next()) {
+            const std::int64_t k = number_of(s.text(3));
+            if (k == 0) continue;  // a row of no device has no column
+            const std::string i = s.is_null(0) ? "" : s.text(0);
+            const std::string a = s.is_null(1) ? "" : s.text(1), m = s.is_null(2) ? "" : s.text(2);
+            auto& mine = settings[static_cast<std::size_t>(k - 1)];
+            mine[to_lower(i + "_ip_address")] = a.empty() ? "Unassigned" : a;
+            mine[to_lower(i + "_dec_mask")] = a.empty() ? "Unassigned" : m;
+        }
+    }
+    for (std::size_t k = 0; k < devices.size(); ++k) settings[k]["hostname"] = devices[k].hostname;
+
+    for (const char* table : {"rout_dev", "ospf_dev", "eigrp_dev", "bgp_dev"}) {
+        Stmt insert = db.prepare(fmt::format("INSERT INTO {} (dev_no, dev_name) VALUES (?1, ?2)", table));
+        for (std::size_t k = 0; k < devices.size(); ++k) {
+            insert.reset();
+            insert.bind_all({static_cast<std::int64_t>(k + 1), devices[k].hostname});
+            insert.run();
+        }
+    }
+
+    // The interface rows.
+    {
+        db.exec("CREATE INDEX temp.export_route_ip_ip ON route_ip (ip)");
+        Stmt route = db.prepare(R"(INSERT INTO route_ip (int_name, ip, mask, next_hop_devname, next_hop_intname, ref,
+                                   "index", mac_addr) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL))");
+        Stmt ospf = db.prepare(R"(INSERT INTO ospf_ip (int_name, ip, mask, next_hop_devname, next_hop_intname, ref,
+                                  "index") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))");
+        Stmt eigrp = db.prepare(R"(INSERT INTO eigrp_ip (int_name, ip, mask, next_hop_devname, next_hop_intname, ref,
+                                   "index") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))");
+        Stmt bgp = db.prepare(R"(INSERT INTO bgp_ip (int_name, ip_add, mask_add, next_hop_devname, next_hop_intname,
+                                 ref) VALUES (?1, ?2, ?3, ?4, ?5, ?6))");
+        Stmt mac_set = db.prepare("UPDATE route_ip SET mac_addr = ?1 WHERE ip = ?2");
+        Stmt arp = db.prepare("INSERT INTO ARP (int_name, ip_addr, mac_addr, ref) VALUES (?1, ?2, ?3, ?4)");
+        auto run = [](Stmt& st, const std::vector<Value>& values) {
+            st.reset();
+            st.bind_all(values);
+            st.run();
+        };
+        Stmt s = db.prepare(R"(SELECT interfacetype, ipadd, maskadd, hostname, connected, todevice, tointerface
+                               FROM ip WHERE todevice IS NOT 'NA' ORDER BY "index", rowid)");
+        std::int64_t c = 0;
+        while (s.next()) {
+            ++c;
+            const std::string i = s.text(0), h = s.text(3);
+            const std::int64_t dev = number_of(h);
+            std::string a = s.is_null(1) ? "" : s.text(1), m = s.is_null(2) ? "" : s.text(2);
+            if (a.empty()) a = "UA";
+            if (m.empty()) m = "UA";
+            const bool connected = !s.is_null(4) && s.integer(4) != 0;
+            const std::string to = s.is_null(5) ? "" : s.text(5);
+            std::string far_dev = "UA", far_if = "UA";
+            if (connected && !to.empty()) {
+                far_dev = to;
+                far_if = s.is_null(6) ? "" : s.text(6);
+            }
+            const std::vector<Value> row{i, a, m, far_dev, far_if, dev, c};
+            run(route, row);
+            if (a != "NA" && a != "UA") {
+                const std::string mac = kMacPrefix + create_mac_suffix(random);
+                run(mac_set, {mac, a});
+                run(arp, {i, a, mac, dev});
+            }
+            run(ospf, row);
+            run(eigrp, row);
+            run(bgp, {i, a, m, far_dev, far_if, dev});
+        }
+
+        // The Frame Relay subinterfaces: no address, index or MAC address.
+        Stmt route_sub = db.prepare(R"(INSERT INTO route_ip (int_name, next_hop_devname, next_hop_intname, ref,
+                                       mac_addr) VALUES (?1, ?2, ?3, ?4, NULL))");
+        Stmt ospf_sub = db.prepare(R"(INSERT INTO ospf_ip (int_name, next_hop_devname, next_hop_intname, ref)
+                                      VALUES (?1, ?2, ?3, ?4))");
+        Stmt eigrp_sub = db.prepare(R"(INSERT INTO eigrp_ip (int_name, next_hop_devname, next_hop_intname, ref)
+                                       VALUES (?1, ?2, ?3, ?4))");
+        Stmt bgp_sub = db.prepare(R"(INSERT INTO bgp_ip (int_name, next_hop_devname, next_hop_intname, ref)
+                                     VALUES (?1, ?2, ?3, ?4))");
+        Stmt sub = db.prepare(R"(SELECT i.hostname, i.interfacetype, s.sun_int_num, s.todevice, s.tointerface,
+                                        s.to_sub_int_num
+                                 FROM sub_int_det s JOIN ip i ON i."index" = s.ref ORDER BY i."index", s.rowid)");
+        while (sub.next()) {
+            const std::int64_t dev = number_of(sub.text(0));
+            const std::string name = sub.text(1) + "." + sub.text(2);
+            const std::string to = sub.is_null(3) ? "" : sub.text(3);
+            const std::string toint = (sub.is_null(4) ? "" : sub.text(4)) + "." + (sub.is_null(5) ? "" : sub.text(5));
+            const std::vector<Value> row{name, to, toint, dev};
+            for (Stmt* st : {&route_sub, &ospf_sub, &eigrp_sub, &bgp_sub}) run(*st, row);
+        }
+    }
+
+    // The file. Device blocks: per device, every setting of the template in
+    // its order, with the device's own value or the template's default.
     std::string out;
     {
-        Transaction t(db);
-        db.exec(R"(INSERT INTO temp.configdata (Config_Variable, "default")
-                   SELECT Config_Variable, "default" FROM config_template ORDER BY rowid)");
-        for (const auto& h : hosts) db.exec(fmt::format("ALTER TABLE temp.configdata ADD COLUMN {} TEXT", Db::ident(h)));
-        std::int64_t k = 0;
-        for (const auto& h : hosts) {
-            ++k;
-            for (const char* t : {"rout_dev", "ospf_dev", "eigrp_dev", "bgp_dev"})
-                db.exec(fmt::format("INSERT INTO {} (dev_no, dev_name) VALUES (?1, ?2)", t), {k, h});
-        }
-        for (const auto& h : hosts) db.exec(fmt::format(R"(UPDATE configdata SET {} = "default")", Db::ident(h)));
-
-        // The address settings.
-        {
-            Stmt s = db.prepare(R"(SELECT interfacetype, ipadd, maskadd, hostname FROM ip
-                                   WHERE ipadd IS NOT 'NA' ORDER BY "index", rowid)");
-            while (s.next()) {
-                const std::string i = s.text(0), a = s.is_null(1) ? "" : s.text(1), m = s.is_null(2) ? "" : s.text(2);
-                const std::string h = s.text(3);
-                const std::string col = Db::ident(h);
-                const std::string set = fmt::format("UPDATE configdata SET {} = ?1 WHERE Config_Variable = ?2", col);
-                db.exec(set, {a.empty() ? "Unassigned" : a, i + "_ip_address"});
-                db.exec(set, {a.empty() ? "Unassigned" : m, i + "_dec_mask"});
+        struct Setting {
+            std::string name, key, fallback;
+            bool named;
+        };
+        std::vector<Setting> tmpl;
+        Stmt s = db.prepare(R"(SELECT Config_Variable, "default" FROM config_template ORDER BY rowid)");
+        while (s.next())
+            tmpl.push_back({s.text(0), to_lower(s.text(0)), s.text(1), !s.is_null(0)});
+        for (std::size_t k = 0; k < devices.size(); ++k) {
+            line(out, "<" + devices[k].model + ">");
+            line(out, "[" + devices[k].hostname + "]");
+            const auto& mine = settings[k];
+            for (const Setting& st : tmpl) {
+                out += st.name;
+                out += ':';
+                auto it = st.named ? mine.find(st.key) : mine.end();
+                out += it == mine.end() ? st.fallback : it->second;
+                out += "\r\n";
             }
-        }
-        for (const auto& h : hosts)
-            db.exec(fmt::format("UPDATE configdata SET {} = ?1 WHERE Config_Variable = 'hostname'", Db::ident(h)), {h});
-
-        // The interface rows.
-        {
-            Stmt s = db.prepare(R"(SELECT interfacetype, ipadd, maskadd, hostname, connected, todevice, tointerface
-                                   FROM ip WHERE todevice IS NOT 'NA' ORDER BY "index", rowid)");
-            std::int64_t c = 0;
-            while (s.next()) {
-                ++c;
-                const std::string i = s.text(0), h = s.text(3);
-                const std::int64_t dev = db.scalar_int("SELECT dev_no FROM rout_dev WHERE dev_name = ?1", {h}).value_or(0);
-                std::string a = s.is_null(1) ? "" : s.text(1), m = s.is_null(2) ? "" : s.text(2);
-                if (a.empty()) a = "UA";
-                if (m.empty()) m = "UA";
-                const bool connected = !s.is_null(4) && s.integer(4) != 0;
-                const std::string to = s.is_null(5) ? "" : s.text(5);
-                std::string d = "UA", t = "UA";
-                if (connected && !to.empty()) {
-                    d = to;
-                    t = s.is_null(6) ? "" : s.text(6);
-                }
-                const std::vector<Value> row{i, a, m, d, t, dev, c};
-                db.exec(R"(INSERT INTO route_ip (int_name, ip, mask, next_hop_devname, next_hop_intname, ref, "index",
-                           mac_addr) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, NULL))",
-                        row);
-                if (a != "NA" && a != "UA") {
-                    const std::string mac = kMacPrefix + create_mac_suffix(random);
-                    db.exec("UPDATE route_ip SET mac_addr = ?1 WHERE ip = ?2", {mac, a});
-                    db.exec("INSERT INTO ARP (int_name, ip_addr, mac_addr, ref) VALUES (?1, ?2, ?3, ?4)", {i, a, mac, dev});
-                }
-                for (const char* table : {"ospf_ip", "eigrp_ip"})
-                    db.exec(fmt::format(R"(INSERT INTO {} (int_name, ip, mask, next_hop_devname, next_hop_intname, ref,
-                                           "index") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))",
-                                        table),
-                            row);
-                db.exec(R"(INSERT INTO bgp_ip (int_name, ip_add, mask_add, next_hop_devname, next_hop_intname, ref)
-                           VALUES (?1, ?2, ?3, ?4, ?5, ?6))",
-                        {i, a, m, d, t, dev});
-            }
-        }
-
-        // The Frame Relay subinterfaces.
-        {
-            Stmt s = db.prepare(R"(SELECT i.hostname, i.interfacetype, s.sun_int_num, s.todevice, s.tointerface,
-                                          s.to_sub_int_num
-                                   FROM sub_int_det s JOIN ip i ON i."index" = s.ref ORDER BY i."index", s.rowid)");
-            while (s.next()) {
-                const std::int64_t dev =
-                    db.scalar_int("SELECT dev_no FROM rout_dev WHERE dev_name = ?1", {s.text(0)}).value_or(0);
-                const std::string name = s.text(1) + "." + s.text(2);
-                const std::string to = s.is_null(3) ? "" : s.text(3);
-                const std::string toint = (s.is_null(4) ? "" : s.text(4)) + "." + (s.is_null(5) ? "" : s.text(5));
-                for (const char* table : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
-                    db.exec(fmt::format(R"(INSERT INTO {} (int_name, next_hop_devname, next_hop_intname, ref{})
-                                           VALUES (?1, ?2, ?3, ?4{}))",
-                                        table, table == std::string_view("route_ip") ? ", mac_addr" : "",
-                                        table == std::string_view("route_ip") ? ", NULL" : ""),
-                            {name, to, toint, dev});
-            }
-        }
-        t.commit();
-    }
-
-    // The file.
-    {
-        Stmt model = db.prepare(R"(SELECT t.device FROM devicetemplate t JOIN devicenames d ON t."index" = d.ref
-                                   WHERE d.hostname = ?1)");
-        for (const auto& h : hosts) {
-            model.reset();
-            model.bind(1, h);
-            line(out, "<" + (model.next() && !model.is_null(0) ? model.text(0) : std::string()) + ">");
-            line(out, "[" + h + "]");
-            Stmt s = db.prepare(fmt::format("SELECT Config_Variable, {} FROM configdata ORDER BY rowid", Db::ident(h)));
-            while (s.next())
-                line(out, (s.is_null(0) ? std::string() : s.text(0)) + ":" + (s.is_null(1) ? std::string() : s.text(1)));
         }
     }
     write_joined(db, out, kRoutingMarker, "rout_dev", "route_ip", "d.dev_no, i.rowid");
@@ -258,6 +299,7 @@ void write_exported_lab(Db& db, std::mt19937& random, const fs::path& file, cons
             line(out, printed(s, 2, false));
         }
     }
+    t.commit();
     auto bytes = utf8_to_cp1252(out);
     if (!bytes) throw std::runtime_error("the lab holds a character that the file's code page cannot hold");
     write_file_atomic(file, *bytes);

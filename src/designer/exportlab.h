@@ -24,10 +24,11 @@ std::string description_item(std::string_view description, bool description_fill
                              bool title_filled);
 
 // Builds the export's tables from the design tables and writes the file.
-// The staging table configdata and the routing views and ARP are temporary
-// tables of this connection, shadowing the shared ones while the file is
-// written and dropped afterwards: a simulator working on a loaded network
-// keeps its rows. Throws DbError or std::runtime_error; the file is written
+// The routing views and ARP are temporary tables of this connection,
+// shadowing the shared ones while the file is written and dropped
+// afterwards: a simulator working on a loaded network keeps its rows. The
+// devices' settings are the template's, with each device's hostname and
+// interface addresses. Throws DbError or std::runtime_error; the file is written
 // through a temporary renamed over the target, so a failure leaves any older
 // file as it was.
 void write_exported_lab(Db& db, std::mt19937& random, const std::filesystem::path& file,
