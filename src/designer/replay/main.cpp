@@ -19,7 +19,9 @@
 //   export FILE                            the export button: the file dialog
 //                                          answers FILE, the title and
 //                                          description questions take the next
-//                                          of --answers; no picture is drawn
+//                                          of --answers; the picture beside it
+//                                          is drawn offscreen as the canvas
+//                                          draws it
 //   address HOST IF ADDRESS MASK          "IP Address Assign" for an interface
 //                                          (IF "-": a switch's own address)
 //   unlink HOST IF                         "Remove Connection" of a plain link
@@ -33,11 +35,14 @@
 // and a question with no answer left ends the run with status 3. At the end
 // the design tables devicenames, ip and sub_int_det are printed, each as its
 // name and then one line per row, values joined by "|".
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +51,7 @@
 #include "common/paths.h"
 #include "common/startup.h"
 #include "common/text.h"
+#include "designer/canvasimage.h"
 #include "designer/model.h"
 #include "designer/replaytext.h"
 
@@ -227,8 +233,30 @@ int main(int argc, char** argv) {
     }
     if (seed) app.state.random.seed(*seed);
 
+    // An export draws its picture: the canvas, offscreen, draws along from
+    // the start.
+    bool exports = false;
+    for (const auto& w : actions) exports = exports || w[0] == "export";
+    std::unique_ptr<QGuiApplication> gui;
+    if (exports) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ::setenv("XDG_RUNTIME_DIR", tmp->path.c_str(), 0);
+        gui = std::make_unique<QGuiApplication>(argc, argv);
+    }
+
     ScriptDialogs dialogs;
     DesignModel model(app.db, ui, app.state.random, dialogs);
+    std::optional<OffscreenCanvas> canvas;
+    if (exports) {
+        try {
+            canvas.emplace(model, app.program_folder);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kestrel-replay: start-up failed: %s\n", e.what());
+            return 1;
+        }
+        model.set_canvas(&*canvas);
+        model.save_picture = [&canvas](const std::string& path) { canvas->save_picture(path); };
+    }
     int status = 0;
     std::string selected_node;  // the tree keeps the node dragged last selected
     try {
@@ -321,6 +349,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrel-replay: %s\n", e.what());
         status = 1;
     }
+    model.set_canvas(nullptr);
     std::string out;
     for (const char* table : {"devicenames", "ip", "sub_int_det"}) out += dump_table(app.db, table);
     std::fwrite(out.data(), 1, out.size(), stdout);

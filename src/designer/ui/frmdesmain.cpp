@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "designer/canvasimage.h"
 #include "designer/ui/devprops.h"
 #include "designer/ui/dialogs.h"
 #include "designer/ui/placement.h"
@@ -31,7 +32,11 @@ QFont arial(double points) {
     return f;
 }
 
-QColor rgb_colour(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+// The canvas's font and colours, as its drawing uses them.
+CanvasLook look(const QWidget& canvas) {
+    const QPalette& p = canvas.palette();
+    return {canvas.font(), p.color(QPalette::Base), p.color(QPalette::Text), p.color(QPalette::ButtonText)};
+}
 
 QPixmap read_picture(const std::filesystem::path& file) {
     QImageReader r(QString::fromStdString(file.string()));
@@ -75,42 +80,22 @@ QImage& DesignCanvas::surface() {
 void DesignCanvas::resizeEvent(QResizeEvent*) { surface(); }
 
 void DesignCanvas::draw_device(Kind kind, int x, int y, const std::string& hostname) {
-    QPainter p(&surface());
-    p.drawPixmap(QRect(x, y, kDeviceBox, kDeviceBox), form_.icon(kind));
-    p.setFont(font());
-    p.setPen(palette().color(QPalette::Text));
-    QFontMetrics m(font());
-    p.drawText(x, y + kDeviceBox + m.ascent(), QString::fromStdString(hostname));
+    paint_device(surface(), look(*this), form_.icon(kind), x, y, hostname);
     update();
 }
 
 void DesignCanvas::print_label(int x, int y, const std::string& text) {
-    QPainter p(&surface());
-    p.setFont(font());
-    p.setPen(palette().color(QPalette::Text));
-    QFontMetrics m(font());
-    p.drawText(x, y + m.ascent(), QString::fromStdString(text));
+    paint_label(surface(), look(*this), x, y, text);
     update();
 }
 
 void DesignCanvas::erase_label(int x, int y, const std::string& text) {
-    QPainter p(&surface());
-    QFontMetrics m(font());
-    p.fillRect(QRect(x, y, m.horizontalAdvance(QString::fromStdString(text)), m.height()),
-               palette().color(QPalette::Base));
+    wipe_label(surface(), look(*this), x, y, text);
     update();
 }
 
 void DesignCanvas::paint_lines(QPainter& p, bool one_pixel) const {
-    const auto& lines = form_.model().lines();
-    for (int n = 1; n <= form_.model().link_count() && n < static_cast<int>(lines.size()); ++n) {
-        const LinkLine& l = lines[n];
-        if (!l.visible) continue;
-        QPen pen(l.template_colour ? palette().color(QPalette::ButtonText) : rgb_colour(l.rgb));
-        pen.setWidth(one_pixel ? 1 : l.width);
-        p.setPen(pen);
-        p.drawLine(l.x1, l.y1, l.x2, l.y2);
-    }
+    paint_link_lines(p, form_.model(), look(*this), one_pixel);
 }
 
 QImage DesignCanvas::snapshot(bool one_pixel_lines) const {
@@ -246,10 +231,7 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
     model_->set_canvas(picNetwork);
     // The export's picture: the canvas's image with the links one pixel wide,
     // drawn on a copy; saved as a bitmap whatever the name says.
-    model_->save_picture = [this](const std::string& path) {
-        if (!picNetwork->snapshot(true).save(QString::fromStdString(path), "BMP"))
-            throw std::runtime_error("the picture " + path + " could not be written");
-    };
+    model_->save_picture = [this](const std::string& path) { save_bitmap(picNetwork->snapshot(true), path); };
     model_->focus_box = [this](bool title) {
         QTextEdit* box = title ? static_cast<QTextEdit*>(txtnetlabel) : static_cast<QTextEdit*>(Text1);
         box->clear();

@@ -1,0 +1,121 @@
+#include "designer/canvasimage.h"
+
+#include <QBuffer>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPalette>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/paths.h"
+
+namespace velmora::designer {
+
+namespace {
+
+QColor rgb_colour(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+}  // namespace
+
+void paint_device(QImage& image, const CanvasLook& look, const QPixmap& icon, int x, int y,
+                  const std::string& hostname) {
+    QPainter p(&image);
+    p.drawPixmap(QRect(x, y, kDeviceBox, kDeviceBox), icon);
+    p.setFont(look.font);
+    p.setPen(look.text);
+    QFontMetrics m(look.font);
+    p.drawText(x, y + kDeviceBox + m.ascent(), QString::fromStdString(hostname));
+}
+
+void paint_label(QImage& image, const CanvasLook& look, int x, int y, const std::string& text) {
+    QPainter p(&image);
+    p.setFont(look.font);
+    p.setPen(look.text);
+    QFontMetrics m(look.font);
+    p.drawText(x, y + m.ascent(), QString::fromStdString(text));
+}
+
+void wipe_label(QImage& image, const CanvasLook& look, int x, int y, const std::string& text) {
+    QPainter p(&image);
+    QFontMetrics m(look.font);
+    p.fillRect(QRect(x, y, m.horizontalAdvance(QString::fromStdString(text)), m.height()), look.background);
+}
+
+void paint_link_lines(QPainter& p, const DesignModel& model, const CanvasLook& look, bool one_pixel) {
+    const auto& lines = model.lines();
+    for (int n = 1; n <= model.link_count() && n < static_cast<int>(lines.size()); ++n) {
+        const LinkLine& l = lines[n];
+        if (!l.visible) continue;
+        QPen pen(l.template_colour ? look.template_line : rgb_colour(l.rgb));
+        pen.setWidth(one_pixel ? 1 : l.width);
+        p.setPen(pen);
+        p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    }
+}
+
+void save_bitmap(const QImage& image, const std::string& path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP")) throw std::runtime_error("the picture " + path + " could not be drawn");
+    try {
+        write_file_atomic(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const std::exception& e) {
+        throw std::runtime_error("the picture " + path + " could not be written: " + e.what());
+    }
+}
+
+OffscreenCanvas::OffscreenCanvas(const DesignModel& model, const std::filesystem::path& program_folder)
+    : model_(model) {
+    const QPalette palette = QGuiApplication::palette();
+    look_ = {QFont("Arial", 8), palette.color(QPalette::Base), palette.color(QPalette::Text),
+             palette.color(QPalette::ButtonText)};
+    for (Kind k : {Kind::Router, Kind::Switch, Kind::Host}) {
+        const std::filesystem::path file = program_folder / icon_file(k);
+        QImageReader r(QString::fromStdString(file.string()));
+        QImage icon = r.read();
+        if (icon.isNull())
+            throw std::runtime_error("The picture file " + file.string() + " cannot be read: " +
+                                     r.errorString().toStdString());
+        icons_[k] = QPixmap::fromImage(icon);
+    }
+    image_ = QImage(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
+    image_.fill(look_.background);
+}
+
+void OffscreenCanvas::cover(int right, int bottom) {
+    if (right <= image_.width() && bottom <= image_.height()) return;
+    QImage bigger(std::max(right, image_.width()), std::max(bottom, image_.height()), QImage::Format_RGB32);
+    bigger.fill(look_.background);
+    QPainter p(&bigger);
+    p.drawImage(0, 0, image_);
+    p.end();
+    image_ = bigger;
+}
+
+void OffscreenCanvas::clear() { image_.fill(look_.background); }
+
+void OffscreenCanvas::draw_device(Kind kind, int x, int y, const std::string& hostname) {
+    cover(x + kDeviceBox, y + kDeviceBox);
+    auto it = icons_.find(kind);
+    paint_device(image_, look_, it == icons_.end() ? QPixmap() : it->second, x, y, hostname);
+}
+
+void OffscreenCanvas::print_label(int x, int y, const std::string& text) {
+    paint_label(image_, look_, x, y, text);
+}
+
+void OffscreenCanvas::erase_label(int x, int y, const std::string& text) { wipe_label(image_, look_, x, y, text); }
+
+QImage OffscreenCanvas::picture() const {
+    QImage copy = image_.copy();
+    QPainter p(&copy);
+    paint_link_lines(p, model_, look_, true);
+    return copy;
+}
+
+void OffscreenCanvas::save_picture(const std::string& path) const { save_bitmap(picture(), path); }
+
+}  // namespace velmora::designer

@@ -1,0 +1,118 @@
+// A design made headless with kestrel-replay: its network map against the
+// golden file, the map reopened and saved again, the exported lab's picture,
+// and the simulator's console on the exported lab.
+//
+// tests/designer/golden/four-devices.actions is two routers, a switch and a
+// PC with serial, Frame Relay and Ethernet links; four-devices.dgm is its
+// map. When the map's format changes on purpose, write the file again with
+//   (cat four-devices.actions; echo "save four-devices.dgm") | kestrel-replay
+// and read the difference before committing.
+#include <cstdint>
+
+#include "common/paths.h"
+#include "fixture.h"
+
+namespace velmora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGolden = fs::path(VELMORA_TEST_SOURCE_DIR) / "designer" / "golden";
+
+std::string design_actions() { return read_file(kGolden / "four-devices.actions"); }
+
+ProcessResult kestrel(const std::string& actions) {
+    return run_process(program_dir() / "kestrel-replay", {"--seed", "5"}, actions);
+}
+
+// A 24-bit bitmap as the export writes it: size and the colour at a point.
+struct Bitmap {
+    std::string bytes;
+    std::uint32_t at(std::size_t offset, int n) const {
+        std::uint32_t v = 0;
+        for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+        return v;
+    }
+    bool is_bmp() const { return bytes.size() > 54 && bytes.compare(0, 2, "BM") == 0; }
+    int width() const { return static_cast<int>(at(18, 4)); }
+    int height() const { return static_cast<int>(at(22, 4)); }
+    int depth() const { return static_cast<int>(at(28, 2)); }
+    // Rows stand bottom up, each padded to four bytes.
+    std::uint32_t pixel(int x, int y) const {
+        const std::size_t stride = (static_cast<std::size_t>(width()) * 3 + 3) / 4 * 4;
+        return at(at(10, 4) + static_cast<std::size_t>(height() - 1 - y) * stride + static_cast<std::size_t>(x) * 3, 3);
+    }
+    // Points of the box (x, y, w, h) whose colour is not `background`.
+    int marked(int x, int y, int w, int h, std::uint32_t background) const {
+        int n = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) n += pixel(i, j) != background;
+        return n;
+    }
+};
+
+TEST(KestrelReplayMap, GoldenMapAndItsReopening) {
+    TempEnv env;
+    const fs::path saved = env.root() / "net.dgm", again = env.root() / "again.dgm";
+    auto r = kestrel(design_actions() + "save " + saved.string() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string golden = read_file(kGolden / "four-devices.dgm");
+    EXPECT_EQ(read_file(saved), golden);
+    // Opened by the button's command and saved again: the same bytes (tables,
+    // links, counters, connection types, description and title).
+    r = kestrel("open " + (kGolden / "four-devices.dgm").string() + "\nsave " + again.string() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(again), golden);
+    EXPECT_NE(r.out.find("devicenames\n1|R1|5|100|100\n2|R2|5|300|100\n3|SW1|13|100|300\n4|PC1|17|300|300\n"),
+              std::string::npos)
+        << r.out;
+}
+
+class KestrelReplayExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto r = kestrel(design_actions() + "export " + lab().string() + "\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_TRUE(fs::exists(lab()));
+    }
+    fs::path lab() const { return env.root() / "lab1.exp"; }
+    TempEnv env;
+};
+
+TEST_F(KestrelReplayExport, PictureDrawnAsOnTheCanvas) {
+    const Bitmap b{read_file(env.root() / "lab1.jpg")};
+    ASSERT_TRUE(b.is_bmp()) << "a bitmap under the .jpg name";
+    EXPECT_EQ(b.width(), 545);  // the canvas laid out in the window
+    EXPECT_EQ(b.height(), 449);
+    ASSERT_EQ(b.depth(), 24);
+    const std::uint32_t background = b.pixel(540, 440);
+    EXPECT_EQ(b.marked(450, 380, 90, 60, background), 0) << "nothing is drawn where no device stands";
+    // Each icon, and the host name under it.
+    for (auto [x, y] : {std::pair{100, 100}, {300, 100}, {100, 300}, {300, 300}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_GT(b.marked(x, y, 30, 30, background), 200);
+        EXPECT_GT(b.marked(x, y + 31, 30, 12, background), 5);
+    }
+    // The Ethernet link from SW1 to PC1, one pixel wide between the icons.
+    EXPECT_NE(b.pixel(250, 315), background);
+    EXPECT_EQ(b.pixel(250, 312), background);
+}
+
+TEST_F(KestrelReplayExport, TheSimulatorConsoleWorksOnTheExport) {
+    // Both ends of the serial link brought up; R2 pings R1 across it.
+    auto r = run_process(program_dir() / "velmora-replay", {"--open", lab().string()},
+                         "\nshow ip interface brief\n"
+                         "enable\nconfigure terminal\ninterface serial0\nno shutdown\nclock rate 64000\nend\n"
+                         "{Device R2}\nenable\nconfigure terminal\ninterface serial0\nno shutdown\nend\n"
+                         "ping 10.0.0.1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto brief = r.out.find("R1>show ip interface brief");
+    ASSERT_NE(brief, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Ethernet0                   192.168.1.1", brief), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Serial0                     10.0.0.1", brief), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("R2#ping 10.0.0.1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Success rate is 100 percent (5/5)"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace velmora::test
