@@ -1,7 +1,7 @@
 // Benchmarks of the network designer's window: the window built and shown
 // on an empty design, and on a 200-device, 300-link design: the full
 // repaint, opening its network map, and exporting it as a lab (file and
-// picture).
+// picture, and the file alone).
 // Budget for each: well under 100 ms.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 
 #include "common/db.h"
 #include "common/paths.h"
+#include "designer/exportlab.h"
 #include "designer/model.h"
 #include "designer/ui/frmdesmain.h"
 
@@ -139,6 +140,16 @@ void BM_ExportLargeDesign(benchmark::State& state) {
         if (!m.export_lab()) state.SkipWithError("the export failed");
 }
 BENCHMARK(BM_ExportLargeDesign)->Unit(benchmark::kMillisecond);
+
+// The file alone, without the questions and the picture.
+void BM_ExportLargeDesignFile(benchmark::State& state) {
+    Bench b;
+    auto w = b.window();
+    large_design(state, b, w.get());
+    const auto file = b.root / "large.exp";
+    for (auto _ : state) write_exported_lab(b.db, b.random, file, "Two hundred routers#Large");
+}
+BENCHMARK(BM_ExportLargeDesignFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
