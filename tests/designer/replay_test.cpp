@@ -57,6 +57,13 @@ TEST(KestrelReplay, MessagesAndAnswers) {
     EXPECT_EQ(r.status, 2);
     r = replay("title \"open\n");
     EXPECT_EQ(r.status, 2);
+    // An interface whose links run over subinterfaces is unlinked one
+    // subinterface at a time; asked for whole, nothing changes.
+    r = replay("place 2501 100 100 R1\nplace 2501 300 100 R2\nlink \"Frame Relay\" R1 Serial0 DTE R2 Serial0 DTE\n"
+               "unlink R1 Serial0\n");
+    EXPECT_NE(r.err.find("R1 Serial0 carries subinterface links"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("\nSerial0|UA|UA|R1|True|"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("sub_int_det\n1|R1|Serial0|"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -312,6 +312,13 @@ int main(int argc, char** argv) {
             } else if (a == "unlink") {
                 const auto dot = w[2].rfind('.');
                 const auto n = dot == std::string::npos ? std::nullopt : number(w[2].substr(dot + 1));
+                if (!n && !model.subinterface_links(w[1], w[2]).empty()) {
+                    // The window offers such an interface's links one by one; taking
+                    // the interface itself away would leave them behind.
+                    std::fprintf(stderr, "kestrel-replay: %s %s carries subinterface links: unlink %s.N\n",
+                                 w[1].c_str(), w[2].c_str(), w[2].c_str());
+                    continue;
+                }
                 ui.forced_yes = true;
                 if (n)
                     model.remove_subinterface(w[1], w[2].substr(0, dot), *n);
