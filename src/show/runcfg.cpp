@@ -115,6 +115,13 @@ std::string join_crlf(std::initializer_list<std::string_view> lines) {
 
 bool password_set(const std::string& p) { return p != marker::nothing; }
 
+// An interface without an address reads "unassigned", as in the interface
+// brief, never the stored marker.
+std::string address_text(std::string v) {
+    if (v == marker::unassigned || v == marker::not_applicable) return "unassigned";
+    return v;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ router text
@@ -143,8 +150,8 @@ std::string running_config_interfaces(App& app) {
         const std::string name = value_of(rows, row, "int_name");
         const auto [v6, v6mask] = ipv6_of(app, name, dev_no);
         out += "interface " + name + kCrLf;
-        out += "ip address " + value_of(rows, row, "ip_address") + kCrLf;
-        out += "mask address " + value_of(rows, row, "mask_address") + kCrLf;
+        out += "ip address " + address_text(value_of(rows, row, "ip_address")) + kCrLf;
+        out += "mask address " + address_text(value_of(rows, row, "mask_address")) + kCrLf;
         out += "ipv6 address " + v6 + kCrLf;
         out += "ipv6 mask address " + v6mask + kCrLf;
         out += "description " + value_of(rows, row, "description") + kCrLf;
@@ -399,8 +406,8 @@ std::string startup_config_text(App& app) {
             const auto [v6, v6mask] = ipv6_of(app, name, dev_no);
             text += "\r\nhostname " + st.device.current_hostname;
             text += "\r\ninterface " + name;
-            text += "\r\nip address " + value_of(rows, row, "ip_address");
-            text += "\r\nmask address " + value_of(rows, row, "mask_address");
+            text += "\r\nip address " + address_text(value_of(rows, row, "ip_address"));
+            text += "\r\nmask address " + address_text(value_of(rows, row, "mask_address"));
             text += "\r\nipv6 address " + v6;
             text += "\r\nipv6 mask address " + v6mask;
             text += "\r\ndescription " + value_of(rows, row, "description");

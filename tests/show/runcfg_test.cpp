@@ -94,6 +94,22 @@ TEST_F(ConfigTexts, RouterRunningConfigInItsOrder) {
     EXPECT_EQ(app_.state.mode.current_interface, "");
 }
 
+// An interface without an address reads "unassigned" in the running and the
+// saved configuration, as in the interface brief.
+TEST_F(ConfigTexts, InterfaceWithoutAnAddressReadsUnassigned) {
+    exec("UPDATE int_det SET ip_address = 'UA', mask_address = 'UA' WHERE int_name = 'serial0' AND ref = 1");
+    const std::string text = running_config_interfaces(app_);
+    EXPECT_NE(text.find("interface serial0\r\nip address unassigned\r\nmask address unassigned\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("ip address 192.168.1.1\r\nmask address 255.255.255.0\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("UA"), std::string::npos);
+    app_.state.device.current_dev_cat = "Router";
+    const std::string saved = startup_config_text(app_);
+    EXPECT_NE(saved.find("ip address unassigned\r\nmask address unassigned"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("UA"), std::string::npos);
+}
+
 TEST_F(ConfigTexts, LineBlocksFollowThePasswords) {
     struct Case {
         const char *console, *aux, *vty;
