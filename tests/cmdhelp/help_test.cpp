@@ -65,9 +65,11 @@ TEST(ModeList, ListsTheEnabledFirstWordsOfTheModeAndKind) {
     // Privileged exec and global configuration list their own commands; the
     // switch lists the switch's.
     lab.on("R1", kRouter, "#");
-    std::string exec = lab.help("");
+    std::string exec = unix_lines(cmdhelp::mode_command_list(lab.app, "#"));
     EXPECT_NE(exec.find("\nconfigure           Enter configuration mode\n"), std::string::npos);
+    EXPECT_NE(exec.find("\nundebug             Disable debugging functions"), std::string::npos);
     EXPECT_NE(exec.find("\nwrite               "), std::string::npos);
+    EXPECT_EQ(lab.help("").substr(4), exec + "\nR1#");  // one page: no "--MORE--"
     lab.on("R1", kRouter, "(config)#");
     std::string config = lab.help("");
     EXPECT_NE(config.find("\nhostname            Set system's network name\n"), std::string::npos);

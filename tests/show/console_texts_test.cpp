@@ -134,6 +134,9 @@ TEST(ConsoleTexts, RepliesAndHelpTellWhatHappenedAndWhatToType) {
         {"erase startup-config", "switch", "en\n", "2950#erase startup-config",
          {"2950#erase startup-config\nErasing the nvram filesystem will remove all configuration files! Continue? "
           "[confirm][OK]\nErase of nvram: complete\n2950#"}},
+        {"the debug traces are turned off", "router", "en\nundebug ip rip\nu ip eigrp\n", "R1#undebug all",
+         {"R1#undebug all\nAll possible debugging has been turned off\nR1#"}, {"Command Not Found"}},
+        {"one trace at a time", "router", "en\n", "R1#undebug ip rip", {"R1#undebug ip rip\nRIP protocol debugging is off\nR1#"}},
         {"a 2501 has no ISDN interface", "router", "en\n", "R1#show isdn status",
          {"% No ISDN interfaces configured"}, {"BRI0"}},
         {"nor a dialer", "router", "en\n", "R1#show dialer", {"R1#show dialer\n"}, {"BRI0"}},
