@@ -354,13 +354,27 @@ bool nat_outside_global_match(App& app, const NetworkSnapshot& net, const std::s
     const SecurityTables& t = SecurityTables::of(app, net);
     const std::vector<const InterfaceRow*> rows = net.route.of_device(device);
     if (same_subnet(target, address, mask)) {
+        // A hop that enters the device through an interface marked outside.
+        bool from_outside = false;
+        for (const InterfaceRow* r : rows)
+            if (r->ip == address && r->nat_outside_int) from_outside = true;
         for (const auto& p : pairs_of(t, device)) {
-            if (p.outside_global != target || !assigned(p.outside_local)) continue;
-            auto it = t.lan_masters.find(p.outside_local);
-            if (it == t.lan_masters.end()) continue;
-            for (const std::string& master : it->second)
-                for (const InterfaceRow* r : rows)
-                    if (r->ip == master) return true;
+            if (p.outside_global == target && assigned(p.outside_local)) {
+                auto it = t.lan_masters.find(p.outside_local);
+                if (it == t.lan_masters.end()) continue;
+                for (const std::string& master : it->second)
+                    for (const InterfaceRow* r : rows)
+                        if (r->ip == master) return true;
+            }
+            // A static inside pair answers from the outside for its inside
+            // host, when that host sits on an inside LAN of the device.
+            if (from_outside && p.inside_global == target && assigned(p.inside_local)) {
+                auto it = t.lan_masters.find(p.inside_local);
+                if (it == t.lan_masters.end()) continue;
+                for (const std::string& master : it->second)
+                    for (const InterfaceRow* r : rows)
+                        if (r->ip == master && r->nat_inside_int) return true;
+            }
         }
     }
     for (const InterfaceRow* r : rows)

@@ -84,6 +84,24 @@ TEST_F(NatLab, InsideGlobalAddressAnswersThePing) {
     EXPECT_EQ(ping("R1", "200.0.0.10"), ping_failed("200.0.0.10"));
 }
 
+// A static inside pair is reached from the outside at its global address,
+// as long as the host sits on an inside LAN and the packet comes in outside.
+TEST_F(NatLab, InsideGlobalAddressIsReachedFromOutside) {
+    translating_router();
+    config("R1", {"ip nat inside source static 192.168.1.10 10.0.0.10"});
+    EXPECT_EQ(ping("R2", "10.0.0.10"), ping_ok("10.0.0.10"));
+    EXPECT_EQ(ping("R2", "10.0.0.11"), ping_failed("10.0.0.11"));  // no pair holds it
+    // A pair whose inside address is on no LAN of R1 answers nothing.
+    config("R1", {"ip nat inside source static 192.168.1.77 10.0.0.12"});
+    EXPECT_EQ(ping("R2", "10.0.0.12"), ping_failed("10.0.0.12"));
+    // Nor does it when the LAN is not marked inside, or the link not outside.
+    iface("R1", "ethernet0", {"no ip nat inside"});
+    EXPECT_EQ(ping("R2", "10.0.0.10"), ping_failed("10.0.0.10"));
+    iface("R1", "ethernet0", {"ip nat inside"});
+    iface("R1", "serial0", {"no ip nat outside"});
+    EXPECT_EQ(ping("R2", "10.0.0.10"), ping_failed("10.0.0.10"));
+}
+
 TEST_F(NatLab, HostBehindTheRouterLeavesThroughItsTranslation) {
     translating_router();
     config("R1", {"ip nat inside source static 192.168.1.10 10.0.0.10"});
