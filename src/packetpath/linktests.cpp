@@ -63,13 +63,25 @@ bool ip_runs_protocol(const NetworkSnapshot& net, const PathState& ps, std::stri
     return r && r->nw_protocol == letter;
 }
 
+namespace {
+// PPP at one end of a serial link and HDLC at the other keeps its line
+// protocol down: nothing crosses it.
+bool encapsulations_agree(const NetworkSnapshot& net, const InterfaceRow& r) {
+    const InterfaceDetail* here = net.detail(r.dev_name, r.int_name);
+    const InterfaceDetail* there = net.detail(r.next_hop_devname, r.next_hop_intname);
+    if (!here || !there) return true;
+    return iequals(here->encap_short, "ppp") == iequals(there->encap_short, "ppp");
+}
+}  // namespace
+
 bool link_subnet_matches(const NetworkSnapshot& net, std::string_view address) {
     const InterfaceRow* r = net.route.by_ip(address);
     if (!r) return false;
     auto none = [](const std::string& v) { return v.empty() || v == "UA"; };
     if (none(r->next_hopip) || none(r->next_hopmask)) return false;
     const std::string here = network_text(address, r->mask);
-    return !here.empty() && iequals(here, network_text(r->next_hopip, r->next_hopmask));
+    return !here.empty() && iequals(here, network_text(r->next_hopip, r->next_hopmask)) &&
+           encapsulations_agree(net, *r);
 }
 
 namespace {

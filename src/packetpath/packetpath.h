@@ -46,7 +46,7 @@ bool interface_is_up(const NetworkSnapshot& net, std::string_view address);
 bool ip_runs_protocol(const NetworkSnapshot& net, const PathState& ps, std::string_view letter,
                       std::string_view address);
 // The interface holding the address and its recorded neighbour lie in one
-// subnet, each end reduced by its own mask.
+// subnet, each end reduced by its own mask, and the two ends agree on PPP.
 bool link_subnet_matches(const NetworkSnapshot& net, std::string_view address);
 // LMI type and encapsulation of the interface that holds ps.target_ip; "" when none.
 std::string lmi_type_of_address(const NetworkSnapshot& net, const PathState& ps);

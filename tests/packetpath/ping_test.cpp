@@ -107,6 +107,28 @@ TEST_F(PingLab, FrameRelayOnOneEndOfTheLink) {
     EXPECT_EQ(type("ping 10.1.1.2"), failure("10.1.1.2"));
 }
 
+// PPP at one end of a serial link and HDLC at the other: nothing crosses,
+// neither to the neighbour nor beyond it.
+TEST_F(PingLab, PppOnOneEndOfTheLink) {
+    config("R2", "ip route 10.2.2.0 255.255.255.0 10.2.2.2");
+    auto encapsulation = [&](const std::string& router, const std::string& encap) {
+        on(router, "(config)#");
+        type("interface serial0");
+        type("encapsulation " + encap);
+        on("R1", "#");
+    };
+    const struct {
+        const char *router, *encap;
+        bool crosses;
+    } steps[] = {{"R1", "ppp", false}, {"R2", "ppp", true}, {"R1", "hdlc", false}, {"R1", "PPP", true}};
+    for (const auto& s : steps) {
+        encapsulation(s.router, s.encap);
+        SCOPED_TRACE(std::string(s.router) + " " + s.encap);
+        EXPECT_EQ(type("ping 10.1.1.2"), s.crosses ? success("10.1.1.2") : failure("10.1.1.2"));
+        EXPECT_EQ(type("ping 10.2.2.2"), s.crosses ? success("10.2.2.2") : failure("10.2.2.2"));
+    }
+}
+
 TEST_F(PingLab, ClearArpCacheEmptiesTheConsoleRoutersTable) {
     const std::string r1 = "(SELECT dev_no FROM rout_dev_def WHERE dev_name = 'R1')";
     ASSERT_GT(count("SELECT count(*) FROM ARP WHERE ref = " + r1), 0);
