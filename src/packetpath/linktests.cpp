@@ -143,6 +143,24 @@ bool area_crossing_allowed(const AreaSide& a1, const AreaSide& a2) {
     return (!a1.backbone || !a2.backbone) && a2.virtual_link;
 }
 
+bool lan_exit_permits(App& app, const NetworkSnapshot& net, const std::string& lan, const std::string& host,
+                      const std::string& source) {
+    PathState& ps = app.state.path;
+    const InterfaceRow* r = net.route.by_ip(lan);
+    // The router's own packets, and a host met on the source router's own
+    // LAN, are not judged by its outbound lists.
+    if (!r || iequals(r->dev_name, ps.source_device) || host == lan) return true;
+    const PathServices& sv = app.hooks.path;
+    const std::string kept = ps.packet_source_ip;
+    ps.packet_source_ip = source;
+    const std::string out = "outbound_check";
+    const bool permits = (!sv.acl_std_check || sv.acl_std_check(app, net, lan, out)) &&
+                         (!sv.acl_ext_check || sv.acl_ext_check(app, net, lan, host, out)) &&
+                         (!sv.named_acl_check || sv.named_acl_check(app, net, lan, host, out));
+    ps.packet_source_ip = kept;
+    return permits;
+}
+
 std::vector<std::string> assigned_addresses(const NetworkSnapshot& net, std::string_view device) {
     std::vector<std::string> out;
     for (const InterfaceRow* r : net.route.of_device(device))

@@ -48,6 +48,11 @@ bool ip_runs_protocol(const NetworkSnapshot& net, const PathState& ps, std::stri
 // The interface holding the address and its recorded neighbour lie in one
 // subnet, each end reduced by its own mask, and the two ends agree on PPP.
 bool link_subnet_matches(const NetworkSnapshot& net, std::string_view address);
+// A packet from `source` to `host`, a host on the LAN of the router interface
+// `lan`, leaves through that interface: its outbound access lists judge it.
+// Packets of that router itself (the source router) are not judged.
+bool lan_exit_permits(App& app, const NetworkSnapshot& net, const std::string& lan, const std::string& host,
+                      const std::string& source);
 // LMI type and encapsulation of the interface that holds ps.target_ip; "" when none.
 std::string lmi_type_of_address(const NetworkSnapshot& net, const PathState& ps);
 std::string encap_of_address(const NetworkSnapshot& net, const PathState& ps);

@@ -69,8 +69,16 @@ bool test_address(App& app, const NetworkSnapshot& net, const std::string& addre
     PathState& ps = app.state.path;
     const std::vector<std::string> masters = eth_masters_of_address(app, address, ps.path_start_device);
     if (masters.size() <= 1) return ps.reachable = ping_reachable(app, net, address);
+    // The packet leaves through the gateway's interface towards the host:
+    // from a router console its source is the first exit of the path found.
+    auto source = [&] {
+        if (pp::console_kind(app.state) != kRouter) return ps.packet_source_ip;
+        return ps.has_path() ? ps.path_hops.front() : std::string();
+    };
     for (std::size_t i = 1; i < masters.size(); ++i)
-        if ((ps.reachable = ping_reachable(app, net, masters[i]))) break;
+        if ((ps.reachable = ping_reachable(app, net, masters[i]) &&
+                            lan_exit_permits(app, net, masters[i], address, source())))
+            break;
     return ps.reachable;
 }
 

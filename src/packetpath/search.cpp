@@ -189,6 +189,7 @@ private:
     Gateway judge_static_route(const std::string& device);
     bool gateway_link_test(const std::string& device, const std::string& address) const;
     void walk_gateways(bool back, std::string walk_address, std::string walk_device, std::string& from_device);
+    bool walk_permits(const std::string& device_before, const std::string& arrival) const;
     void record();
 };
 
@@ -476,7 +477,21 @@ void Search::walk_gateways(bool back, std::string walk_address, std::string walk
     const std::string& p = ps_.path_protocol;
     std::string device_before = from_device;
     std::unordered_set<std::string> followed{walk_address};
+    auto dead_end = [&] {
+        if (!back) {
+            exit_stack_.clear();
+            current_path_.assign(1, std::string());
+        } else if (ps_.walk_mode == "all_int_down" && !exit_stack_.empty()) {
+            const std::string e = exit_stack_.back();
+            pop();
+            cut_at(e);
+        }
+    };
     while (true) {
+        // The access lists on the way in: the outbound lists of the interface
+        // of the device before that leads to the arrival, and the inbound
+        // lists of the arrival itself.
+        if (!walk_permits(device_before, walk_address)) return dead_end();
         if (walk_address == ps_.target_ip) {
             ps_.reachable = true;
             record();
@@ -540,17 +555,17 @@ void Search::walk_gateways(bool back, std::string walk_address, std::string walk
             followed.insert(gateway);
             continue;
         }
-        // A dead end.
-        if (!back) {
-            exit_stack_.clear();
-            current_path_.assign(1, std::string());
-        } else if (ps_.walk_mode == "all_int_down" && !exit_stack_.empty()) {
-            const std::string e = exit_stack_.back();
-            pop();
-            cut_at(e);
-        }
-        return;
+        return dead_end();
     }
+}
+
+bool Search::walk_permits(const std::string& device_before, const std::string& arrival) const {
+    for (const InterfaceRow* r : net_.route.of_device(device_before))
+        if (r->next_hopip == arrival) {
+            if (!sv_.acl(r->ip, ps_.target_ip, kOutbound).all()) return false;
+            break;
+        }
+    return sv_.acl(arrival, ps_.target_ip, kInbound).all();
 }
 
 // ------------------------------------------------------- the walk of the stack

@@ -101,6 +101,13 @@ bool traceroute_ipv4(App& app, const NetworkSnapshot& net, const std::string& re
 
     const int s = best_path_by_metric(ps, net);
     if (ps.best_path_end <= 0) return false;
+    // A host behind the gateway traced to: the packet leaves through the
+    // gateway's interface, whose outbound lists judge it.
+    if (asked != reach) {
+        const std::string from = pp::console_kind(app.state) == kRouter ? ps.path_hops[static_cast<std::size_t>(s)]
+                                                                         : ps.packet_source_ip;
+        if (!lan_exit_permits(app, net, reach, asked, from)) return false;
+    }
     std::string last;
     for (int i = s; i <= ps.best_path_end; ++i) {
         const std::string& h = ps.path_hops[static_cast<std::size_t>(i)];

@@ -159,6 +159,45 @@ TEST_F(AclLab, StandardListOnTheNeighbourStopsThePingUntilRemoved) {
     EXPECT_EQ(ping("R1", "10.0.0.2"), ping_ok("10.0.0.2"));
 }
 
+// A host's packets that go on over a static route are judged where they
+// leave the router and where they enter the next one.
+TEST_F(AclLab, ListsJudgeTheHostsPacketsOverAStaticRoute) {
+    wan();
+    lan();
+    config("R1", {"ip route 20.0.0.0 255.255.255.0 10.0.0.2"});
+    EXPECT_EQ(ping("WS1", "20.0.0.1"), ping_ok("20.0.0.1"));
+    config("R2", {"access-list 1 deny 192.168.1.0 0.0.0.255", "access-list 1 permit any"});
+    iface("R2", "serial0", {"ip access-group 1 in"});
+    EXPECT_EQ(ping("WS1", "20.0.0.1"), ping_failed("20.0.0.1"));
+    EXPECT_EQ(ping("R1", "20.0.0.1"), ping_ok("20.0.0.1"));  // from 10.0.0.1
+    iface("R2", "serial0", {"no ip access-group 1 in"});
+    EXPECT_EQ(ping("WS1", "20.0.0.1"), ping_ok("20.0.0.1"));
+    config("R1", {"access-list 2 deny 192.168.1.0 0.0.0.255", "access-list 2 permit any"});
+    iface("R1", "serial0", {"ip access-group 2 out"});
+    EXPECT_EQ(ping("WS1", "20.0.0.1"), ping_failed("20.0.0.1"));
+    EXPECT_EQ(ping("R1", "20.0.0.1"), ping_ok("20.0.0.1"));
+}
+
+// A host on a router's LAN is reached through that router's LAN interface,
+// whose outbound list judges the packets of other routers, not its own.
+TEST_F(AclLab, OutboundListOnTheLanInterfaceJudgesPacketsToItsHosts) {
+    wan();
+    lan();
+    config("R2", {"ip route 192.168.1.0 255.255.255.0 10.0.0.1"});
+    EXPECT_EQ(ping("R2", "192.168.1.10"), ping_ok("192.168.1.10"));
+    config("R1", {"access-list 3 deny host 10.0.0.2", "access-list 3 permit any"});
+    iface("R1", "ethernet0", {"ip access-group 3 out"});
+    EXPECT_EQ(ping("R2", "192.168.1.10"), ping_failed("192.168.1.10"));
+    on("R2", "#");
+    EXPECT_NE(type("traceroute 192.168.1.10").find("% Destination unreachable"), std::string::npos);
+    EXPECT_EQ(ping("R2", "192.168.1.1"), ping_ok("192.168.1.1"));    // the interface itself
+    EXPECT_EQ(ping("R1", "192.168.1.10"), ping_ok("192.168.1.10"));  // R1's own packets
+    iface("R1", "ethernet0", {"no ip access-group 3 out"});
+    EXPECT_EQ(ping("R2", "192.168.1.10"), ping_ok("192.168.1.10"));
+    on("R2", "#");
+    EXPECT_EQ(type("traceroute 192.168.1.10").find("% Destination unreachable"), std::string::npos);
+}
+
 TEST_F(AclLab, ExtendedListJudgesPingAndTelnetApart) {
     wan();
     config("R2", {"access-list 102 deny tcp any any", "access-list 102 permit ip any any"});
