@@ -175,6 +175,10 @@ void show_frame_relay_map(ShowEnv& env) {
     const RowSet rows = frame_rows(app);
     const FrameCols col(rows);
     for (const auto& r : rows.rows) {
+        // A subinterface not configured yet maps nothing: no line.
+        const std::string& dest = col.get(r, "dest_ipadd");
+        const std::string& dlci = col.get(r, "dlci_num");
+        if ((dest.empty() || dest == "UA" || dest == "NA") && (dlci.empty() || dlci == "0")) continue;
         const std::string& iface = r[0];
         std::string line = iface + " (" + env.dev.interface_value(iface, "line").value_or("") + ") : ip " +
                            col.get(r, "dest_ipadd") + " dlci " + col.get(r, "dlci_num") + ", Dynamic,";

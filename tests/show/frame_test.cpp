@@ -37,6 +37,10 @@ TEST_F(FrameShows, PvcShowFindsTheDlciOfTheConsoleRouter) {
 }
 
 TEST_F(FrameShows, MapLinesOfTheConsoleRouter) {
+    // Subinterface rows that map nothing yet (no destination, no DLCI) print no line.
+    exec(
+        "INSERT INTO frame_map (subint_num, dest_ipadd, dlci_num, broadcast, frame_type, ref) VALUES "
+        "('1', 'UA', 0, 0, 'NA', 1), ('2', '', NULL, 0, 'NA', 1)");
     show("show Router frame-relay map");
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "serial0 (up) : ip 10.1.1.2 dlci 102, Dynamic, Broadcast, status defined, active",
