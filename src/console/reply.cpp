@@ -88,8 +88,16 @@ void Console::print_accepted() {
     ConsoleState& f = form_;
     std::string x;  // what follows the console text
     if (s.line.output_text != marker::nothing) {
-        if (take_pending_break()) x = std::string(kCrLf) + s.line.output_text + std::string(kCrLf);
-        else x = s.line.output_text + std::string(kCrLf);
+        // After a move to another device the reply, not only the prompt,
+        // goes on a line of its own below the typed line.
+        if (take_pending_break()) {
+            x = std::string(kCrLf) + s.line.output_text + std::string(kCrLf);
+        } else if (s.out.extra_line_before_message) {
+            x = std::string(kCrLf) + s.line.output_text + std::string(kCrLf);
+            s.out.extra_line_before_message = false;
+        } else {
+            x = s.line.output_text + std::string(kCrLf);
+        }
         s.line.output_text = marker::nothing;
     }
     if (iequals(s.line.last_command_word, "reload")) {

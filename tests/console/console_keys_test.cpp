@@ -260,6 +260,13 @@ TEST(ConsoleLine, ExtraLineBreakAfterADeviceSwitchComesOnce) {
     rig.app.state.out.extra_line_before_message = true;
     rig.keys("\n\n");
     EXPECT_EQ(rig.tail(5), "R1>\n\nR1>\nR1>\n");
+    // A reply takes the line break before it, as a message does, and the
+    // prompt after it gets no second one.
+    rig.keys("enable\n");
+    rig.app.state.out.extra_line_before_message = true;
+    rig.keys("hello\n");
+    EXPECT_EQ(rig.tail(5), "R1#hello\n\nHello there\nR1#\n");
+    EXPECT_FALSE(rig.app.state.out.extra_line_before_message);
 }
 
 TEST(ConsoleEscape, CtrlCaretXReturnsToTheHomeDevice) {
