@@ -128,6 +128,47 @@ void read_settings(App& app, NetworkSnapshot& net) {
     }
 }
 
+// An Ethernet interface that holds a DHCP lease answers at the leased
+// address, the one the shows list for it with its mask, and the far end of
+// its link sees that address as its next hop.
+void overlay_leases(App& app, NetworkSnapshot& net) {
+    struct Lease {
+        int dev_no;
+        std::string int_name, ip;
+    };
+    std::vector<Lease> leases;
+    {
+        Stmt s = app.db.prepare("SELECT ref, int_name, ip_add FROM dhcp_info_tbl WHERE ip_add IS NOT NULL ORDER BY rowid");
+        while (s.next()) {
+            Lease l{number_or(s, 0, 0), text_or_empty(s, 1), text_or_empty(s, 2)};
+            if (!names_no_row(l.ip)) leases.push_back(std::move(l));
+        }
+    }
+    if (leases.empty()) return;
+    const auto& mask_of = app.hooks.shows.dhcp_interface_mask;
+    for (InterfaceView* view : {&net.route, &net.ospf, &net.eigrp}) {
+        bool changed = false;
+        for (const Lease& l : leases) {
+            for (InterfaceRow& r : view->rows) {
+                if (r.dev_no != l.dev_no || !iequals(r.int_name, l.int_name) || !names_no_row(r.ip)) continue;
+                std::string mask = mask_of ? mask_of(app, r.int_name, r.dev_name) : std::string();
+                if (names_no_row(mask)) mask.clear();
+                r.ip = l.ip;
+                r.mask = mask;
+                changed = true;
+                for (InterfaceRow& far : view->rows)
+                    if (iequals(far.next_hop_devname, r.dev_name) && iequals(far.next_hop_intname, r.int_name) &&
+                        names_no_row(far.next_hopip)) {
+                        far.next_hopip = l.ip;
+                        far.next_hopmask = mask;
+                    }
+                break;
+            }
+        }
+        if (changed) view->index();
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- InterfaceView
@@ -217,6 +258,7 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
     read_view(app.db, net.route, t.rout_dev_table, t.route_ip_table, false);
     read_view(app.db, net.ospf, t.ospf_dev_table, t.ospf_ip_table, true);
     read_view(app.db, net.eigrp, t.eigrp_dev_table, t.eigrp_ip_table, false);
+    overlay_leases(app, net);
     read_settings(app, net);
     {
         Stmt s = app.db.prepare(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");

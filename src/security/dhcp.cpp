@@ -219,8 +219,21 @@ void cmd_ip_address_dhcp(App& app) {
         return;
     }
     ifc::used_add(st, *leased);
+    // The lease carries the client interface's own MAC address; an interface
+    // that has none yet takes the one drawn for the lease.
+    const std::string route_ip = ifc::tbl(app, "route_ip");
+    std::string lease_mac = mac;
+    if (auto own = text(app,
+                        fmt::format("SELECT mac_addr FROM {} WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1",
+                                    route_ip),
+                        {*dev, iface});
+        own && !own->empty() && *own != marker::unassigned)
+        lease_mac = *own;
+    else
+        run(app, fmt::format("UPDATE {} SET mac_addr = ?1 WHERE ref = ?2 AND int_name = ?3", route_ip),
+            {lease_mac, *dev, iface});
     run(app, "UPDATE dhcp_info_tbl SET ip_add = ?1, mac_addr = ?2 WHERE ref = ?3 AND int_name = ?4",
-        {*leased, mac, *dev, iface});
+        {*leased, lease_mac, *dev, iface});
 }
 
 void cmd_no_ip_address_dhcp(App& app, const std::string& interface_name) {

@@ -78,6 +78,55 @@ TEST_F(Dhcp, LeaseFromTheRouterAcrossTheLinkIsListedShownAndCleared) {
     EXPECT_EQ(leased(2, "ethernet0"), "192.168.1.1") << "the freed address is offered again";
 }
 
+// A lease is the client interface's address like any other: the binding
+// names the interface's own MAC address, the one its show lists, and the
+// leased address answers pings across the link in both directions.
+TEST_F(Dhcp, TheLeaseIsTheClientInterfacesOwnAddressAndMac) {
+    app.program_folder = program_dir();  // the show template
+    const std::string route_ip = Db::ident(app.state.tables.route_ip_table);
+    app.db.exec("UPDATE " + route_ip + " SET next_hop_devname = 'R2', next_hop_intname = 'ethernet0' "
+                "WHERE ref = 1 AND int_name = 'ethernet0'");
+    app.db.exec("UPDATE " + route_ip + " SET next_hop_devname = 'R1', next_hop_intname = 'ethernet0' "
+                "WHERE ref = 2 AND int_name = 'ethernet0'");
+    interface("R1", "ethernet0");
+    ok("ip address 192.168.1.100 255.255.255.0");
+    ok("no shutdown");
+    full_pool();
+    interface("R2", "ethernet0");
+    ok("no shutdown");
+    // An interface with a MAC address of its own keeps it for the lease.
+    app.db.exec("UPDATE " + route_ip + " SET mac_addr = '0010.7b41.0004' WHERE ref = 2 AND int_name = 'ethernet0'");
+    ok("ip address dhcp");
+    EXPECT_EQ(leased(2, "ethernet0"), "192.168.1.1");
+    EXPECT_EQ(leased(2, "ethernet0", "mac_addr"), "0010.7b41.0004");
+    EXPECT_NE(show("R1", "show ip dhcp binding").find("192.168.1.1       0010.7b41.0004"), std::string::npos);
+    EXPECT_NE(show("R2", "show interfaces ethernet0").find("address is 0010.7b41.0004"), std::string::npos);
+
+    on("R1", "#");
+    EXPECT_NE(type("ping 192.168.1.1").find("Success rate is 100 percent"), std::string::npos);
+    on("R2", "#");
+    EXPECT_NE(type("ping 192.168.1.100").find("Success rate is 100 percent"), std::string::npos);
+
+    // Given up, the address answers no more.
+    interface("R2", "ethernet0");
+    ok("no ip address dhcp");
+    on("R1", "#");
+    EXPECT_EQ(type("ping 192.168.1.1"), "Trying 192.168.1.1\r\n% Destination unreachable; gateway or host down");
+}
+
+// An interface without a MAC address of its own takes the one drawn for its
+// lease, so that its show and the binding agree.
+TEST_F(Dhcp, ALeaseGivesAnInterfaceWithoutAMacTheLeasesOne) {
+    app.program_folder = program_dir();  // the show template
+    full_pool();
+    app.db.exec("UPDATE " + Db::ident(app.state.tables.route_ip_table) +
+                " SET mac_addr = 'UA' WHERE ref = 2 AND int_name = 'ethernet0'");
+    lease_on("R2", "ethernet0");
+    const std::string mac = leased(2, "ethernet0", "mac_addr");
+    EXPECT_EQ(view("route_ip", "R2", "ethernet0", "mac_addr"), mac);
+    EXPECT_NE(show("R2", "show interfaces ethernet0").find("address is " + mac), std::string::npos);
+}
+
 TEST_F(Dhcp, APoolLackingSettingsAnswersInOrder) {
     struct Case {
         std::vector<const char*> lines;
