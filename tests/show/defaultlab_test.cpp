@@ -79,6 +79,9 @@ TEST_F(DefaultLab, SwitchShowsOfThe2950) {
     const auto v = show("show Switch version");
     ASSERT_GT(v.size(), 20u);
     EXPECT_EQ(v[1], "IOS (tm) C2950 Software (C2950-I6Q4L2-M), Version 12.1(22)EA4, RELEASE SOFTWARE (fc1)");
+    // The version text counts the twelve ports the switch has, and no others.
+    EXPECT_NE(std::find(v.begin(), v.end(), "12 FastEthernet/IEEE 802.3 interface(s)"), v.end());
+    for (const auto& line : v) EXPECT_EQ(line.find("Gigabit"), std::string::npos) << line;
     const auto run = show("show Switch running-config");
     EXPECT_NE(std::find(run.begin(), run.end(), "hostname 2950"), run.end());
     EXPECT_NE(std::find(run.begin(), run.end(), "interface FastEthernet0/12"), run.end());
