@@ -115,6 +115,10 @@ void cmd_ping(App& app) {
     if (target.find('.') != std::string::npos) {
         reply_address = target;
         tried = true;
+        // A router's ping answered through its own LAN address asks the
+        // VLAN check about the typed target too, so that a host whose
+        // switch port sits in another VLAN than the router's is not reached.
+        if (pp::console_kind(st) == kRouter) ps.switch_ping_target = target;
         ping_from_sources(app, net, target, pp::console_kind(st) != kRouter);
     } else if (!target.empty()) {
         const std::string device = device_by_hostname(net, target);

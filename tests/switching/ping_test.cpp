@@ -60,4 +60,23 @@ TEST_F(Ping, AccessVlansAndTrunks) {
     EXPECT_TRUE(ping("192.168.10.1"));
 }
 
+// From the router's own console a host on its LAN is reached only while the
+// host's switch port and the router's share a VLAN; its own address always.
+TEST_F(Ping, ARouterReachesAHostOnItsLanOnlyInTheSameVlan) {
+    auto router_ping = [&](const std::string& target) {
+        on("R1", "#");
+        return type("ping " + target).find("Success rate is 100 percent") != std::string::npos;
+    };
+    EXPECT_TRUE(router_ping("192.168.1.10"));
+    on("2950", "(vlan)#");
+    type("vlan 10");
+    port("0/2", "switchport access vlan 10");
+    EXPECT_FALSE(ping("192.168.1.1"));  // the host's last target is the router's address
+    EXPECT_FALSE(router_ping("192.168.1.10"));
+    EXPECT_TRUE(router_ping("192.168.1.1"));
+    EXPECT_TRUE(router_ping("10.0.0.2"));  // beyond the serial link no switch decides
+    port("0/1", "switchport access vlan 10");
+    EXPECT_TRUE(router_ping("192.168.1.10"));
+}
+
 }  // namespace
