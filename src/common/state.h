@@ -160,6 +160,18 @@ struct NetworkState {
     std::string exported_file_path;
     bool diagram_from_coordinates = false;
     std::vector<std::string> used_addresses;
+    // Address ranges a DHCP server leaves out of its pool (ip dhcp
+    // excluded-address), by the server's device number; both ends included.
+    struct DhcpExclusion {
+        std::int64_t server = 0;
+        std::uint32_t low = 0, high = 0;
+    };
+    std::vector<DhcpExclusion> dhcp_excluded;
+    // A new network or console: no address is in use, none left out.
+    void restart_addresses() {
+        used_addresses.assign(1, std::string());
+        dhcp_excluded.clear();
+    }
 };
 
 // A route-map entry: map name and sequence number.

@@ -109,7 +109,7 @@ void Console::load() {
     s.line.last_command_word.clear();
     s.routing.pending_virtual_links.assign(1, std::string());
     s.routing.open_route_maps.clear();
-    s.net.used_addresses.assign(1, std::string());
+    s.net.restart_addresses();
     s.routing.redistribute_list.assign(1, std::string());
     s.net.lab_description = text::default_lab_description;
 

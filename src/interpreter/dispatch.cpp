@@ -392,6 +392,7 @@ bool Dispatch::run() {
         call(h.cmd_dhcp_pool, line);
         return true;
     }
+    if (W[0] == "ip" && W[1] == "dhcp" && W[2] == "excluded-address") return call(h.cmd_dhcp_pool, line), true;
     if (W[0] == "service" && W[1] == "dhcp") return call(h.cmd_dhcp_pool, line), true;
     if (prompt == "(config-dhcp)#" &&
         w_in(0, {"domain-name", "dns-server", "network", "lease", "default-router"}))

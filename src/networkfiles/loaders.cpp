@@ -298,7 +298,7 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
     Db& db = app.db;
     s.tables.select_loaded_network();
     // The addresses typed in the network before are free again.
-    s.net.used_addresses.assign(1, std::string());
+    s.net.restart_addresses();
     check_record_widths(app, path.string(), c);
     Steps step(progress, kLoadConfigSteps);
     try {
@@ -430,7 +430,7 @@ void open_exported_file(App& app, const fs::path& path, const LoadProgress& prog
     ExportedFileContent c = parse_exported_file(path);
     StateGuard guard(app);
     app.state.tables.select_loaded_network();
-    app.state.net.used_addresses.assign(1, std::string());
+    app.state.net.restart_addresses();
     check_record_widths(app, path.string(), c);
     Steps step(progress, kOpenExportedSteps);
     load_tables(path, [&] { load_exported(app, path, c, ExportedKind::Console, step); });
@@ -447,7 +447,7 @@ void load_lab_file(App& app, const fs::path& full_path, const std::string& relat
     s.session.lab_manual_from_console = true;
     s.net.exported_file_path = relative;
     s.tables.select_loaded_network();
-    s.net.used_addresses.assign(1, std::string());
+    s.net.restart_addresses();
     s.routing.redistribute_list.assign(1, std::string());
     check_record_widths(app, full_path.string(), c);
     Steps step(progress, kLoadLabSteps);

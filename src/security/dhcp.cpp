@@ -1,5 +1,6 @@
 #include "security/dhcp.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
@@ -80,6 +81,13 @@ bool address_taken(App& app, const std::unordered_set<std::string>& used, const 
     return h.ip_address_in_use && h.ip_address_in_use(app, address, std::string(), std::string());
 }
 
+// True when the server leaves the address out of its pool.
+bool excluded_by(const SimState& st, std::int64_t server, std::uint32_t address) {
+    for (const auto& e : st.net.dhcp_excluded)
+        if (e.server == server && address >= e.low && address <= e.high) return true;
+    return false;
+}
+
 // Gives up the lease held in the row of (dev, interface): the address leaves
 // the in-use list and the row's lease columns go back to unset.
 void release_lease(App& app, std::int64_t dev, const std::string& interface_name) {
@@ -117,6 +125,23 @@ void cmd_dhcp_pool(App& app, const std::string& line) {
 
     if (W[0] == "service" && W[1] == "dhcp") {
         set_linked(app, *dev, "dhcp_type", std::string("server"));
+        return;
+    }
+    if (W[0] == "ip" && W[1] == "dhcp" && W[2] == "excluded-address") {
+        // One address, or the range from the first to the second.
+        if (T.size() < 4 || T.size() > 5) return;
+        auto low = dotted(T[3]);
+        auto high = T.size() == 5 ? dotted(T[4]) : low;
+        if (!low || !high) return;
+        if (*high < *low) {
+            app.state.line.output_text = "% The high address must not be below the low address";
+            return;
+        }
+        auto& excluded = app.state.net.dhcp_excluded;
+        const bool known = std::any_of(excluded.begin(), excluded.end(), [&](const auto& e) {
+            return e.server == *dev && e.low == *low && e.high == *high;
+        });
+        if (!known) excluded.push_back({*dev, *low, *high});
         return;
     }
     if (W[0] == "lease") {
@@ -166,7 +191,7 @@ void cmd_ip_address_dhcp(App& app) {
         return;
     }
     Stmt& pool = app.db.cached(
-        "SELECT ip_add_range, mask_add, dns_serv_addr, default_gate_addr, domain_name FROM dhcp_info_tbl "
+        "SELECT ip_add_range, mask_add, dns_serv_addr, default_gate_addr, domain_name, ref FROM dhcp_info_tbl "
         "WHERE dhcp_type = 'server' AND ip_add_range <> 'UA' AND next_hop_intname = ?1 AND next_hop_dev = ?2 "
         "ORDER BY rowid LIMIT 1");
     pool.bind_all({iface, device});
@@ -177,6 +202,7 @@ void cmd_ip_address_dhcp(App& app) {
     }
     auto col = [&](int i) { return pool.is_null(i) ? std::string(marker::unassigned) : pool.text(i); };
     const std::string range = col(0), mask = col(1), dns = col(2), gateway = col(3), domain = col(4);
+    const std::int64_t server = pool.is_null(5) ? 0 : pool.integer(5);
     pool.reset();
     if (dns == marker::unassigned) {
         st.line.output_text = "IP address of a DNS server that is available to a DHCP client is not specified";
@@ -206,7 +232,9 @@ void cmd_ip_address_dhcp(App& app) {
     if (net && m) {
         const std::uint32_t network = *net & *m, broadcast = network | ~*m;
         for (std::uint64_t n = static_cast<std::uint64_t>(network) + 1; n < broadcast; ++n) {
-            std::string candidate = dotted_text(static_cast<std::uint32_t>(n));
+            const auto address = static_cast<std::uint32_t>(n);
+            if (excluded_by(st, server, address)) continue;
+            std::string candidate = dotted_text(address);
             if (!address_taken(app, used, candidate)) {
                 leased = candidate;
                 break;

@@ -174,6 +174,32 @@ TEST_F(Dhcp, LeasesStayInsideThePoolSubnetAndSkipAddressesInUse) {
     EXPECT_EQ(leased(2, "ethernet0"), "10.0.0.66");
 }
 
+// Excluded addresses of the server are never leased: single addresses and
+// ranges, typed before or after the pool; another server's exclusions and a
+// new network leave the pool whole again.
+TEST_F(Dhcp, ExcludedAddressesAreNotLeased) {
+    on("R1", "(config)#");
+    ok("ip dhcp excluded-address 192.168.1.1 192.168.1.10");
+    ok("ip dhcp excluded-address 192.168.1.12");
+    EXPECT_EQ(type("ip dhcp excluded-address 192.168.1.20 192.168.1.15"),
+              "% The high address must not be below the low address");
+    on("R3", "(config)#");
+    ok("ip dhcp excluded-address 192.168.1.11");  // R3 serves nobody here
+    full_pool();
+    lease_on("R2", "ethernet0");
+    EXPECT_EQ(leased(2, "ethernet0"), "192.168.1.11");
+    on("R1", "(config)#");
+    ok("ip dh excl 192.168.1.11 192.168.1.11");
+    lease_on("R2", "ethernet0");
+    EXPECT_EQ(leased(2, "ethernet0"), "192.168.1.13");
+
+    ASSERT_TRUE(set_default(app));
+    link_ethernets();
+    full_pool();
+    lease_on("R2", "ethernet0");
+    EXPECT_EQ(leased(2, "ethernet0"), "192.168.1.1");
+}
+
 TEST_F(Dhcp, AFullPoolAnswersThatNoAddressIsLeft) {
     // A /30 holds two hosts, both taken by the server's own settings.
     pool({"service dhcp", "ip dhcp pool P", "network 10.9.9.0 255.255.255.252", "dns-server 10.9.9.1",
