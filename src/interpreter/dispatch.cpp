@@ -192,6 +192,12 @@ bool Dispatch::run() {
     }
     if (W[0] == "erase") return call(h.cmd_erase_startup_config, W[1]), true;
     if (W[0] == "resume") return call(h.cmd_resume), true;
+    if ((W[0] == "ping" || W[0] == "traceroute") && W[1] != "ipv6" && t(1).find(':') != std::string::npos) {
+        // An IPv6 address straight after the command word: the IPv6 command.
+        st.line.command_line = t(0) + " ipv6 " + t(1);
+        W[2] = t(1);
+        W[1] = "ipv6";
+    }
     if (W[0] == "ping" && W[1] != "ipv6") return call(h.cmd_ping), true;
     if (W[0] == "ipv6" && W[1] == "enable") return call(h.cmd_ipv6_enable), true;
     if (W[0] == "traceroute" && W[1] != "ipv6") return call(h.cmd_traceroute), true;

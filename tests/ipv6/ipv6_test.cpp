@@ -221,6 +221,23 @@ TEST_F(Ipv6, PingAcrossALinkNeedsUnicastRoutingOnTheFarRouter) {
                   kR2 + " ,1000 msec 8 msec 4 msec");
 }
 
+// An IPv6 address typed straight after ping or traceroute is taken as if
+// the keyword ipv6 stood before it.
+TEST_F(Ipv6, PingAndTracerouteTakeAnIpv6AddressWithoutTheKeyword) {
+    serial_link();
+    routing("R2");
+    for (const char* target : {"2001:db8:1::2", "2001:db8:1:0:0:0:0:2"}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(exec("R1", std::string("ping ") + target), exec("R1", std::string("ping ipv6 ") + target));
+        EXPECT_EQ(exec("R1", std::string("traceroute ") + target),
+                  exec("R1", std::string("traceroute ipv6 ") + target));
+    }
+    EXPECT_EQ(exec("R1", "ping 2001:db8:1::2").rfind(kReached, 0), 0u);
+    EXPECT_EQ(exec("R1", "ping 2001:db8:7::2"), exec("R1", "ping ipv6 2001:db8:7::2"));
+    EXPECT_EQ(exec("R1", "ping 2001:db8:7::2").rfind("Trying 2001:0db8:0007:", 0), 0u);
+    EXPECT_EQ(exec("R1", "ping 2001:db8::1::2"), "Command Not Found");
+}
+
 TEST_F(Ipv6, TracerouteCrossesRoutersThroughTheirExits) {
     serial_link();
     address("R2", "serial1", "2001:db8:2::1/64");
