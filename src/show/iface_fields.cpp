@@ -245,6 +245,20 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
         return " ip address " + value("FastEthernet1_ip_address") + " " + value("FastEthernet1_dec_mask");
     }
     if (name == "vlan1_shutdown") return value("FastEthernet1_shutdown") == "down" ? std::string(" shutdown") : "";
+    if (name == "vlan1_state") {
+        // The state show ip interface brief lists for vlan 1.
+        const std::string line = unset(value("FastEthernet1_line")) ? "down" : value("FastEthernet1_line");
+        const std::string prot = unset(value("FastEthernet1_prot")) ? "down" : value("FastEthernet1_prot");
+        const bool shut = value("FastEthernet1_shutdown") == "down";
+        return fmt::format("Vlan1 is {}, line protocol is {}", shut ? "administratively down" : line,
+                           shut ? "down" : prot);
+    }
+    if (name == "vlan1_internet") {
+        if (!set("FastEthernet1_ip_address")) return std::string();
+        const auto length = prefix_length(value("FastEthernet1_dec_mask"));
+        return "  Internet address is " + value("FastEthernet1_ip_address") +
+               (length ? "/" + std::to_string(*length) : std::string());
+    }
     if (name == "gateway_line")
         return set("default_gateway") ? "ip default-gateway " + value("default_gateway") : std::string();
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/devsettings.h"
 #include "common/app.h"
 #include "common/paths.h"
 #include "networkfiles/network.h"
@@ -90,6 +91,15 @@ TEST_F(DefaultLab, SwitchShowsOfThe2950) {
     // Settings at their defaults print nothing; no line carries a marker.
     EXPECT_EQ(std::find(run.begin(), run.end(), " switchport access vlan 1"), run.end());
     for (const auto& line : run) EXPECT_EQ(line.find("UA"), std::string::npos) << line;
+
+    // The VLAN 1 interface: its state and, once it has one, its address.
+    const auto vlan1 = show("show Switch interfaces vlan 1");
+    ASSERT_GT(vlan1.size(), 3u);
+    EXPECT_EQ(vlan1[0].rfind("Vlan1 is ", 0), 0u) << vlan1[0];
+    EXPECT_EQ(vlan1[2].find("Internet address"), std::string::npos) << vlan1[2];
+    set_setting(app_, "2950", "FastEthernet1_ip_address", "192.168.10.2");
+    set_setting(app_, "2950", "FastEthernet1_dec_mask", "255.255.255.0");
+    EXPECT_EQ(show("show Switch interfaces vlan 1")[2], "  Internet address is 192.168.10.2/24");
 }
 
 TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
@@ -124,7 +134,7 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
                 const bool port_description =
                     line.size() > 12 && line.compare(line.size() - 12, 12, "_description") == 0;
                 const bool left_out = line == "$if_address" || line == "$if_description" || port_description ||
-                                      line == "$vlan1_shutdown" || line == "$gateway_line" ||
+                                      line == "$vlan1_shutdown" || line == "$vlan1_internet" || line == "$gateway_line" ||
                                       (line.rfind("$FastEthernet0/", 0) == 0 && line.size() > 7 &&
                                        line.compare(line.size() - 7, 7, "_config") == 0);
                 want += !left_out;
