@@ -18,6 +18,7 @@
 #include "common/text.h"
 #include "console/ui/consoleview.h"
 #include "console/ui/frmroutsim.h"
+#include "shell/formface.h"
 #include "shell/frmabout.h"
 #include "shell/modresize.h"
 #include "shell/netdiagram.h"
@@ -30,13 +31,6 @@ namespace {
 
 constexpr const char* kSection = "frmnetdgm1";
 constexpr int kDeviceSquare = 30;  // pixels of a device's click square in coordinate mode
-
-QFont arial(double points, bool bold = false) {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 void place(QWidget* w, int l, int t, int wd, int h) {
     w->setGeometry(twips_to_px(l), twips_to_px(t), twips_to_px(wd), twips_to_px(h));
@@ -99,7 +93,7 @@ FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shel
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Network Diagram");
     setWindowIcon(program_icon());
-    setFont(arial(9.75));
+    setFont(form_face(9.75));
     move(twips_to_px(60), twips_to_px(345));
     resize(twips_to_px(12420), twips_to_px(8445));
 
@@ -111,7 +105,7 @@ FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shel
         p.setColor(QPalette::Window, QColor(16, 52, 102));
         p.setColor(QPalette::WindowText, Qt::white);
         b->setPalette(p);
-        b->setFont(arial(14.25, true));
+        b->setFont(form_face(14.25, true));
         b->setAlignment(Qt::AlignCenter);
         place(b, l, 0, w, 1300);
         return b;
@@ -122,7 +116,7 @@ FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shel
 
     Label5 = new QLabel("Lab Description:", this);
     Label5->setObjectName("Label5");
-    Label5->setFont(arial(9.75, true));
+    Label5->setFont(form_face(9.75, true));
     Label5->setWordWrap(true);
     place(Label5, 0, 1800, 1700, 300);
     txtdescription = new QTextEdit(this);
@@ -132,7 +126,7 @@ FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shel
     place(txtdescription, 1800, 1800, 10575, 615);
     lblnetlabel = new QLabel("Netdiagram Label", this);
     lblnetlabel->setObjectName("lblnetlabel");
-    lblnetlabel->setFont(arial(14.25));
+    lblnetlabel->setFont(form_face(14.25));
     lblnetlabel->setAlignment(Qt::AlignCenter);
     lblnetlabel->move(twips_to_px(4680), twips_to_px(1350));
     lblnetlabel->adjustSize();

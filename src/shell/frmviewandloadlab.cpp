@@ -11,6 +11,7 @@
 #include "console/ui/consoleview.h"
 #include "console/ui/frmroutsim.h"
 #include "networkfiles/loaders.h"
+#include "shell/formface.h"
 #include "shell/frmabout.h"
 #include "shell/frmlabs.h"
 #include "shell/manualindex.h"
@@ -21,12 +22,6 @@
 namespace velmora {
 
 namespace {
-QFont arial(double points, bool bold = false) {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 }  // namespace
 
 QString FrmViewAndLoadLab::note() {
@@ -52,7 +47,7 @@ FrmViewAndLoadLab::FrmViewAndLoadLab(ShellWindows& shell) : QWidget(nullptr, Qt:
     txtlabname->setObjectName("txtlabname");
     txtlabname->setReadOnly(true);
     txtlabname->setFrameShape(QFrame::NoFrame);
-    txtlabname->setFont(arial(9.75, true));
+    txtlabname->setFont(form_face(9.75, true));
     QPalette p = txtlabname->palette();
     p.setColor(QPalette::Base, palette().color(QPalette::Button));
     p.setColor(QPalette::Text, QColor(0, 0, 128));
@@ -62,13 +57,13 @@ FrmViewAndLoadLab::FrmViewAndLoadLab(ShellWindows& shell) : QWidget(nullptr, Qt:
     lblnote = new QLabel(this);
     lblnote->setObjectName("lblnote");
     lblnote->setWordWrap(true);
-    lblnote->setFont(arial(8.25));
+    lblnote->setFont(form_face(8.25));
     place(lblnote, 1080, 1200, 6015, 210);
 
     auto button = [&](const char* name, const char* caption, int left) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setFont(arial(9.75));
+        b->setFont(form_face(9.75));
         place(b, left, 2400, 1455, 375);
         return b;
     };

@@ -15,6 +15,7 @@
 #include "common/paths.h"
 #include "console/ui/consoleview.h"
 #include "networkfiles/ui/netfilebuttons.h"
+#include "shell/formface.h"
 #include "shell/frmabout.h"
 #include "shell/modresize.h"
 #include "shell/placement.h"
@@ -26,16 +27,6 @@ namespace {
 constexpr int kTwips = 15;  // twips to the pixel
 constexpr int kDesignWidth = 11880;
 constexpr int kDesignHeight = 8460;
-
-// The buttons' and labels' face: Arial where it is installed, else its
-// metric-compatible twin, so captions keep the widths they were laid out for.
-QFont form_face(double points, bool bold) {
-    QFont f;
-    f.setFamilies({"Arial", "Liberation Sans"});
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
 
 const QColor kBannerDark(20, 60, 120);
 const QColor kBannerLight(40, 120, 180);

@@ -12,22 +12,16 @@
 #include "designer/ui/dialogs.h"
 #include "designer/ui/frmdesmain.h"
 #include "designer/ui/remcon.h"
+#include "shell/formface.h"
 
 namespace velmora::designer {
 
 namespace {
 
-QFont arial(double points, bool bold = false) {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, double points = 11.25) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setFont(arial(points));
+    l->setFont(form_face(points));
     l->move(tw(x), tw(y));
     l->adjustSize();
     return l;
@@ -36,7 +30,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
 QLabel* title(QWidget* parent, const char* name, int x, int y, int w, int h, bool bold) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
-    l->setFont(arial(11.25, bold));
+    l->setFont(form_face(11.25, bold));
     l->setAlignment(Qt::AlignCenter);
     l->setGeometry(tw(x), tw(y), tw(w), tw(h));
     return l;
@@ -112,7 +106,7 @@ FrmSubintProp::FrmSubintProp(DesignModel& model, const std::string& hostname, co
     setWindowTitle("Sub Interface Configuration Details");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(tw(7725), tw(4410));
-    setFont(arial(11.25));
+    setFont(form_face(11.25));
     Label4 = title(this, "Label4", 0, 0, 7695, 255, true);
     Label4->setText("x");
     label(this, "Label1", "Interface.SubIf ", 240, 360);
@@ -193,7 +187,7 @@ FrmDevicestats::FrmDevicestats(DesignModel& model, const std::string& hostname, 
     // Closed by its button only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(tw(11025), tw(3660));
-    setFont(arial(9.75));
+    setFont(form_face(9.75));
     lblDeviceName = title(this, "lblDeviceName", 0, 120, 10815, 255, true);
     label(this, "Label2", "Interface", 840, 600);
     label(this, "Label3", "IP Address", 2880, 600);
@@ -252,7 +246,7 @@ FrmSwdevicestats::FrmSwdevicestats(DesignModel& model, const std::string& hostna
     setWindowTitle("devicestats");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(tw(9735), tw(4455));
-    setFont(arial(9.75));
+    setFont(form_face(9.75));
     lblDeviceName = title(this, "lblDeviceName", 0, 0, 9615, 375, true);
     label(this, "Label3", "IP Address:", 3480, 480, 9.75);
     label(this, "Label4", "Mask Address:", 3480, 960, 9.75);

@@ -10,17 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "shell/formface.h"
+
 namespace velmora::designer {
-
-namespace {
-
-QFont arial(double points) {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    return f;
-}
-
-}  // namespace
 
 // ------------------------------------------------------------------ slots
 
@@ -28,10 +20,10 @@ FrmSlotSel::FrmSlotSel(const std::vector<SlotRow>& rows, QWidget* parent) : QDia
     setObjectName("frmSlotSel");
     setWindowTitle("Slot Selection");
     setFixedSize(tw(7635), tw(6420));
-    setFont(arial(9.75));
+    setFont(form_face(9.75));
     auto* frame = new QGroupBox("SLOT Selection", this);
     frame->setObjectName("Frame1");
-    frame->setFont(arial(9));
+    frame->setFont(form_face(9));
     frame->setGeometry(tw(240), tw(240), tw(7215), tw(5535));
     const int label_top[5] = {480, 1560, 2640, 3720, 4680};
     const int combo_top[5] = {960, 2040, 3120, 4080, 5040};
@@ -103,7 +95,7 @@ FrmInterfaces::FrmInterfaces(const std::vector<std::string>& offered, bool show_
     setObjectName("frminterfaces");
     setWindowTitle("frminterfaces");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(arial(9));
+    setFont(form_face(9));
     lblInterface = new QLabel("Select the interface for which the connection has to be established", this);
     lblInterface->setObjectName("lblInterface");
     lblInterface->setWordWrap(true);
@@ -183,11 +175,11 @@ FrmIpassign::FrmIpassign(DesignModel& model, const std::string& hostname, const 
     setWindowTitle("IP Address Assign");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(tw(8295), tw(4755));
-    setFont(arial(9.75));
+    setFont(form_face(9.75));
     auto label = [&](const char* name, const QString& text, int x, int y, int w, bool centred) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
-        l->setFont(arial(11.25));
+        l->setFont(form_face(11.25));
         if (w) {
             l->setGeometry(tw(x), tw(y), tw(w), tw(255));
         } else {

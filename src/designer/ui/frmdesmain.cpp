@@ -21,16 +21,11 @@
 #include "designer/ui/dialogs.h"
 #include "designer/ui/placement.h"
 #include "designer/ui/remcon.h"
+#include "shell/formface.h"
 
 namespace velmora::designer {
 
 namespace {
-
-QFont arial(double points) {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    return f;
-}
 
 // The canvas's font and colours, as its drawing uses them.
 CanvasLook look(const QWidget& canvas) {
@@ -282,7 +277,7 @@ void FrmDesMain::build() {
     auto* area = new QWidget(this);
     area->setObjectName("client");
     setCentralWidget(area);
-    setFont(arial(9.75));
+    setFont(form_face(9.75));
 
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("mnufile");
@@ -356,7 +351,7 @@ void FrmDesMain::build() {
     txtnetlabel->setProperty("controlKind", "richtext");
     txtnetlabel->setAcceptRichText(false);
     txtnetlabel->setGeometry(0, tw(4560), tw(3135), tw(1215));
-    txtnetlabel->setFont(arial(9));
+    txtnetlabel->setFont(form_face(9));
     txtnetlabel->setPlainText(kTitleHint);
     txtnetlabel->on_click = [this] {
         if (model_->title_hint_cleared) return;
@@ -375,7 +370,7 @@ void FrmDesMain::build() {
     Text1->setProperty("controlKind", "richtext");
     Text1->setAcceptRichText(false);
     Text1->setGeometry(0, tw(6360), tw(3135), tw(2055));
-    Text1->setFont(arial(9));
+    Text1->setFont(form_face(9));
     Text1->setPlainText(kDescriptionHint);
     Text1->on_click = [this] {
         if (model_->description_hint_cleared) return;

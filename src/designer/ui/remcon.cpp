@@ -8,18 +8,9 @@
 #include "designer/ui/devprops.h"
 #include "designer/ui/dialogs.h"
 #include "designer/ui/frmdesmain.h"
+#include "shell/formface.h"
 
 namespace velmora::designer {
-
-namespace {
-
-QFont arial(double points) {
-    QFont f("Arial");
-    f.setPointSizeF(points);
-    return f;
-}
-
-}  // namespace
 
 FrmRemcon::FrmRemcon(DesignModel& model, const std::string& hostname, QWidget* parent)
     : QDialog(parent), model_(model), hostname_(hostname) {
@@ -28,15 +19,15 @@ FrmRemcon::FrmRemcon(DesignModel& model, const std::string& hostname, QWidget* p
     // Closed by its button only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(tw(5640), tw(2865));
-    setFont(arial(9.75));
+    setFont(form_face(9.75));
     lblInterface = new QLabel("Select the interface for which the connection has to be removed", this);
     lblInterface->setObjectName("lblInterface");
-    lblInterface->setFont(arial(11.25));
+    lblInterface->setFont(form_face(11.25));
     lblInterface->setWordWrap(true);
     lblInterface->setGeometry(tw(360), tw(120), tw(5055), tw(480));
     lstRemInt = new QListWidget(this);
     lstRemInt->setObjectName("lstRemInt");
-    lstRemInt->setFont(arial(9.75));
+    lstRemInt->setFont(form_face(9.75));
     lstRemInt->setGeometry(tw(360), tw(840), tw(5055), tw(1260));
     cmdRemove = new QPushButton("Remove", this);
     cmdRemove->setObjectName("cmdRemove");
