@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 
 #include "common/paths.h"
@@ -87,5 +89,20 @@ DataFolderLock::DataFolderLock(const fs::path& data_folder) {
 }
 
 DataFolderLock::~DataFolderLock() = default;
+
+PrivateUserFolders::PrivateUserFolders(const std::string& prefix) {
+    std::string tmpl = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary folder");
+    path_ = tmpl;
+    fs::create_directories(path_ / "data");
+    fs::create_directories(path_ / "config");
+    ::setenv("XDG_DATA_HOME", (path_ / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (path_ / "config").c_str(), 1);
+}
+
+PrivateUserFolders::~PrivateUserFolders() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
 
 }  // namespace velmora

@@ -50,4 +50,20 @@ private:
 
 inline constexpr const char* kDataFolderLockFile = "velmora.lock";
 
+// The per-user folders of a headless run (the replay tools): a private
+// temporary folder, named from `prefix`, holds the data and settings folders
+// the process then uses, and is removed with the run. Throws
+// std::runtime_error when it cannot be made.
+class PrivateUserFolders {
+public:
+    explicit PrivateUserFolders(const std::string& prefix);
+    ~PrivateUserFolders();
+    PrivateUserFolders(const PrivateUserFolders&) = delete;
+    PrivateUserFolders& operator=(const PrivateUserFolders&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 }  // namespace velmora

@@ -74,20 +74,6 @@ std::optional<UiPort::Answer> parse_answer(const std::string& a) {
     return std::nullopt;
 }
 
-// A private folder for the run, removed at the end.
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "velmora-replay-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary folder");
-        path = tmpl;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 // Load Config or Open Exported File; a refused file is reported and the
 // network stays as it was.
 void load_network_file(App& app, console::Console& con, const std::string& file, bool config) {
@@ -190,15 +176,11 @@ int main(int argc, char** argv) {
         return usage(std::string("key script: ") + e.what());
     }
 
-    std::optional<TempFolder> tmp;
+    std::optional<PrivateUserFolders> tmp;
     App app;
     app.ui = &ui;
     try {
-        tmp.emplace();
-        fs::create_directories(tmp->path / "data");
-        fs::create_directories(tmp->path / "config");
-        ::setenv("XDG_DATA_HOME", (tmp->path / "data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (tmp->path / "config").c_str(), 1);
+        tmp.emplace("velmora-replay");
         app.program_folder = program_folder();
         app.data_folder = data_folder();
         start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));

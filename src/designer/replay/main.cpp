@@ -122,19 +122,6 @@ int usage(const std::string& why) {
     return 2;
 }
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "kestrel-replay-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("cannot create a temporary folder");
-        path = tmpl;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 std::optional<int> number(const std::string& s) {
     if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     return std::stoi(s);
@@ -215,15 +202,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::optional<TempFolder> tmp;
+    std::optional<PrivateUserFolders> tmp;
     App app;
     app.ui = &ui;
     try {
-        tmp.emplace();
-        fs::create_directories(tmp->path / "data");
-        fs::create_directories(tmp->path / "config");
-        ::setenv("XDG_DATA_HOME", (tmp->path / "data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (tmp->path / "config").c_str(), 1);
+        tmp.emplace("kestrel-replay");
         app.program_folder = program_folder();
         app.data_folder = data_folder();
         start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
@@ -240,7 +223,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<QGuiApplication> gui;
     if (exports) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::setenv("XDG_RUNTIME_DIR", tmp->path.c_str(), 0);
+        ::setenv("XDG_RUNTIME_DIR", tmp->path().c_str(), 0);
         gui = std::make_unique<QGuiApplication>(argc, argv);
     }
 
