@@ -16,6 +16,7 @@
 #include "shell/frmnetdgm1.h"
 #include "shell/netdiagram.h"
 #include "shell/shellwindows.h"
+#include "support/shellrig.h"
 #include "support/testenv.h"
 
 using namespace velmora;
@@ -23,39 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class QuietUi : public UiPort {
-public:
-    Answer message(const std::string&, const std::string&, Buttons buttons, Icon) override {
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-    }
-};
-
-// The simulator's main window with its shell windows on a private database.
-struct Simulator {
-    test::TempEnv env;
-    App app;
-    QuietUi ui;
-    std::unique_ptr<FrmKestrelMain> main;
-    ShellWindows* shell = nullptr;
-    Simulator() {
-        app.ui = &ui;
-        app.program_folder = test::program_dir();
-        app.data_folder = data_folder();
-        install_areas(app.hooks);
-        start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
-        command_tree(app);
-        main = std::make_unique<FrmKestrelMain>(app);
-        main->end_process = [] {};
-        shell = install_shell_windows(app, *main);
-        main->show();
-    }
-    ~Simulator() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main.get() && w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
-        if (main && main->console()) main->console()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
+using Simulator = test::ShellRig;
 
 }  // namespace
 

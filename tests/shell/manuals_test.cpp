@@ -33,6 +33,7 @@
 #include "shell/netdiagram.h"
 #include "shell/pdfviewer.h"
 #include "shell/shellwindows.h"
+#include "support/shellrig.h"
 #include "support/testenv.h"
 
 using namespace velmora;
@@ -40,39 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ScriptedUi : public UiPort {
-public:
-    std::vector<std::pair<std::string, std::string>> shown;  // text, title
-    Answer message(const std::string& text, const std::string& title, Buttons buttons, Icon) override {
-        shown.emplace_back(text, title);
-        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-    }
-};
-
-struct Rig {
-    test::TempEnv env;
-    App app;
-    ScriptedUi ui;
-    std::unique_ptr<FrmKestrelMain> main;
-    ShellWindows* shell = nullptr;
-    Rig() {
-        app.ui = &ui;
-        app.program_folder = test::program_dir();
-        app.data_folder = data_folder();
-        install_areas(app.hooks);
-        start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
-        command_tree(app);
-        main = std::make_unique<FrmKestrelMain>(app);
-        main->end_process = [] {};
-        shell = install_shell_windows(app, *main);
-        main->show();
-    }
-    ~Rig() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != main.get() && w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
-        if (main && main->console()) main->console()->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+struct Rig : test::ShellRig {
     FrmRoutSim* network_console() {
         main->mnuKestrel->trigger();
         return main->console();
