@@ -53,19 +53,22 @@ EngineSettings data_source_engine(QSettings& settings) {
     return e;
 }
 
+std::string database_password(const fs::path& program_folder) {
+    try {
+        auto cfg = SystemConfig::load(program_folder / kSystemConfig);
+        return cfg.get("database", "password").value_or("");
+    } catch (const std::exception& e) {
+        throw StartupError(SQLITE_CANTOPEN, e.what());
+    }
+}
+
 void start_database(Db& db, const fs::path& program_folder, const fs::path& data_folder,
                     const fs::path& settings_path) {
     const fs::path working = data_folder / kSeedDatabase;
     QSettings settings(QString::fromStdString(settings_path.string()), QSettings::IniFormat);
     write_data_source(settings, working);
 
-    std::string password;
-    try {
-        auto cfg = SystemConfig::load(program_folder / kSystemConfig);
-        password = cfg.get("database", "password").value_or("");
-    } catch (const std::exception& e) {
-        throw StartupError(SQLITE_CANTOPEN, e.what());
-    }
+    const std::string password = database_password(program_folder);
     fs::path database = data_source_database(settings);
     ensure_working_copy(program_folder / kSeedDatabase, database);
     open_session(db, database, password, data_source_engine(settings));

@@ -25,6 +25,10 @@ void write_data_source(QSettings& settings, const std::filesystem::path& databas
 std::filesystem::path data_source_database(QSettings& settings);
 EngineSettings data_source_engine(QSettings& settings);
 
+// The database password setting of the program folder's system.conf (empty
+// when it names none). Throws StartupError when the file cannot be read.
+std::string database_password(const std::filesystem::path& program_folder);
+
 // The whole start: data-source section, working copy of the seed found in the
 // program folder, password from the program folder's system.conf, connection.
 // Throws StartupError.

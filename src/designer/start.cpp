@@ -17,7 +17,6 @@
 
 #include "common/session.h"
 #include "common/startup.h"
-#include "common/sysconf.h"
 #include "common/paths.h"
 
 namespace velmora::designer {
@@ -32,13 +31,7 @@ void open_designer_database(Db& db, const fs::path& program_folder, const fs::pa
                            fmt::format("The data source {} is not defined. Start the simulator once before the "
                                        "network designer.",
                                        kDataSourceName));
-    std::string password;
-    try {
-        auto cfg = SystemConfig::load(program_folder / kSystemConfig);
-        password = cfg.get("database", "password").value_or("");
-    } catch (const std::exception& e) {
-        throw StartupError(SQLITE_CANTOPEN, e.what());
-    }
+    const std::string password = database_password(program_folder);
     if (!fs::exists(database))
         throw StartupError(SQLITE_CANTOPEN, fmt::format("The database {} of the data source {} does not exist.",
                                                         database.string(), kDataSourceName));

@@ -17,23 +17,6 @@ struct Row {
     std::vector<std::string> names, values;
 };
 
-// The hostname row of the current settings table, every column.
-Row hostname_row(App& app) {
-    Row row;
-    try {
-        Stmt s = app.db.prepare(fmt::format("SELECT * FROM {} WHERE Config_Variable = 'HostName' ORDER BY rowid LIMIT 1",
-                                            Db::ident(app.state.tables.routervariables_table)));
-        if (!s.next()) return row;
-        for (int i = 0; i < s.column_count(); ++i) {
-            row.names.push_back(s.column_name(i));
-            row.values.push_back(s.is_null(i) ? std::string() : s.text(i));
-        }
-    } catch (const DbError&) {
-        row = {};
-    }
-    return row;
-}
-
 // A setting row of the current table, every column.
 Row setting_row(App& app, std::string_view name) {
     Row row;
@@ -51,6 +34,9 @@ Row setting_row(App& app, std::string_view name) {
     }
     return row;
 }
+
+// The hostname row of the current settings table, every column.
+Row hostname_row(App& app) { return setting_row(app, "HostName"); }
 
 std::vector<DeviceColumn> device_columns_of(App& app, const Row& row) {
     std::vector<DeviceColumn> out;
