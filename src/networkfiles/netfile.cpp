@@ -724,4 +724,20 @@ void write_exported_network(App& app, const fs::path& path, std::string_view des
     write_file_atomic(path, *bytes);
 }
 
+std::vector<std::string> placement_lines(const std::vector<HotSpot>& spots) {
+    constexpr int kTwips = 15;  // to the pixel
+    std::vector<std::string> lines;
+    int k = 0;
+    for (const HotSpot& h : spots) {
+        lines.push_back(fmt::format("Number:{}", k));
+        lines.push_back(fmt::format("Image Name{}:{}", k, h.name));
+        lines.push_back(fmt::format("Top:{}", h.top * kTwips));
+        lines.push_back(fmt::format("Left:{}", h.left * kTwips));
+        lines.push_back(fmt::format("Height:{}", h.height * kTwips));
+        lines.push_back(fmt::format("Width:{}", h.width * kTwips));
+        ++k;
+    }
+    return lines;
+}
+
 }  // namespace velmora

@@ -143,4 +143,13 @@ bool is_flag_column(std::string_view column);
 void write_exported_network(App& app, const std::filesystem::path& path, std::string_view description,
                             const std::vector<std::string>& leading_lines = {});
 
+// The picture-placement lines a shipped lab carries before its first device
+// block: one hot spot a device over its square on the diagram's picture,
+// positions and sizes in pixels, written in twips.
+struct HotSpot {
+    std::string name;
+    int left = 0, top = 0, width = 0, height = 0;
+};
+std::vector<std::string> placement_lines(const std::vector<HotSpot>& spots);
+
 }  // namespace velmora

@@ -125,22 +125,13 @@ int main(int argc, char** argv) {
             fill_bgp_from_routing(app);
             if (!set_default(app)) throw std::runtime_error("the reset failed");
 
-            std::vector<std::string> placement;
-            int k = 0;
-            for (const Place& d : kPlaces) {
-                placement.push_back(fmt::format("Number:{}", k));
-                placement.push_back(fmt::format("Image Name{}:{}", k, d.name));
-                placement.push_back(fmt::format("Top:{}", d.y * 15));
-                placement.push_back(fmt::format("Left:{}", d.x * 15));
-                placement.push_back(fmt::format("Height:{}", kBox * 15));
-                placement.push_back(fmt::format("Width:{}", kBox * 15));
-                ++k;
-            }
+            std::vector<HotSpot> spots;
+            for (const Place& d : kPlaces) spots.push_back({d.name, d.x, d.y, kBox, kBox});
             write_exported_network(app, out / "quorvin.exp",
                                    "The default lab consists of 3 routers R1, R2, and R3 (2501) with console terminals "
                                    "attached. Router R1 has switch 2950 attached to Ethernet E0 interface. A work station "
                                    "is attached to the Swtich 2950. The physical configuration is as shown in the diagram.",
-                                   placement);
+                                   placement_lines(spots));
         }
         fs::remove(work);
         draw_picture(out / "quorvin.jpg");

@@ -297,19 +297,10 @@ void compose(App& app, const Source& s, const Models& m, std::vector<std::string
     out.push_back("<subint information>");
 }
 
-std::vector<std::string> placement_lines(const Source& s) {
-    std::vector<std::string> lines;
-    int k = 0;
-    for (const Device& d : s.devices) {
-        lines.push_back(fmt::format("Number:{}", k));
-        lines.push_back(fmt::format("Image Name{}:{}", k, d.name));
-        lines.push_back(fmt::format("Top:{}", d.y * 15));
-        lines.push_back(fmt::format("Left:{}", d.x * 15));
-        lines.push_back(fmt::format("Height:{}", kBox * 15));
-        lines.push_back(fmt::format("Width:{}", kBox * 15));
-        ++k;
-    }
-    return lines;
+std::vector<HotSpot> hot_spots(const Source& s) {
+    std::vector<HotSpot> spots;
+    for (const Device& d : s.devices) spots.push_back({d.name, d.x, d.y, kBox, kBox});
+    return spots;
 }
 
 // Short label of an interface for the picture: "s0", "e0", "fa0/1".
@@ -517,7 +508,7 @@ int main(int argc, char** argv) {
             app.state.tables.select_loaded_network();
             open_exported_file(app, draft);
             const fs::path target = out / (s.file + ".exp");
-            write_exported_network(app, target, s.description + "#" + s.title, placement_lines(s));
+            write_exported_network(app, target, s.description + "#" + s.title, placement_lines(hot_spots(s)));
             // The lab must load as Load Lab loads it, with every device.
             load_lab_file(app, target, "/" + s.file + ".exp");
             Stmt c = app.db.prepare("SELECT count(*) FROM device");
