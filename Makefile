@@ -1,9 +1,10 @@
 # make run  - installs missing packages, builds (Release) and starts the suite
 # make test - installs missing packages, builds (Debug, sanitizers) and runs every test
+# make golden - builds (Debug) and writes every golden output again (tools/golden-replay)
 
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-debug bench clean
+.PHONY: run test golden deps build build-debug bench clean
 
 deps:
 	@tools/install-deps.sh
@@ -22,6 +23,9 @@ run: build
 test: build-debug
 	cd build/debug && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+golden: build-debug
+	tools/golden-replay
 
 bench: build
 	build/bench/velmora_bench

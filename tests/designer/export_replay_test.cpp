@@ -4,9 +4,8 @@
 //
 // tests/designer/golden/four-devices.actions is two routers, a switch and a
 // PC with serial, Frame Relay and Ethernet links; four-devices.dgm is its
-// map. When the map's format changes on purpose, write the file again with
-//   (cat four-devices.actions; echo "save four-devices.dgm") | kestrel-replay
-// and read the difference before committing.
+// map. When the map's format changes on purpose, write it again with
+// tools/golden-replay and read the difference before committing.
 #include <cstdint>
 
 #include "common/paths.h"

@@ -571,7 +571,7 @@ void ManualsTest::everyIndexedLabHasItsPage() {
 }
 
 // The expected output printed in the lab manual is what the simulator
-// prints for the lab's commands.
+// prints for the lab's commands (tools/golden-replay writes them again).
 void ManualsTest::labTranscriptsAreTheSimulatorsOutput() {
     const fs::path labs = test::data_source_dir() / "manuals" / "labs";
     std::ifstream table(labs / "labs.tsv");
