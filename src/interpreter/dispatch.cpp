@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "common/text.h"
 
@@ -76,25 +77,28 @@ std::string interface_type_word(const std::string& iface) {
     return part.empty() ? part : part.substr(0, part.size() - 1);
 }
 
+// One accepted line on its way to its handler.
 struct Dispatch {
     App& app;
     SimState& st;
     Handlers& h;
-    std::array<std::string, 11>& W;
-    std::vector<std::string> T;
-    std::string expanded;
-    std::string type_word;
+    std::array<std::string, 11>& W;  // the expanded command words
+    std::vector<std::string> T;      // the words as typed
+    std::string line;                // the typed line
+    std::string prompt;              // the mode the line was typed in
+    std::string expanded;            // the expanded words joined
+    std::string type_word;           // the kind of the current interface
 
-    explicit Dispatch(App& a) : app(a), st(a.state), h(a.hooks.handlers), W(a.state.line.command_words) {}
+    explicit Dispatch(App& a)
+        : app(a), st(a.state), h(a.hooks.handlers), W(a.state.line.command_words),
+          T(split_blank(a.state.line.command_line)), line(a.state.line.command_line),
+          prompt(a.state.mode.current_prompt),
+          expanded(join(std::vector<std::string>(W.begin(), W.end()), " ")),
+          type_word(interface_type_word(a.state.mode.current_interface)) {}
 
     const std::string& t(std::size_t i) const {
         static const std::string empty;
         return i < T.size() ? T[i] : empty;
-    }
-    bool w_in(std::size_t i, std::initializer_list<const char*> list) const {
-        for (const char* k : list)
-            if (W[i] == k) return true;
-        return false;
     }
     void set_class_word() {
         if (st.device.device_kind == kRouter) st.device.current_dev_cat = "Router";
@@ -105,46 +109,125 @@ struct Dispatch {
         if (f) f(app, std::forward<A>(args)...);
     }
     void not_found() { st.line.cmd_found = false; }
-
-    // Returns false when the line ends at once, without the return to the mode
-    // of a do line.
-    bool run();
-    void show();
-    void ping_ipv6();
-    void interface_selection();
 };
 
-void Dispatch::show() {
+// A rule's handler returns false when the line ends at once, without the
+// return to the mode of a do line.
+using Handle = bool (*)(Dispatch&);
+
+// A rule: the leading command words it is for, the mode it needs, a further
+// test, and its handler. In `words` a word may be "a|b" (either), "!a" or
+// "!a|b" (any word but these; an absent word too) or "*" (any word); `mode`
+// is a prompt, "!P" for any mode but P, or empty for any mode.
+struct Rule {
+    std::string_view words;
+    std::string_view mode;
+    bool (*when)(const Dispatch&);
+    Handle handle;
+};
+
+bool one_of(std::string_view alternatives, const std::string& word) {
+    for (std::size_t at = 0;;) {
+        const std::size_t bar = alternatives.find('|', at);
+        if (alternatives.substr(at, bar - at) == word) return true;
+        if (bar == std::string_view::npos) return false;
+        at = bar + 1;
+    }
+}
+
+bool applies(const Rule& r, const Dispatch& d) {
+    std::size_t i = 0;
+    for (std::size_t at = 0; at < r.words.size(); ++i) {
+        std::size_t end = r.words.find(' ', at);
+        if (end == std::string_view::npos) end = r.words.size();
+        const std::string_view p = r.words.substr(at, end - at);
+        at = end + 1;
+        if (p == "*") continue;
+        if (p[0] == '!' ? one_of(p.substr(1), d.W[i]) : !one_of(p, d.W[i])) return false;
+    }
+    if (!r.mode.empty() && (r.mode[0] == '!' ? r.mode.substr(1) == d.prompt : r.mode != d.prompt)) return false;
+    return !r.when || r.when(d);
+}
+
+// ------------------------------------------------------------ the handlers
+
+// A handler's own hook, called with nothing or with the typed line.
+template <auto Hook>
+bool hook(Dispatch& d) {
+    d.call(d.h.*Hook);
+    return true;
+}
+template <auto Hook>
+bool hook_line(Dispatch& d) {
+    d.call(d.h.*Hook, d.line);
+    return true;
+}
+
+bool show(Dispatch& d) {
     std::string text = "show";
-    if (W[1] != "clock" && W[1] != "history") {
-        set_class_word();
-        text += " " + st.device.current_dev_cat;
+    if (d.W[1] != "clock" && d.W[1] != "history") {
+        d.set_class_word();
+        text += " " + d.st.device.current_dev_cat;
     }
-    for (std::size_t i = 1; i < W.size(); ++i)
-        if (!W[i].empty()) text += " " + W[i];
-    call(h.show_commands, text);
+    for (std::size_t i = 1; i < d.W.size(); ++i)
+        if (!d.W[i].empty()) text += " " + d.W[i];
+    d.call(d.h.show_commands, text);
+    return true;
 }
 
-void Dispatch::ping_ipv6() {
-    if (!h.cmd_ping_ipv6) return;
+bool write_memory(Dispatch& d) {
+    d.set_class_word();
+    d.call(d.h.cmd_write_memory);
+    return true;
+}
+
+bool ask_tftp_host(Dispatch& d) {
+    d.set_class_word();
+    d.st.mode.current_prompt = "Enter host address:";
+    return true;
+}
+
+bool ask_tftp_source(Dispatch& d) {
+    d.set_class_word();
+    d.st.mode.current_prompt = "Enter address of remote host[]:";
+    return true;
+}
+
+bool erase(Dispatch& d) {
+    d.call(d.h.cmd_erase_startup_config, d.W[1]);
+    return true;
+}
+
+bool ping_ipv6(Dispatch& d) {
+    if (!d.h.cmd_ping_ipv6) return true;
     std::string target;
-    bool reachable = h.cmd_ping_ipv6(app, target);
+    bool reachable = d.h.cmd_ping_ipv6(d.app, target);
+    auto& out = d.st.line.output_text;
     if (!reachable) {
-        st.line.output_text = "Trying " + (target.empty() ? W[2] : target) + "\r\n% Destination unreachable; gateway or host down";
+        out = "Trying " + (target.empty() ? d.W[2] : target) + "\r\n% Destination unreachable; gateway or host down";
     } else if (target == "::1" || target == "0000:0000:0000:0000:0000:0000:0000:0001" || target == "0:0:0:0:0:0:0:1") {
-        st.line.output_text = "\r\n64 bytes from ::1 icmp_seq=1 tt1=64 time=0.026 ms";
+        out = "\r\n64 bytes from ::1 icmp_seq=1 tt1=64 time=0.026 ms";
     } else {
-        st.line.output_text = "\r\nType escape sequence to abort.\r\nSending 5,100-byte ICMP Echos to  " + target +
-                         " ,\r\nTimeout is 2 seconds:\r\n !!!!! \r\n"
-                         "Success rate is 100 percent (5/5), round-trip min/avg/max = 6/6/6 ms";
+        out = "\r\nType escape sequence to abort.\r\nSending 5,100-byte ICMP Echos to  " + target +
+              " ,\r\nTimeout is 2 seconds:\r\n !!!!! \r\n"
+              "Success rate is 100 percent (5/5), round-trip min/avg/max = 6/6/6 ms";
     }
+    return true;
 }
 
-void Dispatch::interface_selection() {
+bool vlan_database(Dispatch& d) {
+    std::string mode = d.h.vtp_mode_of_device ? d.h.vtp_mode_of_device(d.app) : std::string();
+    if (mode == "server" && d.st.device.device_kind == kSwitch) ++d.st.mode.vtp_config_revision;
+    return true;
+}
+
+bool interface_selection(Dispatch& d) {
+    auto& st = d.st;
+    const auto& W = d.W;
     if (st.device.device_kind == kSwitch) {
-        st.mode.config_prefix = W[1] + t(2);
-        st.mode.current_port = t(2);
-        return;
+        st.mode.config_prefix = W[1] + d.t(2);
+        st.mode.current_port = d.t(2);
+        return true;
     }
     std::string kind;
     bool both = !st.mode.subinterface_number.empty() && !st.mode.port_number.empty();
@@ -153,7 +236,7 @@ void Dispatch::interface_selection() {
     else if (both && W[1] == "fastethernet") kind = "fastethernet";
     if (!kind.empty()) {
         st.mode.config_prefix = kind + st.mode.port_number;
-        bool taken = h.interface_has_address_or_map && h.interface_has_address_or_map(app);
+        bool taken = d.h.interface_has_address_or_map && d.h.interface_has_address_or_map(d.app);
         if (taken) {
             st.mode.current_prompt = "(config)#";
             st.mode.current_interface.clear();
@@ -161,263 +244,323 @@ void Dispatch::interface_selection() {
             st.line.output_text = "Please remove the IP address and manual resolution for the interface to configure subinterface";
         } else {
             st.mode.current_prompt = "(config-subif)#";
-            call(h.cmd_create_subinterface);
+            d.call(d.h.cmd_create_subinterface);
         }
-        return;
+        return true;
     }
     if (!W[2].empty()) st.mode.config_prefix = st.mode.current_interface = W[1] + W[2];
     st.mode.port_number.clear();
     st.mode.subinterface_number.clear();
+    return true;
 }
 
-bool Dispatch::run() {
-    const std::string line = st.line.command_line;
-    const std::string prompt = st.mode.current_prompt;
+bool interface_range(Dispatch& d) {
+    if (d.st.device.device_kind == kSwitch) {
+        d.call(d.h.cmd_interface_range);
+        if (d.st.line.cmd_found) d.st.mode.current_prompt = "(config-if-range)#";
+    }
+    return true;
+}
 
-    if (W[0] == "show") return show(), true;
-    if (W[0] == "copy" && W[1] != "tftp:" && W[2] != "tftp:") {
-        set_class_word();
-        call(h.cmd_write_memory);
-        return true;
+bool line_selection(Dispatch& d) {
+    d.st.mode.config_prefix = d.W[0] + d.W[1];
+    return true;
+}
+
+bool no_router(Dispatch& d) {
+    d.st.mode.router_protocol = d.W[2] == "rip" ? "r" : d.W[2] == "ospf" ? "o" : "e";
+    d.call(d.h.cmd_no_router);
+    return true;
+}
+
+bool no_network(Dispatch& d) {
+    const auto& p = d.st.mode.router_protocol;
+    if (p == "r" || p == "e" || p == "b") {
+        if (d.T.size() > 3) return d.not_found(), false;
+        d.call(d.h.cmd_no_router);
+    } else if (p == "o") {
+        if (d.T.size() <= 3) return d.not_found(), false;
+        d.call(d.h.cmd_no_router);
     }
-    if (W[0] == "copy" && W[1] == "running-config" && W[2] == "tftp:") {
-        set_class_word();
-        st.mode.current_prompt = "Enter host address:";
-        return true;
+    return true;
+}
+
+bool vlan(Dispatch& d) {
+    bool allowed = !d.h.vtp_allows_vlan_config || d.h.vtp_allows_vlan_config(d.app);
+    if (allowed) d.call(d.h.cmd_vlan_database, d.line, d.W[0], d.W[1]);
+    else d.st.line.output_text = "switch should be either in server or transparent mode to configure vlan";
+    return true;
+}
+
+bool vtp_mode(Dispatch& d) {
+    d.call(d.h.cmd_vtp_mode, d.W[1]);
+    return true;
+}
+
+bool router_network(Dispatch& d) {
+    const auto& p = d.st.mode.router_protocol;
+    if (p == "r" || p == "e" || p == "b") {
+        if (d.T.size() > 2) return d.not_found(), false;
+        d.call(d.h.cmd_router_network, d.t(1), std::string(), 0);
+    } else if (p == "o") {
+        if (d.T.size() < 5) return d.not_found(), false;
+        auto area = whole(d.t(4));
+        if (!area || *area < INT32_MIN || *area > INT32_MAX) return d.not_found(), true;
+        d.call(d.h.cmd_router_network, d.t(1), d.t(2), static_cast<int>(*area));
     }
-    if (W[0] == "copy" && W[1] == "tftp:" && (W[2] == "startup-config" || W[2] == "running-config")) {
-        set_class_word();
-        st.mode.current_prompt = "Enter address of remote host[]:";
-        return true;
+    return true;
+}
+
+bool rip_version_2(Dispatch& d) {
+    d.st.mode.rip_version = 2;
+    return true;
+}
+
+bool router(Dispatch& d) {
+    auto& protocol = d.st.mode.router_protocol;
+    if (d.W[1] == "rip") protocol = "r";
+    else if (d.W[1] == "ospf") protocol = "o";
+    else if (d.W[1] == "eigrp") {
+        protocol = "e";
+        d.call(d.h.cmd_router_eigrp_as, d.line);
+    } else if (d.W[1] == "bgp") protocol = "b";
+    return true;
+}
+
+bool redistribute(Dispatch& d) {
+    const auto& p = d.st.mode.router_protocol;
+    if (p == "r") d.call(d.h.cmd_redistribute_rip, d.line);
+    else if (p == "e") d.call(d.h.cmd_redistribute_eigrp, d.line);
+    else if (p == "o") d.call(d.h.cmd_redistribute_ospf, d.line);
+    return true;
+}
+
+bool ospf_area(Dispatch& d) {
+    auto n = whole(d.t(1));
+    if (!n || *n < INT32_MIN || *n > INT32_MAX) return d.not_found(), true;
+    int area = static_cast<int>(*n);
+    auto& out = d.st.line.output_text;
+    if (d.W[2] == "virtual-link") {
+        if (d.h.cmd_ospf_area_virtual_link) out = d.h.cmd_ospf_area_virtual_link(d.app, area, d.t(3));
+    } else if (d.W[2] == "stub") {
+        if (d.T.size() == 3) {
+            if (d.h.cmd_ospf_area_stub) out = d.h.cmd_ospf_area_stub(d.app, area, "S");
+        } else if (d.W[3] == "no-summary") {
+            if (d.h.cmd_ospf_area_stub) out = d.h.cmd_ospf_area_stub(d.app, area, "T");
+        }
     }
-    if (W[0] == "erase") return call(h.cmd_erase_startup_config, W[1]), true;
-    if (W[0] == "resume") return call(h.cmd_resume), true;
-    if ((W[0] == "ping" || W[0] == "traceroute") && W[1] != "ipv6" && t(1).find(':') != std::string::npos) {
+    return true;
+}
+
+bool write(Dispatch& d) {
+    if (d.W[1] == "erase") d.call(d.h.cmd_erase_startup_config, std::string("startup-config"));
+    else if (d.W[1] == "memory") write_memory(d);
+    else if (d.W[1] == "terminal") d.call(d.h.show_commands, d.W[0] + " " + d.W[1]);
+    return true;
+}
+
+bool five_words(const Dispatch& d) { return d.T.size() == 5; }
+bool on_serial(const Dispatch& d) { return d.type_word == "serial"; }
+bool off_serial(const Dispatch& d) { return d.type_word != "serial"; }
+
+bool frame_relay_map(Dispatch& d) {
+    if (on_serial(d)) d.call(d.h.cmd_frame_relay_map, d.line);
+    else d.not_found();
+    return true;
+}
+
+bool no_frame_relay_map(Dispatch& d) {
+    if (on_serial(d)) d.call(d.h.cmd_no_frame_relay_map, d.line);
+    else d.not_found();
+    return true;
+}
+
+bool subif_ip_address(Dispatch& d) {
+    const std::string a = d.st.line.arg_values[0], m = d.st.line.arg_values[1];
+    if (d.h.subint_address_in_use && d.h.subint_address_in_use(d.app, a))
+        d.st.line.output_text = "This address is already assigned.Please choose another Address";
+    else
+        d.call(d.h.cmd_subif_ip_address, a, m);
+    return true;
+}
+
+bool interface_dlci(Dispatch& d) {
+    auto dlci = whole(d.st.line.arg_values[0]);
+    if (!dlci || *dlci < INT32_MIN || *dlci > INT32_MAX) return d.not_found(), true;
+    d.call(d.h.cmd_frame_relay_interface_dlci, static_cast<int>(*dlci));
+    return true;
+}
+
+bool refuse(Dispatch& d) {
+    d.not_found();
+    return true;
+}
+
+bool access_list(Dispatch& d) {
+    auto n = whole(d.t(1));
+    if (!n) return d.not_found(), true;
+    if (*n >= 1 && *n <= 99) d.call(d.h.cmd_access_list_standard, d.line, d.expanded);
+    else if (*n >= 100 && *n <= 199) d.call(d.h.cmd_access_list_extended, d.line);
+    return true;
+}
+
+bool ip_access_group(Dispatch& d) {
+    if (leading_number(d.t(2)) != 0) d.call(d.h.cmd_ip_access_group, d.line, d.expanded);
+    else d.call(d.h.cmd_ip_access_list_extended, d.line);
+    return true;
+}
+
+bool no_ip_access_group(Dispatch& d) {
+    d.call(d.h.cmd_no_ip_access_group, d.line, d.expanded);
+    return true;
+}
+
+bool ip_access_list_extended(Dispatch& d) {
+    d.st.mode.current_prompt = "(config-ext-acl)#";
+    d.call(d.h.cmd_ip_access_list_extended, d.line);
+    return true;
+}
+
+bool ip_nat(Dispatch& d) {
+    if (d.W[2] == "pool" || d.W[6] == "pool") d.call(d.h.cmd_ip_nat_pool, d.line, d.W[2], d.W[6]);
+    else d.call(d.h.cmd_ip_nat, d.line, d.W[2], d.st.mode.current_interface);
+    return true;
+}
+
+bool no_ip_nat(Dispatch& d) {
+    if (d.W[3] == "pool" || d.W[7] == "pool") d.call(d.h.cmd_no_ip_nat_pool, d.line, d.W[3], d.W[7]);
+    else d.call(d.h.cmd_no_ip_nat_static, d.line, d.W[3], d.st.mode.current_interface);
+    return true;
+}
+
+bool no_ip_address(Dispatch& d) {
+    d.call(d.h.cmd_no_ip_address, d.st.device.current_device, d.st.mode.current_interface);
+    return true;
+}
+
+bool ipv6_address(Dispatch& d) {
+    d.call(d.h.cmd_ipv6_address, d.st.mode.ipv6_prefix_arg);
+    return true;
+}
+
+// ipv6 router PROTOCOL: the protocol's handler, then router mode.
+template <auto Hook>
+bool ipv6_router(Dispatch& d) {
+    d.call(d.h.*Hook, d.line);
+    d.st.mode.current_prompt = "(config-router)#";
+    return true;
+}
+
+bool router_no_shutdown(Dispatch& d) {
+    d.st.line.command_line = d.W[0] + " " + d.W[1];
+    d.call(d.h.cmd_ipv6_eigrp, d.st.line.command_line);
+    return true;
+}
+
+bool dhcp_pool_mode(Dispatch& d) {
+    d.st.mode.current_prompt = "(config-dhcp)#";
+    d.call(d.h.cmd_dhcp_pool, d.line);
+    return true;
+}
+
+bool no_ip_address_dhcp(Dispatch& d) {
+    d.call(d.h.cmd_no_ip_address_dhcp, d.st.mode.current_interface);
+    return true;
+}
+
+using H = Handlers;
+
+// The rules in the order they are tried; the first that applies handles the
+// line. A line no rule applies to is accepted with no reply.
+constexpr Rule kRules[] = {
+    {"show", "", nullptr, show},
+    {"copy !tftp: !tftp:", "", nullptr, write_memory},
+    {"copy running-config tftp:", "", nullptr, ask_tftp_host},
+    {"copy tftp: startup-config|running-config", "", nullptr, ask_tftp_source},
+    {"erase", "", nullptr, erase},
+    {"resume", "", nullptr, hook<&H::cmd_resume>},
+    {"ping !ipv6", "", nullptr, hook<&H::cmd_ping>},
+    {"ipv6 enable", "", nullptr, hook<&H::cmd_ipv6_enable>},
+    {"traceroute !ipv6", "", nullptr, hook<&H::cmd_traceroute>},
+    {"ping ipv6", "", nullptr, ping_ipv6},
+    {"traceroute ipv6", "", nullptr, hook<&H::cmd_traceroute_ipv6>},
+    {"vlan database", "", nullptr, vlan_database},
+    {"spanning-tree", "", nullptr, hook_line<&H::cmd_spanning_tree>},
+    {"no spanning-tree vlan", "", nullptr, hook_line<&H::cmd_spanning_tree>},
+    {"interface !range", "", nullptr, interface_selection},
+    {"clear arp-cache", "", nullptr, hook<&H::cmd_clear_arp_cache>},
+    {"interface range", "", nullptr, interface_range},
+    {"line", "", nullptr, line_selection},
+    {"no router rip|ospf|eigrp", "", nullptr, no_router},
+    {"no network", "", nullptr, no_network},
+    {"vlan !database", "", nullptr, vlan},
+    {"no vlan", "", nullptr, vlan},
+    {"vtp client|server|transparent", "", nullptr, vtp_mode},
+    {"network", "!(config-dhcp)#", nullptr, router_network},
+    {"version 2", "", nullptr, rip_version_2},
+    {"router", "", nullptr, router},
+    {"redistribute", "", nullptr, redistribute},
+    {"default-metric", "", nullptr, hook<&H::cmd_default_metric>},
+    {"area", "", nullptr, ospf_area},
+    {"write", "", nullptr, write},
+    {"telnet", "", nullptr, hook<&H::cmd_telnet>},
+    {"mac-address-table", "", nullptr, hook_line<&H::cmd_mac_address_table_static>},
+    {"switchport port-security mac-address sticky", "", five_words, hook_line<&H::cmd_port_security_sticky_mac>},
+    {"frame-relay map", "", nullptr, frame_relay_map},
+    {"no frame|frame-relay map", "", nullptr, no_frame_relay_map},
+    {"no ip address", "(config-subif)#", nullptr, hook<&H::cmd_subif_no_ip_address>},
+    {"ip address", "(config-subif)#", nullptr, subif_ip_address},
+    {"frame-relay interface-dlci", "(config-subif)#", on_serial, interface_dlci},
+    {"frame-relay interface-dlci", "", off_serial, refuse},
+    {"access-list", "", nullptr, access_list},
+    {"ip access-group", "", nullptr, ip_access_group},
+    {"no ip access-group", "", nullptr, no_ip_access_group},
+    {"ip access-list extended", "", nullptr, ip_access_list_extended},
+    {"permit|deny", "(config-ext-acl)#", nullptr, hook_line<&H::cmd_named_acl_entry>},
+    {"ip nat", "", nullptr, ip_nat},
+    {"no ip nat", "", nullptr, no_ip_nat},
+    {"ip route", "", nullptr, hook_line<&H::cmd_ip_route>},
+    {"no access-list", "", nullptr, hook_line<&H::cmd_no_access_list>},
+    {"no ip address !dhcp", "", nullptr, no_ip_address},
+    {"ipv6 address", "(config-if)#", nullptr, ipv6_address},
+    {"ipv6 ospf", "(config-if)#", nullptr, hook_line<&H::cmd_ipv6_ospf>},
+    {"ipv6 router ospf", "", nullptr, ipv6_router<&H::cmd_ipv6_ospf>},
+    {"ipv6 rip", "(config-if)#", nullptr, hook_line<&H::cmd_ipv6_rip>},
+    {"ipv6 router rip", "", nullptr, ipv6_router<&H::cmd_ipv6_rip>},
+    {"timers|maximum-paths", "(config-router)#", nullptr, hook_line<&H::cmd_ipv6_router_rip_sub>},
+    {"ipv6 eigrp", "(config-if)#", nullptr, hook_line<&H::cmd_ipv6_eigrp>},
+    {"ipv6 router eigrp", "", nullptr, ipv6_router<&H::cmd_ipv6_eigrp>},
+    {"router-id", "(config-router)#", nullptr, hook_line<&H::cmd_ipv6_eigrp>},
+    {"no shutdown", "(config-router)#", nullptr, router_no_shutdown},
+    {"ip dhcp pool", "", nullptr, dhcp_pool_mode},
+    {"ip dhcp excluded-address", "", nullptr, hook_line<&H::cmd_dhcp_pool>},
+    {"service dhcp", "", nullptr, hook_line<&H::cmd_dhcp_pool>},
+    {"domain-name|dns-server|network|lease|default-router", "(config-dhcp)#", nullptr, hook_line<&H::cmd_dhcp_pool>},
+    {"ip address dhcp", "", nullptr, hook<&H::cmd_ip_address_dhcp>},
+    {"no ip address dhcp", "", nullptr, no_ip_address_dhcp},
+    {"clear ip dhcp binding", "", nullptr, hook_line<&H::cmd_clear_ip_dhcp_binding>},
+    {"debug ip rip", "", nullptr, hook_line<&H::cmd_debug_ip_rip>},
+    {"debug ip eigrp", "", nullptr, hook_line<&H::cmd_debug_eigrp>},
+    {"neighbor * password|remote-as|peer-group|weight", "", nullptr, hook_line<&H::cmd_bgp_neighbor>},
+    {"neighbor * shutdown", "", nullptr, hook_line<&H::cmd_bgp_neighbor_shutdown>},
+    {"clear ip bgp", "", nullptr, hook_line<&H::cmd_clear_ip_bgp>},
+    {"bgp default local-preference", "", nullptr, hook_line<&H::cmd_bgp_default_local_pref>},
+    {"route-map", "", nullptr, hook_line<&H::cmd_route_map>},
+    {"set|match", "", nullptr, hook_line<&H::cmd_route_map_clause>},
+};
+
+// Returns false when the line ends at once, without the return to the mode
+// of a do line.
+bool run(Dispatch& d) {
+    auto& W = d.W;
+    if ((W[0] == "ping" || W[0] == "traceroute") && W[1] != "ipv6" && d.t(1).find(':') != std::string::npos) {
         // An IPv6 address straight after the command word: the IPv6 command.
-        st.line.command_line = t(0) + " ipv6 " + t(1);
-        W[2] = t(1);
+        d.st.line.command_line = d.t(0) + " ipv6 " + d.t(1);
+        W[2] = d.t(1);
         W[1] = "ipv6";
     }
-    if (W[0] == "ping" && W[1] != "ipv6") return call(h.cmd_ping), true;
-    if (W[0] == "ipv6" && W[1] == "enable") return call(h.cmd_ipv6_enable), true;
-    if (W[0] == "traceroute" && W[1] != "ipv6") return call(h.cmd_traceroute), true;
-    if (W[0] == "ping" && W[1] == "ipv6") return ping_ipv6(), true;
-    if (W[0] == "traceroute" && W[1] == "ipv6") return call(h.cmd_traceroute_ipv6), true;
-    if (W[0] == "vlan" && W[1] == "database") {
-        std::string mode = h.vtp_mode_of_device ? h.vtp_mode_of_device(app) : std::string();
-        if (mode == "server" && st.device.device_kind == kSwitch) ++st.mode.vtp_config_revision;
-        return true;
-    }
-    if (W[0] == "spanning-tree" || (W[0] == "no" && W[1] == "spanning-tree" && W[2] == "vlan"))
-        return call(h.cmd_spanning_tree, line), true;
-    if (W[0] == "interface" && W[1] != "range") return interface_selection(), true;
-    if (W[0] == "clear" && W[1] == "arp-cache") return call(h.cmd_clear_arp_cache), true;
-    if (W[0] == "interface" && W[1] == "range") {
-        if (st.device.device_kind == kSwitch) {
-            call(h.cmd_interface_range);
-            if (st.line.cmd_found) st.mode.current_prompt = "(config-if-range)#";
-        }
-        return true;
-    }
-    if (W[0] == "line") return st.mode.config_prefix = W[0] + W[1], true;
-    if (W[0] == "no" && W[1] == "router" && w_in(2, {"rip", "ospf", "eigrp"})) {
-        st.mode.router_protocol = W[2] == "rip" ? "r" : W[2] == "ospf" ? "o" : "e";
-        call(h.cmd_no_router);
-        return true;
-    }
-    if (W[0] == "no" && W[1] == "network") {
-        const auto& p = st.mode.router_protocol;
-        if (p == "r" || p == "e" || p == "b") {
-            if (T.size() > 3) return not_found(), false;
-            call(h.cmd_no_router);
-        } else if (p == "o") {
-            if (T.size() <= 3) return not_found(), false;
-            call(h.cmd_no_router);
-        }
-        return true;
-    }
-    if ((W[0] == "vlan" || (W[0] == "no" && W[1] == "vlan")) && W[1] != "database") {
-        bool allowed = !h.vtp_allows_vlan_config || h.vtp_allows_vlan_config(app);
-        if (allowed) call(h.cmd_vlan_database, line, W[0], W[1]);
-        else st.line.output_text = "switch should be either in server or transparent mode to configure vlan";
-        return true;
-    }
-    if (W[0] == "vtp" && w_in(1, {"client", "server", "transparent"})) return call(h.cmd_vtp_mode, W[1]), true;
-    if (W[0] == "network" && prompt != "(config-dhcp)#") {
-        const auto& p = st.mode.router_protocol;
-        if (p == "r" || p == "e" || p == "b") {
-            if (T.size() > 2) return not_found(), false;
-            call(h.cmd_router_network, t(1), std::string(), 0);
-        } else if (p == "o") {
-            if (T.size() < 5) return not_found(), false;
-            auto area = whole(t(4));
-            if (!area || *area < INT32_MIN || *area > INT32_MAX) return not_found(), true;
-            call(h.cmd_router_network, t(1), t(2), static_cast<int>(*area));
-        }
-        return true;
-    }
-    if (W[0] == "version" && W[1] == "2") return st.mode.rip_version = 2, true;
-    if (W[0] == "router") {
-        if (W[1] == "rip") st.mode.router_protocol = "r";
-        else if (W[1] == "ospf") st.mode.router_protocol = "o";
-        else if (W[1] == "eigrp") {
-            st.mode.router_protocol = "e";
-            call(h.cmd_router_eigrp_as, line);
-        } else if (W[1] == "bgp") st.mode.router_protocol = "b";
-        return true;
-    }
-    if (W[0] == "redistribute") {
-        const auto& p = st.mode.router_protocol;
-        if (p == "r") call(h.cmd_redistribute_rip, line);
-        else if (p == "e") call(h.cmd_redistribute_eigrp, line);
-        else if (p == "o") call(h.cmd_redistribute_ospf, line);
-        return true;
-    }
-    if (W[0] == "default-metric") return call(h.cmd_default_metric), true;
-    if (W[0] == "area") {
-        auto n = whole(t(1));
-        if (!n || *n < INT32_MIN || *n > INT32_MAX) return not_found(), true;
-        int area = static_cast<int>(*n);
-        if (W[2] == "virtual-link") {
-            if (h.cmd_ospf_area_virtual_link) st.line.output_text = h.cmd_ospf_area_virtual_link(app, area, t(3));
-        } else if (W[2] == "stub") {
-            if (T.size() == 3) {
-                if (h.cmd_ospf_area_stub) st.line.output_text = h.cmd_ospf_area_stub(app, area, "S");
-            } else if (W[3] == "no-summary") {
-                if (h.cmd_ospf_area_stub) st.line.output_text = h.cmd_ospf_area_stub(app, area, "T");
-            }
-        }
-        return true;
-    }
-    if (W[0] == "write") {
-        if (W[1] == "erase") call(h.cmd_erase_startup_config, std::string("startup-config"));
-        else if (W[1] == "memory") {
-            set_class_word();
-            call(h.cmd_write_memory);
-        } else if (W[1] == "terminal") {
-            call(h.show_commands, W[0] + " " + W[1]);
-        }
-        return true;
-    }
-    if (W[0] == "telnet") return call(h.cmd_telnet), true;
-    if (W[0] == "mac-address-table") return call(h.cmd_mac_address_table_static, line), true;
-    if (W[0] == "switchport" && W[1] == "port-security" && W[2] == "mac-address" && W[3] == "sticky" && T.size() == 5)
-        return call(h.cmd_port_security_sticky_mac, line), true;
-    if (W[0] == "frame-relay" && W[1] == "map") {
-        if (type_word == "serial") call(h.cmd_frame_relay_map, line);
-        else not_found();
-        return true;
-    }
-    if (W[0] == "no" && (W[1] == "frame" || W[1] == "frame-relay") && W[2] == "map") {
-        if (type_word == "serial") call(h.cmd_no_frame_relay_map, line);
-        else not_found();
-        return true;
-    }
-    if (W[0] == "no" && W[1] == "ip" && W[2] == "address" && prompt == "(config-subif)#")
-        return call(h.cmd_subif_no_ip_address), true;
-    if (W[0] == "ip" && W[1] == "address" && prompt == "(config-subif)#") {
-        const std::string a = st.line.arg_values[0], m = st.line.arg_values[1];
-        if (h.subint_address_in_use && h.subint_address_in_use(app, a))
-            st.line.output_text = "This address is already assigned.Please choose another Address";
-        else
-            call(h.cmd_subif_ip_address, a, m);
-        return true;
-    }
-    if (W[0] == "frame-relay" && W[1] == "interface-dlci" && type_word == "serial" && prompt == "(config-subif)#") {
-        auto dlci = whole(st.line.arg_values[0]);
-        if (!dlci || *dlci < INT32_MIN || *dlci > INT32_MAX) return not_found(), true;
-        call(h.cmd_frame_relay_interface_dlci, static_cast<int>(*dlci));
-        return true;
-    }
-    if (W[0] == "frame-relay" && W[1] == "interface-dlci" && type_word != "serial") return not_found(), true;
-    if (W[0] == "access-list") {
-        auto n = whole(t(1));
-        if (!n) return not_found(), true;
-        if (*n >= 1 && *n <= 99) call(h.cmd_access_list_standard, line, expanded);
-        else if (*n >= 100 && *n <= 199) call(h.cmd_access_list_extended, line);
-        return true;
-    }
-    if (W[0] == "ip" && W[1] == "access-group") {
-        if (leading_number(t(2)) != 0) call(h.cmd_ip_access_group, line, expanded);
-        else call(h.cmd_ip_access_list_extended, line);
-        return true;
-    }
-    if (W[0] == "no" && W[1] == "ip" && W[2] == "access-group")
-        return call(h.cmd_no_ip_access_group, line, expanded), true;
-    if (W[0] == "ip" && W[1] == "access-list" && W[2] == "extended") {
-        st.mode.current_prompt = "(config-ext-acl)#";
-        call(h.cmd_ip_access_list_extended, line);
-        return true;
-    }
-    if ((W[0] == "permit" || W[0] == "deny") && prompt == "(config-ext-acl)#")
-        return call(h.cmd_named_acl_entry, line), true;
-    if (W[0] == "ip" && W[1] == "nat") {
-        if (W[2] == "pool" || W[6] == "pool") call(h.cmd_ip_nat_pool, line, W[2], W[6]);
-        else call(h.cmd_ip_nat, line, W[2], st.mode.current_interface);
-        return true;
-    }
-    if (W[0] == "no" && W[1] == "ip" && W[2] == "nat") {
-        if (W[3] == "pool" || W[7] == "pool") call(h.cmd_no_ip_nat_pool, line, W[3], W[7]);
-        else call(h.cmd_no_ip_nat_static, line, W[3], st.mode.current_interface);
-        return true;
-    }
-    if (W[0] == "ip" && W[1] == "route") return call(h.cmd_ip_route, line), true;
-    if (W[0] == "no" && W[1] == "access-list") return call(h.cmd_no_access_list, line), true;
-    if (W[0] == "no" && W[1] == "ip" && W[2] == "address" && W[3] != "dhcp")
-        return call(h.cmd_no_ip_address, st.device.current_device, st.mode.current_interface), true;
-    if (W[0] == "ipv6" && W[1] == "address" && prompt == "(config-if)#")
-        return call(h.cmd_ipv6_address, st.mode.ipv6_prefix_arg), true;
-    if (W[0] == "ipv6" && W[1] == "ospf" && prompt == "(config-if)#") return call(h.cmd_ipv6_ospf, line), true;
-    if (W[0] == "ipv6" && W[1] == "router" && W[2] == "ospf") {
-        call(h.cmd_ipv6_ospf, line);
-        st.mode.current_prompt = "(config-router)#";
-        return true;
-    }
-    if (W[0] == "ipv6" && W[1] == "rip" && prompt == "(config-if)#") return call(h.cmd_ipv6_rip, line), true;
-    if (W[0] == "ipv6" && W[1] == "router" && W[2] == "rip") {
-        call(h.cmd_ipv6_rip, line);
-        st.mode.current_prompt = "(config-router)#";
-        return true;
-    }
-    if ((W[0] == "timers" || W[0] == "maximum-paths") && prompt == "(config-router)#")
-        return call(h.cmd_ipv6_router_rip_sub, line), true;
-    if (W[0] == "ipv6" && W[1] == "eigrp" && prompt == "(config-if)#") return call(h.cmd_ipv6_eigrp, line), true;
-    if (W[0] == "ipv6" && W[1] == "router" && W[2] == "eigrp") {
-        call(h.cmd_ipv6_eigrp, line);
-        st.mode.current_prompt = "(config-router)#";
-        return true;
-    }
-    if (W[0] == "router-id" && prompt == "(config-router)#") return call(h.cmd_ipv6_eigrp, line), true;
-    if (W[0] == "no" && W[1] == "shutdown" && prompt == "(config-router)#") {
-        st.line.command_line = W[0] + " " + W[1];
-        call(h.cmd_ipv6_eigrp, st.line.command_line);
-        return true;
-    }
-    if (W[0] == "ip" && W[1] == "dhcp" && W[2] == "pool") {
-        st.mode.current_prompt = "(config-dhcp)#";
-        call(h.cmd_dhcp_pool, line);
-        return true;
-    }
-    if (W[0] == "ip" && W[1] == "dhcp" && W[2] == "excluded-address") return call(h.cmd_dhcp_pool, line), true;
-    if (W[0] == "service" && W[1] == "dhcp") return call(h.cmd_dhcp_pool, line), true;
-    if (prompt == "(config-dhcp)#" &&
-        w_in(0, {"domain-name", "dns-server", "network", "lease", "default-router"}))
-        return call(h.cmd_dhcp_pool, line), true;
-    if (W[0] == "ip" && W[1] == "address" && W[2] == "dhcp") return call(h.cmd_ip_address_dhcp), true;
-    if (W[0] == "no" && W[1] == "ip" && W[2] == "address" && W[3] == "dhcp")
-        return call(h.cmd_no_ip_address_dhcp, st.mode.current_interface), true;
-    if (W[0] == "clear" && W[1] == "ip" && W[2] == "dhcp" && W[3] == "binding")
-        return call(h.cmd_clear_ip_dhcp_binding, line), true;
-    if (W[0] == "debug" && W[1] == "ip" && W[2] == "rip") return call(h.cmd_debug_ip_rip, line), true;
-    if (W[0] == "debug" && W[1] == "ip" && W[2] == "eigrp") return call(h.cmd_debug_eigrp, line), true;
-    if (W[0] == "neighbor" && w_in(2, {"password", "remote-as", "peer-group", "weight"}))
-        return call(h.cmd_bgp_neighbor, line), true;
-    if (W[0] == "neighbor" && W[2] == "shutdown") return call(h.cmd_bgp_neighbor_shutdown, line), true;
-    if (W[0] == "clear" && W[1] == "ip" && W[2] == "bgp") return call(h.cmd_clear_ip_bgp, line), true;
-    if (W[0] == "bgp" && W[1] == "default" && W[2] == "local-preference")
-        return call(h.cmd_bgp_default_local_pref, line), true;
-    if (W[0] == "route-map") return call(h.cmd_route_map, line), true;
-    if (W[0] == "set" || W[0] == "match") return call(h.cmd_route_map_clause, line), true;
+    for (const Rule& r : kRules)
+        if (applies(r, d)) return r.handle(d);
     return true;
 }
 
@@ -428,10 +571,7 @@ void dispatch_command(App& app, const WalkStart& start) {
     const std::string device_before = st.device.current_device;
     if (st.line.cmd_found && !st.line.cmd_incomplete && !st.line.cmd_ambiguous) {
         Dispatch d(app);
-        d.T = split_blank(st.line.command_line);
-        d.expanded = join(std::vector<std::string>(st.line.command_words.begin(), st.line.command_words.end()), " ");
-        d.type_word = interface_type_word(st.mode.current_interface);
-        if (!d.run()) return;
+        if (!run(d)) return;
     }
     // A do line that moved the console to another device (telnet, resume)
     // leaves it in the mode it arrived in there.

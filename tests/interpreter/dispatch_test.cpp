@@ -92,6 +92,7 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, "(config-if)#", "serial0", "", "ipv6 enable", "cmd_ipv6_enable", "(config-if)#"},
         {R, r, "#", "", "", "traceroute 10.0.0.1", "cmd_traceroute", "#"},
         {R, r, "#", "", "", "traceroute ipv6 2001::1", "cmd_traceroute_ipv6", "#"},
+        {R, r, "#", "", "", "traceroute 2001::1", "cmd_traceroute_ipv6", "#"},
         {SW, s, "#", "", "", "vlan database", "", "(vlan)#"},
         {SW, s, "(config)#", "", "", "spanning-tree vlan 1 priority 4096",
          "cmd_spanning_tree(spanning-tree vlan 1 priority 4096)", "(config)#"},
@@ -260,6 +261,13 @@ TEST(Dispatch, ClassWordAndReplies) {
     st.mode.current_interface = "ethernet0";
     lab.type("frame-relay map ip 10.0.0.2 102");
     EXPECT_EQ(lab.answer(), "Command Not Found");
+
+    lab.on("R1", kRouter, "(config-subif)#");
+    st.mode.current_interface = "ethernet0";
+    calls.clear();
+    lab.type("frame-relay interface-dlci 102");
+    EXPECT_EQ(lab.answer(), "Command Not Found");
+    EXPECT_TRUE(calls.empty()) << calls.front();
 
     // A VLAN command on a VTP client switch.
     lab.app.hooks.handlers.vtp_allows_vlan_config = [](App&) { return false; };
