@@ -32,8 +32,6 @@ void interpret_command(App& app);
 // command such as "<A.B.C.D>"); records the value or sets the variables the
 // rule names. The command help calls it too, with the same effects.
 bool eval_placeholder(App& app, std::string_view placeholder, const std::string& word);
-// True when a built-in rule of that exact name exists.
-bool placeholder_rule_exists(std::string_view placeholder);
 // Every placeholder name that has a built-in rule.
 std::vector<std::string> placeholder_rule_names();
 

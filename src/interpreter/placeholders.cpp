@@ -542,8 +542,6 @@ const std::unordered_map<std::string, Rule>& rules() {
 
 }  // namespace
 
-bool placeholder_rule_exists(std::string_view placeholder) { return rules().count(std::string(placeholder)) != 0; }
-
 std::vector<std::string> placeholder_rule_names() {
     std::vector<std::string> out;
     for (const auto& [name, rule] : rules()) out.push_back(name);

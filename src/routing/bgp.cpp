@@ -95,16 +95,6 @@ void add_neighbor_row(BgpNeighbor& n, const std::vector<std::string>& r) {
 
 }  // namespace
 
-BgpNeighbor bgp_neighbor_info(App& app, std::int64_t ref, const std::string& address) {
-    BgpNeighbor n;
-    for (const auto& r : rows(app,
-                              "SELECT neg_asnum, weight, shutdown, neg_conn FROM bgp_negtbl "
-                              "WHERE ref = ?1 AND neg_ip = ?2 ORDER BY rowid",
-                              {ref, address}))
-        add_neighbor_row(n, r);
-    return n;
-}
-
 // ------------------------------------------------------------ commands
 
 void cmd_bgp_neighbor(App& app, const std::string& line) {

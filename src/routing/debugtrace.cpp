@@ -279,8 +279,6 @@ void cmd_debug_ip_rip(App& app, const std::string& /*line*/) {
     load_output_to_pager(app, out);
 }
 
-std::string rip_send_update_lines(App& app) { return RipTrace(app).send_update_lines(); }
-
 std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
     const View eigrp(app, "eigrp_dev", "eigrp_ip");
     auto route = rows(app, "SELECT dest_ipadd, dest_mask FROM staticroutedet WHERE refdev = ?1 ORDER BY rowid LIMIT 1",

@@ -28,7 +28,7 @@ char network_class(int first_octet) {
 
 struct Entry {
     std::string network, next_hop, interface_name;
-    std::string key;  // classful group key
+    std::string key{};  // classful group key
     char cls = 0;
     bool connected() const { return next_hop == "NA"; }
 };
@@ -254,7 +254,6 @@ std::string bgp_route_lines(App& app) { return build_block(app, kBgp); }
 
 std::string rip_redistributed_route_lines(App& app) { return redistributed_lines(app, kIntoRip); }
 std::string eigrp_redistributed_route_lines(App& app) { return redistributed_lines(app, kIntoEigrp); }
-std::string ospf_redistributed_route_lines(App& app) { return redistributed_lines(app, kIntoOspf); }
 
 std::string default_gateway_value(App& app) {
     const std::string& device = app.state.device.current_device;

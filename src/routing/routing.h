@@ -55,7 +55,6 @@ std::string ospf_route_lines(App& app);
 std::string bgp_route_lines(App& app);
 std::string rip_redistributed_route_lines(App& app);
 std::string eigrp_redistributed_route_lines(App& app);
-std::string ospf_redistributed_route_lines(App& app);
 // The console device's default_gateway setting, "" when it has no column.
 std::string default_gateway_value(App& app);
 std::string gateway_of_last_resort_line(App& app);
@@ -81,7 +80,6 @@ struct BgpNeighbor {
     std::int64_t weight = 0;
     bool shutdown = false;    // any row shut
 };
-BgpNeighbor bgp_neighbor_info(App& app, std::int64_t ref, const std::string& address);
 // Greatest address of the router's BGP interfaces, "UA" when none.
 std::string bgp_router_id(App& app, std::int64_t ref);
 
@@ -102,8 +100,6 @@ std::vector<std::string> route_map_lines(App& app);
 // --------------------------------------------------------- debug traces
 void cmd_debug_ip_rip(App& app, const std::string& line);
 void cmd_debug_eigrp(App& app, const std::string& line);
-// The sending blocks of a RIP trace, lines ended by CR LF.
-std::string rip_send_update_lines(App& app);
 // The external-route line of an EIGRP trace for the first static route of
 // a device number; "" when there is none.
 std::string eigrp_external_debug_lines(App& app, std::int64_t device_number);

@@ -276,14 +276,6 @@ void FormResizer::resize_form(QWidget& form) {
     resizing_ = false;
 }
 
-void FormResizer::resize_control(QWidget& control, QWidget& form) {
-    const std::optional<int> pw = width_percent(form);
-    const std::optional<int> ph = height_percent(form);
-    if (!pw || !ph) return;
-    const int r = find_control_record(control, form.objectName().toStdString());
-    if (r >= 0) apply(control, controls_[r], *pw, *ph);
-}
-
 void FormResizer::apply(QWidget& control, const GeometryRecord& r, int pw, int ph) {
     const ControlKind kind = control_kind(control);
 

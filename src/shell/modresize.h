@@ -91,9 +91,6 @@ public:
     // runs, while the form is minimised or has no inner width or height, and
     // for a form without controls.
     void resize_form(QWidget& form);
-    // Sets one control from its record; a control without a record keeps
-    // its place.
-    void resize_control(QWidget& control, QWidget& form);
 
     // The current inner width and height as whole-number percentages of the
     // recorded ones; each registers the form first when it has no record.

@@ -19,7 +19,6 @@ std::string setting_value(App& app, std::string_view device, std::string_view na
 }
 
 std::string line_console_password(App& app) { return setting_value(app, app.state.device.current_device, "lineconsole_pass"); }
-std::string line_aux_password(App& app) { return setting_value(app, app.state.device.current_device, "lineaux_pass"); }
 std::string line_vty_password(App& app) { return setting_value(app, app.state.device.current_device, "linevty_pass"); }
 std::string switch_hostname(App& app) { return setting_value(app, app.state.device.current_device, "hostname"); }
 std::string switch_fe1_ip_address(App& app) {

@@ -16,7 +16,6 @@ namespace velmora {
 std::string setting_value(App& app, std::string_view device, std::string_view name);
 
 std::string line_console_password(App& app);  // lineconsole_pass
-std::string line_aux_password(App& app);      // lineaux_pass
 std::string line_vty_password(App& app);      // linevty_pass
 std::string switch_hostname(App& app);        // hostname
 std::string switch_fe1_ip_address(App& app);  // FastEthernet1_ip_address
