@@ -61,8 +61,7 @@ TEST(Replay, MessageBoxesGoToStandardError) {
 TEST(Replay, QuestionsTakeTheGivenAnswersAndStopWithoutOne) {
     TempEnv env;
     auto r = run_process(replay(), {"--answers", "Cancel"}, "\nenable\nreload\n");
-    if (r.out.find("R1#reload\nCommand Not Found") != std::string::npos || r.out.find("R1>enable\nCommand") != std::string::npos)
-        GTEST_SKIP() << "the command tree has no reload yet";
+    EXPECT_EQ(r.out.find("Command Not Found"), std::string::npos) << r.out;
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Do you like to save the changes to the configuration"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("R1#reload\n\nR1#\n"), std::string::npos) << r.out;
@@ -79,7 +78,7 @@ TEST(Replay, PasswordsSetAtTheConsoleAreAskedMaskedAndCompared) {
         "\nenable\nconf t\nline console 0\npassword cisco\nexit\nenable password en1\nenable secret sec9\nend\n"
         "exit\nexit\n";
     auto r = run_process(replay(), {}, setup + "\ncisco\nenable\nen1\nsec9\n");
-    if (r.out.find("Command Not Found") != std::string::npos) GTEST_SKIP() << "the command tree is not in yet";
+    EXPECT_EQ(r.out.find("Command Not Found"), std::string::npos) << r.out;
     ASSERT_EQ(r.status, 0) << r.err;
     // login with the line password, then the secret (not the enable password) after the first command
     EXPECT_NE(r.out.find("Press \"Enter\" to start\n\npassword:*****\nR1>enable\n"), std::string::npos) << r.out;

@@ -120,7 +120,7 @@ TEST_F(Executor, LoopbackIsNeverShutDown) {
     on("R1", "(config)#");
     ok("interface loopback 0");
     ASSERT_EQ(app.state.mode.current_prompt, "(config-if)#");
-    if (int_det("R1", "loopback0", "shutdown") == "<none>") GTEST_SKIP() << "no loopback row";
+    ASSERT_NE(int_det("R1", "loopback0", "shutdown"), "<none>") << "the loopback has no row";
     ok("no shutdown");
     EXPECT_EQ(app.state.mode.current_interface, "loopback0");
     EXPECT_EQ(int_det("R1", "loopback0", "shutdown"), "up");

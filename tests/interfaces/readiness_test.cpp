@@ -40,8 +40,8 @@ TEST_F(Readiness, IsdnNeedsAllSix) {
     app.state.mode.current_prompt = "(config-if)#";
     app.db.exec("UPDATE int_det SET encap_short = 'ppp', dailer_dest_ip = '10.0.0.2', d_group_num = '1', d_string = '5551234' "
                 "WHERE int_name = 'IsdnBri0'");
-    bool have_settings = set_setting(app, "R1", "isdn_switch_type", "basic-5ess") && set_setting(app, "R1", "dlist_type", "PERMIT");
-    if (!have_settings) GTEST_SKIP() << "no ISDN settings rows";
+    ASSERT_TRUE(set_setting(app, "R1", "isdn_switch_type", "basic-5ess")) << "no ISDN switch-type setting";
+    ASSERT_TRUE(set_setting(app, "R1", "dlist_type", "PERMIT")) << "no dialer-list setting";
     isdn_l2_state_update(app);
     for (auto v : {"route_ip", "ospf_ip", "eigrp_ip"}) EXPECT_EQ(view(v, "R1", "IsdnBri0", "l2_isdn"), "1") << v;
     set_setting(app, "R1", "isdn_switch_type", "not set");

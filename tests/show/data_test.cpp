@@ -148,8 +148,8 @@ std::set<std::string> unanswered_shows(Db& db, const TemplateFile& f, int& check
 
 TEST(ShippedTemplates, EveryShowOfTheTreeHasABuilderOrASection) {
     Db db((program_dir() / kSeedDatabase).string(), Db::Mode::ReadOnly);
-    if (!db.table_exists("tblsublabcmds") || !db.scalar_int("SELECT count(*) FROM tblsublabcmds").value_or(0))
-        GTEST_SKIP() << "the seed holds no command-word tree";
+    ASSERT_TRUE(db.table_exists("tblsublabcmds"));
+    ASSERT_GT(db.scalar_int("SELECT count(*) FROM tblsublabcmds").value_or(0), 0) << "the seed holds no command-word tree";
     const TemplateFile f = TemplateFile::parse(read_file(program_dir() / kShowTemplateFile));
     int checked = 0;
     const auto missing = unanswered_shows(db, f, checked);
