@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "common/text.h"
@@ -52,7 +53,7 @@ std::optional<long long> whole(const std::string& w) {
         double v = std::stod(w);
         if (std::fabs(v) > 9e15) return std::nullopt;
         return static_cast<long long>(std::trunc(v));
-    } catch (...) {
+    } catch (const std::out_of_range&) {  // too great for a double
         return std::nullopt;
     }
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "common/devsettings.h"
@@ -29,7 +30,7 @@ std::optional<double> number(std::string_view w) {
     if (i != w.size() || digits + frac == 0) return std::nullopt;
     try {
         return std::stod(std::string(w));
-    } catch (...) {
+    } catch (const std::out_of_range&) {  // too great for a double
         return std::nullopt;
     }
 }

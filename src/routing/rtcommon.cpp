@@ -1,10 +1,6 @@
 #include "routing/rtcommon.h"
 
-#include <cstdio>
-#include <exception>
-
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include "common/text.h"
 
@@ -95,14 +91,9 @@ bool icontains(std::string_view text, std::string_view part) {
 }
 
 void as_unit(App& app, const std::function<void()>& work) {
-    try {
-        Transaction t(app.db);
-        work();
-        t.commit();
-    } catch (const DbError& e) {
-        std::fprintf(stderr, "velmora: routing command failed: %s\n", e.what());
-        app.state.line.output_text = std::string("% Internal error: ") + sqlite3_errstr(e.code());
-    }
+    Transaction t(app.db);
+    work();
+    t.commit();
 }
 
 }  // namespace velmora::rt

@@ -60,7 +60,8 @@ std::string pad(std::string_view value, std::size_t width);
 bool icontains(std::string_view text, std::string_view part);
 
 // Runs the writes of one command as a unit: all of them or none. A refused
-// statement leaves the tables as they were and the learner gets the reason.
+// statement leaves the tables as they were and throws on to the line's edge,
+// which answers the learner.
 void as_unit(App& app, const std::function<void()>& work);
 
 }  // namespace velmora::rt

@@ -1,10 +1,6 @@
 #include "show/show.h"
 
-#include <cstdio>
 #include <ctime>
-#include <exception>
-
-#include <fmt/format.h>
 
 #include "common/text.h"
 #include "show/lookups.h"
@@ -263,18 +259,13 @@ void show_commands(App& app, const std::string& show_text, const ShowHooks& hook
     ShowRun run;
     run.text = show_text;
     app.state.out.page_buffer.clear();
-    try {
-        ShowEnv env(app, hooks, run);
-        run.received_words = split_blank(show_text);
-        run.model = device_category(app, app.state.device.current_device);
-        normalise(env);
-        if (run.text == "show Router frame-relay pvc" && !pvc_setup(env)) return;
-        if (!dispatch(env)) return;
-    } catch (const std::exception& e) {
-        // A show that fails keeps what it printed so far and says why.
-        fmt::print(stderr, "velmora: show failed: {}\n", e.what());
-        run.scratch.print(std::string("% Internal error: ") + e.what());
-    }
+    // A show that fails throws on to the line's edge, which answers it.
+    ShowEnv env(app, hooks, run);
+    run.received_words = split_blank(show_text);
+    run.model = device_category(app, app.state.device.current_device);
+    normalise(env);
+    if (run.text == "show Router frame-relay pvc" && !pvc_setup(env)) return;
+    if (!dispatch(env)) return;
     common_ending(app, run);
 }
 

@@ -162,13 +162,13 @@ TEST_F(Dispatcher, WriteTerminalPrintsTheRunningConfiguration) {
     EXPECT_EQ(lines(), std::vector<std::string>{"hostname R1"});
 }
 
-TEST_F(Dispatcher, FailingShowReportsAndKeepsTheConsoleGoing) {
+// A show that fails half way leaves no output behind: the error goes on to
+// the line's edge, which rolls the line back and answers it.
+TEST_F(Dispatcher, FailingShowThrowsToTheLineEdge) {
     exec("DROP TABLE int_det");
-    show("show Router ip interface brief");
-    ASSERT_EQ(lines().size(), 2u);
-    EXPECT_EQ(lines()[0], "Interface                   IP-Address     OK?   Method     Status    Protocol");
-    EXPECT_EQ(lines()[1].rfind("% Internal error: ", 0), 0u);
-    EXPECT_TRUE(app_.state.out.show_output_pending);
+    EXPECT_THROW(show("show Router ip interface brief"), DbError);
+    EXPECT_TRUE(app_.state.out.page_buffer.empty());
+    EXPECT_FALSE(app_.state.out.show_output_pending);
 }
 
 }  // namespace
