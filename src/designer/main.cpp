@@ -3,6 +3,7 @@
 // and reports "shown PID" (or "error TEXT") on the local socket NAME. Started
 // without it, it does the same and reports failures in a message box.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QTimer>
 
 #include <fmt/format.h>
@@ -25,13 +26,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(kDesignerProgram);
     QApplication::setOrganizationName("velmora");
 
-    std::string socket_name;
-    std::string screen_mode;  // kept for the caller; nothing reads it
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--desmaincall" && i + 1 < argc) socket_name = argv[++i];
-        else if (a == "--screenmode" && i + 1 < argc) screen_mode = argv[++i];
-    }
+    // Other arguments are passed over.
+    QCommandLineParser parser;
+    const QCommandLineOption call_option("desmaincall", "", "socket"), screen_option("screenmode", "", "mode");
+    parser.addOptions({call_option, screen_option});
+    parser.parse(QCoreApplication::arguments());
+    const std::string socket_name = parser.value(call_option).toStdString();
+    // --screenmode is kept for the caller; nothing reads it.
 
     QtUiPort ui;
     auto fail = [&](const std::string& text) {

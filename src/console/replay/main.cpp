@@ -11,6 +11,9 @@
 // generator (the generated MAC addresses) so that runs repeat exactly.
 // {Device NAME} in the script moves the console to the device NAME as a
 // click on its hot spot in the network diagram does.
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -124,47 +127,46 @@ std::vector<Stretch> parse_script(std::string_view script) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string mode = "network", open_file, load_file, lab, save_file;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption mode_option("mode", "", "mode"), open_option("open", "", "file"),
+        load_option("load", "", "file"), lab_option("lab", "", "title"), save_option("save", "", "file"),
+        seed_option("seed", "", "number"), answers_option("answers", "", "list");
+    parser.addOptions({mode_option, open_option, load_option, lab_option, save_option, seed_option, answers_option});
+    if (!parser.parse(arguments)) return usage(parser.errorText().toStdString());
+    if (!parser.positionalArguments().isEmpty())
+        return usage("unknown option " + parser.positionalArguments().front().toStdString());
+
+    // A value given twice: the last one holds (every --answers list counts).
+    auto last = [&](const QCommandLineOption& o) { return parser.value(o).toStdString(); };
+    std::string mode = "network";
+    for (const QString& m : parser.values(mode_option)) {
+        mode = m.toStdString();
+        if (mode != "network" && mode != "router" && mode != "switch")
+            return usage("--mode takes network, router or switch");
+    }
+    const std::string open_file = last(open_option), load_file = last(load_option), lab = last(lab_option),
+                      save_file = last(save_option);
     std::optional<unsigned long> seed;
+    for (const QString& v : parser.values(seed_option)) {
+        const std::string n = v.toStdString();
+        if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 9)
+            return usage("--seed takes a number");
+        seed = std::stoul(n);
+    }
     ReplayUi ui;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string answers;
-        if (a == "--mode") {
-            if (!value(mode) || (mode != "network" && mode != "router" && mode != "switch"))
-                return usage("--mode takes network, router or switch");
-        } else if (a == "--open") {
-            if (!value(open_file)) return usage("--open takes a file");
-        } else if (a == "--load") {
-            if (!value(load_file)) return usage("--load takes a file");
-        } else if (a == "--lab") {
-            if (!value(lab)) return usage("--lab takes a lab title");
-        } else if (a == "--save") {
-            if (!value(save_file)) return usage("--save takes a file");
-        } else if (a == "--seed") {
-            std::string n;
-            if (!value(n) || n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 9)
-                return usage("--seed takes a number");
-            seed = std::stoul(n);
-        } else if (a == "--answers") {
-            if (!value(answers)) return usage("--answers takes a list");
-            std::size_t from = 0;
-            while (from <= answers.size()) {
-                std::size_t comma = answers.find(',', from);
-                std::string w(trim(answers.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
-                auto ans = parse_answer(w);
-                if (!ans) return usage("unknown answer \"" + w + "\" (yes, no, cancel, ok)");
-                ui.answers.push_back(*ans);
-                if (comma == std::string::npos) break;
-                from = comma + 1;
-            }
-        } else {
-            return usage("unknown option " + a);
+    for (const QString& list : parser.values(answers_option)) {
+        const std::string answers = list.toStdString();
+        std::size_t from = 0;
+        while (from <= answers.size()) {
+            std::size_t comma = answers.find(',', from);
+            std::string w(trim(answers.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+            auto ans = parse_answer(w);
+            if (!ans) return usage("unknown answer \"" + w + "\" (yes, no, cancel, ok)");
+            ui.answers.push_back(*ans);
+            if (comma == std::string::npos) break;
+            from = comma + 1;
         }
     }
 

@@ -35,7 +35,9 @@
 // and a question with no answer left ends the run with status 3. At the end
 // the design tables devicenames, ip and sub_int_det are printed, each as its
 // name and then one line per row, values joined by "|".
+#include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -165,27 +167,31 @@ std::string check_action(const std::vector<std::string>& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ReplayUi ui;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption seed_option("seed", "", "number"), answers_option("answers", "", "list");
+    parser.addOptions({seed_option, answers_option});
+    if (!parser.parse(arguments)) return usage(parser.errorText().toStdString());
+    if (!parser.positionalArguments().isEmpty())
+        return usage("unknown option " + parser.positionalArguments().front().toStdString());
+
     std::optional<unsigned long> seed;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--seed" && i + 1 < argc) {
-            std::string n = argv[++i];
-            if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
-                return usage("--seed takes a number");
-            seed = std::stoul(n);
-        } else if (a == "--answers" && i + 1 < argc) {
-            for (const auto& w : split_answers(argv[++i])) {
-                if (iequals(w, "yes")) ui.answers.push_back(UiPort::Answer::Yes);
-                else if (iequals(w, "no")) ui.answers.push_back(UiPort::Answer::No);
-                else if (iequals(w, "cancel")) ui.answers.push_back(UiPort::Answer::Cancel);
-                else if (iequals(w, "ok")) ui.answers.push_back(UiPort::Answer::Ok);
-                else return usage("unknown answer \"" + w + "\" (yes, no, cancel, ok)");
-            }
-        } else {
-            return usage("unknown option " + a);
-        }
+    for (const QString& v : parser.values(seed_option)) {
+        const std::string n = v.toStdString();
+        if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
+            return usage("--seed takes a number");
+        seed = std::stoul(n);
     }
+    ReplayUi ui;
+    for (const QString& list : parser.values(answers_option))
+        for (const auto& w : split_answers(list.toStdString())) {
+            if (iequals(w, "yes")) ui.answers.push_back(UiPort::Answer::Yes);
+            else if (iequals(w, "no")) ui.answers.push_back(UiPort::Answer::No);
+            else if (iequals(w, "cancel")) ui.answers.push_back(UiPort::Answer::Cancel);
+            else if (iequals(w, "ok")) ui.answers.push_back(UiPort::Answer::Ok);
+            else return usage("unknown answer \"" + w + "\" (yes, no, cancel, ok)");
+        }
 
     std::vector<std::vector<std::string>> actions;
     {
