@@ -13,11 +13,13 @@
 #include <vector>
 
 #include <QColor>
+#include <QCommandLineParser>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 
 #include <fmt/format.h>
 
@@ -98,12 +100,13 @@ void draw_picture(const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path seed, out;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--seed") seed = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
-    }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption seed_option("seed", "", "db"), out_option("out", "", "folder");
+    parser.addOptions({seed_option, out_option});
+    parser.parse(arguments);  // other arguments are passed over
+    const fs::path seed = parser.value(seed_option).toStdString(), out = parser.value(out_option).toStdString();
     if (seed.empty() || out.empty()) {
         fmt::print(stderr, "usage: velmora-defaultlab --seed DB --out FOLDER\n");
         return 2;

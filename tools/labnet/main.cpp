@@ -34,12 +34,14 @@
 #include <vector>
 
 #include <QColor>
+#include <QCommandLineParser>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 
 #include <fmt/format.h>
 
@@ -453,15 +455,16 @@ Source source_of_exported(Db& db, const fs::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path seed, out, models, source, picture_of;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--seed") seed = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
-        else if (a == "--models") models = argv[i + 1];
-        else if (a == "--source") source = argv[i + 1];
-        else if (a == "--picture-of") picture_of = argv[i + 1];
-    }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption seed_option("seed", "", "db"), out_option("out", "", "folder"),
+        models_option("models", "", "file"), source_option("source", "", "file"), picture_option("picture-of", "", "file");
+    parser.addOptions({seed_option, out_option, models_option, source_option, picture_option});
+    parser.parse(arguments);  // other arguments are passed over
+    auto path = [&](const QCommandLineOption& o) { return fs::path(parser.value(o).toStdString()); };
+    const fs::path seed = path(seed_option), out = path(out_option), models = path(models_option),
+                   source = path(source_option), picture_of = path(picture_option);
     if (!seed.empty() && !out.empty() && !picture_of.empty()) {
         // The picture of a shipped network file, drawn as the lab networks' are.
         if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -15,6 +15,7 @@
 #define POINTERHOLDER_TRANSITION 4
 
 #include <QAbstractTextDocumentLayout>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -73,15 +74,14 @@ QString transcript(const QString& folder, const QString& name) {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    QString source, out, transcripts;
-    QStringList images;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QString a = argv[i];
-        if (a == "--source") source = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
-        else if (a == "--images") images << argv[i + 1];
-        else if (a == "--transcripts") transcripts = argv[i + 1];
-    }
+    QCommandLineParser parser;
+    const QCommandLineOption source_option("source", "", "file"), out_option("out", "", "file"),
+        images_option("images", "", "folder"), transcripts_option("transcripts", "", "folder");
+    parser.addOptions({source_option, out_option, images_option, transcripts_option});
+    parser.parse(QCoreApplication::arguments());  // other arguments are passed over
+    const QString source = parser.value(source_option), out = parser.value(out_option),
+                  transcripts = parser.value(transcripts_option);
+    const QStringList images = parser.values(images_option);
     if (source.isEmpty() || out.isEmpty()) {
         std::fprintf(stderr, "usage: velmora-manual --source FILE.md --out FILE.pdf [--images DIR] [--transcripts DIR]\n");
         return 2;

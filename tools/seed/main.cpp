@@ -1,6 +1,9 @@
 // velmora-seed: builds the seed database commandsbackup.db from data/.
 //
 //   velmora-seed --data DIR --conf system.conf --out commandsbackup.db
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,13 +21,15 @@ namespace fs = std::filesystem;
 using namespace velmora;
 
 int main(int argc, char** argv) {
-    fs::path data, conf, out;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string a = argv[i];
-        if (a == "--data") data = argv[i + 1];
-        else if (a == "--conf") conf = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
-    }
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const QCommandLineOption data_option("data", "", "folder"), conf_option("conf", "", "file"),
+        out_option("out", "", "file");
+    parser.addOptions({data_option, conf_option, out_option});
+    parser.parse(arguments);  // other arguments are passed over
+    auto path = [&](const QCommandLineOption& o) { return fs::path(parser.value(o).toStdString()); };
+    const fs::path data = path(data_option), conf = path(conf_option), out = path(out_option);
     if (data.empty() || conf.empty() || out.empty()) {
         fmt::print(stderr, "usage: velmora-seed --data DIR --conf system.conf --out FILE\n");
         return 2;
