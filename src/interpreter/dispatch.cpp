@@ -300,10 +300,13 @@ bool vtp_mode(Dispatch& d) {
 
 bool router_network(Dispatch& d) {
     const auto& p = d.st.mode.router_protocol;
-    if (p == "r" || p == "e" || p == "b") {
+    if (p == "e" && d.T.size() == 3) {
+        d.call(d.h.cmd_router_network, d.t(1), d.t(2), 0);  // network and wildcard
+    } else if (p == "r" || p == "e" || p == "b") {
         if (d.T.size() > 2) return d.not_found(), false;
         d.call(d.h.cmd_router_network, d.t(1), std::string(), 0);
     } else if (p == "o") {
+        if (d.T.size() == 3) return d.st.line.cmd_incomplete = true, false;  // the area is missing
         if (d.T.size() < 5) return d.not_found(), false;
         auto area = whole(d.t(4));
         if (!area || *area < INT32_MIN || *area > INT32_MAX) return d.not_found(), true;

@@ -1,4 +1,8 @@
 // Network statements, router removal and the EIGRP autonomous-system numbers.
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "common/text.h"
@@ -79,19 +83,83 @@ void ospf_network_area(App& app, const std::string& address, int area) {
     }
 }
 
-void cmd_router_network(App& app, const std::string& network, const std::string& /*wildcard*/, int area) {
+namespace {
+
+using Quad = std::array<int, 4>;
+
+// The classful mask of a network: /8, /16 or /24 by its first octet;
+// nothing for 0 and for 224 and above.
+std::optional<Quad> classful_mask(const Quad& network) {
+    const int first = network[0];
+    if (first >= 1 && first <= 127) return Quad{255, 0, 0, 0};
+    if (first >= 128 && first <= 191) return Quad{255, 255, 0, 0};
+    if (first >= 192 && first <= 223) return Quad{255, 255, 255, 0};
+    return std::nullopt;
+}
+
+// The interfaces a network statement covers. RIP, and EIGRP without a
+// wildcard, take the classful network of the typed address and cover every
+// interface inside it; OSPF, and EIGRP with a wildcard, cover every interface
+// whose address agrees with the typed one in the bits the wildcard leaves at
+// zero. BGP announces a network equal to the interface's own.
+class Coverage {
+public:
+    Coverage(const std::string& protocol, const std::string& network, const std::string& wildcard) {
+        if (protocol == "b") {
+            bgp_network_ = network;
+            valid_ = !network.empty();
+            return;
+        }
+        auto n = octets(network);
+        if (!n) return;
+        std::optional<Quad> care;
+        if (protocol == "o" || (protocol == "e" && !wildcard.empty())) {
+            auto w = octets(wildcard);
+            if (!w) return;
+            care = Quad{255 - (*w)[0], 255 - (*w)[1], 255 - (*w)[2], 255 - (*w)[3]};
+        } else {
+            care = classful_mask(*n);
+        }
+        if (!care) return;
+        care_ = *care;
+        for (std::size_t k = 0; k < 4; ++k) network_[k] = (*n)[k] & care_[k];
+        valid_ = true;
+    }
+
+    bool covers(const std::string& ip, const std::string& mask) const {
+        if (!valid_) return false;
+        if (!bgp_network_.empty()) return network_address(ip, mask) == bgp_network_;
+        auto a = octets(ip);
+        if (!a) return false;
+        for (std::size_t k = 0; k < 4; ++k)
+            if (((*a)[k] & care_[k]) != network_[k]) return false;
+        return true;
+    }
+
+private:
+    bool valid_ = false;
+    std::string bgp_network_;
+    Quad network_{}, care_{};
+};
+
+}  // namespace
+
+void cmd_router_network(App& app, const std::string& network, const std::string& wildcard, int area) {
     const std::string protocol = app.state.mode.router_protocol;
     if (protocol != "r" && protocol != "e" && protocol != "b" && protocol != "o") return;
+    const Coverage coverage(protocol, network, wildcard);
     as_unit(app, [&] {
         auto interfaces = rows(app,
                                fmt::format("SELECT i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
                                            "WHERE d.dev_name = ?1 ORDER BY i.rowid",
                                            tbl(app, "route_ip"), tbl(app, "rout_dev")),
                                {app.state.device.current_device});
+        std::vector<std::string> done;  // an interface with several links has a row per link
         for (const auto& r : interfaces) {
             const std::string& ip = r[0];
-            // The interface's own mask decides; the texts must be equal.
-            if (network_address(ip, r[1]) != network || network.empty()) continue;
+            if (!coverage.covers(ip, r[1])) continue;
+            if (std::find(done.begin(), done.end(), ip) != done.end()) continue;
+            done.push_back(ip);
             if (protocol == "r")
                 run(app, fmt::format("UPDATE {} SET nw_protocol = 'r' WHERE ip = ?1", tbl(app, "route_ip")), {ip});
             else if (protocol == "e")

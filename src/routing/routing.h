@@ -16,9 +16,11 @@ namespace velmora {
 struct ShowRun;
 
 // ---------------------------------------------------- network statements
-// Marks every interface of the console's router whose network (its address
-// under its own mask) is the typed network with the letter of the router
-// mode; OSPF also records the area, tells the neighbour and keeps the
+// Marks every interface of the console's router that the statement covers
+// with the letter of the router mode: RIP and EIGRP's short form cover the
+// classful network of the typed address, OSPF and EIGRP with a wildcard the
+// addresses the wildcard matches, BGP the interface whose own network is the
+// typed one. OSPF also records the area, tells the neighbour and keeps the
 // backbone flags.
 void cmd_router_network(App& app, const std::string& network, const std::string& wildcard, int area);
 void ospf_network_area(App& app, const std::string& address, int area);

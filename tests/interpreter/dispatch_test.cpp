@@ -108,6 +108,8 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, "(config-router)#", "", "r", "network 10.0.0.0", "cmd_router_network(10.0.0.0||0)", "(config-router)#"},
         {R, r, "(config-router)#", "", "o", "network 10.0.0.0 0.255.255.255 area 2",
          "cmd_router_network(10.0.0.0|0.255.255.255|2)", "(config-router)#"},
+        {R, r, "(config-router)#", "", "e", "network 10.1.1.0 0.0.0.255", "cmd_router_network(10.1.1.0|0.0.0.255|0)",
+         "(config-router)#"},
         {R, r, "(config)#", "", "", "router eigrp 10", "cmd_router_eigrp_as(router eigrp 10)", "(config-router)#"},
         {R, r, "(config-router)#", "", "e", "redistribute static", "cmd_redistribute_eigrp(redistribute static)",
          "(config-router)#"},

@@ -26,30 +26,76 @@ TEST(NetworkAddress, AndsEachOctet) {
     for (const auto& c : cases) EXPECT_EQ(rt::network_address(c.address, c.mask), c.network) << c.address << " " << c.mask;
 }
 
-TEST_F(Commands, NetworkMarksByTheInterfacesOwnMask) {
-    address("R1", "serial0", "10.1.1.1", "255.0.0.0");
-    address("R1", "serial1", "10.2.2.2");
-    address("R1", "ethernet0", "192.168.1.1");
-    router("R1", "rip", {"network 10.0.0.0", "network 010.2.2.0"});
-    EXPECT_EQ(view("route_ip", "R1", "serial0", "nw_protocol"), "r");
-    EXPECT_EQ(view("route_ip", "R1", "serial1", "nw_protocol"), "d");  // 10.2.2.0 under its own /24
-    EXPECT_EQ(view("route_ip", "R1", "ethernet0", "nw_protocol"), "d");
+// Which interfaces a network statement covers, per protocol. R1 has serial0
+// 10.1.1.1/24, serial1 10.2.2.1/24 and ethernet0 192.168.1.1/24.
+TEST_F(Commands, NetworkStatementsCoverInterfacesAsDevicesMatchThem) {
+    struct Case {
+        const char *process, *statement, *table;
+        bool serial0, serial1, ethernet0;
+    } cases[] = {
+        // RIP and EIGRP's short form: the classful network of the address.
+        {"rip", "network 10.0.0.0", "route_ip", true, true, false},
+        {"rip", "network 10.1.1.0", "route_ip", true, true, false},
+        {"rip", "network 192.168.1.0", "route_ip", false, false, true},
+        {"rip", "network 172.16.0.0", "route_ip", false, false, false},
+        {"eigrp 100", "network 10.0.0.0", "eigrp_ip", true, true, false},
+        // EIGRP and OSPF with a wildcard: the bits the wildcard keeps.
+        {"eigrp 100", "network 10.1.1.0 0.0.0.255", "eigrp_ip", true, false, false},
+        {"eigrp 100", "network 10.1.1.1 0.0.0.0", "eigrp_ip", true, false, false},
+        {"eigrp 100", "network 10.0.0.0 0.255.255.255", "eigrp_ip", true, true, false},
+        {"ospf 1", "network 10.0.0.0 0.255.255.255 area 0", "ospf_ip", true, true, false},
+        {"ospf 1", "network 10.1.1.1 0.0.0.0 area 0", "ospf_ip", true, false, false},
+        {"ospf 1", "network 10.1.1.2 0.0.0.0 area 0", "ospf_ip", false, false, false},
+        {"ospf 1", "network 192.168.0.0 0.0.255.255 area 1", "ospf_ip", false, false, true},
+        {"ospf 1", "network 0.0.0.0 255.255.255.255 area 0", "ospf_ip", true, true, true},
+        // BGP announces a network equal to the interface's own.
+        {"bgp 64511", "network 10.2.2.0", "bgp_ip", false, true, false},
+        {"bgp 64511", "network 10.0.0.0", "bgp_ip", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.process) + ": " + c.statement);
+        ASSERT_TRUE(set_default(app));
+        address("R1", "serial0", "10.1.1.1");
+        address("R1", "serial1", "10.2.2.1");
+        address("R1", "ethernet0", "192.168.1.1");
+        router("R1", c.process, {c.statement});
+        const std::string letter(1, c.table[0]);
+        const bool bgp = std::string(c.table) == "bgp_ip";
+        auto marked = [&](const char* int_name) {
+            return q(std::string("SELECT i.nw_protocol FROM ") + c.table + "_def i JOIN " + (bgp ? "bgp_dev_def" : "rout_dev_def") +
+                     " d ON d.dev_no = i.ref WHERE d.dev_name = 'R1' AND i.int_name = ?1 ORDER BY i.rowid",
+                     {std::string(int_name)}) == letter;
+        };
+        EXPECT_EQ(marked("serial0"), c.serial0);
+        EXPECT_EQ(marked("serial1"), c.serial1);
+        EXPECT_EQ(marked("ethernet0"), c.ethernet0);
+    }
+}
 
-    // EIGRP marks its own view only; BGP its view with the AS of the mode.
-    router("R1", "eigrp 100", {"network 192.168.1.0"});
-    EXPECT_EQ(view("eigrp_ip", "R1", "ethernet0", "nw_protocol"), "e");
-    EXPECT_EQ(view("route_ip", "R1", "ethernet0", "nw_protocol"), "d");
-    router("R1", "bgp 64511", {"network 10.2.2.0"});
-    EXPECT_EQ(view("bgp_ip", "R1", "serial1", "nw_protocol"), "b");
-    EXPECT_EQ(view("bgp_ip", "R1", "serial1", "as_number"), "64511");
-
-    // An unaddressed interface is never marked; an OSPF line under RIP is
-    // refused and changes nothing.
+TEST_F(Commands, NetworkStatementsRefuseWhatTheProtocolDoesNotTake) {
+    address("R1", "serial0", "10.1.1.1");
+    // A wildcard under RIP is refused; OSPF needs its area.
     on("R1", "(config-router)#");
     app.state.mode.router_protocol = "r";
-    EXPECT_EQ(type("network 10.2.2.0 0.0.0.255 area 0"), "Command Not Found");
-    EXPECT_EQ(view("route_ip", "R1", "serial1", "nw_protocol"), "d");
+    EXPECT_EQ(type("network 10.1.1.0 0.0.0.255"), "Command Not Found");
+    EXPECT_EQ(type("network 10.1.1.0 0.0.0.255 area 0"), "Command Not Found");
+    app.state.mode.router_protocol = "o";
+    EXPECT_EQ(type("network 10.1.1.0 0.0.0.255"), "incomplete command");
+    EXPECT_EQ(view("route_ip", "R1", "serial0", "nw_protocol"), "d");
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "nw_protocol"), "d");
     EXPECT_EQ(q("SELECT count(*) FROM route_ip_def WHERE ip = 'UA' AND nw_protocol <> 'd'"), "0");
+}
+
+TEST_F(Commands, RipOverAClassfulNetworkRunsOnEveryInterfaceInside) {
+    address("R1", "serial0", "10.1.1.1");
+    address("R1", "serial1", "10.2.2.1");
+    router("R1", "rip", {"network 10.0.0.0"});
+    on("R1", "#");
+    const auto out = show("show ip protocols");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "Routing Protocol is rip");
+    EXPECT_NE(std::find(out.begin(), out.end(), "10.1.1.0"), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "10.2.2.0"), out.end());
 }
 
 // OSPF areas: the area of each interface, the neighbour's view of it and

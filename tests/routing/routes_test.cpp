@@ -139,11 +139,15 @@ class Redistributed : public test::RoutingLab {
 protected:
     void SetUp() override {
         RoutingLab::SetUp();
-        three_routers();
-        router("R1", "rip", {"network 10.1.1.0"});
-        router("R2", "rip", {"network 10.1.1.0"});
-        router("R2", "eigrp 100", {"network 10.2.2.0"});
-        router("R3", "eigrp 100", {"network 10.2.2.0"});
+        // RIP takes the classful network: the EIGRP side lies in another.
+        address("R1", "serial0", "10.1.1.1");
+        address("R2", "serial0", "10.1.1.2");
+        address("R2", "serial1", "172.16.2.1");
+        address("R3", "serial0", "172.16.2.2");
+        router("R1", "rip", {"network 10.0.0.0"});
+        router("R2", "rip", {"network 10.0.0.0"});
+        router("R2", "eigrp 100", {"network 172.16.0.0"});
+        router("R3", "eigrp 100", {"network 172.16.0.0"});
     }
 };
 
@@ -156,7 +160,7 @@ TEST_F(Redistributed, EigrpIntoRipOnTheFarRouter) {
         on("R1", "#");
         EXPECT_EQ(test::tail(show("show ip route"), 4),
                   (Lines{"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
-                         "      10.0.0.0 is subnetted, 1 subnets ", "R       10.2.2.0 [170/284160] via 10.1.1.2 serial0"}));
+                         "      172.16.0.0 is subnetted, 1 subnets ", "R       172.16.2.0 [170/284160] via 10.1.1.2 serial0"}));
         // The redistributing router does not list its own redistribution.
         on("R2", "#");
         EXPECT_EQ(rip_redistributed_route_lines(app), "");
@@ -167,8 +171,8 @@ TEST_F(Redistributed, RipIntoEigrpAndOspf) {
     router("R2", "eigrp 100", {"redistribute rip metric 1 1 1", "redistribute static metric 1 1 1"});
     on("R3", "#");
     EXPECT_EQ(test::tail(show("show ip route"), 4),
-              (Lines{"     10.0.0.0 is subnetted, 1 subnets", "C        10.2.2.0 is directly connected, serial0",
-                     "      10.0.0.0 is subnetted, 1 subnets ", "D EX      10.1.1.0 [170/284160] via 10.2.2.1 serial1"}));
+              (Lines{"     172.16.0.0 is subnetted, 1 subnets", "C    172.16.2.0 is directly connected, serial0",
+                     "      10.0.0.0 is subnetted, 1 subnets ", "D EX      10.1.1.0 [170/284160] via 172.16.2.1 serial1"}));
     // No EIGRP block on R1: the redistributed lines are not asked for.
     on("R1", "#");
     EXPECT_EQ(eigrp_route_lines(app), "\r\n");
