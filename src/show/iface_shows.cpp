@@ -1,5 +1,8 @@
 // Interface shows of a router: the per-interface template sections, the
 // interface brief table and the ARP table.
+#include <string>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "common/text.h"
@@ -26,6 +29,33 @@ void per_interface_template_arm(ShowEnv& env) {
     }
 }
 
+namespace {
+
+struct Subinterface {
+    std::string name, address;
+};
+
+// The subinterfaces of the console router ("ethernet0.10"): the rows of the
+// routing view whose name carries a dot, once each, in stored order.
+std::vector<Subinterface> subinterfaces(ShowEnv& env) {
+    const auto& t = env.app.state.tables;
+    const RowSet rows = RowSet::query(
+        env.app.db,
+        fmt::format("SELECT i.int_name, i.ip FROM {} i JOIN {} d ON d.dev_no = i.ref "
+                    "WHERE d.dev_name = ?1 AND instr(i.int_name, '.') > 0 ORDER BY d.rowid, i.rowid",
+                    Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)),
+        {env.app.state.device.current_device});
+    std::vector<Subinterface> out;
+    for (const auto& r : rows.rows) {
+        bool seen = false;
+        for (const auto& s : out) seen = seen || iequals(s.name, r[0]);
+        if (!seen) out.push_back({r[0], r[1]});
+    }
+    return out;
+}
+
+}  // namespace
+
 void show_ip_interface_brief(ShowEnv& env) {
     ScratchOutput& out = env.run.scratch;
     out.open();
@@ -36,20 +66,32 @@ void show_ip_interface_brief(ShowEnv& env) {
     const int line_col = rows.column("line");
     const int prot_col = rows.column("prot");
     if (name_col < 0 || ip_col < 0 || line_col < 0 || prot_col < 0) return;
+    const auto subs = subinterfaces(env);
     std::string line;
-    for (const auto& r : rows.rows) {
-        const std::string& iface = r[static_cast<std::size_t>(name_col)];
-        std::string address = r[static_cast<std::size_t>(ip_col)];
-        if (address == "UA" && is_ethernet(iface)) address = dhcp_address(env, iface);
+    auto print = [&](const std::string& iface, std::string address, const std::string& state, const std::string& prot) {
         // An interface without an address reads "unassigned", never the stored marker.
         if (address.empty() || address == "UA" || address == "NA") address = "unassigned";
         line.clear();
         line += pad(iface, 28);
         line += pad(address, 15);
         line += "YES   Manual     ";
-        line += pad(r[static_cast<std::size_t>(line_col)], 10);
-        line += r[static_cast<std::size_t>(prot_col)];
+        line += pad(state, 10);
+        line += prot;
         out.print(line);
+    };
+    for (const auto& r : rows.rows) {
+        const std::string& iface = r[static_cast<std::size_t>(name_col)];
+        std::string address = r[static_cast<std::size_t>(ip_col)];
+        if (address == "UA" && is_ethernet(iface)) address = dhcp_address(env, iface);
+        const std::string& state = r[static_cast<std::size_t>(line_col)];
+        const std::string& prot = r[static_cast<std::size_t>(prot_col)];
+        print(iface, address, state, prot);
+        // Its subinterfaces follow it and share its state; a shut interface
+        // leaves them down.
+        const bool shut = state == "administratively down";
+        for (const auto& s : subs)
+            if (s.name.size() > iface.size() && s.name[iface.size()] == '.' && iequals(s.name.substr(0, iface.size()), iface))
+                print(s.name, s.address, shut ? "down" : state, shut ? "down" : prot);
     }
 }
 

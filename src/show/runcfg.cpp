@@ -310,6 +310,8 @@ std::vector<CdpNeighbour> cdp_neighbours(App& app) {
         n.port = s.text(2);
         n.address = s.text(3);
         if (n.name.empty() || n.name == marker::unassigned) continue;
+        // Neighbours are found on the physical interfaces only.
+        if (n.local.find('.') != std::string::npos) continue;
         state.reset();
         state.bind(1, n.port);
         state.bind(2, rout_dev_no(app, n.name));
@@ -317,6 +319,9 @@ std::vector<CdpNeighbour> cdp_neighbours(App& app) {
         if (state.next() && !state.is_null(0) && state.integer(0) == 0) continue;
         n.holdtime = cdp_holdtime_value(app, n.name);
         n.platform = device_category(app, n.name);
+        // The neighbour announces itself by its hostname.
+        if (auto hostname = get_setting(app, n.name, "hostname"); hostname && !hostname->empty() && *hostname != marker::unassigned)
+            n.name = *hostname;
         out.push_back(std::move(n));
     }
     return out;

@@ -224,6 +224,29 @@ TEST_F(ConfigTexts, CdpListsNeighboursWithTheOwnInterface) {
                                         "Interface:  serial0,  Port ID: serial1", "Holdtime:   160 sec"}));
 }
 
+// A neighbour announces its hostname, not the name the network file gives
+// the device; a subinterface shares its interface's link and lists nothing
+// of its own.
+TEST_F(ConfigTexts, CdpNamesTheNeighbourByItsHostname) {
+    link();
+    exec("INSERT INTO routervariables (Config_Variable) VALUES ('hostname')");
+    set_setting("R2", "hostname", "Boston");
+    exec("INSERT INTO route_ip (int_name, ip, mask, ref, next_hop_devname, next_hop_intname, next_hopip, int_status) "
+         "VALUES ('serial0.1', '10.2.2.1', '255.255.255.0', 1, 'R2', 'serial1', '10.1.1.2', 1)");
+    show("show Router cdp neighbors");
+    const auto r = lines();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[3], "Boston         serial0               160        R             2501       serial1");
+    show("show Router cdp neighbors detail");
+    const auto d = lines();
+    ASSERT_EQ(d.size(), 5u);
+    EXPECT_EQ(d[0], "Device ID: Boston");
+    // A device without a hostname is named as the network names it.
+    set_setting("R2", "hostname", "");
+    show("show Router cdp neighbors detail");
+    EXPECT_EQ(lines().front(), "Device ID: R2");
+}
+
 TEST_F(ConfigTexts, CdpHidesLinksThatAreDownOrUnattached) {
     link();
     exec("UPDATE route_ip SET int_status = 0 WHERE ref = 2");  // neighbour's end down
