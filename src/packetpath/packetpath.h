@@ -1,22 +1,17 @@
 // IPv4 reachability: the path search, its link tests, the ping test and the
 // commands ping, clear arp-cache and ip route.
 //
-// The path search (`search_ip_paths`) walks the snapshot of the network
-// (snapshot.h) depth first from state.path.path_start_device towards
-// state.path.target_ip and records at most one path per call in the path
-// record of state.path (pathstate.h). It asks the other areas through
-// app.hooks.path (services.h) and never writes the database. Traceroute and
-// telnet build on it the way ping_reachable does:
+// The path search (`search_ip_paths`) forwards a packet through the snapshot
+// of the network (snapshot.h) by each router's route table (routetable.h)
+// and a host's or switch's default gateway, and its reply back to the
+// source. Its inputs are one PathQuery and its result one PathResult; it
+// asks the other areas through app.hooks.path (services.h) and never writes
+// the database. Ping, traceroute, telnet and the TFTP host test use it so:
 //
 //     NetworkSnapshot net = NetworkSnapshot::take(app);  // once per command
-//     PathState& ps = app.state.path;
-//     ps.target_ip = ...; ps.path_start_device = ps.source_device = router;
-//     ps.source_addresses = assigned_addresses(net, router);
-//     ps.prefix_start = ps.prefix_end = 0; ps.clear_trace_hops();
-//     ps.begin_series();
-//     host_path_protocol_setup(app, net);
-//     search_ip_paths(app, net);          // again with prefix/trace hops set to continue
-//     ... ps.has_path(), ps.path(k) ...
+//     RouteTables routes = routes_of(net);
+//     PathResult r = search_ip_paths(app, net, routes, {console, source, target, SearchKind::ping});
+//     ... r.reached, r.hops ...
 #pragma once
 
 #include <optional>
@@ -25,6 +20,7 @@
 #include <vector>
 
 #include "packetpath/pathstate.h"
+#include "packetpath/routetable.h"
 #include "packetpath/snapshot.h"
 
 namespace velmora {
@@ -78,16 +74,33 @@ bool area_crossing_allowed(const AreaSide& arrival, const AreaSide& onward);
 std::vector<std::string> assigned_addresses(const NetworkSnapshot& net, std::string_view device);
 
 // ------------------------------------------------------------ the search
-// One search call (see the top of this file). Gateway chains are bounded:
-// a gateway met twice in one walk is a dead end.
-void search_ip_paths(App& app, const NetworkSnapshot& net);
+enum class SearchKind { ping, traceroute, telnet };
+
+struct PathQuery {
+    std::string source_device;   // the device the packet starts from: router, switch or host
+    std::string source_address;  // its source; "" for a router: the address of the interface it leaves by
+    std::string target;          // the address sought
+    SearchKind kind = SearchKind::ping;
+};
+
+struct PathResult {
+    bool reached = false;         // the target answered and its reply came back
+    std::string source_address;   // the source the packet left with
+    std::string target_device;    // the device that answered
+    // The way there and the way back: for each link crossed, the address the
+    // packet left by and the address it arrived at.
+    std::vector<std::string> hops, back;
+};
+
+PathResult search_ip_paths(App& app, const NetworkSnapshot& net, const RouteTables& routes, const PathQuery& query);
 
 // ---------------------------------------------------------------- ping
-// The ping test of one address from ps.path_start_device / ps.source_device:
-// an up address of the source device (with the trunk check) and an
-// inside-global NAT address answer at once and leave the success reply in
-// output_text; otherwise one fresh search decides.
-bool ping_reachable(App& app, const NetworkSnapshot& net, const std::string& target);
+// The reachability test of one address from the console device: an up
+// address of its own, an inside-global address of a translating console
+// router, or a search that reaches the address and comes back. Leaves the
+// result in state.path.reachable and the way there as path 1 of its record.
+PathResult reach_address(App& app, const NetworkSnapshot& net, const RouteTables& routes, const std::string& target,
+                         SearchKind kind);
 // The success reply naming an address.
 std::string ping_success_reply(const std::string& address);
 // The device column whose hostname is exactly `name`; "" when none.
@@ -95,10 +108,6 @@ std::string device_by_hostname(const NetworkSnapshot& net, const std::string& na
 // Source address of a switch (management address) or host (first interface)
 // console; "" for a router.
 std::string own_source_address(App& app, const NetworkSnapshot& net);
-// Tries an address from the console's source routers (the console router, or
-// the routers wired to a switch or host console), through the LAN gateways of
-// the address; leaves the result in ps.reachable.
-bool ping_from_sources(App& app, const NetworkSnapshot& net, const std::string& address, bool set_switch_target);
 
 // ---------------------------------------------------------- traceroute
 // Every address line of a trace is preceded by the header pair; the path's
@@ -108,27 +117,10 @@ std::string trace_address_line(const std::string& address);  // ends in a blank
 std::string trace_closing_line(const std::string& address);  // no blank at the end
 // "Trying T" and the unreachable line, after a line break.
 std::string trace_failure_reply(const std::string& typed);
-
-// The re-runs of one trace stop after this many search calls, so that a
-// meshed network with a great many loop-free paths still answers at once.
-// Lab networks need a few dozen; the cheapest path found by then is printed.
-inline constexpr int kTraceSearchCap = 400;
-
-// The cheapest recorded path by the summed metrics of its exit addresses
-// (in the interface table of the path's protocol, ps.path_table; the route
-// table for a path without one; an address without a row costs 0). Returns the index of its
-// first entry and sets ps.best_path_end to its last; 0 and 0 when nothing
-// was recorded. Ties keep the earlier path.
-int best_path_by_metric(PathState& ps, const NetworkSnapshot& net);
-
-// The trace engine from the router in ps.path_start_device (also the
-// source_device): finds every loop-free path to `reach` by re-running the
-// search from each exit of the paths found (up to kTraceSearchCap calls) and
-// leaves the reply for the cheapest in output_text. `asked` is the address
-// the command serves (a host behind the LAN gateway `reach`). False, with
-// an empty reply, when no path was found. The source router is set back in
-// ps after the re-runs.
-bool traceroute_ipv4(App& app, const NetworkSnapshot& net, const std::string& reach, const std::string& asked);
+// The reply of a trace that reached `target`: every address of the way
+// there, and the target's closing line unless the way ends at it. From a
+// switch or host the ping block to its gateway comes first.
+std::string trace_reply(App& app, const PathResult& result, const std::string& target);
 
 // --------------------------------------------------------------- telnet
 // The device column a telnet to the typed target opens its session on: a
@@ -139,9 +131,9 @@ std::string telnet_target_column(App& app, const NetworkSnapshot& net, const std
 // device left becomes the home device, the target's vty password is armed,
 // the target gets a session number and a slot of the home device.
 void telnet_session_open(App& app, const NetworkSnapshot& net, const std::string& column);
-// One address from the source router in ps: an up address of the source
-// router, or a path found, opens the session on `column`.
-bool telnet_reachable(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& column);
+// One address from the console device: reached, it opens the session on `column`.
+bool telnet_reachable(App& app, const NetworkSnapshot& net, const RouteTables& routes, const std::string& address,
+                      const std::string& column);
 
 // show users: the header, and on a device reached by telnet the vty line
 // naming the home device and where the session comes from.

@@ -169,6 +169,53 @@ void overlay_leases(App& app, NetworkSnapshot& net) {
     }
 }
 
+// The switch ports' VLAN and trunk settings ("FastEthernet0/2_vlan",
+// "FastEthernet0/1_trunk_opmode"), one column per device.
+void read_switch_ports(App& app, NetworkSnapshot& net) {
+    const auto& t = app.state.tables;
+    Stmt s = app.db.prepare(fmt::format(
+        R"(SELECT * FROM {} WHERE Config_Variable LIKE '%\_vlan' ESCAPE '\' OR
+           Config_Variable LIKE '%\_trunk\_opmode' ESCAPE '\' ORDER BY rowid)",
+        Db::ident(t.routervariables_table)));
+    while (s.next()) {
+        const std::string name = to_lower(text_or_empty(s, 0));
+        const bool vlan = name.size() > 5 && name.compare(name.size() - 5, 5, "_vlan") == 0;
+        const std::string port = name.substr(0, name.size() - (vlan ? 5 : 13));
+        for (int c = 1; c < s.column_count(); ++c) {
+            const std::string device = to_lower(s.column_name(c));
+            if (net.device_kind_of(device) != kSwitch || s.is_null(c)) continue;
+            const std::string value = s.text(c);
+            auto [it, fresh] = net.switch_ports.try_emplace({device, port});
+            if (vlan) {
+                try {
+                    it->second.vlan = std::stoi(std::string(trim(value)));
+                } catch (...) {
+                }
+            } else {
+                it->second.trunk = iequals(trim(value), "trunk");
+            }
+        }
+    }
+}
+
+// The 802.1Q subinterfaces of the routers and their VLANs.
+void read_dot1q(App& app, NetworkSnapshot& net) {
+    const auto& t = app.state.tables;
+    for (const std::string* name : {&t.frame_device_table, &t.frame_ip_table, &t.frame_map_table})
+        if (!Db::valid_identifier(*name) || !app.db.table_exists(*name)) return;
+    Stmt s = app.db.prepare(fmt::format(
+        R"(SELECT d.dev_name, i.int_name, m.subint_num, m.frame_type FROM {} m JOIN {} i ON m.ref = i."index"
+           JOIN {} d ON d.dev_no = i.ref WHERE m.encap_short = 'dot1q' ORDER BY m.rowid)",
+        Db::ident(t.frame_map_table), Db::ident(t.frame_ip_table), Db::ident(t.frame_device_table)));
+    while (s.next()) {
+        auto vlan = number_or_null(s, 3);
+        if (!vlan) continue;
+        net.dot1q_vlans.emplace(
+            std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1) + "." + text_or_empty(s, 2))),
+            *vlan);
+    }
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- InterfaceView
@@ -242,6 +289,17 @@ const InterfaceDetail* NetworkSnapshot::detail(std::string_view device, std::str
     return it == int_det.end() ? nullptr : &it->second;
 }
 
+SwitchPort NetworkSnapshot::switch_port(std::string_view device, std::string_view port) const {
+    auto it = switch_ports.find({to_lower(device), to_lower(port)});
+    return it == switch_ports.end() ? SwitchPort{} : it->second;
+}
+
+std::optional<int> NetworkSnapshot::dot1q_vlan_of(std::string_view device, std::string_view int_name) const {
+    auto it = dot1q_vlans.find({to_lower(device), to_lower(int_name)});
+    if (it == dot1q_vlans.end()) return std::nullopt;
+    return it->second;
+}
+
 std::optional<std::string> NetworkSnapshot::default_gateway_of(std::string_view device) const {
     auto it = default_gateway.find(std::string(device));
     if (it == default_gateway.end()) return std::nullopt;
@@ -270,21 +328,25 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
     }
     {
         Stmt s = app.db.prepare("SELECT refdev, dest_ipadd, dest_mask, nexthop_ipadd FROM staticroutedet ORDER BY rowid");
-        while (s.next())
-            net.first_static_route.emplace(number_or(s, 0, 0),
-                                           StaticRoute{text_or_empty(s, 1), text_or_empty(s, 2), text_or_empty(s, 3)});
+        while (s.next()) {
+            StaticRoute route{text_or_empty(s, 1), text_or_empty(s, 2), text_or_empty(s, 3)};
+            net.first_static_route.emplace(number_or(s, 0, 0), route);
+            net.static_routes[number_or(s, 0, 0)].push_back(std::move(route));
+        }
     }
+    read_switch_ports(app, net);
+    read_dot1q(app, net);
     {
         Stmt s = app.db.prepare("SELECT dev_no, As_Num FROM eigrp_asnum ORDER BY rowid");
         while (s.next()) net.eigrp_as.emplace(number_or(s, 0, 0), number_or(s, 1, 0));
     }
     {
         Stmt s = app.db.prepare(
-            R"(SELECT d.dev_name, t.int_name, t.encap_short, t.lmi_type FROM int_device AS d JOIN int_det AS t
+            R"(SELECT d.dev_name, t.int_name, t.encap_short, t.lmi_type, t.bandwidth FROM int_device AS d JOIN int_det AS t
                ON d."index" = t.ref ORDER BY t.rowid, d.rowid)");
         while (s.next())
             net.int_det.emplace(std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1))),
-                                InterfaceDetail{text_or_empty(s, 2), text_or_empty(s, 3)});
+                                InterfaceDetail{text_or_empty(s, 2), text_or_empty(s, 3), number_or(s, 4, 0)});
     }
     return net;
 }

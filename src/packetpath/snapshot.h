@@ -67,8 +67,15 @@ struct StaticRoute {
     std::string dest_ipadd, dest_mask, nexthop_ipadd;
 };
 
+// A switch port's access VLAN (1 when none is set) and whether it trunks.
+struct SwitchPort {
+    int vlan = 1;
+    bool trunk = false;
+};
+
 struct InterfaceDetail {
     std::string encap_short, lmi_type;
+    int bandwidth = 0;  // kbit/s as set on the interface; 0 when not set
 };
 
 struct NetworkSnapshot {
@@ -89,10 +96,18 @@ struct NetworkSnapshot {
     std::unordered_map<std::string, int> dev_no;
     // The first static route of each router (staticroutedet, by refdev).
     std::unordered_map<int, StaticRoute> first_static_route;
+    // Every static route of each router, in the order typed.
+    std::unordered_map<int, std::vector<StaticRoute>> static_routes;
     // The EIGRP autonomous-system number of each router (eigrp_asnum, first row).
     std::unordered_map<int, int> eigrp_as;
     // int_device joined with int_det by (device, interface), lower case.
     std::map<std::pair<std::string, std::string>, InterfaceDetail> int_det;
+    // The ports of the switches with a VLAN or trunk setting, by (switch,
+    // port) in lower case.
+    std::map<std::pair<std::string, std::string>, SwitchPort> switch_ports;
+    // The 802.1Q VLAN of each router subinterface that has one, by (device,
+    // subinterface) in lower case ("ethernet0.10").
+    std::map<std::pair<std::string, std::string>, int> dot1q_vlans;
 
     // The access lists and NAT tables read for this command, made by the
     // security area's services on first use.
@@ -109,6 +124,9 @@ struct NetworkSnapshot {
     int eigrp_as_of_device(std::string_view device) const;  // 0 when none
     const StaticRoute* first_static_route_of(std::string_view device) const;
     const InterfaceDetail* detail(std::string_view device, std::string_view int_name) const;
+    // A switch port's settings: VLAN 1, no trunk when nothing is set.
+    SwitchPort switch_port(std::string_view device, std::string_view port) const;
+    std::optional<int> dot1q_vlan_of(std::string_view device, std::string_view int_name) const;
     // The default_gateway setting of a device column; nullopt when the row or
     // the column is missing or the value is NULL.
     std::optional<std::string> default_gateway_of(std::string_view device) const;

@@ -101,54 +101,12 @@ void telnet_session_open(App& app, const NetworkSnapshot& net, const std::string
         }
 }
 
-bool telnet_reachable(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& column) {
-    PathState& ps = app.state.path;
-    ps.target_ip = address;
-    ps.prefix_start = ps.prefix_end = 0;
-
-    bool found = false;
-    for (const InterfaceRow& r : net.route.rows)
-        if (r.ip == address && r.ip != "UA" && r.int_status && iequals(r.dev_name, ps.source_device)) {
-            found = true;
-            break;
-        }
-    if (!found) {
-        ps.source_addresses = assigned_addresses(net, ps.path_start_device);
-        ps.begin_series();
-        host_path_protocol_setup(app, net);
-        search_ip_paths(app, net);
-        found = ps.has_path();
-    }
-    ps.clear_trace_hops();
+bool telnet_reachable(App& app, const NetworkSnapshot& net, const RouteTables& routes, const std::string& address,
+                      const std::string& column) {
+    const bool found = reach_address(app, net, routes, address, SearchKind::telnet).reached;
     if (found) telnet_session_open(app, net, column);
     return found;
 }
-
-namespace {
-
-// One address from one source router: itself, or the gateways of the LAN
-// it lies on, in turn.
-bool telnet_from(App& app, const NetworkSnapshot& net, const std::string& router, const std::string& address,
-                 const std::string& column) {
-    PathState& ps = app.state.path;
-    ps.path_start_device = ps.source_device = router;
-    const std::vector<std::string> masters = eth_masters_of_address(app, address, router);
-    if (masters.size() <= 1) return ps.reachable = telnet_reachable(app, net, address, column);
-    for (std::size_t k = 1; k < masters.size(); ++k)
-        if ((ps.reachable = telnet_reachable(app, net, masters[k], column))) break;
-    return ps.reachable;
-}
-
-bool telnet_address(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& column) {
-    SimState& st = app.state;
-    if (pp::console_kind(st) == kRouter) return telnet_from(app, net, pp::console_device(st), address, column);
-    const std::vector<std::string> routers = switch_attached_routers(app);
-    for (std::size_t k = 1; k < routers.size(); ++k)
-        if (telnet_from(app, net, routers[k], address, column)) return true;
-    return false;
-}
-
-}  // namespace
 
 void cmd_telnet(App& app) {
     SimState& st = app.state;
@@ -156,6 +114,7 @@ void cmd_telnet(App& app) {
     const std::vector<std::string> words = split_blank(pp::command_line(st));
     const std::string target = words.size() > 1 ? words[1] : std::string();
     const NetworkSnapshot net = NetworkSnapshot::take(app);
+    const RouteTables routes = routes_of(net);
 
     ps.reachable = false;
     ps.packet_source_ip.clear();
@@ -166,15 +125,15 @@ void cmd_telnet(App& app) {
     const std::string column = target.empty() ? std::string() : telnet_target_column(app, net, target);
     if (!column.empty()) {
         if (target.find('.') != std::string::npos) {
-            telnet_address(app, net, target, column);
+            telnet_reachable(app, net, routes, target, column);
         } else if (net.device_kind_of(column) == kSwitch) {
             auto it = net.mgmt_address.find(column);
             const std::string a = it == net.mgmt_address.end() ? std::string() : it->second.value_or("");
-            if (!a.empty() && a != "UA") telnet_address(app, net, a, column);
+            if (!a.empty() && a != "UA") telnet_reachable(app, net, routes, a, column);
         } else {
             for (const InterfaceRow* r : net.route.of_device(column)) {
                 if (r->ip.empty() || r->ip == "UA") continue;
-                if (telnet_address(app, net, r->ip, column)) break;
+                if (telnet_reachable(app, net, routes, r->ip, column)) break;
             }
         }
     }

@@ -66,6 +66,33 @@ public:
         (letter == "o" ? i.ospf_proto : letter == "e" ? i.eigrp_proto : i.route_proto) = letter;
         return *this;
     }
+    If& named(const std::string& dev, const std::string& name) {
+        for (auto& i : ifs_)
+            if (i.dev == dev && i.name == name) return i;
+        throw std::runtime_error("no interface " + dev + " " + name);
+    }
+    // A cable between two interfaces given by device and name (switch ports
+    // and unaddressed interfaces included).
+    NetBuild& wire(const std::string& da, const std::string& ia, const std::string& db, const std::string& ib) {
+        If& x = named(da, ia);
+        If& y = named(db, ib);
+        x.far_dev = y.dev, x.far_if = y.name, x.far_ip = y.ip, x.far_mask = y.mask;
+        y.far_dev = x.dev, y.far_if = x.name, y.far_ip = x.ip, y.far_mask = x.mask;
+        return *this;
+    }
+    // A switch port's VLAN (access) or trunk mode.
+    NetBuild& port(const std::string& sw, const std::string& name, int vlan, bool trunk = false) {
+        ports_.push_back({{sw, name}, SwitchPort{vlan, trunk}});
+        return *this;
+    }
+    NetBuild& dot1q(const std::string& dev, const std::string& sub, int vlan) {
+        dot1q_.push_back({{dev, sub}, vlan});
+        return *this;
+    }
+    NetBuild& management(const std::string& sw, const std::string& address) {
+        mgmt_.push_back({sw, address});
+        return *this;
+    }
     NetBuild& gateway(const std::string& dev, const std::string& address) {
         gateways_.push_back({dev, address});
         return *this;
@@ -136,9 +163,15 @@ public:
         net.has_default_gateway_row = true;
         for (auto& [name, kind] : devices_) net.default_gateway[name] = "UA";
         for (auto& [dev, address] : gateways_) net.default_gateway[dev] = address;
-        for (auto& [dev, route] : routes_) net.first_static_route.emplace(net.dev_no.at(to_lower(dev)), route);
+        for (auto& [dev, route] : routes_) {
+            net.first_static_route.emplace(net.dev_no.at(to_lower(dev)), route);
+            net.static_routes[net.dev_no.at(to_lower(dev))].push_back(route);
+        }
         for (auto& [dev, as] : as_) net.eigrp_as[net.dev_no.at(to_lower(dev))] = as;
         for (auto& [key, detail] : details_) net.int_det[{to_lower(key.first), to_lower(key.second)}] = detail;
+        for (auto& [key, p] : ports_) net.switch_ports[{to_lower(key.first), to_lower(key.second)}] = p;
+        for (auto& [key, v] : dot1q_) net.dot1q_vlans[{to_lower(key.first), to_lower(key.second)}] = v;
+        for (auto& [sw, address] : mgmt_) net.mgmt_address[sw] = address;
         return net;
     }
 
@@ -149,6 +182,9 @@ private:
     std::vector<std::pair<std::string, StaticRoute>> routes_;
     std::vector<std::pair<std::string, int>> as_;
     std::vector<std::pair<std::pair<std::string, std::string>, InterfaceDetail>> details_;
+    std::vector<std::pair<std::pair<std::string, std::string>, SwitchPort>> ports_;
+    std::vector<std::pair<std::pair<std::string, std::string>, int>> dot1q_;
+    std::vector<std::pair<std::string, std::string>> mgmt_;
 };
 
 // The console device and its kind.
@@ -157,27 +193,15 @@ inline void set_console(App& app, const std::string& device, int kind) {
     app.state.device.device_kind = kind;
 }
 
-// A fresh series from a router console: the search as ping runs it.
-inline void start_series(App& app, const NetworkSnapshot& net, const std::string& from, const std::string& target) {
-    PathState& ps = app.state.path;
+// The search from a console device, as ping runs it.
+inline PathResult reach(App& app, const NetworkSnapshot& net, const std::string& from, const std::string& target) {
     set_console(app, from, net.device_kind_of(from));
-    ps.target_ip = target;
-    ps.path_start_device = ps.source_device = from;
-    ps.source_addresses = assigned_addresses(net, from);
-    ps.prefix_start = ps.prefix_end = 0;
-    ps.clear_trace_hops();
-    ps.begin_series();
-    host_path_protocol_setup(app, net);
+    const RouteTables routes = routes_of(net);
+    return reach_address(app, net, routes, target, SearchKind::ping);
 }
-
-// The paths recorded, each as its addresses joined by blanks (empty entries as "-").
-inline std::vector<std::string> recorded(const PathState& ps) {
-    std::vector<std::string> out;
-    for (int k = 1; k <= ps.path_count(); ++k) {
-        std::string line;
-        for (const auto& h : ps.path(k)) line += (line.empty() ? "" : " ") + (h.empty() ? std::string("-") : h);
-        out.push_back(line);
-    }
+inline std::string joined(const std::vector<std::string>& hops) {
+    std::string out;
+    for (const auto& h : hops) out += (out.empty() ? "" : " ") + h;
     return out;
 }
 

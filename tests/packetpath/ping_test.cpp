@@ -45,14 +45,38 @@ TEST_F(PingLab, OwnAddressNeighbourAndHostNames) {
     EXPECT_EQ(count("SELECT count(*) FROM staticroutedet"), 0);
 }
 
-TEST_F(PingLab, StaticRouteOfTheNextRouterAndItsRemoval) {
-    config("R2", "ip route 10.2.2.0 255.255.255.0 10.2.2.2");
+// R1's static route to R3's link and R3's route back: R2 needs none, its
+// own networks carry the packets; without the way back nothing answers.
+TEST_F(PingLab, StaticRoutesAtBothEndsAndTheirRemoval) {
+    config("R1", "ip route 10.2.2.0 255.255.255.0 10.1.1.2");
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.2.2.2"), failure("10.2.2.2"));
+    config("R3", "ip route 10.1.1.0 255.255.255.0 10.2.2.1");
     on("R1", "#");
     EXPECT_EQ(type("ping 10.2.2.2"), success("10.2.2.2"));
     EXPECT_EQ(type("ping R3"), success("10.2.2.2"));
-    config("R2", "no ip route 10.2.2.0 255.255.255.0 10.2.2.2");
+    on("R3", "#");
+    EXPECT_EQ(type("ping 10.1.1.1"), success("10.1.1.1"));
+    config("R3", "no ip route 10.1.1.0 255.255.255.0 10.2.2.1");
     on("R1", "#");
     EXPECT_EQ(type("ping 10.2.2.2"), failure("10.2.2.2"));
+}
+
+// Default routes on R1 and R3 and a LAN on each router's ethernet0: R2
+// knows every LAN by static routes, and every LAN reaches every other.
+TEST_F(PingLab, DefaultRoutesAtTheEndsReachEveryLan) {
+    addresses("R1", {{"ethernet0", "192.168.1.1"}});
+    addresses("R2", {{"ethernet0", "192.168.2.1"}});
+    addresses("R3", {{"ethernet0", "192.168.3.1"}});
+    config("R1", "ip route 0.0.0.0 0.0.0.0 10.1.1.2");
+    config("R3", "ip route 0.0.0.0 0.0.0.0 10.2.2.1");
+    config("R2", "ip route 192.168.1.0 255.255.255.0 10.1.1.1");
+    config("R2", "ip route 192.168.3.0 255.255.255.0 10.2.2.2");
+    for (const char* router : {"R1", "R2", "R3"}) {
+        on(router, "#");
+        for (const char* lan : {"192.168.1.1", "192.168.2.1", "192.168.3.1"})
+            EXPECT_EQ(type(std::string("ping ") + lan), success(lan)) << router;
+    }
 }
 
 TEST_F(PingLab, NoIpRouteRemovesOnlyTheRouteItNames) {
@@ -110,7 +134,8 @@ TEST_F(PingLab, FrameRelayOnOneEndOfTheLink) {
 // PPP at one end of a serial link and HDLC at the other: nothing crosses,
 // neither to the neighbour nor beyond it.
 TEST_F(PingLab, PppOnOneEndOfTheLink) {
-    config("R2", "ip route 10.2.2.0 255.255.255.0 10.2.2.2");
+    config("R1", "ip route 10.2.2.0 255.255.255.0 10.1.1.2");
+    config("R3", "ip route 10.1.1.0 255.255.255.0 10.2.2.1");
     auto encapsulation = [&](const std::string& router, const std::string& encap) {
         on(router, "(config)#");
         type("interface serial0");
@@ -185,6 +210,10 @@ TEST_F(PingLab, RingOfTheShippedLab) {
     on("R1", "#");
     EXPECT_EQ(type("ping 10.1.34.2"), failure("10.1.34.2"));
     config("R3", "ip route 0.0.0.0 0.0.0.0 10.1.34.2");
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.1.34.2"), failure("10.1.34.2"));  // R4 has no way back
+    config("R4", "ip route 0.0.0.0 0.0.0.0 10.1.34.1");
+    config("R3", "ip route 10.1.12.0 255.255.255.252 10.1.23.1");
     on("R1", "#");
     EXPECT_EQ(type("ping 10.1.34.2"), success("10.1.34.2"));
     // Interface by interface: R4's LAN address is not reached, its serial0 is.

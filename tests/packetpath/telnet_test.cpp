@@ -44,11 +44,14 @@ TEST_F(TelnetLab, TraceroutesFromARouter) {
     EXPECT_EQ(type("traceroute 10.9.9.9"), "\r\nTrying 10.9.9.9\r\n% Destination unreachable; gateway or host down");
     EXPECT_FALSE(app.state.path.reachable);
     EXPECT_EQ(type("traceroute R7"), "\r\nTrying R7\r\n% Destination unreachable; gateway or host down");
-    // Beyond R2 only over its static route: the closing line names the target.
-    EXPECT_EQ(type("traceroute 10.2.2.2"), "\r\nTrying 10.2.2.2\r\n% Destination unreachable; gateway or host down");
-    config("R2", "ip route 10.2.2.0 255.255.255.0 10.2.2.2");
+    // Beyond R2 over R1's static route, with R3's route back: every router passed.
+    config("R1", "ip route 10.2.2.0 255.255.255.0 10.1.1.2");
     on("R1", "#");
-    EXPECT_EQ(type("traceroute 10.2.2.2"), lines({"10.1.1.1", "10.1.1.2"}, {"10.2.2.2"}));
+    EXPECT_EQ(type("traceroute 10.2.2.2"), "\r\nTrying 10.2.2.2\r\n% Destination unreachable; gateway or host down");
+    config("R3", "ip route 10.1.1.0 255.255.255.0 10.2.2.1");
+    on("R1", "#");
+    EXPECT_EQ(type("traceroute 10.2.2.2"), lines({"10.1.1.1", "10.1.1.2", "10.2.2.1", "10.2.2.2"}));
+    EXPECT_EQ(type("traceroute R3"), lines({"10.1.1.1", "10.1.1.2", "10.2.2.1", "10.2.2.2"}));
     EXPECT_EQ(app.state.path.path_start_device, "");
     EXPECT_EQ(app.state.path.source_device, "");
 }
@@ -56,6 +59,7 @@ TEST_F(TelnetLab, TraceroutesFromARouter) {
 TEST_F(TelnetLab, TracerouteFromAHostStartsWithThePingOfItsGateway) {
     lan();
     rip_on("R1");
+    rip_on("R2");  // R2 learns the way back to the host's LAN
     on("WS1", ":");
     const std::string ping = ping_success_reply("192.168.1.1") + "\r\n\r\n";
     const std::string out = type("traceroute R2");
@@ -68,7 +72,8 @@ TEST_F(TelnetLab, TracerouteFromAHostStartsWithThePingOfItsGateway) {
 
 TEST_F(TelnetLab, TelnetOpensNumberedSessions) {
     lan();
-    config("R2", "ip route 10.2.2.0 255.255.255.0 10.2.2.2");
+    config("R1", "ip route 10.2.2.0 255.255.255.0 10.1.1.2");
+    config("R3", "ip route 10.1.1.0 255.255.255.0 10.2.2.1");
     on("R1", "#");
     type("telnet R2");
     EXPECT_EQ(app.state.device.current_device, "R2");
@@ -213,18 +218,24 @@ TEST_F(TelnetLab, TracerouteAroundTheRing) {
     }
     app.db.exec("UPDATE route_ip SET nw_protocol = 'r' WHERE ip <> 'UA'");
     on("R1", "#");
-    const std::string over_r2 = type("traceroute 10.1.45.1");
-    EXPECT_EQ(over_r2.find(trace_address_line("10.1.16.1")), std::string::npos) << over_r2;
-    EXPECT_NE(over_r2.find(trace_address_line("10.1.23.2")), std::string::npos) << over_r2;
-    EXPECT_NE(over_r2.find(trace_address_line("10.1.34.2")), std::string::npos) << over_r2;
-
-    on("R3", "(config)#");
-    type("interface serial1");
-    type("shutdown");
-    on("R1", "#");
+    // R1's neighbour across its own link: one hop, not the way round.
+    EXPECT_EQ(type("traceroute 10.1.16.1"), lines({"10.1.16.2", "10.1.16.1"}));
+    // R4's address towards R5: R5 is two hops away by R6, R4 three by R2.
     const std::string over_r6 = type("traceroute 10.1.45.1");
     EXPECT_EQ(over_r6.find(trace_address_line("10.1.12.1")), std::string::npos) << over_r6;
     EXPECT_NE(over_r6.find(trace_address_line("10.1.16.2")), std::string::npos) << over_r6;
+
+    on("R6", "(config)#");
+    for (const char* i : {"serial0", "serial1"}) {
+        type(std::string("interface ") + i);
+        type("shutdown");
+        app.state.mode.current_prompt = "(config)#";
+    }
+    on("R1", "#");
+    const std::string over_r2 = type("traceroute 10.1.45.1");
+    EXPECT_EQ(over_r2.find(trace_address_line("10.1.16.2")), std::string::npos) << over_r2;
+    EXPECT_NE(over_r2.find(trace_address_line("10.1.23.2")), std::string::npos) << over_r2;
+    EXPECT_NE(over_r2.find(trace_address_line("10.1.34.2")), std::string::npos) << over_r2;
 }
 
 // A whole session through the console: password, escape, resume, shows.

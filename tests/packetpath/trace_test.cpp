@@ -1,6 +1,6 @@
-// The trace engine on networks written straight into a snapshot: the re-runs
-// that find further paths, the choice of the cheapest, the reply lines, the
-// gateway walkers under re-run conditions, and the cap on the re-runs.
+// Traceroute's reply on networks written straight into a snapshot: every
+// router passed is printed, the fewest hops win where costs tie, own
+// addresses, neighbours, hosts behind gateways, and traces from a host.
 #include <gtest/gtest.h>
 
 #include "netbuild.h"
@@ -45,102 +45,36 @@ std::string reply(const std::string& path, const std::vector<std::string>& closi
     return out;
 }
 
-bool trace(App& app, const NetworkSnapshot& net, const std::string& from, const std::string& reach,
-           const std::string& asked = {}) {
-    test::set_console(app, from, kRouter);
-    PathState& ps = app.state.path;
-    ps.path_start_device = ps.source_device = from;
-    ps.path_protocol.clear();
-    ps.path_table.clear();
-    return traceroute_ipv4(app, net, reach, asked.empty() ? reach : asked);
-}
-
-TEST(Trace, ReRunsFindTheOtherSideOfASquare) {
+// The reply of a trace from `from`, "" when the target is not reached.
+std::string trace(const NetworkSnapshot& net, const std::string& from, const std::string& target) {
     App app;
+    const PathResult r = test::reach(app, net, from, target);
+    return r.reached ? trace_reply(app, r, target) : std::string();
+}
+
+TEST(Trace, EqualCostsPrintOneWholePath) {
     const NetworkSnapshot net = square().build();
-    ASSERT_TRUE(trace(app, net, "R1", "10.0.4.4"));
-    EXPECT_EQ(test::recorded(app.state.path), (std::vector<std::string>{kTop, kBottom}));
-    // Equal costs: the first path found is printed, then the target.
-    EXPECT_EQ(app.state.line.output_text, reply(kTop, {"10.0.4.4"}));
-    // The engine leaves the source router and no re-run hops behind.
-    EXPECT_EQ(app.state.path.path_start_device, "R1");
-    EXPECT_EQ(app.state.path.trace_current_hop, "");
-    EXPECT_EQ(app.state.path.trace_prev_hop, "");
-    EXPECT_EQ(app.state.path.trace_next_hop, "");
-}
-
-TEST(Trace, CheapestPathByTheMetricsOfItsExits) {
-    struct Case {
-        const char* name;
-        std::vector<std::pair<std::string, int>> metrics;
-        std::string printed;
-    };
-    const std::vector<Case> cases = {
-        {"tie keeps the first", {}, kTop},
-        {"bottom cheaper", {{"10.0.12.1", 10}, {"10.0.24.2", 10}, {"10.0.13.1", 5}, {"10.0.34.3", 5}}, kBottom},
-        {"far-end metrics do not count", {{"10.0.12.2", 50}, {"10.0.24.4", 50}, {"10.0.13.1", 1}}, kTop},
-        // Sums past 16 bits are still compared as they are.
-        {"large sums", {{"10.0.12.1", 30000}, {"10.0.24.2", 30000}, {"10.0.13.1", 40000}, {"10.0.34.3", 40000}}, kTop},
-    };
-    for (const Case& c : cases) {
-        NetBuild b = square();
-        for (auto& [ip, m] : c.metrics) b.at(ip).metric = m;
-        App app;
-        const NetworkSnapshot net = b.build();
-        ASSERT_TRUE(trace(app, net, "R1", "10.0.4.4")) << c.name;
-        EXPECT_EQ(app.state.line.output_text, reply(c.printed, {"10.0.4.4"})) << c.name;
-    }
-}
-
-TEST(Trace, BestPathOfAnEmptyRecordIsNone) {
-    PathState ps;
-    const NetworkSnapshot net = square().build();
-    EXPECT_EQ(best_path_by_metric(ps, net), 0);
-    EXPECT_EQ(ps.best_path_end, 0);
-    // Costed in the route table when the path names no table.
-    ps.path_hops = {"10.0.12.1", "10.0.12.2", "10.0.13.1", "10.0.13.3", ""};
-    ps.path_ends = {0, 2, 4};
-    ps.path_table.clear();
+    EXPECT_EQ(trace(net, "R1", "10.0.4.4"), reply(kTop, {"10.0.4.4"}));
+    // The top shut: the way below.
     NetBuild b = square();
-    b.at("10.0.12.1").metric = 3;
-    const NetworkSnapshot costed = b.build();
-    EXPECT_EQ(best_path_by_metric(ps, costed), 2);
-    EXPECT_EQ(ps.best_path_end, 3);
+    b.at("10.0.24.4").up = false;
+    EXPECT_EQ(trace(b.build(), "R1", "10.0.4.4"), reply(kBottom, {"10.0.4.4"}));
 }
 
-TEST(Trace, RepliesForOwnAddressesNeighboursAndFailures) {
-    App app;
+// Interface metrics of 0 everywhere (as the shipped labs have them): the
+// neighbour across a direct link is one hop away, not the way round.
+TEST(Trace, FewestHopsWhereCostsTie) {
     NetBuild b = square();
-    b.iface("R1", "ethernet0", "10.0.1.1").up = false;
+    b.iface("R1", "serial2", "10.0.14.1");
+    b.iface("R4", "serial2", "10.0.14.4");
+    b.link("10.0.14.1", "10.0.14.4").runs("10.0.14.1", "r").runs("10.0.14.4", "r");
     const NetworkSnapshot net = b.build();
-
-    // An own up address: one closing line, no search.
-    ASSERT_TRUE(trace(app, net, "R1", "10.0.12.1"));
-    EXPECT_EQ(app.state.line.output_text, reply("", {"10.0.12.1"}));
-    EXPECT_TRUE(app.state.path.target_is_own);
-    EXPECT_EQ(app.state.path.path_count(), 0);
-    // A host behind an own LAN address: the host's address closes.
-    ASSERT_TRUE(trace(app, net, "R1", "10.0.12.1", "10.0.12.9"));
-    EXPECT_EQ(app.state.line.output_text, reply("", {"10.0.12.9"}));
-
-    // The neighbour: exit and far end, no closing line.
-    ASSERT_TRUE(trace(app, net, "R1", "10.0.12.2"));
-    EXPECT_EQ(app.state.line.output_text, reply("10.0.12.1 10.0.12.2", {}));
-    // A host behind the neighbour's LAN: the gateway closes, then the host.
-    ASSERT_TRUE(trace(app, net, "R1", "10.0.4.4", "10.0.4.20"));
-    EXPECT_EQ(app.state.line.output_text, reply(kTop, {"10.0.4.4", "10.0.4.20"}));
-
-    // An own address that is down is searched for like any other: nothing leads there.
-    app.state.line.output_text = "left over";
-    EXPECT_FALSE(trace(app, net, "R1", "10.0.1.1"));
-    EXPECT_EQ(app.state.line.output_text, "");
+    EXPECT_EQ(trace(net, "R1", "10.0.4.4"), reply("10.0.14.1 10.0.14.4", {"10.0.4.4"}));
+    EXPECT_EQ(trace(net, "R1", "10.0.14.4"), reply("10.0.14.1 10.0.14.4", {}));
 }
 
-// The gateway walkers under re-run conditions. R1 s0 10.1.1.1 - 10.1.1.2 R2
-// s1 10.2.2.1 - 10.2.2.2 R3 s1 10.4.4.1 - 10.4.4.2 R5, which holds the
-// target 10.3.3.1. R2 and R3 have no onward interface on the path's
-// protocol: R2's default gateway leads to R3, R3's to R5.
-NetBuild gateway_line() {
+// A chain of default gateways: every router passed is printed.
+TEST(Trace, EveryRouterOfAGatewayChain) {
     NetBuild b;
     b.iface("R1", "serial0", "10.1.1.1");
     b.iface("R2", "serial0", "10.1.1.2");
@@ -150,68 +84,60 @@ NetBuild gateway_line() {
     b.iface("R5", "serial0", "10.4.4.2");
     b.iface("R5", "ethernet0", "10.3.3.1");
     b.link("10.1.1.1", "10.1.1.2").link("10.2.2.1", "10.2.2.2").link("10.4.4.1", "10.4.4.2");
-    b.runs("10.1.1.1", "r").runs("10.1.1.2", "r");
-    b.gateway("R2", "10.2.2.2").gateway("R3", "10.4.4.2");
-    return b;
+    b.gateway("R1", "10.1.1.2").gateway("R2", "10.2.2.2").gateway("R3", "10.4.4.2");
+    // The way back: R5 and R3 send everything towards R1.
+    b.gateway("R5", "10.4.4.1").static_route("R3", "10.1.1.0", "255.255.255.0", "10.2.2.1");
+    const NetworkSnapshot net = b.build();
+    EXPECT_EQ(trace(net, "R1", "10.3.3.1"), reply("10.1.1.1 10.1.1.2 10.2.2.1 10.2.2.2 10.4.4.1 10.4.4.2", {"10.3.3.1"}));
 }
 
-TEST(Trace, WalkersRefuseTheReRunHops) {
-    for (const std::string hop : {"", "current", "prev"}) {
-        App app;
-        const NetworkSnapshot net = gateway_line().build();
-        test::start_series(app, net, "R1", "10.3.3.1");
-        PathState& ps = app.state.path;
-        // As in a re-run from R1 of a RIP path.
-        ps.path_protocol = "r";
-        ps.path_table = "route_ip";
-        ps.next_hop_ip = "10.1.1.2";
-        if (hop == "current") ps.trace_current_hop = "10.4.4.2";
-        if (hop == "prev") ps.trace_prev_hop = "10.4.4.2";
-        search_ip_paths(app, net);
-        if (hop.empty()) {
-            EXPECT_EQ(test::recorded(ps), (std::vector<std::string>{"10.1.1.1 10.1.1.2"}));
-            EXPECT_TRUE(ps.reachable);
-        } else {
-            EXPECT_EQ(ps.path_count(), 0) << hop;
-            EXPECT_FALSE(ps.reachable) << hop;
-        }
-    }
-}
-
-TEST(Trace, WalkerPathBackIntoItsPrefixIsNotRecorded) {
+TEST(Trace, OwnAddressesNeighboursHostsAndFailures) {
+    NetBuild b = square();
+    b.iface("R1", "ethernet0", "10.0.1.1").up = false;
+    b.device("PC4", kHost);
+    b.iface("PC4", "Ethernet0", "10.0.4.20");
+    b.link("10.0.4.4", "10.0.4.20");
+    b.gateway("PC4", "10.0.4.4");
+    const NetworkSnapshot net = b.build();
+    // An own up address: one line, no search.
     App app;
-    const NetworkSnapshot net = gateway_line().build();
-    test::start_series(app, net, "R1", "10.3.3.1");
-    PathState& ps = app.state.path;
-    // A re-run whose prefix already went through R2's address 10.1.1.2.
-    ps.path_hops = {"10.9.9.1", "10.1.1.2", ""};
-    ps.path_ends = {0, 2};
-    ps.prefix_end = 2;
-    ps.source_device = "R9";
-    search_ip_paths(app, net);
-    EXPECT_TRUE(ps.reachable);  // the walk met the target ...
-    EXPECT_EQ(ps.path_count(), 1);  // ... but the path loops
+    test::set_console(app, "R1", kRouter);
+    const PathResult own = reach_address(app, net, routes_of(net), "10.0.12.1", SearchKind::traceroute);
+    ASSERT_TRUE(own.reached);
+    EXPECT_EQ(trace_reply(app, own, "10.0.12.1"), reply("", {"10.0.12.1"}));
+    // The neighbour: exit and far end, no closing line.
+    EXPECT_EQ(trace(net, "R1", "10.0.12.2"), reply("10.0.12.1 10.0.12.2", {}));
+    // A host behind R4's LAN: its gateway's address, then the host.
+    EXPECT_EQ(trace(net, "R1", "10.0.4.20"), reply(kTop + " 10.0.4.4 10.0.4.20", {}));
+    // An own address that is down leads nowhere.
+    EXPECT_EQ(trace(net, "R1", "10.0.1.1"), "");
 }
 
-TEST(Trace, GatewayPathClosesWithTheTarget) {
+// From a host the ping block names the gateway; the trace goes on from there.
+TEST(Trace, FromAHostThroughItsGateway) {
+    NetBuild b = square();
+    b.device("PC1", kHost);
+    b.iface("R1", "ethernet0", "10.0.1.1");
+    b.iface("PC1", "Ethernet0", "10.0.1.10");
+    b.link("10.0.1.1", "10.0.1.10").runs("10.0.1.1", "r");
+    b.gateway("PC1", "10.0.1.1");
+    const NetworkSnapshot net = b.build();
     App app;
-    const NetworkSnapshot net = gateway_line().build();
-    ASSERT_TRUE(trace(app, net, "R1", "10.3.3.1"));
-    EXPECT_EQ(app.state.line.output_text, reply("10.1.1.1 10.1.1.2", {"10.3.3.1"}));
+    const PathResult r = test::reach(app, net, "PC1", "10.0.4.4");
+    ASSERT_TRUE(r.reached);
+    EXPECT_EQ(trace_reply(app, r, "10.0.4.4"),
+              ping_success_reply("10.0.1.1") + "\r\n\r\n" + reply(kTop, {"10.0.4.4"}) + "\r\n");
 }
 
-TEST(Trace, ReRunsStopAtTheCap) {
-    App app;
+// A meshed ladder: one search, a shortest way across.
+TEST(Trace, LadderTakesAShortestWay) {
     const NetworkSnapshot net = test::ladder(12).build();
-    ASSERT_TRUE(trace(app, net, "T0", "172.16.0.1"));
-    const PathState& ps = app.state.path;
-    // Each search records at most one path; the cap bounds the searches.
-    EXPECT_GT(ps.path_count(), 1);
-    EXPECT_LT(ps.path_count(), kTraceSearchCap);
-    // The reply is a whole path from T0 that ends beside the target.
-    const std::string& out = app.state.line.output_text;
-    EXPECT_EQ(out.rfind(trace_header() + trace_closing_line("172.16.0.1")),
-              out.size() - (trace_header() + trace_closing_line("172.16.0.1")).size());
+    App app;
+    const PathResult r = test::reach(app, net, "T0", "172.16.0.1");
+    ASSERT_TRUE(r.reached);
+    // T0 down to B0 and along the bottom rail, or along the top and down: 13 links.
+    EXPECT_EQ(r.hops.size(), 26u);
+    EXPECT_EQ(r.back.size(), 26u);
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ TEST_F(AclLab, ListsJudgeTheHostsPacketsOverAStaticRoute) {
     wan();
     lan();
     config("R1", {"ip route 20.0.0.0 255.255.255.0 10.0.0.2"});
+    EXPECT_EQ(ping("WS1", "20.0.0.1"), ping_failed("20.0.0.1"));  // R2 has no way back to the host
+    config("R2", {"ip route 192.168.1.0 255.255.255.0 10.0.0.1"});
     EXPECT_EQ(ping("WS1", "20.0.0.1"), ping_ok("20.0.0.1"));
     config("R2", {"access-list 1 deny 192.168.1.0 0.0.0.255", "access-list 1 permit any"});
     iface("R2", "serial0", {"ip access-group 1 in"});

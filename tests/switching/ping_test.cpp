@@ -24,6 +24,7 @@ protected:
         type("no shutdown");
         on("WS1", ":");
         ASSERT_EQ(type("ip address 192.168.1.10 255.255.255.0"), "");
+        type("ip default-gateway 192.168.1.1");
     }
     bool ping(const std::string& target) {
         on("WS1", ":");
@@ -42,9 +43,10 @@ TEST_F(Ping, AccessVlansAndTrunks) {
     type("vlan 10");
     port("0/2", "switchport access vlan 10");
     EXPECT_FALSE(ping("192.168.1.1"));
-    EXPECT_TRUE(ping("10.0.0.1"));  // no switch next to the serial link
+    EXPECT_FALSE(ping("10.0.0.1"));  // the gateway is in another VLAN
     port("0/1", "switchport access vlan 10");
     EXPECT_TRUE(ping("192.168.1.1"));
+    EXPECT_TRUE(ping("10.0.0.1"));
 
     // A router-on-a-stick subinterface is reached over a trunk only.
     on("R1", "(config)#");
@@ -55,7 +57,10 @@ TEST_F(Ping, AccessVlansAndTrunks) {
     ASSERT_EQ(app.state.mode.current_prompt, "(config-subif)#");
     type("encapsulation dot1q 10");
     type("ip address 192.168.10.1 255.255.255.0");
-    EXPECT_FALSE(ping("192.168.10.1"));
+    on("WS1", ":");
+    type("ip address 192.168.10.10 255.255.255.0");
+    type("ip default-gateway 192.168.10.1");
+    EXPECT_FALSE(ping("192.168.10.1"));  // the access port drops the tagged frames
     port("0/1", "switchport mode trunk");
     EXPECT_TRUE(ping("192.168.10.1"));
 }

@@ -1,0 +1,616 @@
+#include "packetpath/routetable.h"
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+#include <queue>
+
+#include "common/state.h"
+#include "common/text.h"
+#include "packetpath/snapshot.h"
+
+namespace velmora {
+
+// ------------------------------------------------------------------ addresses
+
+std::optional<std::uint32_t> parse_ipv4(std::string_view text) {
+    std::uint32_t out = 0, value = 0;
+    int part = 0;
+    std::size_t digits = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (digits == 0 || part == 3) return std::nullopt;
+            out = (out << 8) | value;
+            ++part;
+            value = 0;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits > 3) return std::nullopt;
+            value = value * 10 + static_cast<std::uint32_t>(c - '0');
+            if (value > 255) return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || part != 3) return std::nullopt;
+    return (out << 8) | value;
+}
+
+std::string ipv4_text(std::uint32_t a) {
+    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 255) + "." + std::to_string((a >> 8) & 255) +
+           "." + std::to_string(a & 255);
+}
+
+int Prefix::length() const {
+    int n = 0;
+    for (std::uint32_t m = mask; m & 0x80000000u; m <<= 1) ++n;
+    return n;
+}
+
+std::optional<Prefix> Prefix::of(std::string_view address, std::string_view mask) {
+    auto a = parse_ipv4(address);
+    auto m = parse_ipv4(mask);
+    if (!a || !m) return std::nullopt;
+    return Prefix{*a & *m, *m};
+}
+
+// ------------------------------------------------------------------ RouteTable
+
+const Route* RouteTable::lookup(std::uint32_t address) const {
+    for (const Route& r : routes)
+        if (r.prefix.holds(address)) return &r;
+    return nullptr;
+}
+
+const Route* RouteTable::lookup(std::string_view address) const {
+    auto a = parse_ipv4(address);
+    return a ? lookup(*a) : nullptr;
+}
+
+const Route* RouteTable::find(const Prefix& prefix) const {
+    for (const Route& r : routes)
+        if (r.prefix == prefix) return &r;
+    return nullptr;
+}
+
+// -------------------------------------------------------------------- Segments
+
+namespace {
+
+std::string if_key(std::string_view device, std::string_view int_name) {
+    std::string k = to_lower(device);
+    k += '\n';
+    k += to_lower(int_name);
+    return k;
+}
+
+bool names_no_interface(const std::string& v) { return v.empty() || iequals(v, "UA") || iequals(v, "NA"); }
+
+struct UnionFind {
+    std::vector<int> parent;
+    int add() {
+        parent.push_back(static_cast<int>(parent.size()));
+        return parent.back();
+    }
+    int find(int x) {
+        while (parent[static_cast<std::size_t>(x)] != x) {
+            parent[static_cast<std::size_t>(x)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
+            x = parent[static_cast<std::size_t>(x)];
+        }
+        return x;
+    }
+    void unite(int a, int b) { parent[static_cast<std::size_t>(find(a))] = find(b); }
+};
+
+const std::vector<const InterfaceRow*> kNoMembers;
+
+}  // namespace
+
+void Segments::build(const NetworkSnapshot& net) {
+    by_key_.clear();
+    members_.clear();
+    management_.clear();
+    switches_.clear();
+    const auto& rows = net.route.rows;
+    // The wires: each interface with its recorded far end, a subinterface
+    // with its interface, and all ports of a switch.
+    UnionFind uf;
+    std::unordered_map<std::string, int> node;
+    node.reserve(rows.size());
+    for (const InterfaceRow& r : rows) node.emplace(if_key(r.dev_name, r.int_name), uf.add());
+    std::unordered_map<std::string, int> first_port;
+    auto far_of = [&](const InterfaceRow& r) -> const InterfaceRow* {
+        if (names_no_interface(r.next_hop_devname) || names_no_interface(r.next_hop_intname)) return nullptr;
+        for (const InterfaceRow* f : net.route.of_device(r.next_hop_devname))
+            if (iequals(f->int_name, r.next_hop_intname)) return f;
+        return nullptr;
+    };
+    auto parent_of = [&](const InterfaceRow& r) -> std::string {
+        auto dot = r.int_name.find('.');
+        return dot == std::string::npos ? std::string() : r.int_name.substr(0, dot);
+    };
+    for (const InterfaceRow& r : rows) {
+        const int me = node.at(if_key(r.dev_name, r.int_name));
+        if (const InterfaceRow* far = far_of(r)) uf.unite(me, node.at(if_key(far->dev_name, far->int_name)));
+        if (net.device_kind_of(r.dev_name) == kSwitch) {
+            auto [it, fresh] = first_port.emplace(to_lower(r.dev_name), me);
+            if (!fresh) uf.unite(me, it->second);
+        }
+        if (std::string parent = parent_of(r); !parent.empty()) {
+            auto p = node.find(if_key(r.dev_name, parent));
+            if (p != node.end()) uf.unite(me, p->second);
+        }
+    }
+    // Which wires hold a switch: those are split by VLAN.
+    std::unordered_map<int, bool> switched;
+    for (const InterfaceRow& r : rows)
+        if (net.device_kind_of(r.dev_name) == kSwitch) switched[uf.find(node.at(if_key(r.dev_name, r.int_name)))] = true;
+
+    constexpr int kNowhere = -1;
+    // The VLAN an interface's frames travel in on a switched wire.
+    auto vlan_of = [&](const InterfaceRow& r) -> int {
+        if (net.device_kind_of(r.dev_name) == kSwitch) {
+            const SwitchPort p = net.switch_port(r.dev_name, r.int_name);
+            return p.trunk ? 1 : p.vlan;
+        }
+        const std::string parent = parent_of(r);
+        const InterfaceRow* far = far_of(r);
+        if (!far && !parent.empty())
+            for (const InterfaceRow* f : net.route.of_device(r.dev_name))
+                if (iequals(f->int_name, parent)) far = far_of(*f);
+        if (!far || net.device_kind_of(far->dev_name) != kSwitch) return parent.empty() ? 1 : kNowhere;
+        const SwitchPort port = net.switch_port(far->dev_name, far->int_name);
+        if (parent.empty()) return port.trunk ? 1 : port.vlan;
+        if (!port.trunk) return kNowhere;
+        return net.dot1q_vlan_of(r.dev_name, r.int_name).value_or(kNowhere);
+    };
+
+    std::map<std::pair<int, int>, int> number;  // (wire, VLAN) -> segment
+    auto segment = [&](int wire, int vlan) {
+        auto [it, fresh] = number.emplace(std::make_pair(wire, vlan), static_cast<int>(members_.size()));
+        if (fresh) members_.emplace_back();
+        return it->second;
+    };
+    for (const InterfaceRow& r : rows) {
+        const std::string key = if_key(r.dev_name, r.int_name);
+        if (by_key_.count(key)) continue;
+        const int wire = uf.find(node.at(key));
+        int id;
+        if (!switched.count(wire)) {
+            id = segment(wire, 0);
+        } else if (int vlan = vlan_of(r); vlan == kNowhere) {
+            id = static_cast<int>(members_.size());  // alone
+            members_.emplace_back();
+        } else {
+            id = segment(wire, vlan);
+        }
+        by_key_.emplace(key, id);
+        members_[static_cast<std::size_t>(id)].push_back(&r);
+        if (net.device_kind_of(r.dev_name) == kSwitch && !management_.count(to_lower(r.dev_name))) {
+            const int m = segment(wire, 1);
+            management_.emplace(to_lower(r.dev_name), m);
+            switches_[m].push_back(r.dev_name);
+        }
+    }
+}
+
+int Segments::management(std::string_view device) const {
+    auto it = management_.find(to_lower(device));
+    return it == management_.end() ? -1 : it->second;
+}
+
+const std::vector<std::string>& Segments::switches(int segment) const {
+    static const std::vector<std::string> none;
+    auto it = switches_.find(segment);
+    return it == switches_.end() ? none : it->second;
+}
+
+int Segments::of(std::string_view device, std::string_view int_name) const {
+    auto it = by_key_.find(if_key(device, int_name));
+    return it == by_key_.end() ? -1 : it->second;
+}
+
+int Segments::of(const InterfaceRow& row) const { return of(row.dev_name, row.int_name); }
+
+const std::vector<const InterfaceRow*>& Segments::members(int segment) const {
+    if (segment < 0 || segment >= static_cast<int>(members_.size())) return kNoMembers;
+    return members_[static_cast<std::size_t>(segment)];
+}
+
+// ------------------------------------------------------------------ the tables
+
+namespace {
+
+constexpr std::uint64_t kInfinite = std::numeric_limits<std::uint64_t>::max();
+
+// Nominal bandwidth (kbit/s) and delay (microseconds) by interface kind.
+struct Nominal {
+    std::uint64_t bandwidth, delay;
+};
+Nominal nominal(const std::string& int_name) {
+    const std::string n = to_lower(int_name);
+    if (n.find("gigabit") != std::string::npos) return {1000000, 10};
+    if (n.find("fastethernet") != std::string::npos) return {100000, 100};
+    if (n.find("ethernet") != std::string::npos) return {10000, 1000};
+    if (n.find("loopback") != std::string::npos) return {8000000, 5000};
+    if (n.find("bri") != std::string::npos) return {64, 20000};
+    return {1544, 20000};  // serial
+}
+
+std::uint64_t eigrp_composite(std::uint64_t min_bandwidth, std::uint64_t delay) {
+    if (min_bandwidth == kInfinite || min_bandwidth == 0) return 0;
+    return 256 * (10000000 / min_bandwidth + delay / 10);
+}
+
+enum Proto { kRip, kOspf, kEigrp, kProtocols };
+
+// A router interface that carries packets: up, with an address and mask.
+struct RIf {
+    const InterfaceRow* row = nullptr;
+    std::uint32_t ip = 0;
+    Prefix prefix;
+    int segment = -1;
+    bool runs[kProtocols] = {false, false, false};
+    int area = -1;       // OSPF area, -1 when none
+    int area_index = 0;  // into the list of areas
+    std::uint64_t bandwidth = 0, delay = 0;
+    std::uint64_t ospf_cost = 1;
+};
+
+struct Router {
+    std::string name;
+    std::vector<RIf> ifs;
+    int eigrp_as = 0;
+    bool virtual_link = false;
+};
+
+struct Edge {
+    int exit_if;   // index in the router's ifs
+    int to;        // router index
+    int to_if;     // index in that router's ifs
+};
+
+}  // namespace
+
+struct RouteTables::Impl {
+    const NetworkSnapshot& net;
+    Segments segments;
+    std::vector<Router> routers;
+    std::unordered_map<std::string, int> router_index;  // lower-case name
+    std::vector<std::vector<Edge>> edges[kProtocols];
+    int area_count = 0;
+    std::vector<int> area_numbers;
+
+    mutable std::mutex lock;
+    mutable std::unordered_map<int, std::unique_ptr<RouteTable>> tables;
+    RouteTable empty;
+
+    explicit Impl(const NetworkSnapshot& n) : net(n) {}
+
+    const InterfaceRow* far_row(const InterfaceRow& r) const {
+        if (names_no_interface(r.next_hop_devname) || names_no_interface(r.next_hop_intname)) return nullptr;
+        for (const InterfaceRow* f : net.route.of_device(r.next_hop_devname))
+            if (iequals(f->int_name, r.next_hop_intname)) return f;
+        return nullptr;
+    }
+
+    bool layer2_ready(const InterfaceRow& r) const {
+        const std::string name = to_lower(r.int_name);
+        if (name.find("serial") != std::string::npos) {
+            const InterfaceDetail* d = net.detail(r.dev_name, r.int_name);
+            if (d && iequals(d->encap_short, "framerelay")) return r.l2_frame;
+            return true;
+        }
+        if (name.find("isdnbri") != std::string::npos) return r.l2_isdn;
+        return true;
+    }
+
+    bool line_up(const InterfaceRow& r) const {
+        if (!r.int_status || !layer2_ready(r)) return false;
+        const InterfaceRow* far = far_row(r);
+        if (!far || net.device_kind_of(far->dev_name) != kRouter) return true;
+        if (!far->int_status || !layer2_ready(*far)) return false;
+        // Both ends speak one encapsulation (no setting: HDLC).
+        const InterfaceDetail* here = net.detail(r.dev_name, r.int_name);
+        const InterfaceDetail* there = net.detail(far->dev_name, far->int_name);
+        auto is = [](const InterfaceDetail* d, const char* encap) { return d && iequals(d->encap_short, encap); };
+        if (is(here, "ppp") != is(there, "ppp")) return false;
+        const bool fr = is(here, "framerelay");
+        if (fr != is(there, "framerelay")) return false;
+        return !fr || iequals(here->lmi_type, there->lmi_type);
+    }
+
+    int area_slot(int area) {
+        for (std::size_t i = 0; i < area_numbers.size(); ++i)
+            if (area_numbers[i] == area) return static_cast<int>(i);
+        area_numbers.push_back(area);
+        return static_cast<int>(area_numbers.size()) - 1;
+    }
+
+    void build() {
+        segments.build(net);
+        for (const InterfaceRow& r : net.route.rows) {
+            if (net.device_kind_of(r.dev_name) != kRouter) continue;
+            auto [it, fresh] = router_index.emplace(to_lower(r.dev_name), static_cast<int>(routers.size()));
+            if (fresh) {
+                Router rt;
+                rt.name = r.dev_name;
+                rt.eigrp_as = net.eigrp_as_of_device(r.dev_name);
+                routers.push_back(std::move(rt));
+            }
+            Router& router = routers[static_cast<std::size_t>(it->second)];
+            auto ip = parse_ipv4(r.ip);
+            auto prefix = Prefix::of(r.ip, r.mask);
+            if (!ip || !prefix || !line_up(r)) continue;
+            RIf f;
+            f.row = &r;
+            f.ip = *ip;
+            f.prefix = *prefix;
+            f.segment = segments.of(r);
+            f.runs[kRip] = r.nw_protocol == "r";
+            if (const InterfaceRow* o = net.ospf.by_ip(r.ip); o && iequals(o->dev_name, r.dev_name)) {
+                f.runs[kOspf] = o->nw_protocol == "o";
+                f.area = o->int_area_num.value_or(-1);
+                if (o->virtual_link) router.virtual_link = true;
+            }
+            if (const InterfaceRow* e = net.eigrp.by_ip(r.ip); e && iequals(e->dev_name, r.dev_name))
+                f.runs[kEigrp] = e->nw_protocol == "e";
+            Nominal nom = nominal(r.int_name);
+            f.bandwidth = nom.bandwidth;
+            f.delay = nom.delay;
+            if (const InterfaceDetail* d = net.detail(r.dev_name, r.int_name); d && d->bandwidth > 0)
+                f.bandwidth = static_cast<std::uint64_t>(d->bandwidth);
+            f.ospf_cost = std::max<std::uint64_t>(1, 100000000ull / (f.bandwidth * 1000ull));
+            router.ifs.push_back(f);
+        }
+        area_slot(0);
+        for (Router& r : routers)
+            for (RIf& f : r.ifs)
+                if (f.runs[kOspf]) f.area_index = area_slot(f.area);
+        area_count = static_cast<int>(area_numbers.size());
+
+        // Adjacencies: router interfaces on one segment, each address in the
+        // other's subnet, the protocol at both ends.
+        for (auto& e : edges) e.assign(routers.size(), {});
+        std::unordered_map<int, std::vector<std::pair<int, int>>> on_segment;  // segment -> (router, if)
+        for (std::size_t i = 0; i < routers.size(); ++i)
+            for (std::size_t k = 0; k < routers[i].ifs.size(); ++k)
+                on_segment[routers[i].ifs[k].segment].emplace_back(static_cast<int>(i), static_cast<int>(k));
+        for (auto& [segment, list] : on_segment) {
+            for (auto [a, ai] : list)
+                for (auto [b, bi] : list) {
+                    if (a == b) continue;
+                    const RIf& x = routers[static_cast<std::size_t>(a)].ifs[static_cast<std::size_t>(ai)];
+                    const RIf& y = routers[static_cast<std::size_t>(b)].ifs[static_cast<std::size_t>(bi)];
+                    if (!x.prefix.holds(y.ip) || !y.prefix.holds(x.ip)) continue;
+                    const Edge edge{ai, b, bi};
+                    if (x.runs[kRip] && y.runs[kRip]) edges[kRip][static_cast<std::size_t>(a)].push_back(edge);
+                    if (x.runs[kOspf] && y.runs[kOspf] && x.area == y.area)
+                        edges[kOspf][static_cast<std::size_t>(a)].push_back(edge);
+                    if (x.runs[kEigrp] && y.runs[kEigrp] &&
+                        routers[static_cast<std::size_t>(a)].eigrp_as == routers[static_cast<std::size_t>(b)].eigrp_as)
+                        edges[kEigrp][static_cast<std::size_t>(a)].push_back(edge);
+                }
+        }
+    }
+
+    // OSPF: a router passes traffic from one area into another only through
+    // the backbone, or over a virtual link.
+    bool crossing_ok(int router, int from_area_index, int to_area_index) const {
+        if (from_area_index < 0 || from_area_index == to_area_index) return true;
+        if (from_area_index == 0 || to_area_index == 0) return true;
+        return routers[static_cast<std::size_t>(router)].virtual_link;
+    }
+
+    static Hop hop_of(const RIf& exit, const Router& to, const RIf& far) {
+        return Hop{far.row->ip, exit.row->int_name, exit.row->ip, to.name};
+    }
+
+    // The routes one protocol gives the router `source`.
+    void protocol_routes(int source, Proto proto, std::map<Prefix, Route>& out) const {
+        const int states_per_router = proto == kOspf ? area_count + 1 : 1;
+        const int any = proto == kOspf ? area_count : 0;  // the state of the source itself
+        const std::size_t n = routers.size() * static_cast<std::size_t>(states_per_router);
+        std::vector<std::uint64_t> dist(n, kInfinite), min_bw(n, kInfinite), delay(n, 0);
+        std::vector<std::vector<Hop>> first(n);
+        std::vector<bool> done(n, false);
+        auto id = [&](int router, int area) { return static_cast<std::size_t>(router * states_per_router + area); };
+        using Item = std::pair<std::uint64_t, std::size_t>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        const std::size_t start = id(source, any);
+        dist[start] = 0;
+        queue.push({0, start});
+        auto add_hops = [](std::vector<Hop>& into, const std::vector<Hop>& from) {
+            for (const Hop& h : from) {
+                bool seen = false;
+                for (const Hop& k : into)
+                    if (k.next_hop == h.next_hop && k.exit_address == h.exit_address) seen = true;
+                if (!seen) into.push_back(h);
+            }
+        };
+        std::map<Prefix, Route> found;
+        std::map<Prefix, int> area_of;  // OSPF: the area the network lies in
+        while (!queue.empty()) {
+            auto [d, s] = queue.top();
+            queue.pop();
+            if (done[s] || d != dist[s]) continue;
+            done[s] = true;
+            const int u = static_cast<int>(s) / states_per_router;
+            const int area = static_cast<int>(s) % states_per_router;
+            const int arrival_area = area == any && proto == kOspf ? -1 : area;
+            const Router& ru = routers[static_cast<std::size_t>(u)];
+
+            // The networks this router offers.
+            if (u != source) {
+                for (const RIf& g : ru.ifs) {
+                    if (!g.runs[proto]) continue;
+                    std::uint64_t metric = 0;
+                    if (proto == kRip) {
+                        metric = d;
+                        if (metric > 15) continue;
+                    } else if (proto == kOspf) {
+                        if (!crossing_ok(u, arrival_area, g.area_index)) continue;
+                        metric = d + g.ospf_cost;
+                    } else {
+                        metric = eigrp_composite(std::min(min_bw[s], g.bandwidth), delay[s] + g.delay);
+                    }
+                    auto [it, fresh] = found.try_emplace(g.prefix);
+                    Route& r = it->second;
+                    if (fresh || metric < r.metric) {
+                        r.prefix = g.prefix;
+                        r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(metric, 0xffffffffu));
+                        r.via = first[s];
+                        if (proto == kOspf) area_of[g.prefix] = g.area_index;
+                    } else if (metric == r.metric) {
+                        add_hops(r.via, first[s]);
+                    }
+                }
+            }
+            // On along the adjacencies.
+            for (const Edge& e : edges[proto][static_cast<std::size_t>(u)]) {
+                const RIf& exit = ru.ifs[static_cast<std::size_t>(e.exit_if)];
+                const Router& rv = routers[static_cast<std::size_t>(e.to)];
+                const RIf& far = rv.ifs[static_cast<std::size_t>(e.to_if)];
+                std::uint64_t nd = 0, nbw = kInfinite, ndelay = 0;
+                int next_area = 0;
+                if (proto == kRip) {
+                    nd = d + 1;
+                    if (nd > 15) continue;
+                } else if (proto == kOspf) {
+                    if (!crossing_ok(u, arrival_area, exit.area_index)) continue;
+                    nd = d + exit.ospf_cost;
+                    next_area = exit.area_index;
+                } else {
+                    nbw = std::min(min_bw[s], exit.bandwidth);
+                    ndelay = delay[s] + exit.delay;
+                    nd = eigrp_composite(nbw, ndelay);
+                }
+                const std::size_t t = id(e.to, next_area);
+                if (done[t]) continue;
+                std::vector<Hop> hops = u == source ? std::vector<Hop>{hop_of(exit, rv, far)} : first[s];
+                if (nd < dist[t]) {
+                    dist[t] = nd;
+                    min_bw[t] = nbw;
+                    delay[t] = ndelay;
+                    first[t] = std::move(hops);
+                    queue.push({nd, t});
+                } else if (nd == dist[t]) {
+                    add_hops(first[t], hops);
+                }
+            }
+        }
+
+        static constexpr RouteSource kSource[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
+        static constexpr int kDistance[] = {120, 110, 90};
+        const Router& me = routers[static_cast<std::size_t>(source)];
+        for (auto& [prefix, r] : found) {
+            if (r.via.empty()) continue;
+            r.source = kSource[proto];
+            r.distance = kDistance[proto];
+            if (proto == kOspf) {
+                const int area_index = area_of[prefix];
+                bool own_area = false;
+                for (const RIf& f : me.ifs)
+                    if (f.runs[kOspf] && f.area_index == area_index) own_area = true;
+                r.inter_area = !own_area;
+            } else {
+                r.inter_area = false;
+            }
+            offer(out, std::move(r));
+        }
+    }
+
+    // Keeps the better of two candidates for one network.
+    static void offer(std::map<Prefix, Route>& out, Route r) {
+        auto [it, fresh] = out.try_emplace(r.prefix, r);
+        if (fresh) return;
+        Route& kept = it->second;
+        if (r.distance < kept.distance || (r.distance == kept.distance && r.metric < kept.metric)) {
+            kept = std::move(r);
+        } else if (r.distance == kept.distance && r.metric == kept.metric && r.source == kept.source) {
+            for (Hop& h : r.via) kept.via.push_back(std::move(h));
+        }
+    }
+
+    // The device answering at an address on the segment of an interface.
+    std::string device_at(int segment, const std::string& address) const {
+        for (const InterfaceRow* m : segments.members(segment))
+            if (m->ip == address) return m->dev_name;
+        return {};
+    }
+
+    void static_candidate(const Router& me, const Prefix& prefix, const std::string& next_hop,
+                          std::map<Prefix, Route>& out) const {
+        Route r;
+        r.prefix = prefix;
+        r.source = RouteSource::static_route;
+        r.distance = 1;
+        if (auto nh = parse_ipv4(next_hop)) {
+            for (const RIf& f : me.ifs)
+                if (f.prefix.holds(*nh) && f.ip != *nh) {
+                    r.via.push_back(Hop{next_hop, f.row->int_name, f.row->ip, device_at(f.segment, next_hop)});
+                    break;
+                }
+        } else {
+            // A route naming its exit interface.
+            std::string typed;
+            for (char c : next_hop)
+                if (c != ' ') typed += c;
+            for (const RIf& f : me.ifs)
+                if (iequals(f.row->int_name, typed)) {
+                    r.via.push_back(Hop{"", f.row->int_name, f.row->ip, ""});
+                    break;
+                }
+        }
+        if (!r.via.empty()) offer(out, std::move(r));
+    }
+
+    std::unique_ptr<RouteTable> compute(int index) const {
+        const Router& me = routers[static_cast<std::size_t>(index)];
+        std::map<Prefix, Route> best;
+        for (const RIf& f : me.ifs) {
+            Route r;
+            r.prefix = f.prefix;
+            r.source = RouteSource::connected;
+            r.via.push_back(Hop{"", f.row->int_name, f.row->ip, ""});
+            offer(best, std::move(r));
+        }
+        if (auto no = net.dev_no_of(me.name)) {
+            auto it = net.static_routes.find(*no);
+            if (it != net.static_routes.end())
+                for (const StaticRoute& s : it->second)
+                    if (auto p = Prefix::of(s.dest_ipadd, s.dest_mask))
+                        static_candidate(me, *p, s.nexthop_ipadd, best);
+        }
+        if (auto gateway = net.default_gateway_of(me.name); gateway && parse_ipv4(*gateway))
+            static_candidate(me, Prefix{0, 0}, *gateway, best);
+        for (int p = 0; p < kProtocols; ++p) protocol_routes(index, static_cast<Proto>(p), best);
+
+        auto table = std::make_unique<RouteTable>();
+        table->device = me.name;
+        table->routes.reserve(best.size());
+        for (auto& [prefix, r] : best) table->routes.push_back(std::move(r));
+        return table;
+    }
+};
+
+RouteTables::RouteTables(const NetworkSnapshot& net) : impl_(std::make_unique<Impl>(net)) { impl_->build(); }
+RouteTables::~RouteTables() = default;
+RouteTables::RouteTables(RouteTables&&) noexcept = default;
+
+const RouteTable& RouteTables::of(std::string_view device) const {
+    auto it = impl_->router_index.find(to_lower(device));
+    if (it == impl_->router_index.end()) return impl_->empty;
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    auto& slot = impl_->tables[it->second];
+    if (!slot) slot = impl_->compute(it->second);
+    return *slot;
+}
+
+const Segments& RouteTables::segments() const { return impl_->segments; }
+const NetworkSnapshot& RouteTables::snapshot() const { return impl_->net; }
+bool RouteTables::line_up(const InterfaceRow& row) const { return impl_->line_up(row); }
+
+RouteTables routes_of(const NetworkSnapshot& net) { return RouteTables(net); }
+
+}  // namespace velmora

@@ -1,0 +1,152 @@
+// One route table per router, computed from the network snapshot: what the
+// router forwards by, and what show ip route lists.
+//
+// Candidates of a router:
+//   connected  every interface with an address whose line is up
+//              (subinterfaces included);
+//   static     every static route whose next hop lies on a connected network
+//              (or that names an up interface), in the order typed; the
+//              router's default gateway is the static route 0.0.0.0/0;
+//   RIP, OSPF, EIGRP
+//              the networks of the interfaces each protocol runs on, reached
+//              over adjacencies that form: the same protocol at both ends of
+//              an up link in one subnet, one EIGRP autonomous system, one OSPF
+//              area on a link and areas joined through area 0 (or a virtual
+//              link). RIP counts hops (15 at most), OSPF sums 10^8/bandwidth
+//              of the interfaces left (and of the network's own interface),
+//              EIGRP takes the composite of the lowest bandwidth and the summed
+//              delay.
+// Per network the candidate of the lowest distance wins, then the lowest
+// metric; equal-cost paths of the winner are all kept in `via`.
+//
+// The tables are derived from the snapshot alone, so they may be kept with
+// it. RouteTables keeps a reference to the snapshot; each router's table is
+// computed on first use.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+struct NetworkSnapshot;
+struct InterfaceRow;
+
+// Four decimal octets of 0 to 255; nothing for anything else.
+std::optional<std::uint32_t> parse_ipv4(std::string_view text);
+std::string ipv4_text(std::uint32_t address);
+
+struct Prefix {
+    std::uint32_t network = 0;
+    std::uint32_t mask = 0;
+
+    int length() const;
+    bool holds(std::uint32_t address) const { return (address & mask) == network; }
+    std::string network_text() const { return ipv4_text(network); }
+    std::string mask_text() const { return ipv4_text(mask); }
+    bool operator==(const Prefix&) const = default;
+    // Longer prefixes first, then by network.
+    bool operator<(const Prefix& o) const {
+        return mask != o.mask ? mask > o.mask : network < o.network;
+    }
+    // The network of an address under a mask; nothing when either does not parse.
+    static std::optional<Prefix> of(std::string_view address, std::string_view mask);
+};
+
+enum class RouteSource { connected, static_route, rip, ospf, ospf_external, eigrp, eigrp_external, bgp };
+
+// Where a route leaves: the next hop's address (empty for a connected
+// network and for a static route naming only an interface), the exit
+// interface of the router and that interface's address, and the device that
+// holds the next hop (empty when none answers at it).
+struct Hop {
+    std::string next_hop;
+    std::string exit_interface;
+    std::string exit_address;
+    std::string next_device;
+};
+
+struct Route {
+    Prefix prefix;
+    RouteSource source = RouteSource::connected;
+    int distance = 0;          // 0, 1, 120, 110, 90, 170, 20
+    std::uint32_t metric = 0;  // hops, cost, composite; 0 for connected and static
+    bool inter_area = false;   // OSPF: the network lies in an area the router has no interface in
+    std::vector<Hop> via;      // one or more; connected: the interface itself
+};
+
+class RouteTable {
+public:
+    std::string device;
+    // One route per network, longest prefix first (then by network).
+    std::vector<Route> routes;
+
+    // The route a packet for the address leaves by: the longest prefix
+    // that holds it; none when no route does.
+    const Route* lookup(std::uint32_t address) const;
+    const Route* lookup(std::string_view address) const;
+    const Route* find(const Prefix& prefix) const;
+};
+
+// The layer-2 places of the network: every interface row (routers, switches
+// and hosts) belongs to one segment, the set of interfaces a frame sent on it
+// reaches: a serial link's two ends, or one VLAN of a switched LAN. On a
+// switched LAN a router interface or host is in the VLAN of the access port
+// it is plugged into; on a trunk port a router interface is in VLAN 1 and
+// its dot1q subinterfaces in their VLANs (a subinterface on an access port
+// reaches nothing). A switch's management address is in its LAN's VLAN 1.
+class Segments {
+public:
+    // Segment number of a device's interface; -1 when the row is unknown.
+    int of(std::string_view device, std::string_view int_name) const;
+    int of(const InterfaceRow& row) const;
+    // The interface rows of a segment.
+    const std::vector<const InterfaceRow*>& members(int segment) const;
+    // The segment of a switch's management address; -1 for no switch.
+    int management(std::string_view device) const;
+    // The switches whose management address is on the segment.
+    const std::vector<std::string>& switches(int segment) const;
+
+    void build(const NetworkSnapshot& net);
+
+private:
+    std::unordered_map<std::string, int> by_key_;
+    std::vector<std::vector<const InterfaceRow*>> members_;
+    std::unordered_map<std::string, int> management_;
+    std::unordered_map<int, std::vector<std::string>> switches_;
+};
+
+class RouteTables {
+public:
+    explicit RouteTables(const NetworkSnapshot& net);
+    ~RouteTables();
+    RouteTables(RouteTables&&) noexcept;
+    RouteTables(const RouteTables&) = delete;
+    RouteTables& operator=(const RouteTables&) = delete;
+
+    // The table of a router (device name without regard to case); an empty
+    // table for a device that is no router.
+    const RouteTable& of(std::string_view device) const;
+    const Segments& segments() const;
+    const NetworkSnapshot& snapshot() const;
+
+    // The interface's line is up: the interface is up, its layer 2 is ready
+    // (frame relay, ISDN), and a recorded far end is up and agrees on the
+    // encapsulation.
+    bool line_up(const InterfaceRow& row) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Every router's table of the snapshot (computed as each is first asked for).
+RouteTables routes_of(const NetworkSnapshot& net);
+
+}  // namespace velmora
