@@ -1,6 +1,7 @@
 // The path search on generated networks: a ping and a traceroute across a
-// chain of 200 routers, one search with its snapshot on a network of 500
-// devices, and the trace engine on a meshed network of 500 routers.
+// chain of 200 routers, one search with its snapshot and route tables on a
+// network of 500 devices, the route tables alone, and the search on a
+// ladder of 500 routers and on a full mesh of 30.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -22,7 +23,8 @@ using namespace velmora;
 namespace {
 
 // A generated network (a chain of routers, every tenth device a switch)
-// loaded with its links up and RIP on every router interface.
+// loaded with its links up and OSPF area 0 on every router interface (RIP
+// would stop at 15 hops).
 struct ChainNetwork {
     fs::path dir = fs::temp_directory_path() / "velmora-packetpath-bench";
     App app;
@@ -39,7 +41,8 @@ struct ChainNetwork {
         std::ofstream(file, std::ios::binary) << test::generated_network_file(app.db, devices);
         open_exported_file(app, file);
         // Every link: the far end's address, up, carried by RIP.
-        app.db.exec(R"(UPDATE route_ip SET int_status = 1, nw_protocol = 'r' WHERE ip <> 'NA')");
+        app.db.exec(R"(UPDATE route_ip SET int_status = 1 WHERE ip <> 'NA')");
+        app.db.exec(R"(UPDATE ospf_ip SET nw_protocol = 'o', int_area_num = 0 WHERE ip <> 'NA')");
         app.db.exec(R"(UPDATE route_ip SET next_hopip = (SELECT f.ip FROM route_ip f JOIN rout_dev fd ON fd.dev_no = f.ref
                          WHERE fd.dev_name = route_ip.next_hop_devname AND f.int_name = route_ip.next_hop_intname),
                        next_hopmask = '255.255.255.0'
@@ -73,24 +76,32 @@ static void BM_PingAcross200RouterChain(benchmark::State& state) {
 }
 BENCHMARK(BM_PingAcross200RouterChain)->Unit(benchmark::kMillisecond);
 
-// One path search on a network of 500 devices, the snapshot taken first.
+// One path search on a network of 500 devices, the snapshot and the route
+// tables taken first.
 static void BM_SearchOn500Devices(benchmark::State& state) {
     ChainNetwork n(500);
     for (auto _ : state) {
         const NetworkSnapshot net = NetworkSnapshot::take(n.app);
-        PathState& ps = n.app.state.path;
-        ps.target_ip = n.far_address;
-        ps.path_start_device = ps.source_device = "R1";
-        ps.source_addresses = assigned_addresses(net, "R1");
-        ps.prefix_start = ps.prefix_end = 0;
-        ps.clear_trace_hops();
-        ps.begin_series();
-        host_path_protocol_setup(n.app, net);
-        search_ip_paths(n.app, net);
-        if (!ps.has_path()) state.SkipWithError("no path");
+        const RouteTables routes = routes_of(net);
+        const PathResult r = search_ip_paths(n.app, net, routes, PathQuery{"R1", "", n.far_address, SearchKind::ping});
+        if (!r.reached) state.SkipWithError("no path");
     }
 }
 BENCHMARK(BM_SearchOn500Devices)->Unit(benchmark::kMillisecond);
+
+// Every router's table of the 500 devices.
+static void BM_AllRouteTablesOf500Devices(benchmark::State& state) {
+    ChainNetwork n(500);
+    const NetworkSnapshot net = NetworkSnapshot::take(n.app);
+    for (auto _ : state) {
+        const RouteTables routes = routes_of(net);
+        std::size_t lines = 0;
+        for (const auto& [name, kind] : net.device_kind)
+            if (kind == kRouter) lines += routes.of(name).routes.size();
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_AllRouteTablesOf500Devices)->Unit(benchmark::kMillisecond);
 
 // The snapshot of the 500 devices alone.
 static void BM_SnapshotOf500Devices(benchmark::State& state) {
@@ -111,20 +122,47 @@ static void BM_TracerouteAcross200RouterChain(benchmark::State& state) {
 }
 BENCHMARK(BM_TracerouteAcross200RouterChain)->Unit(benchmark::kMillisecond);
 
-// The trace engine on a ladder of 500 routers, whose loop-free paths are
-// beyond counting: the cap on the re-runs bounds it.
-static void BM_TraceOn500RouterLadder(benchmark::State& state) {
+// A search and its reply on a snapshot built in memory, route tables included.
+static void trace_on(benchmark::State& state, const NetworkSnapshot& net, const std::string& from,
+                     const std::string& target) {
     App app;
-    const NetworkSnapshot net = test::ladder(249).build();
-    app.state.device.current_device = "T0";
+    app.state.device.current_device = from;
     app.state.device.device_kind = kRouter;
     for (auto _ : state) {
-        PathState& ps = app.state.path;
-        ps.path_start_device = ps.source_device = "T0";
-        ps.path_protocol.clear();
-        ps.path_table.clear();
-        if (!traceroute_ipv4(app, net, "172.16.0.1", "172.16.0.1")) state.SkipWithError("no path");
-        state.counters["paths"] = ps.path_count();
+        const RouteTables routes = routes_of(net);
+        const PathResult r = reach_address(app, net, routes, target, SearchKind::traceroute);
+        if (!r.reached) state.SkipWithError("no path");
+        benchmark::DoNotOptimize(trace_reply(app, r, target));
+        state.counters["hops"] = static_cast<double>(r.hops.size() / 2);
     }
 }
+
+// The ladder of 500 routers, whose loop-free paths are beyond counting.
+static void BM_TraceOn500RouterLadder(benchmark::State& state) {
+    trace_on(state, test::ladder(249).build(), "T0", "172.16.0.1");
+}
 BENCHMARK(BM_TraceOn500RouterLadder)->Unit(benchmark::kMillisecond);
+
+// A full mesh of 30 routers under RIP, each with a LAN.
+static NetworkSnapshot mesh(int routers) {
+    test::NetBuild b;
+    int n = 0;
+    for (int i = 0; i < routers; ++i)
+        for (int j = i + 1; j < routers; ++j) {
+            ++n;
+            const std::string x = fmt::format("10.{}.{}.1", n / 250, n % 250);
+            const std::string y = fmt::format("10.{}.{}.2", n / 250, n % 250);
+            b.iface(fmt::format("M{}", i), fmt::format("serial{}", j), x);
+            b.iface(fmt::format("M{}", j), fmt::format("serial{}", i), y);
+            b.link(x, y).runs(x, "r").runs(y, "r");
+        }
+    for (int i = 0; i < routers; ++i) {
+        const std::string lan = fmt::format("172.16.{}.1", i);
+        b.iface(fmt::format("M{}", i), "ethernet0", lan);
+        b.runs(lan, "r");
+    }
+    return b.build();
+}
+
+static void BM_TraceOn30RouterMesh(benchmark::State& state) { trace_on(state, mesh(30), "M0", "172.16.29.1"); }
+BENCHMARK(BM_TraceOn30RouterMesh)->Unit(benchmark::kMillisecond);
