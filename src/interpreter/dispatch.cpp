@@ -5,6 +5,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "common/text.h"
 
@@ -117,9 +119,9 @@ struct Dispatch {
 using Handle = bool (*)(Dispatch&);
 
 // A rule: the leading command words it is for, the mode it needs, a further
-// test, and its handler. In `words` a word may be "a|b" (either), "!a" or
-// "!a|b" (any word but these; an absent word too) or "*" (any word); `mode`
-// is a prompt, "!P" for any mode but P, or empty for any mode.
+// test, and its handler. In `words` a word may be "a|b" (either); after the
+// first, also "!a" or "!a|b" (any word but these; an absent word too) or "*"
+// (any word). `mode` is a prompt, "!P" for any mode but P, or empty for any.
 struct Rule {
     std::string_view words;
     std::string_view mode;
@@ -268,8 +270,11 @@ bool line_selection(Dispatch& d) {
     return true;
 }
 
+// The router protocol of the mode is one letter ("r", "o", "e", "b").
+void set_protocol(Dispatch& d, char letter) { d.st.mode.router_protocol.assign(1, letter); }
+
 bool no_router(Dispatch& d) {
-    d.st.mode.router_protocol = d.W[2] == "rip" ? "r" : d.W[2] == "ospf" ? "o" : "e";
+    set_protocol(d, d.W[2] == "rip" ? 'r' : d.W[2] == "ospf" ? 'o' : 'e');
     d.call(d.h.cmd_no_router);
     return true;
 }
@@ -321,13 +326,12 @@ bool rip_version_2(Dispatch& d) {
 }
 
 bool router(Dispatch& d) {
-    auto& protocol = d.st.mode.router_protocol;
-    if (d.W[1] == "rip") protocol = "r";
-    else if (d.W[1] == "ospf") protocol = "o";
+    if (d.W[1] == "rip") set_protocol(d, 'r');
+    else if (d.W[1] == "ospf") set_protocol(d, 'o');
     else if (d.W[1] == "eigrp") {
-        protocol = "e";
+        set_protocol(d, 'e');
         d.call(d.h.cmd_router_eigrp_as, d.line);
-    } else if (d.W[1] == "bgp") protocol = "b";
+    } else if (d.W[1] == "bgp") set_protocol(d, 'b');
     return true;
 }
 
@@ -553,6 +557,34 @@ constexpr Rule kRules[] = {
     {"set|match", "", nullptr, hook_line<&H::cmd_route_map_clause>},
 };
 
+static_assert(
+    [] {
+        for (const Rule& r : kRules)
+            if (r.words.empty() || r.words[0] == '!' || r.words[0] == '*') return false;
+        return true;
+    }(),
+    "a rule's first word names the command");
+
+// The rules whose first word is `word`, in table order.
+const std::vector<std::size_t>& rules_for(const std::string& word) {
+    static const auto by_first_word = [] {
+        std::unordered_map<std::string_view, std::vector<std::size_t>> m;
+        for (std::size_t i = 0; i < std::size(kRules); ++i) {
+            const std::string_view first = kRules[i].words.substr(0, kRules[i].words.find(' '));
+            for (std::size_t at = 0;;) {
+                const std::size_t bar = first.find('|', at);
+                m[first.substr(at, bar - at)].push_back(i);
+                if (bar == std::string_view::npos) break;
+                at = bar + 1;
+            }
+        }
+        return m;
+    }();
+    static const std::vector<std::size_t> none;
+    const auto it = by_first_word.find(word);
+    return it == by_first_word.end() ? none : it->second;
+}
+
 // Returns false when the line ends at once, without the return to the mode
 // of a do line.
 bool run(Dispatch& d) {
@@ -563,8 +595,8 @@ bool run(Dispatch& d) {
         W[2] = d.t(1);
         W[1] = "ipv6";
     }
-    for (const Rule& r : kRules)
-        if (applies(r, d)) return r.handle(d);
+    for (std::size_t i : rules_for(W[0]))
+        if (applies(kRules[i], d)) return kRules[i].handle(d);
     return true;
 }
 
