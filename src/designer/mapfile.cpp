@@ -75,7 +75,7 @@ std::optional<double> real(std::string_view s) {
         double d = std::stod(std::string(s), &used);
         if (used != s.size()) return std::nullopt;
         return d;
-    } catch (...) {
+    } catch (const std::logic_error&) {  // not a number, or too great
         return std::nullopt;
     }
 }

@@ -1,5 +1,7 @@
 #include "packetpath/snapshot.h"
 
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "common/app.h"
@@ -27,7 +29,7 @@ bool truth(const Stmt& s, int i) {
         if (iequals(w, "false") || iequals(w, "no") || w.empty()) return false;
         try {
             return std::stol(std::string(w)) != 0;
-        } catch (...) {
+        } catch (const std::logic_error&) {  // not a number, or too great
             return false;
         }
     }
@@ -41,7 +43,7 @@ std::optional<int> number_or_null(const Stmt& s, int i) {
     if (auto* t = std::get_if<std::string>(&v)) {
         try {
             return std::stoi(std::string(trim(*t)));
-        } catch (...) {
+        } catch (const std::logic_error&) {  // not a number, or too great
             return std::nullopt;
         }
     }
@@ -189,7 +191,7 @@ void read_switch_ports(App& app, NetworkSnapshot& net) {
             if (vlan) {
                 try {
                     it->second.vlan = std::stoi(std::string(trim(value)));
-                } catch (...) {
+                } catch (const std::logic_error&) {  // not a number, or too great
                 }
             } else {
                 it->second.trunk = iequals(trim(value), "trunk");
