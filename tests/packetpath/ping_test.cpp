@@ -172,6 +172,44 @@ TEST_F(PingLab, HostAndRouterOnOneLan) {
     EXPECT_EQ(type("ping 10.9.9.9"), failure("10.9.9.9"));
 }
 
+// R1 - R2 - R3 over 192.168 networks with WS1 on R1's LAN: the host reaches
+// what its gateway reaches, under each protocol, and is reached back.
+TEST_F(PingLab, AHostReachesWhatItsGatewayReachesUnderEveryProtocol) {
+    addresses("R1", {{"serial0", "192.168.12.1"}});
+    addresses("R2", {{"serial0", "192.168.12.2"}, {"serial1", "192.168.23.1"}});
+    addresses("R3", {{"serial0", "192.168.23.2"}});
+    lan();
+    struct Protocol {
+        std::string process;
+        std::vector<std::string> r1, r2, r3;
+    };
+    const std::vector<Protocol> protocols = {
+        {"rip", {"network 192.168.12.0", "network 192.168.1.0"}, {"network 192.168.12.0", "network 192.168.23.0"},
+         {"network 192.168.23.0"}},
+        {"ospf 1", {"network 192.168.0.0 0.0.255.255 area 0"}, {"network 192.168.0.0 0.0.255.255 area 0"},
+         {"network 192.168.0.0 0.0.255.255 area 0"}},
+        {"eigrp 10", {"network 192.168.12.0", "network 192.168.1.0"}, {"network 192.168.12.0", "network 192.168.23.0"},
+         {"network 192.168.23.0"}},
+    };
+    for (const Protocol& p : protocols) {
+        SCOPED_TRACE(p.process);
+        for (const auto& [router, lines] : {std::pair{"R1", p.r1}, std::pair{"R2", p.r2}, std::pair{"R3", p.r3}}) {
+            config(router, "router " + p.process);
+            for (const std::string& line : lines) type(line);
+        }
+        on("R1", "#");
+        EXPECT_EQ(type("ping 192.168.23.2"), success("192.168.23.2"));
+        on("WS1", ":");
+        for (const char* target : {"192.168.12.2", "192.168.23.1", "192.168.23.2"})
+            EXPECT_EQ(type(std::string("ping ") + target), success(target));
+        on("R3", "#");
+        EXPECT_EQ(type("ping 192.168.1.10"), success("192.168.1.10"));
+        for (const char* router : {"R1", "R2", "R3"}) config(router, "no router " + p.process);
+        on("WS1", ":");
+        EXPECT_EQ(type("ping 192.168.23.2"), failure("192.168.23.2"));
+    }
+}
+
 TEST_F(PingLab, TftpServerBehindAShutInterface) {
     lan();
     EXPECT_TRUE(host_reachable(app, "192.168.1.10"));
