@@ -307,6 +307,10 @@ struct RouteTables::Impl {
 
     bool line_up(const InterfaceRow& r) const {
         if (!r.int_status || !layer2_ready(r)) return false;
+        // A subinterface is up only on an interface that is.
+        if (auto dot = r.int_name.find('.'); dot != std::string::npos)
+            for (const InterfaceRow* p : net.route.of_device(r.dev_name))
+                if (iequals(p->int_name, r.int_name.substr(0, dot))) return line_up(*p);
         const InterfaceRow* far = far_row(r);
         if (!far || net.device_kind_of(far->dev_name) != kRouter) return true;
         if (!far->int_status || !layer2_ready(*far)) return false;

@@ -210,6 +210,55 @@ TEST_F(PingLab, AHostReachesWhatItsGatewayReachesUnderEveryProtocol) {
     }
 }
 
+// The switch lab: PC1 on fa0/1 and PC2 on fa0/2 of SW1, R1's ethernet0 on
+// fa0/12, shut when the lab opens.
+TEST_F(PingLab, VlansOfTheSwitchLabAndARouterOnAStick) {
+    open_exported_file(app, program_dir() / "swlab.exp");
+    auto ping = [&](const std::string& from, const std::string& prompt, const std::string& target) {
+        on(from, prompt);
+        return type("ping " + target) == success(target);
+    };
+    auto port = [&](const std::string& number, const std::string& line) {
+        on("SW1", "(config)#");
+        type("interface fastethernet " + number);
+        type(line);
+    };
+    // One VLAN, no router: the hosts meet directly.
+    EXPECT_TRUE(ping("PC1", ":", "192.168.10.12"));
+    on("SW1", "(vlan)#");
+    type("vlan 10");
+    type("vlan 20");
+    port("0/1", "switchport access vlan 10");
+    port("0/2", "switchport access vlan 20");
+    EXPECT_FALSE(ping("PC1", ":", "192.168.10.12"));
+
+    // R1 routes between the VLANs over the trunk.
+    port("0/12", "switchport mode trunk");
+    on("R1", "(config)#");
+    type("interface ethernet0");
+    type("no ip address");
+    type("no shutdown");
+    for (const auto& [vlan, address] : {std::pair{"10", "192.168.10.1"}, std::pair{"20", "192.168.20.1"}}) {
+        on("R1", "(config)#");
+        type(std::string("interface ethernet0.") + vlan);
+        type(std::string("encapsulation dot1q ") + vlan);
+        type(std::string("ip address ") + address + " 255.255.255.0");
+    }
+    on("PC1", ":");
+    type("ip default-gateway 192.168.10.1");
+    on("PC2", ":");
+    type("ip address 192.168.20.12 255.255.255.0");
+    type("ip default-gateway 192.168.20.1");
+    EXPECT_TRUE(ping("PC1", ":", "192.168.20.12"));
+    EXPECT_TRUE(ping("PC2", ":", "192.168.10.11"));
+    EXPECT_TRUE(ping("R1", "#", "192.168.10.11"));
+    EXPECT_TRUE(ping("R1", "#", "192.168.20.12"));
+    // The trunk back to an access port: the tagged frames stop at the switch.
+    port("0/12", "switchport mode access");
+    EXPECT_FALSE(ping("PC1", ":", "192.168.20.12"));
+    EXPECT_FALSE(ping("R1", "#", "192.168.10.11"));
+}
+
 TEST_F(PingLab, TftpServerBehindAShutInterface) {
     lan();
     EXPECT_TRUE(host_reachable(app, "192.168.1.10"));
