@@ -1,8 +1,8 @@
-// IPv4 routing protocols and route tables. Nothing computes routes: the
-// commands mark the interface rows of the per-protocol tables (the protocol
-// letter, OSPF areas and backbone flags, the EIGRP AS numbers, the
-// redistributions) and every listing is derived from those marks and the
-// far-end columns of the interface rows when it runs.
+// IPv4 routing protocols and route tables. The commands mark the interface
+// rows of the per-protocol tables (the protocol letter, OSPF areas and
+// backbone flags, the EIGRP AS numbers, the redistributions); the route
+// table each router forwards by is computed from those marks with the
+// network snapshot, and show ip route lists it.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "common/app.h"
+#include "routing/routelisting.h"
 
 namespace velmora {
 
 struct ShowRun;
+class RouteTable;
 
 // ---------------------------------------------------- network statements
 // Marks every interface of the console's router that the statement covers
@@ -49,18 +51,10 @@ std::vector<std::string> pending_redistribution(const SimState& state, const std
                                                 const std::string& protocol);
 
 // ---------------------------------------------------------- route table
-// Blocks of show ip route, lines separated by CR LF (empty lines included;
-// the show drops them).
-std::string rip_route_lines(App& app);
-std::string eigrp_route_lines(App& app);
-std::string ospf_route_lines(App& app);
-std::string bgp_route_lines(App& app);
-std::string rip_redistributed_route_lines(App& app);
-std::string eigrp_redistributed_route_lines(App& app);
-// The console device's default_gateway setting, "" when it has no column.
-std::string default_gateway_value(App& app);
-std::string gateway_of_last_resort_line(App& app);
-// The whole route table as show ip route prints it.
+// The lines of a router's table as show ip route lists them: each network
+// by the path the router forwards by.
+std::vector<ListedRoute> listed_routes(const RouteTable& table);
+// The whole route table of the console's router as show ip route prints it.
 std::string ip_route_text(App& app);
 
 // ------------------------------------------------------------------- BGP

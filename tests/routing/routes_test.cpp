@@ -2,6 +2,9 @@
 // them, on the three routers of the default lab.
 #include "lab.h"
 
+#include <algorithm>
+#include <functional>
+
 using namespace velmora;
 
 namespace {
@@ -31,9 +34,23 @@ class Routes : public test::RoutingLab {
 protected:
     void rip_everywhere() {
         three_routers();
-        router("R1", "rip", {"network 10.1.1.0", "network 192.168.1.0"});
-        router("R2", "rip", {"network 10.1.1.0", "network 10.2.2.0"});
-        router("R3", "rip", {"network 10.2.2.0"});
+        router("R1", "rip", {"network 10.0.0.0", "network 192.168.1.0"});
+        router("R2", "rip", {"network 10.0.0.0"});
+        router("R3", "rip", {"network 10.0.0.0", "network 192.168.3.0"});
+    }
+    // OSPF with R1's networks in area a1, the R1-R2 link in area a2 and R3's
+    // networks with the R2-R3 link in area a3.
+    void ospf_areas(int a1, int a2, int a3) {
+        auto area = [](int a) { return " area " + std::to_string(a); };
+        router("R1", "ospf 1", {"network 192.168.1.0 0.0.0.255" + area(a1), "network 10.1.1.1 0.0.0.0" + area(a2)});
+        router("R2", "ospf 1", {"network 10.1.1.0 0.0.0.255" + area(a2), "network 10.2.2.0 0.0.0.255" + area(a3)});
+        router("R3", "ospf 1", {"network 10.0.0.0 0.255.255.255" + area(a3), "network 192.168.3.0 0.0.0.255" + area(a3)});
+    }
+    // EIGRP on every router with these AS numbers.
+    void eigrp(int r1, int r2, int r3) {
+        router("R1", "eigrp " + std::to_string(r1), {"network 10.0.0.0", "network 192.168.1.0"});
+        router("R2", "eigrp " + std::to_string(r2), {"network 10.0.0.0"});
+        router("R3", "eigrp " + std::to_string(r3), {"network 10.0.0.0", "network 192.168.3.0"});
     }
     // Links R1 serial1 with R3 serial1 in every routing view (a triangle).
     void link_r1_r3() {
@@ -48,150 +65,111 @@ protected:
     }
 };
 
-TEST_F(Routes, RipTableOfEachRouter) {
-    rip_everywhere();
-    on("R1", "#");
-    EXPECT_EQ(show("show ip route"),
-              with_header(" Gateway of last resort is not set",
-                          {"     192.168.1.0 is subnetted, 1 subnets",
-                           "C    192.168.1.0 is directly connected, ethernet0",
-                           "     10.0.0.0 is subnetted, 2 subnets",
-                           "C        10.1.1.0 is directly connected, serial0",
-                           "R         10.2.2.0       [110/324] via 10.1.1.2, 00:00:08, serial0"}));
-    on("R2", "#");
-    EXPECT_EQ(test::tail(show("show ip route"), 5),
-              (Lines{"     10.0.0.0 is subnetted, 2 subnets",
-                     "C        10.1.1.0 is directly connected, serial0",
-                     "C        10.2.2.0 is directly connected, serial1",
-                     "     192.168.1.0 is subnetted, 1 subnets",
-                     "R         192.168.1.0       [110/324] via 10.1.1.1, 00:00:08, serial0"}));
+// What each router lists, over the three routers of the default lab with a
+// LAN behind R3: the lines below the gateway line.
+TEST_F(Routes, EachRouterListsWhatItForwardsBy) {
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        const char* device;
+        const char* gateway;
+        Lines routes;
+    } cases[] = {
+        {"no protocol: the connected networks", [] {}, "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"}},
+        {"static routes and the default route; a next hop on no connected network gives nothing",
+         [&] {
+             on("R1", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.1.1.2", "ip route 172.16.0.0 255.255.0.0 10.9.9.9",
+                 "ip route 0.0.0.0 0.0.0.0 10.1.1.2"});
+         },
+         "R1", " Gateway of last resort is 10.1.1.2 to network 0.0.0.0 ",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0",
+          "     192.168.3.0 is subnetted, 1 subnets", "S         192.168.3.0       [1/0] via 10.1.1.2",
+          "S*        0.0.0.0       [1/0] via 10.1.1.2"}},
+        {"RIP on the chain: hops to the far LAN", [&] { rip_everywhere(); }, "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "R         10.2.2.0       [120/1] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
+          "R         192.168.3.0       [120/2] via 10.1.1.2, 00:00:08, serial0"}},
+        {"RIP seen from the far end", [&] { rip_everywhere(); }, "R3", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "R         10.1.1.0       [120/1] via 10.2.2.1, 00:00:08, serial0",
+          "C        10.2.2.0 is directly connected, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "R         192.168.1.0       [120/2] via 10.2.2.1, 00:00:08, serial0", "     192.168.3.0 is subnetted, 1 subnets",
+          "C    192.168.3.0 is directly connected, ethernet0"}},
+        {"nothing is learned over a shut interface",
+         [&] {
+             rip_everywhere();
+             on("R1", "(config)#");
+             ok({"interface serial0", "shutdown", "end"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"}},
+        {"OSPF in one area: the costs of the path", [&] { ospf_areas(0, 0, 0); }, "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "O         10.2.2.0       [110/128] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
+          "O         192.168.3.0       [110/138] via 10.1.1.2, 00:00:08, serial0"}},
+        {"OSPF across areas through area 0", [&] { ospf_areas(0, 0, 1); }, "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "O IA      10.2.2.0       [110/128] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
+          "O IA      192.168.3.0       [110/138] via 10.1.1.2, 00:00:08, serial0"}},
+        {"OSPF: an area cut off from area 0 is not reached", [&] { ospf_areas(0, 1, 2); }, "R1",
+         " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"}},
+        {"OSPF: a virtual link joins the cut-off area",
+         [&] {
+             ospf_areas(0, 1, 2);
+             router("R1", "ospf 1", {"area 1 virtual-link 10.2.2.1"});
+             router("R2", "ospf 1", {"area 1 virtual-link 192.168.1.1"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "O IA      10.2.2.0       [110/128] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
+          "O IA      192.168.3.0       [110/138] via 10.1.1.2, 00:00:08, serial0"}},
+        {"EIGRP in one AS: the composite of the lowest bandwidth and the summed delay", [&] { eigrp(100, 100, 100); },
+         "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "D         10.2.2.0       [90/2681856] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
+          "D         192.168.3.0       [90/2707456] via 10.1.1.2, 00:00:08, serial0"}},
+        {"EIGRP: a router of another AS forms no adjacency", [&] { eigrp(100, 200, 200); }, "R1",
+         " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(set_default(app));
+        app.state.routing.pending_virtual_links.assign(1, std::string());
+        three_routers();
+        address("R3", "ethernet0", "192.168.3.1");
+        c.setup();
+        on(c.device, "#");
+        EXPECT_EQ(show("show ip route"), with_header(c.gateway, c.routes));
+    }
 }
 
-TEST_F(Routes, SecondPathContinuesItsNetwork) {
+// Two equal paths: the network is listed once, by the path the router takes.
+TEST_F(Routes, EachNetworkOnceByOnePath) {
     link_r1_r3();
     rip_everywhere();
-    router("R1", "rip", {"network 10.3.3.0"});
-    router("R3", "rip", {"network 10.3.3.0"});
+    router("R1", "rip", {"network 10.0.0.0"});
     on("R1", "#");
-    EXPECT_EQ(test::tail(show("show ip route"), 5),
-              (Lines{"     10.0.0.0 is subnetted, 3 subnets",
-                     "C        10.1.1.0 is directly connected, serial0",
-                     "C        10.3.3.0 is directly connected, serial1",
-                     "R         10.2.2.0       [110/324] via 10.1.1.2, 00:00:08, serial0",
-                     "R                                   [110/324] via 10.3.3.3, 00:00:08, serial1"}));
-}
-
-TEST_F(Routes, NothingIsLearnedOverALinkThatIsDown) {
-    rip_everywhere();
-    on("R1", "(config)#");
-    ok({"interface serial0", "shutdown", "end"});
-    on("R1", "#");
-    EXPECT_EQ(test::tail(show("show ip route"), 3),
-              (Lines{" ", "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"}));
-    // The far end down: R2 learns nothing from R1 either.
-    on("R2", "#");
-    EXPECT_EQ(test::tail(show("show ip route"), 3),
-              (Lines{"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
-                     "C        10.2.2.0 is directly connected, serial1"}));
-}
-
-TEST_F(Routes, EigrpAndOspfBlocks) {
-    three_routers();
-    router("R1", "eigrp 100", {"network 10.1.1.0"});
-    router("R2", "eigrp 100", {"network 10.1.1.0", "network 10.2.2.0"});
-    router("R2", "ospf 1", {"network 10.2.2.0 0.0.0.255 area 0"});
-    router("R3", "ospf 1", {"network 10.2.2.0 0.0.0.255 area 0"});
-    on("R1", "#");
-    EXPECT_EQ(test::tail(show("show ip route"), 4),
-              (Lines{" ", "     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
-                     "D         10.2.2.0       [110/324] via 10.1.1.2, 00:00:08, serial0"}));
-    on("R3", "#");
-    EXPECT_EQ(test::tail(show("show ip route"), 3),
-              (Lines{" ", "     10.0.0.0 is subnetted, 1 subnets", "C        10.2.2.0 is directly connected, serial0"}));
-    // A block the router has no rows for is one line break; BGP is empty.
-    EXPECT_EQ(eigrp_route_lines(app), "\r\n");
-    EXPECT_EQ(bgp_route_lines(app), "");
-}
-
-TEST_F(Routes, GatewayLine) {
-    three_routers();
-    on("R1", "(config)#");
-    // A static route to another network is no gateway of last resort.
-    app.db.exec("INSERT INTO staticroutedet VALUES ('10.2.2.0', '255.255.255.0', '10.1.1.2', 1)");
-    EXPECT_EQ(gateway_of_last_resort_line(app), " Gateway of last resort is not set");
-    app.db.exec("INSERT INTO staticroutedet VALUES ('0.0.0.0', '0.0.0.0', '10.1.1.9', 1)");
-    EXPECT_EQ(gateway_of_last_resort_line(app), " Gateway of last resort is 10.1.1.9 to network 0.0.0.0");
-    // The default gateway comes first.
-    for (const char* unset : {"UA", "NA", "", "Unassigned", "unassigned"}) {
-        ASSERT_TRUE(set_setting(app, "R1", "default_gateway", unset));
-        EXPECT_EQ(gateway_of_last_resort_line(app), " Gateway of last resort is 10.1.1.9 to network 0.0.0.0") << unset;
+    const auto out = show("show ip route");
+    int lines_of_network = 0, continuations = 0;
+    for (const auto& l : out) {
+        lines_of_network += l.find(" 10.2.2.0 ") != std::string::npos;
+        continuations += l.rfind("R" + std::string(35, ' '), 0) == 0;
     }
-    ASSERT_TRUE(set_setting(app, "R1", "default_gateway", "10.1.1.2"));
-    EXPECT_EQ(gateway_of_last_resort_line(app), " Gateway of last resort is 10.1.1.2 to network 0.0.0.0 ");
-    EXPECT_EQ(default_gateway_value(app), "10.1.1.2");
-    on("nosuch", "#");
-    EXPECT_EQ(default_gateway_value(app), "");
-}
-
-// Routes other routers redistribute: R2 runs RIP towards R1 and EIGRP
-// towards R3.
-class Redistributed : public test::RoutingLab {
-protected:
-    void SetUp() override {
-        RoutingLab::SetUp();
-        // RIP takes the classful network: the EIGRP side lies in another.
-        address("R1", "serial0", "10.1.1.1");
-        address("R2", "serial0", "10.1.1.2");
-        address("R2", "serial1", "172.16.2.1");
-        address("R3", "serial0", "172.16.2.2");
-        router("R1", "rip", {"network 10.0.0.0"});
-        router("R2", "rip", {"network 10.0.0.0"});
-        router("R2", "eigrp 100", {"network 172.16.0.0"});
-        router("R3", "eigrp 100", {"network 172.16.0.0"});
-    }
-};
-
-TEST_F(Redistributed, EigrpIntoRipOnTheFarRouter) {
-    for (bool pending : {false, true}) {
-        SCOPED_TRACE(pending ? "redistribute then default-metric" : "redistribute with its metric");
-        app.db.exec("DELETE FROM redist_tbl");
-        if (pending) router("R2", "rip", {"redistribute eigrp 100", "default-metric 3"});
-        else router("R2", "rip", {"redistribute eigrp 100 metric 2"});
-        on("R1", "#");
-        EXPECT_EQ(test::tail(show("show ip route"), 4),
-                  (Lines{"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
-                         "      172.16.0.0 is subnetted, 1 subnets ", "R       172.16.2.0 [170/284160] via 10.1.1.2 serial0"}));
-        // The redistributing router does not list its own redistribution.
-        on("R2", "#");
-        EXPECT_EQ(rip_redistributed_route_lines(app), "");
-    }
-}
-
-TEST_F(Redistributed, RipIntoEigrpAndOspf) {
-    router("R2", "eigrp 100", {"redistribute rip metric 1 1 1", "redistribute static metric 1 1 1"});
-    on("R3", "#");
-    EXPECT_EQ(test::tail(show("show ip route"), 4),
-              (Lines{"     172.16.0.0 is subnetted, 1 subnets", "C    172.16.2.0 is directly connected, serial0",
-                     "      10.0.0.0 is subnetted, 1 subnets ", "D EX      10.1.1.0 [170/284160] via 172.16.2.1 serial1"}));
-    // No EIGRP block on R1: the redistributed lines are not asked for.
-    on("R1", "#");
-    EXPECT_EQ(eigrp_route_lines(app), "\r\n");
-    EXPECT_EQ(eigrp_redistributed_route_lines(app), "");
-}
-
-TEST_F(Redistributed, ClassCNetworkAndNoViaInterface) {
-    ASSERT_TRUE(set_default(app));
-    address("R1", "serial0", "192.168.12.1");
-    address("R2", "serial0", "192.168.12.2");
-    address("R3", "ethernet0", "172.16.1.1");
-    router("R2", "rip", {"network 192.168.12.0"});
-    router("R3", "eigrp 100", {"network 172.16.1.0"});
-    router("R2", "eigrp 100", {"redistribute rip metric 1 1 1"});
-    on("R3", "#");
-    // R2 has no other addressed interface: the via fields stay empty.
-    EXPECT_EQ(test::tail(show("show ip route"), 4),
-              (Lines{"     172.16.0.0 is subnetted, 1 subnets", "C    172.16.1.0 is directly connected, ethernet0",
-                     "      192.168.12.0 is subnetted, 1 subnets ", "D EX      192.168.12.0 [170/284160] via  "}));
+    EXPECT_EQ(lines_of_network, 1);
+    EXPECT_EQ(continuations, 0);
+    EXPECT_NE(std::find(out.begin(), out.end(), "     10.0.0.0 is subnetted, 3 subnets"), out.end());
 }
 
 TEST_F(Routes, ProtocolsShow) {
