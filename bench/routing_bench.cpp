@@ -1,5 +1,5 @@
-// The route table of a router whose RIP neighbour has 1,000 more networks:
-// show ip route lists them all as learned routes.
+// show ip route: a router whose RIP neighbour has 1,000 more networks, and
+// one router of a network of 200 routers and 1,000 networks.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,11 +60,60 @@ void BM_ShowIpRoute1000Learned(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowIpRoute1000Learned)->Unit(benchmark::kMillisecond);
 
-void BM_RipBlock1000Learned(benchmark::State& state) {
-    LearningRouter r(1000);
-    for (auto _ : state) benchmark::DoNotOptimize(rip_route_lines(r.app));
+// A network of 200 routers: a tree of serial links (router i hangs below
+// router i / 2), four LANs on each router, RIP everywhere: 999 networks.
+struct RipTree {
+    App app;
+    RipTree() {
+        constexpr int kRouters = 200, kLans = 4;
+        app.db.open(":memory:", Db::Mode::ReadWriteCreate);
+        app.db.exec_script(read_file(VELMORA_SCHEMA_PATH));
+        app.program_folder = VELMORA_PROGRAM_DIR_PATH;
+        app.state.tables.select_loaded_network();
+        install_areas(app.hooks);
+        Transaction t(app.db);
+        for (int i = 1; i <= kRouters; ++i) app.db.exec("ALTER TABLE routervariables ADD COLUMN R" + std::to_string(i) + " TEXT");
+        app.db.exec("INSERT INTO routervariables (Config_Variable) VALUES ('hostname'), ('default_gateway')");
+        const char* row = "INSERT INTO route_ip (nw_protocol, int_name, ip, mask, next_hop_devname, next_hop_intname, "
+                          "next_hopip, next_hopmask, int_status, ref) VALUES ('r', ?1, ?2, '255.255.255.0', ?3, ?4, ?5, "
+                          "'255.255.255.0', 1, ?6)";
+        for (int i = 1; i <= kRouters; ++i) {
+            const std::string name = "R" + std::to_string(i);
+            app.db.exec("INSERT INTO device VALUES (1, '2501', ?1)", {name});
+            for (const char* dev : {"rout_dev", "ospf_dev", "eigrp_dev", "bgp_dev"})
+                app.db.exec(std::string("INSERT INTO ") + dev + " (dev_no, dev_name) VALUES (?1, ?2)",
+                            {std::int64_t{i}, name});
+            if (i > 1) {
+                // The link to the parent: 10.(i/250).(i%250).0/24.
+                const int p = i / 2;
+                const std::string net = "10." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ".";
+                const std::string parent = "R" + std::to_string(p), up = "serial" + std::to_string(i);
+                app.db.exec(row, {std::string("serial0"), net + "2", parent, up, net + "1", std::int64_t{i}});
+                app.db.exec(row, {up, net + "1", name, std::string("serial0"), net + "2", std::int64_t{p}});
+            }
+            for (int l = 0; l < kLans; ++l) {
+                const std::string ip = std::to_string(172 + l) + "." + std::to_string(i / 250) + "." + std::to_string(i % 250) + ".1";
+                app.db.exec(row, {"ethernet" + std::to_string(l), ip, std::string("UA"), std::string("UA"),
+                                  std::string("UA"), std::int64_t{i}});
+            }
+        }
+        t.commit();
+        app.state.device.current_device = "R100";
+        app.state.device.device_kind = kRouter;
+    }
+};
+
+// show ip route on one router of the 200: the snapshot, the route tables
+// and the listing of its 999 networks.
+void BM_ShowIpRoute200Routers1000Networks(benchmark::State& state) {
+    RipTree r;
+    for (auto _ : state) {
+        show_commands(r.app, "show Router ip route");
+        benchmark::DoNotOptimize(r.app.state.out.page_buffer.data());
+        r.app.state.out.page_buffer.clear();
+    }
 }
-BENCHMARK(BM_RipBlock1000Learned)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowIpRoute200Routers1000Networks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

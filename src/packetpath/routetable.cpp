@@ -569,7 +569,8 @@ struct RouteTables::Impl {
         if (!r.via.empty()) offer(out, std::move(r));
     }
 
-    std::unique_ptr<RouteTable> compute(int index) const {
+    // Connected, static and the protocols' own routes of a router.
+    std::map<Prefix, Route> internal_routes(int index) const {
         const Router& me = routers[static_cast<std::size_t>(index)];
         std::map<Prefix, Route> best;
         for (const RIf& f : me.ifs) {
@@ -589,6 +590,145 @@ struct RouteTables::Impl {
         if (auto gateway = net.default_gateway_of(me.name); gateway && parse_ipv4(*gateway))
             static_candidate(me, Prefix{0, 0}, *gateway, best);
         for (int p = 0; p < kProtocols; ++p) protocol_routes(index, static_cast<Proto>(p), best);
+        return best;
+    }
+
+    // Called under `lock`, as compute is.
+    mutable std::unordered_map<int, std::map<Prefix, Route>> internal_cache;
+    const std::map<Prefix, Route>& internal_of(int index) const {
+        auto it = internal_cache.find(index);
+        if (it == internal_cache.end()) it = internal_cache.emplace(index, internal_routes(index)).first;
+        return it->second;
+    }
+
+    // How a router reaches each other router over one protocol's
+    // adjacencies: the path's cost (hops, OSPF cost, or EIGRP's lowest
+    // bandwidth and summed delay) and its first hop.
+    struct Reach {
+        std::uint64_t dist = kInfinite, min_bw = kInfinite, delay = 0;
+        std::vector<Hop> first;
+    };
+    std::vector<Reach> reach(int source, Proto proto) const {
+        const int states = proto == kOspf ? area_count + 1 : 1;
+        const int any = proto == kOspf ? area_count : 0;
+        std::vector<Reach> state(routers.size() * static_cast<std::size_t>(states));
+        std::vector<bool> done(state.size(), false);
+        auto id = [&](int router, int area) { return static_cast<std::size_t>(router * states + area); };
+        using Item = std::pair<std::uint64_t, std::size_t>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        state[id(source, any)].dist = 0;
+        queue.push({0, id(source, any)});
+        while (!queue.empty()) {
+            auto [d, s] = queue.top();
+            queue.pop();
+            if (done[s] || d != state[s].dist) continue;
+            done[s] = true;
+            const int u = static_cast<int>(s) / states;
+            const int area = static_cast<int>(s) % states;
+            const int arrival_area = area == any && proto == kOspf ? -1 : area;
+            const Router& ru = routers[static_cast<std::size_t>(u)];
+            for (const Edge& e : edges[proto][static_cast<std::size_t>(u)]) {
+                const RIf& exit = ru.ifs[static_cast<std::size_t>(e.exit_if)];
+                Reach next;
+                int next_area = 0;
+                if (proto == kRip) {
+                    next.dist = d + 1;
+                } else if (proto == kOspf) {
+                    if (!crossing_ok(u, arrival_area, exit.area_index)) continue;
+                    next.dist = d + exit.ospf_cost;
+                    next_area = exit.area_index;
+                } else {
+                    next.min_bw = std::min(state[s].min_bw, exit.bandwidth);
+                    next.delay = state[s].delay + exit.delay;
+                    next.dist = eigrp_composite(next.min_bw, next.delay);
+                }
+                const std::size_t t = id(e.to, next_area);
+                if (done[t] || next.dist >= state[t].dist) continue;
+                const Router& rv = routers[static_cast<std::size_t>(e.to)];
+                next.first = u == source ? std::vector<Hop>{hop_of(exit, rv, rv.ifs[static_cast<std::size_t>(e.to_if)])}
+                                         : state[s].first;
+                state[t] = std::move(next);
+                queue.push({state[t].dist, t});
+            }
+        }
+        std::vector<Reach> out(routers.size());
+        for (std::size_t i = 0; i < state.size(); ++i)
+            if (state[i].dist < out[i / static_cast<std::size_t>(states)].dist) out[i / static_cast<std::size_t>(states)] = state[i];
+        return out;
+    }
+
+    static int proto_of(char letter) { return letter == 'r' ? kRip : letter == 'o' ? kOspf : letter == 'e' ? kEigrp : -1; }
+
+    // OSPF area type of a router interface: "S" stub, "T" without summaries.
+    std::string area_type(const RIf& f) const {
+        const InterfaceRow* o = net.ospf.by_ip(f.row->ip);
+        return o ? o->int_area_type : std::string();
+    }
+
+    // Routes other routers redistribute into a protocol this router runs:
+    // the source protocol's networks at the redistributing router, reached
+    // over the receiving protocol's adjacencies. RIP counts the hops to that
+    // router, EIGRP the composite of the path to it (distance 170), OSPF
+    // gives type 2 externals of cost 20, which stub areas do not take. A
+    // network the router already holds by a better distance keeps its route.
+    void external_routes(int index, std::map<Prefix, Route>& best) const {
+        if (net.redistributions.empty()) return;
+        const Router& me = routers[static_cast<std::size_t>(index)];
+        std::vector<Reach> paths[kProtocols];
+        for (const auto& rd : net.redistributions) {
+            const int into = proto_of(rd.into), from = proto_of(rd.from);
+            if (into < 0 || from < 0 || into == from) continue;
+            int source = -1;
+            for (std::size_t i = 0; i < routers.size() && source < 0; ++i)
+                if (net.dev_no_of(routers[i].name) == rd.dev_no) source = static_cast<int>(i);
+            if (source < 0 || source == index) continue;
+            bool runs = false, normal_area = false;
+            for (const RIf& f : me.ifs)
+                if (f.runs[into]) {
+                    runs = true;
+                    const std::string type = area_type(f);
+                    normal_area = normal_area || (type != "S" && type != "T");
+                }
+            if (!runs || (into == kOspf && !normal_area)) continue;
+            if (paths[into].empty()) paths[into] = reach(index, static_cast<Proto>(into));
+            const Reach& path = paths[into][static_cast<std::size_t>(source)];
+            if (path.dist == kInfinite || path.first.empty()) continue;
+
+            static constexpr RouteSource kOwn[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
+            const Router& rs = routers[static_cast<std::size_t>(source)];
+            for (const auto& [prefix, r] : internal_of(source)) {
+                bool take = r.source == kOwn[from];
+                if (r.source == RouteSource::connected)
+                    for (const RIf& f : rs.ifs) take = take || (f.prefix == prefix && f.runs[from]);
+                if (!take) continue;
+                Route ext;
+                ext.prefix = prefix;
+                ext.via = path.first;
+                if (into == kRip) {
+                    ext.source = RouteSource::rip;
+                    ext.distance = 120;
+                    ext.metric = static_cast<std::uint32_t>(path.dist);
+                } else if (into == kOspf) {
+                    ext.source = RouteSource::ospf_external;
+                    ext.distance = 110;
+                    ext.metric = 20;
+                } else {
+                    ext.source = RouteSource::eigrp_external;
+                    ext.distance = 170;
+                    ext.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.dist, 0xffffffffu));
+                }
+                auto it = best.find(prefix);
+                if (it != best.end() && it->second.distance <= ext.distance) continue;
+                if (it != best.end()) best.erase(it);
+                best.emplace(prefix, std::move(ext));
+            }
+        }
+    }
+
+    std::unique_ptr<RouteTable> compute(int index) const {
+        const Router& me = routers[static_cast<std::size_t>(index)];
+        std::map<Prefix, Route> best = internal_of(index);
+        external_routes(index, best);
 
         auto table = std::make_unique<RouteTable>();
         table->device = me.name;

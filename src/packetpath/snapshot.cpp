@@ -336,6 +336,27 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
             net.static_routes[number_or(s, 0, 0)].push_back(std::move(route));
         }
     }
+    {
+        Stmt s = app.db.prepare(
+            "SELECT ref, nw_protocol, eigrptorip, ospftorip, riptoeigrp, ospftoeigrp, riptoospf, eigrptoospf "
+            "FROM redist_tbl ORDER BY rowid");
+        // Flags stored by the commands are 1; files may hold "True" or "False".
+        auto set = [&](int c) {
+            const std::string v = text_or_empty(s, c);
+            return !v.empty() && v != "0" && !iequals(v, "false");
+        };
+        while (s.next()) {
+            const std::string into = to_lower(text_or_empty(s, 1));
+            if (into.size() != 1) continue;
+            const int no = number_or(s, 0, 0);
+            const int first = into == "r" ? 2 : into == "e" ? 4 : into == "o" ? 6 : -1;
+            if (first < 0) continue;
+            static constexpr char kFrom[3][2] = {{'e', 'o'}, {'r', 'o'}, {'r', 'e'}};
+            const auto& from = kFrom[(first - 2) / 2];
+            for (int k = 0; k < 2; ++k)
+                if (set(first + k)) net.redistributions.push_back({no, into[0], from[k]});
+        }
+    }
     read_switch_ports(app, net);
     read_dot1q(app, net);
     {

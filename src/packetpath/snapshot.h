@@ -98,6 +98,13 @@ struct NetworkSnapshot {
     std::unordered_map<int, StaticRoute> first_static_route;
     // Every static route of each router, in the order typed.
     std::unordered_map<int, std::vector<StaticRoute>> static_routes;
+    // What each router redistributes: from a protocol ('r', 'o', 'e') into
+    // another, by the router's dev_no (redist_tbl; static sources left out).
+    struct Redistribution {
+        int dev_no = 0;
+        char into = 0, from = 0;
+    };
+    std::vector<Redistribution> redistributions;
     // The EIGRP autonomous-system number of each router (eigrp_asnum, first row).
     std::unordered_map<int, int> eigrp_as;
     // int_device joined with int_det by (device, interface), lower case.

@@ -257,3 +257,82 @@ TEST_F(Routes, EigrpShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Routes R2 redistributes between RIP towards R1 (10.1.1.0, R1's LAN
+// 192.168.1.0) and EIGRP or OSPF towards R3 (172.16.2.0, R3's LAN
+// 192.168.3.0).
+class Redistributed : public test::RoutingLab {
+protected:
+    void SetUp() override {
+        RoutingLab::SetUp();
+        topology();
+    }
+    void topology() {
+        address("R1", "serial0", "10.1.1.1");
+        address("R1", "ethernet0", "192.168.1.1");
+        address("R2", "serial0", "10.1.1.2");
+        address("R2", "serial1", "172.16.2.1");
+        address("R3", "serial0", "172.16.2.2");
+        address("R3", "ethernet0", "192.168.3.1");
+        router("R1", "rip", {"network 10.0.0.0", "network 192.168.1.0"});
+        router("R2", "rip", {"network 10.0.0.0"});
+    }
+    Lines routes_of(const std::string& device) {
+        on(device, "#");
+        const Lines all = show("show ip route");
+        return Lines(all.begin() + static_cast<std::ptrdiff_t>(kHeader.size()) + 2, all.end());
+    }
+    bool ping(const std::string& from, const std::string& target) {
+        on(from, "#");
+        return type("ping " + target).find("Success rate is 100 percent") != std::string::npos;
+    }
+};
+
+TEST_F(Redistributed, BetweenRipAndEigrpBothWays) {
+    router("R2", "eigrp 100", {"network 172.16.0.0", "redistribute rip metric 1 1 1"});
+    router("R3", "eigrp 100", {"network 172.16.0.0", "network 192.168.3.0"});
+    router("R2", "rip", {"redistribute eigrp 100 metric 2"});
+    EXPECT_EQ(routes_of("R3"),
+              (Lines{"     10.0.0.0 is subnetted, 1 subnets", "D EX      10.1.1.0 [170/2169856] via 172.16.2.1 serial0",
+                     "     172.16.0.0 is subnetted, 1 subnets", "C    172.16.2.0 is directly connected, serial0",
+                     "     192.168.1.0 is subnetted, 1 subnets",
+                     "D EX      192.168.1.0 [170/2169856] via 172.16.2.1 serial0",
+                     "     192.168.3.0 is subnetted, 1 subnets", "C    192.168.3.0 is directly connected, ethernet0"}));
+    EXPECT_EQ(routes_of("R1"),
+              (Lines{"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+                     "     172.16.0.0 is subnetted, 1 subnets",
+                     "R         172.16.2.0       [120/1] via 10.1.1.2, 00:00:08, serial0",
+                     "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0",
+                     "     192.168.3.0 is subnetted, 1 subnets",
+                     "R         192.168.3.0       [120/1] via 10.1.1.2, 00:00:08, serial0"}));
+    // Pings follow the lines, there and back.
+    EXPECT_TRUE(ping("R3", "192.168.1.1"));
+    EXPECT_TRUE(ping("R1", "192.168.3.1"));
+    // The redistributing router keeps its own routes.
+    const Lines r2 = routes_of("R2");
+    EXPECT_NE(std::find(r2.begin(), r2.end(), "R         192.168.1.0       [120/1] via 10.1.1.1, 00:00:08, serial0"), r2.end());
+}
+
+TEST_F(Redistributed, RipIntoOspfAsTypeTwoExternalsButNotIntoAStubArea) {
+    router("R2", "ospf 1", {"network 172.16.2.0 0.0.0.255 area 0", "redistribute rip metric 20 subnets"});
+    router("R3", "ospf 1", {"network 172.16.2.0 0.0.0.255 area 0"});
+    EXPECT_EQ(routes_of("R3"),
+              (Lines{"     10.0.0.0 is subnetted, 1 subnets", "O E2      10.1.1.0 [110/20] via 172.16.2.1 serial0",
+                     "     172.16.0.0 is subnetted, 1 subnets", "C    172.16.2.0 is directly connected, serial0",
+                     "     192.168.1.0 is subnetted, 1 subnets", "O E2      192.168.1.0 [110/20] via 172.16.2.1 serial0",
+                     "     192.168.3.0 is subnetted, 1 subnets", "C    192.168.3.0 is directly connected, ethernet0"}));
+    // Without the way back the ping fails although the route is listed.
+    EXPECT_FALSE(ping("R3", "192.168.1.1"));
+
+    ASSERT_TRUE(set_default(app));
+    topology();
+    router("R2", "ospf 1", {"network 172.16.2.0 0.0.0.255 area 1", "redistribute rip metric 20 subnets", "area 1 stub"});
+    router("R3", "ospf 1", {"network 172.16.2.0 0.0.0.255 area 1", "area 1 stub"});
+    EXPECT_EQ(routes_of("R3"),
+              (Lines{"     172.16.0.0 is subnetted, 1 subnets", "C    172.16.2.0 is directly connected, serial0",
+                     "     192.168.3.0 is subnetted, 1 subnets", "C    192.168.3.0 is directly connected, ethernet0"}));
+}
+
+}  // namespace
