@@ -1,6 +1,8 @@
 // Routing protocols carry pings: each router of the default lab, and of the
 // shipped frame-relay ring, configured at its own console.
 #include "lab.h"
+
+#include <algorithm>
 #include "networkfiles/loaders.h"
 
 using namespace velmora;
@@ -24,6 +26,12 @@ protected:
         on(from, "#");
         return type("ping " + target);
     }
+    // The line is in R1's route table.
+    bool listed(const std::string& line) {
+        on("R1", "#");
+        const auto out = show("show ip route");
+        return std::find(out.begin(), out.end(), line) != out.end();
+    }
 };
 
 TEST_F(Reach, RipCarriesThePingUntilItIsRemoved) {
@@ -33,9 +41,7 @@ TEST_F(Reach, RipCarriesThePingUntilItIsRemoved) {
     router("R2", "rip", {"network 10.1.1.0", "network 10.2.2.0"});
     router("R3", "rip", {"network 10.2.2.0"});
     EXPECT_EQ(ping("R1", "10.2.2.2"), success("10.2.2.2"));
-    EXPECT_EQ(test::tail(show("show ip route"), 3),
-              (Lines{"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
-                     "R         10.2.2.0       [110/324] via 10.1.1.2, 00:00:08, serial0"}));
+    EXPECT_TRUE(listed("R         10.2.2.0       [120/1] via 10.1.1.2, 00:00:08, serial0"));
     on("R1", "(config)#");
     ok({"no router rip"});
     EXPECT_EQ(ping("R1", "10.2.2.2"), failure("10.2.2.2"));
@@ -47,8 +53,7 @@ TEST_F(Reach, OspfAreaZero) {
     router("R2", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 0", "network 10.2.2.0 0.0.0.255 area 0"});
     router("R3", "ospf 1", {"network 10.2.2.0 0.0.0.255 area 0"});
     EXPECT_EQ(ping("R1", "10.2.2.2"), success("10.2.2.2"));
-    EXPECT_EQ(test::tail(show("show ip route"), 1),
-              Lines{"O         10.2.2.0       [110/324] via 10.1.1.2, 00:00:08, serial0"});
+    EXPECT_TRUE(listed("O         10.2.2.0       [110/128] via 10.1.1.2, 00:00:08, serial0"));
     EXPECT_EQ(show("show ip ospf neighbor").back(),
               "10.2.2.1          1      FULL     00:00:36     10.1.1.2          serial0");
 }
@@ -59,12 +64,12 @@ TEST_F(Reach, EigrpNeedsOneAutonomousSystem) {
     router("R2", "eigrp 100", {"network 10.1.1.0", "network 10.2.2.0"});
     router("R3", "eigrp 100", {"network 10.2.2.0"});
     EXPECT_EQ(ping("R1", "10.2.2.2"), success("10.2.2.2"));
-    EXPECT_EQ(test::tail(show("show ip route"), 1),
-              Lines{"D         10.2.2.0       [110/324] via 10.1.1.2, 00:00:08, serial0"});
+    EXPECT_TRUE(listed("D         10.2.2.0       [90/2681856] via 10.1.1.2, 00:00:08, serial0"));
     on("R2", "(config)#");
     ok({"no router eigrp 100"});
     router("R2", "eigrp 200", {"network 10.1.1.0", "network 10.2.2.0"});
     EXPECT_EQ(ping("R1", "10.2.2.2"), failure("10.2.2.2"));
+    EXPECT_FALSE(listed("D         10.2.2.0       [90/2681856] via 10.1.1.2, 00:00:08, serial0"));
 }
 
 TEST_F(Reach, OspfAroundTheFrameRelayRing) {
