@@ -252,6 +252,7 @@ struct RIf {
     int segment = -1;
     bool runs[kProtocols] = {false, false, false};
     int area = -1;       // OSPF area, -1 when none
+    bool stub = false;   // the area is a stub area on this side
     int area_index = 0;  // into the list of areas
     std::uint64_t bandwidth = 0, delay = 0;
     std::uint64_t ospf_cost = 1;
@@ -355,6 +356,7 @@ struct RouteTables::Impl {
             if (const InterfaceRow* o = net.ospf.by_ip(r.ip); o && iequals(o->dev_name, r.dev_name)) {
                 f.runs[kOspf] = o->nw_protocol == "o";
                 f.area = o->int_area_num.value_or(-1);
+                f.stub = o->int_area_type == "S" || o->int_area_type == "T";
                 if (o->virtual_link) router.virtual_link = true;
             }
             if (const InterfaceRow* e = net.eigrp.by_ip(r.ip); e && iequals(e->dev_name, r.dev_name))
@@ -389,7 +391,7 @@ struct RouteTables::Impl {
                     if (!x.prefix.holds(y.ip) || !y.prefix.holds(x.ip)) continue;
                     const Edge edge{ai, b, bi};
                     if (x.runs[kRip] && y.runs[kRip]) edges[kRip][static_cast<std::size_t>(a)].push_back(edge);
-                    if (x.runs[kOspf] && y.runs[kOspf] && x.area == y.area)
+                    if (x.runs[kOspf] && y.runs[kOspf] && x.area == y.area && x.stub == y.stub)
                         edges[kOspf][static_cast<std::size_t>(a)].push_back(edge);
                     if (x.runs[kEigrp] && y.runs[kEigrp] &&
                         routers[static_cast<std::size_t>(a)].eigrp_as == routers[static_cast<std::size_t>(b)].eigrp_as)
@@ -727,7 +729,8 @@ struct RouteTables::Impl {
 
     std::unique_ptr<RouteTable> compute(int index) const {
         const Router& me = routers[static_cast<std::size_t>(index)];
-        std::map<Prefix, Route> best = internal_of(index);
+        // Without redistribution no other router's routes are needed.
+        std::map<Prefix, Route> best = net.redistributions.empty() ? internal_routes(index) : internal_of(index);
         external_routes(index, best);
 
         auto table = std::make_unique<RouteTable>();

@@ -135,17 +135,26 @@ std::string ip_ospf_text(App& app) {
     return lines_joined(out);
 }
 
+namespace {
+
+// An area's stub flag: "S" stub and "T" stub without summaries both set it.
+bool stub_area(const std::string& type) { return type == "S" || type == "T"; }
+
+}  // namespace
+
 std::string ip_ospf_neighbor_text(App& app) {
     std::vector<std::string> out = {
         "Neighbor ID       pri    State    Dead Time    Address           Interface"};
     const std::string ip_table = tbl(app, "ospf_ip"), dev_table = tbl(app, "ospf_dev");
     const std::string far_sql = fmt::format(
-        "SELECT d.device_id, i.ip, i.next_hop_intname FROM {} i JOIN {} d ON d.dev_no = i.ref "
+        "SELECT d.device_id, i.ip, i.next_hop_intname, i.int_area_num, i.int_area_type FROM {} i "
+        "JOIN {} d ON d.dev_no = i.ref "
         "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = 'o' AND i.int_status = 1 "
         "ORDER BY i.rowid LIMIT 1",
         ip_table, dev_table);
     for (const auto& link : rows(app,
-                                 fmt::format("SELECT i.next_hop_devname, i.next_hop_intname, i.next_hopip FROM {} i "
+                                 fmt::format("SELECT i.next_hop_devname, i.next_hop_intname, i.next_hopip, "
+                                             "i.int_area_num, i.int_area_type FROM {} i "
                                              "JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
                                              "AND i.nw_protocol = 'o' AND i.int_status = 1 ORDER BY i.rowid",
                                              ip_table, dev_table),
@@ -153,6 +162,9 @@ std::string ip_ospf_neighbor_text(App& app) {
         if (link[2].empty() || link[2] == "UA") continue;
         auto far = rows(app, far_sql, {link[0], link[1]});
         if (far.empty() || far[0][1].empty() || far[0][1] == "UA") continue;
+        // Neighbours form only within one area, both ends agreeing on its
+        // stub flag.
+        if (far[0][3] != link[3] || stub_area(far[0][4]) != stub_area(link[4])) continue;
         out.push_back(pad(far[0][0], 18) + "1      " + "FULL     " + "00:00:36     " + pad(far[0][1], 18) + far[0][2]);
     }
     return lines_joined(out);

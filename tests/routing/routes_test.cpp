@@ -336,3 +336,48 @@ TEST_F(Redistributed, RipIntoOspfAsTypeTwoExternalsButNotIntoAStubArea) {
 }
 
 }  // namespace
+
+namespace {
+
+class OspfNeighbours : public test::RoutingLab {};
+
+// Neighbours form only where both ends of a link are in one area and agree
+// on its stub flag; the neighbour table, the route table and ping agree.
+TEST_F(OspfNeighbours, FormOnlyWithinOneAreaOfOneStubFlag) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> r1, r2;  // R1's and R2's OSPF lines for the link
+        bool neighbours;
+    } cases[] = {
+        {"one area", {"network 10.1.1.0 0.0.0.255 area 0"}, {"network 10.1.1.0 0.0.0.255 area 0"}, true},
+        {"two areas", {"network 10.1.1.0 0.0.0.255 area 0"}, {"network 10.1.1.0 0.0.0.255 area 1"}, false},
+        {"one stub area", {"network 10.1.1.0 0.0.0.255 area 1", "area 1 stub"},
+         {"network 10.1.1.0 0.0.0.255 area 1", "area 1 stub"}, true},
+        {"a stub flag on one end only", {"network 10.1.1.0 0.0.0.255 area 1", "area 1 stub"},
+         {"network 10.1.1.0 0.0.0.255 area 1"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(set_default(app));
+        address("R1", "serial0", "10.1.1.1");
+        address("R2", "serial0", "10.1.1.2");
+        address("R2", "ethernet0", "172.16.2.1");
+        on("R1", "(config)#");
+        ok({"router ospf 1"});
+        for (const auto& l : c.r1) ok({l});
+        on("R2", "(config)#");
+        ok({"router ospf 1", "network 172.16.2.0 0.0.0.255 area 0"});
+        for (const auto& l : c.r2) ok({l});
+        on("R1", "#");
+        const Lines neighbours = show("show ip ospf neighbor");
+        EXPECT_EQ(neighbours.size(), c.neighbours ? 2u : 1u);
+        const Lines routes = show("show ip route");
+        const bool listed = std::any_of(routes.begin(), routes.end(),
+                                        [](const std::string& l) { return l.find(" 172.16.2.0 ") != std::string::npos; });
+        EXPECT_EQ(listed, c.neighbours);
+        on("R1", "#");
+        EXPECT_EQ(type("ping 172.16.2.1").find("Success rate is 100 percent") != std::string::npos, c.neighbours);
+    }
+}
+
+}  // namespace
