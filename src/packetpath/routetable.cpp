@@ -253,6 +253,7 @@ struct RIf {
     bool runs[kProtocols] = {false, false, false};
     int area = -1;       // OSPF area, -1 when none
     bool stub = false;   // the area is a stub area on this side
+    bool no_summary = false;  // and takes no routes of other areas
     int area_index = 0;  // into the list of areas
     std::uint64_t bandwidth = 0, delay = 0;
     std::uint64_t ospf_cost = 1;
@@ -357,6 +358,7 @@ struct RouteTables::Impl {
                 f.runs[kOspf] = o->nw_protocol == "o";
                 f.area = o->int_area_num.value_or(-1);
                 f.stub = o->int_area_type == "S" || o->int_area_type == "T";
+                f.no_summary = o->int_area_type == "T";
                 if (o->virtual_link) router.virtual_link = true;
             }
             if (const InterfaceRow* e = net.eigrp.by_ip(r.ip); e && iequals(e->dev_name, r.dev_name))
@@ -404,6 +406,10 @@ struct RouteTables::Impl {
     // the backbone, or over a virtual link.
     bool crossing_ok(int router, int from_area_index, int to_area_index) const {
         if (from_area_index < 0 || from_area_index == to_area_index) return true;
+        // An area stub without summaries is not led out of: its routers
+        // learn no networks of other areas.
+        for (const RIf& f : routers[static_cast<std::size_t>(router)].ifs)
+            if (f.area_index == from_area_index && f.runs[kOspf] && f.no_summary) return false;
         if (from_area_index == 0 || to_area_index == 0) return true;
         return routers[static_cast<std::size_t>(router)].virtual_link;
     }

@@ -132,6 +132,37 @@ TEST_F(Routes, EachRouterListsWhatItForwardsBy) {
           "O IA      10.2.2.0       [110/128] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
           "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
           "O IA      192.168.3.0       [110/138] via 10.1.1.2, 00:00:08, serial0"}},
+        {"OSPF: a stub area still learns the other areas",
+         [&] {
+             ospf_areas(1, 1, 0);
+             router("R1", "ospf 1", {"area 1 stub"});
+             router("R2", "ospf 1", {"area 1 stub"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "O IA      10.2.2.0       [110/128] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
+          "O IA      192.168.3.0       [110/138] via 10.1.1.2, 00:00:08, serial0"}},
+        {"OSPF: a stub area without summaries learns only its own",
+         [&] {
+             ospf_areas(1, 1, 0);
+             router("R1", "ospf 1", {"area 1 stub no-summary"});
+             router("R2", "ospf 1", {"area 1 stub no-summary"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"}},
+        {"OSPF: the backbone still learns the networks of a stub area without summaries",
+         [&] {
+             ospf_areas(1, 1, 0);
+             router("R1", "ospf 1", {"area 1 stub no-summary"});
+             router("R2", "ospf 1", {"area 1 stub no-summary"});
+         },
+         "R3", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "O IA      10.1.1.0       [110/128] via 10.2.2.1, 00:00:08, serial0",
+          "C        10.2.2.0 is directly connected, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "O IA      192.168.1.0       [110/138] via 10.2.2.1, 00:00:08, serial0", "     192.168.3.0 is subnetted, 1 subnets",
+          "C    192.168.3.0 is directly connected, ethernet0"}},
         {"EIGRP in one AS: the composite of the lowest bandwidth and the summed delay", [&] { eigrp(100, 100, 100); },
          "R1", " Gateway of last resort is not set",
          {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
