@@ -282,9 +282,11 @@ bool no_router(Dispatch& d) {
 bool no_network(Dispatch& d) {
     const auto& p = d.st.mode.router_protocol;
     if (p == "r" || p == "e" || p == "b") {
-        if (d.T.size() > 3) return d.not_found(), false;
+        // EIGRP also takes the form with a wildcard.
+        if (d.T.size() > (p == "e" ? 4u : 3u)) return d.not_found(), false;
         d.call(d.h.cmd_no_router);
     } else if (p == "o") {
+        if (d.T.size() == 4) return d.st.line.cmd_incomplete = true, false;  // the area is missing
         if (d.T.size() <= 3) return d.not_found(), false;
         d.call(d.h.cmd_no_router);
     }

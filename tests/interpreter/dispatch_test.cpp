@@ -110,6 +110,7 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
          "cmd_router_network(10.0.0.0|0.255.255.255|2)", "(config-router)#"},
         {R, r, "(config-router)#", "", "e", "network 10.1.1.0 0.0.0.255", "cmd_router_network(10.1.1.0|0.0.0.255|0)",
          "(config-router)#"},
+        {R, r, "(config-router)#", "", "e", "no network 10.1.1.0 0.0.0.255", "cmd_no_router", "(config-router)#"},
         {R, r, "(config)#", "", "", "router eigrp 10", "cmd_router_eigrp_as(router eigrp 10)", "(config-router)#"},
         {R, r, "(config-router)#", "", "e", "redistribute static", "cmd_redistribute_eigrp(redistribute static)",
          "(config-router)#"},

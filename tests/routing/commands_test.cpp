@@ -81,9 +81,15 @@ TEST_F(Commands, NetworkStatementsRefuseWhatTheProtocolDoesNotTake) {
     EXPECT_EQ(type("network 10.1.1.0 0.0.0.255 area 0"), "Command Not Found");
     app.state.mode.router_protocol = "o";
     EXPECT_EQ(type("network 10.1.1.0 0.0.0.255"), "incomplete command");
+    EXPECT_EQ(type("no network 10.1.1.0 0.0.0.255"), "incomplete command");
     EXPECT_EQ(view("route_ip", "R1", "serial0", "nw_protocol"), "d");
     EXPECT_EQ(view("ospf_ip", "R1", "serial0", "nw_protocol"), "d");
     EXPECT_EQ(q("SELECT count(*) FROM route_ip_def WHERE ip = 'UA' AND nw_protocol <> 'd'"), "0");
+    // EIGRP's form with a wildcard is taken off as it was typed.
+    router("R1", "eigrp 100", {"network 10.1.1.0 0.0.0.255"});
+    EXPECT_EQ(view("eigrp_ip", "R1", "serial0", "nw_protocol"), "e");
+    router("R1", "eigrp 100", {"no network 10.1.1.0 0.0.0.255"});
+    EXPECT_EQ(view("eigrp_ip", "R1", "serial0", "nw_protocol"), "d");
 }
 
 TEST_F(Commands, RipOverAClassfulNetworkRunsOnEveryInterfaceInside) {
