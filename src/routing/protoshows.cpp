@@ -175,6 +175,7 @@ std::string ip_eigrp_neighbors_text(App& app) {
         "Address           Interface   Holdtime  Uptime    Q      Seq   SRTT   RTO   ",
         std::string(30, ' ') + "(secs)    (h:m:s)   count  Num   (ms)   (ms)   "};
     const std::string ip_table = tbl(app, "eigrp_ip"), dev_table = tbl(app, "eigrp_dev");
+    const std::int64_t own_as = eigrp_as_of_device(app, app.state.device.current_device);
     const std::string far_sql = fmt::format(
         "SELECT i.ip, i.next_hop_intname FROM {} i JOIN {} d ON d.dev_no = i.ref "
         "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = 'e' AND i.int_status = 1 "
@@ -188,6 +189,8 @@ std::string ip_eigrp_neighbors_text(App& app) {
                                  {app.state.device.current_device})) {
         auto far = rows(app, far_sql, {link[0], link[1]});
         if (far.empty() || far[0][0].empty() || far[0][0] == "UA") continue;
+        // Neighbours form within one autonomous system only.
+        if (eigrp_as_of_device(app, link[0]) != own_as) continue;
         out.push_back(pad(far[0][0], 18) + pad(far[0][1], 12) + " -        " + " -        " + " -     " + " -    " +
                       " -     " + " -    ");
     }

@@ -285,6 +285,12 @@ TEST_F(Routes, EigrpShows) {
     // R3 runs no EIGRP: R2 has no neighbour on serial1.
     on("R2", "#");
     EXPECT_EQ(show("show ip eigrp neighbors").size(), 3u);
+    // A router of another AS is no neighbour.
+    on("R2", "(config)#");
+    ok({"no router eigrp 100"});
+    router("R2", "eigrp 200", {"network 10.0.0.0"});
+    on("R1", "#");
+    EXPECT_EQ(show("show ip eigrp neighbors").size(), 2u);
 }
 
 }  // namespace
