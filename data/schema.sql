@@ -644,7 +644,9 @@ CREATE TABLE bgp_negtbl (
     neg_conn     INTEGER DEFAULT 0,
     peer_grpname TEXT COLLATE NOCASE,
     weight       INTEGER DEFAULT 0,
-    shutdown     INTEGER DEFAULT 0
+    shutdown     INTEGER DEFAULT 0,
+    -- the router's own AS number when the neighbour was typed (remote-as)
+    local_as     INTEGER DEFAULT 0
 );
 
 CREATE TABLE rout_map_tbl (
@@ -808,6 +810,14 @@ CREATE TABLE dhcp_info_tbl (
     lease             INTEGER DEFAULT 0,
     ip_add            TEXT COLLATE NOCASE DEFAULT 'UA',
     mac_addr          TEXT COLLATE NOCASE DEFAULT 'UA'
+);
+
+-- Addresses a DHCP server leaves out of its pool (ip dhcp excluded-address):
+-- the server's dev_no and the first and last address of the range.
+CREATE TABLE dhcp_excluded (
+    ref       INTEGER,
+    low_addr  TEXT COLLATE NOCASE,
+    high_addr TEXT COLLATE NOCASE
 );
 
 -- ============================================= IPv6

@@ -78,10 +78,15 @@ struct Handlers {
     std::function<void(App&, Line line)> cmd_bgp_default_local_pref;
     std::function<void(App&, Line line)> cmd_route_map;
     std::function<void(App&, Line line)> cmd_route_map_clause;
+    // clock set HH:MM:SS DAY MONTH YEAR, the typed line.
+    std::function<void(App&, Line line)> cmd_clock_set;
 
     // ------------------------------------------------------------ switching
     std::function<std::string(App&)> vtp_mode_of_device;  // empty: ""
     std::function<bool(App&)> vtp_allows_vlan_config;     // empty: true
+    // switchport access vlan N: the console switch knows VLAN N, its own or
+    // learned by VTP. Empty: only its own VLANs count.
+    std::function<bool(App&, Line vlan)> vlan_known;
     std::function<void(App&, Line line, Line word0, Line word1)> cmd_vlan_database;
     std::function<void(App&, Line mode)> cmd_vtp_mode;
     std::function<void(App&, Line line)> cmd_spanning_tree;

@@ -58,6 +58,9 @@ struct ShowHooks {
     // mask, "UA" when none. Empty: no lease anywhere.
     std::function<std::string(App&, const std::string&, const std::string&)> dhcp_interface_address;
     std::function<std::string(App&, const std::string&, const std::string&)> dhcp_interface_mask;
+    // The DHCP lines of the console router's running configuration, joined
+    // by CR LF; empty for none.
+    std::function<std::string(App&)> dhcp_running_config;
 
     // The local time of day; empty: the system clock.
     std::function<std::tm()> local_time;

@@ -69,6 +69,9 @@ struct DeviceState {
     std::string current_dev_cat;  // model text (2501, 2950, ...)
     std::string home_device;      // device before any telnet session
     std::string home_hostname;
+    // clock set: seconds each device's clock stands from the host's clock,
+    // by device (settings column name).
+    std::map<std::string, std::int64_t> clock_offsets;
 };
 
 // The typed line and what the interpreter made of it.
@@ -160,17 +163,17 @@ struct NetworkState {
     std::string exported_file_path;
     bool diagram_from_coordinates = false;
     std::vector<std::string> used_addresses;
-    // Address ranges a DHCP server leaves out of its pool (ip dhcp
-    // excluded-address), by the server's device number; both ends included.
-    struct DhcpExclusion {
-        std::int64_t server = 0;
-        std::uint32_t low = 0, high = 0;
+    // Hosts that sent through a router's interface overload: the router
+    // (device name), the binding (its pool name), inside local and inside
+    // global address. Dynamic: a new network or console has none.
+    struct NatTranslation {
+        std::string router, binding, inside_local, inside_global;
     };
-    std::vector<DhcpExclusion> dhcp_excluded;
+    std::vector<NatTranslation> nat_translations;
     // A new network or console: no address is in use, none left out.
     void restart_addresses() {
         used_addresses.assign(1, std::string());
-        dhcp_excluded.clear();
+        nat_translations.clear();
     }
 };
 

@@ -81,4 +81,19 @@ std::optional<std::int64_t> leading_number(std::string_view text) {
     return v;
 }
 
+std::optional<int> month_of_year(std::string_view word) {
+    static const char* const names[] = {"january", "february", "march",     "april",   "may",      "june",
+                                        "july",    "august",   "september", "october", "november", "december"};
+    if (auto n = whole_number(word)) {
+        if (*n >= 1 && *n <= 12 && word.find_first_not_of("0123456789") == std::string_view::npos)
+            return static_cast<int>(*n);
+        return std::nullopt;
+    }
+    const std::string w = to_lower(word);
+    if (w.size() < 3) return std::nullopt;
+    for (int i = 0; i < 12; ++i)
+        if (std::string_view(names[i]).substr(0, w.size()) == w) return i + 1;
+    return std::nullopt;
+}
+
 }  // namespace velmora

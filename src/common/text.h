@@ -27,5 +27,9 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep);
 std::optional<std::int64_t> whole_number(std::string_view text);
 // The number the text begins with, blanks and tabs before it skipped.
 std::optional<std::int64_t> leading_number(std::string_view text);
+// A month typed as its number (1 to 12) or by name, in any letter case, whole
+// or cut to at least its first three letters; 1 for January. Nothing for any
+// other word.
+std::optional<int> month_of_year(std::string_view word);
 
 }  // namespace velmora

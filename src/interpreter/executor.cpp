@@ -239,10 +239,16 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
         for (auto& name : names) {
             if (v >= st.line.arg_values.size() || st.line.arg_values[v].empty()) continue;
             if (iequals(text, "switchport access vlan")) {
-                auto ref = device_reference(app);
-                auto found = app.db.scalar_int("SELECT count(*) FROM vlan_info WHERE vlan_num = ?1 AND ref_dev = ?2",
-                                               {st.line.arg_values[v], ref});
-                if (!found || *found == 0) {
+                bool known = false;
+                if (app.hooks.handlers.vlan_known) {
+                    known = app.hooks.handlers.vlan_known(app, st.line.arg_values[v]);
+                } else {
+                    auto ref = device_reference(app);
+                    auto found = app.db.scalar_int("SELECT count(*) FROM vlan_info WHERE vlan_num = ?1 AND ref_dev = ?2",
+                                                   {st.line.arg_values[v], ref});
+                    known = found && *found != 0;
+                }
+                if (!known) {
                     st.line.output_text = "This Vlan number doesn't exist,so you cant assign this no. to a port";
                     return;
                 }

@@ -75,6 +75,16 @@ bool split_attached_number(const TreeRow& parent, std::vector<std::string>& word
     return true;
 }
 
+// Word k holds only letters and word k + 1 begins with a digit.
+bool is_type_then_number(const std::vector<std::string>& words, int k) {
+    const std::string& type = words[static_cast<std::size_t>(k)];
+    const std::string& number = words[static_cast<std::size_t>(k) + 1];
+    if (type.empty() || number.empty() || number[0] < '0' || number[0] > '9') return false;
+    for (char c : type)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    return true;
+}
+
 // A do line that ends before the dispatch: what the placeholder rules of the
 // walk changed of the mode context is put back (the mode suffix is unchanged
 // on these endings).
@@ -240,7 +250,16 @@ void interpret_command(App& app) {
             break;
         }
 
-        // No keyword: the placeholder rows in stored order.
+        // No keyword: the placeholder rows in stored order. The interface of
+        // a no ip nat line may be typed as type and number ("serial 0"),
+        // as the line that made it: the tree takes it as one word.
+        if (parent->command == "interface" && k + 1 <= u && st.line.command_words[0] == "no" &&
+            st.line.command_words[1] == "ip" && st.line.command_words[2] == "nat" && is_type_then_number(words, k)) {
+            words[static_cast<std::size_t>(k)] += words[static_cast<std::size_t>(k) + 1];
+            words.erase(words.begin() + k + 1);
+            --u;
+            st.line.command_line = join(words, " ");
+        }
         std::string value = typed;
         if (k == 2 && u >= 3 &&
             ((words[0] == "ipv6" && (words[1] == "address" || words[1] == "add" || words[1] == "addr")) ||

@@ -417,7 +417,8 @@ const std::unordered_map<std::string, Rule>& rules() {
         range_rec({"<MAX_MACADD>"}, 1, 132);
         range_rec({"<DLCI_NUM>"}, 16, 1007);
         range_rec({"<DAY>"}, 1, 31);
-        range_rec({"<MONTH>"}, 1, 12);
+        // The month by number or by name (March, mar, MAR ...).
+        r["<MONTH>"] = recorded([](const std::string& w) { return in_range(w, 1, 12) || month_of_year(w).has_value(); });
         range_rec({"<YEAR>"}, 2004, 2050);
         range_rec({"<AREA_ID>", "<AUT_SYS>"}, 0, 65535);
         range_rec({"<CLOCK_RATE>"}, 300, 8000000);

@@ -34,7 +34,7 @@ const std::vector<ConfigSection>& config_sections_before_bgp() {
 
 const std::vector<ConfigSection>& config_sections_after_bgp() {
     static const std::vector<ConfigSection> s = {
-        {"BGPneg-Information", "bgp_negtbl", false},
+        {"BGPneg-Information", "bgp_negtbl", false, 1},
         {"route_redist_information", "redist_tbl", false},
         {"device_coordinates", "devicenames", false},
         {"eigrp_asnum", "eigrp_asnum", false},
@@ -61,6 +61,8 @@ const std::vector<ConfigSection>& config_sections_last() {
          "IFNULL(port_priority, 128) <> 128 OR IFNULL(port_cost, 19) <> 19"},
         {"named access list information", "Namd_Aclist", false},
         {"named access list entries", "Namd_Aclist_Det", false},
+        {"dhcp excluded address information", "dhcp_excluded", false},
+        {"switch mac address information", "switch_macaddr", false},
     };
     return s;
 }

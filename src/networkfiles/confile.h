@@ -35,7 +35,8 @@ const std::vector<ConfigSection>& config_sections_before_bgp();
 const std::vector<ConfigSection>& config_sections_after_bgp();
 // "nat pool", then the sections appended after it: static routes, route
 // maps, the four IPv6 routing-protocol tables, the spanning-tree settings,
-// named access lists and their entries (files without them load as before).
+// named access lists and their entries, the addresses DHCP servers leave out
+// and the switches' bridge addresses (files without them load as before).
 const std::vector<ConfigSection>& config_sections_last();
 
 inline constexpr const char* kConfigBgpMarker = "<bgp information>";

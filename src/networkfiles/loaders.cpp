@@ -363,6 +363,10 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         insert_numbered_rows(db, "stp_portinfo", c.records("stp_portinfo"));
         insert_numbered_rows(db, "Namd_Aclist", c.records("Namd_Aclist"));
         insert_numbered_rows(db, "Namd_Aclist_Det", c.records("Namd_Aclist_Det"));
+        replace_rows(db, "dhcp_excluded", c.records("dhcp_excluded"));
+        // Bridge addresses saved with the file replace the ones the load
+        // drew (older files have none: the drawn ones stay).
+        if (!c.records("switch_macaddr").empty()) replace_rows(db, "switch_macaddr", c.records("switch_macaddr"));
 
         rebuild_lan_tables(app, /*addressed_only=*/false);
         step.advance();

@@ -493,6 +493,7 @@ void load_content(App& app, const NetworkFileContent& c) {
     load_joined(db, {ts.eigrp_ip_table, {ts.eigrp_dev_table}}, c.eigrp);
     complete_next_hops(db, ts.eigrp_dev_table, ts.eigrp_ip_table);
 
+    db.exec("DELETE FROM dhcp_excluded");
     for (const char* t : {"IPV_Info", "dhcp_info_tbl"}) {
         db.exec(fmt::format("DELETE FROM {}", q(t)));
         db.exec(fmt::format(

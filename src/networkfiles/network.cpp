@@ -59,7 +59,7 @@ const char* const kResetEmptied[] = {
     "Ext_Aclist",    "Namd_Aclist",     "Namd_Aclist_Det", "staticroutedet",      "ARP",
     "IPV_Info",      "dhcp_info_tbl",   "IPV6_OSPF_Info",  "IPV6_rip_info",       "IPV6_riprouter_info",
     "IPV6_eigrp_info", "stp_info",      "stp_portinfo",    "switch_macaddr",      "nat_pool",
-    "bgp_negtbl",    "rout_map_tbl",    "redist_tbl",      "eigrp_asnum",
+    "bgp_negtbl",    "rout_map_tbl",    "redist_tbl",      "eigrp_asnum",     "dhcp_excluded",
 };
 
 void reset_interface_view(Db& db, const std::string& table, const char* extra) {

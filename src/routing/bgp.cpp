@@ -1,7 +1,7 @@
 // BGP neighbours, peer groups and settings of router bgp mode, clear ip bgp,
-// and the three BGP shows. A neighbour is accepted only when its address is
-// the far end of one of the router's links in the BGP view and that link
-// carries the AS number of the router bgp command last accepted.
+// and the three BGP shows. A neighbour is kept whatever the order in which
+// the routers are configured; the shows derive its state from the two
+// routers' configurations when they run.
 #include <algorithm>
 #include <unordered_map>
 
@@ -19,7 +19,6 @@ using namespace rt;
 namespace {
 
 constexpr const char* kNeighborMismatch = "Neighbor ip doesn't match or check the AS number of this router";
-constexpr const char* kNoSuchAs = "This autonomous system number doesn't exist";
 constexpr const char* kNoGroupConfigureFirst = "Peer group name doesn't exist,first configure the peer";
 constexpr const char* kNoGroup = "Peer group name doesn't exist";
 constexpr const char* kNeighborShutMismatch = "Neighbor ip doesn' match";
@@ -38,6 +37,16 @@ std::int64_t first_row_as(App& app, std::int64_t ref) {
     return integer(app,
                    fmt::format("SELECT as_number FROM {} WHERE ref = ?1 AND nw_protocol = 'b' ORDER BY rowid LIMIT 1",
                                tbl(app, "bgp_ip")),
+                   {ref})
+        .value_or(0);
+}
+
+// The router's own AS number: that of its BGP interfaces, else the one its
+// neighbour statements were typed under; 0 when it runs no BGP.
+std::int64_t own_as(App& app, std::int64_t ref) {
+    if (const std::int64_t as = first_row_as(app, ref)) return as;
+    return integer(app,
+                   "SELECT local_as FROM bgp_negtbl WHERE ref = ?1 AND IFNULL(local_as, 0) <> 0 ORDER BY rowid LIMIT 1",
                    {ref})
         .value_or(0);
 }
@@ -115,26 +124,30 @@ void cmd_bgp_neighbor(App& app, const std::string& line) {
                 {me, w[1]});
             return;
         }
-        const std::string peer = bgp_neighbor_device(app, w[1], me);
-        if (unset_address(peer)) {
+        if (w.size() < 4) return;
+        const std::string& value = w[3];
+        const std::int64_t local_as = app.state.mode.bgp_as_number;
+        if (w[2] == "remote-as") {
+            // Kept whether or not the router's networks or the peer's BGP
+            // exist yet: the shows tell whether the session forms.
+            auto as = whole_number(value);
+            if (!as) return;
+            run(app,
+                "INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, shutdown, "
+                "local_as) VALUES (?1, ?2, ?3, '', 1, '', 0, 0, ?4)",
+                {me, w[1], *as, local_as});
+            return;
+        }
+        // The other settings name a neighbour of this router: one typed with
+        // remote-as, or the far end of a link of its AS.
+        if (!bgp_neighbor_exists(app, w[1], me) && unset_address(bgp_neighbor_device(app, w[1], me))) {
             reply = kNeighborMismatch;
             return;
         }
-        if (w.size() < 4) return;
-        const std::string& value = w[3];
         if (w[2] == "password") {
             run(app, "INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, shutdown) "
                      "VALUES (?1, ?2, 0, ?3, 0, '', 0, 0)",
                 {me, w[1], value});
-        } else if (w[2] == "remote-as") {
-            auto as = whole_number(value);
-            if (!as || !bgp_as_matches(app, bgp_dev_ref(app, peer), *as)) {
-                reply = kNoSuchAs;
-                return;
-            }
-            run(app, "INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, shutdown) "
-                     "VALUES (?1, ?2, ?3, '', 1, '', 0, 0)",
-                {me, w[1], *as});
         } else if (w[2] == "peer-group") {
             if (!bgp_peer_group_exists(app, value)) {
                 reply = kNoGroupConfigureFirst;
@@ -169,7 +182,7 @@ void cmd_bgp_neighbor_shutdown(App& app, const std::string& line) {
             run(app, "UPDATE bgp_negtbl SET shutdown = 1 WHERE peer_grpname = ?1 AND ref = ?2", {w[1], me});
             return;
         }
-        if (unset_address(bgp_neighbor_device(app, w[1], me))) {
+        if (!bgp_neighbor_exists(app, w[1], me) && unset_address(bgp_neighbor_device(app, w[1], me))) {
             reply = kNeighborShutMismatch;
             return;
         }
@@ -182,8 +195,9 @@ void cmd_clear_ip_bgp(App& app, const std::string& line) {
     if (w.size() < 2) return;
     auto& reply = app.state.line.output_text;
     as_unit(app, [&] {
+        // Any router that runs BGP, whichever router bgp line came last.
         const std::int64_t me = console_router(app);
-        if (first_row_as(app, me) != app.state.mode.bgp_as_number) {
+        if (own_as(app, me) == 0) {
             reply = kCheckOwnAs;
             return;
         }
@@ -219,6 +233,7 @@ struct BgpRouter {
     std::int64_t me = 0;
     std::vector<Interface> up;
     std::unordered_map<std::string, BgpNeighbor> neighbours;  // by address, lower case
+    std::vector<std::string> order;                          // addresses as first typed
 
     explicit BgpRouter(App& app) : me(console_router(app)) {
         const std::string bgp_ip = tbl(app, "bgp_ip");
@@ -242,8 +257,11 @@ struct BgpRouter {
         for (const auto& r : rows(app,
                                   "SELECT neg_asnum, weight, shutdown, neg_conn, neg_ip FROM bgp_negtbl "
                                   "WHERE ref = ?1 ORDER BY rowid",
-                                  {me}))
-            add_neighbor_row(neighbours[to_lower(r[4])], r);
+                                  {me})) {
+            const std::string key = to_lower(r[4]);
+            if (!neighbours.count(key)) order.push_back(r[4]);
+            add_neighbor_row(neighbours[key], r);
+        }
     }
 
     BgpNeighbor neighbour(const std::string& address) const {
@@ -251,6 +269,54 @@ struct BgpRouter {
         return it == neighbours.end() ? BgpNeighbor{} : it->second;
     }
 };
+
+// What the neighbour rows of one address of a router say together.
+BgpNeighbor neighbour_info(App& app, std::int64_t ref, const std::string& address) {
+    BgpNeighbor n;
+    for (const auto& r : rows(app,
+                              "SELECT neg_asnum, weight, shutdown, neg_conn FROM bgp_negtbl "
+                              "WHERE ref = ?1 AND neg_ip = ?2 ORDER BY rowid",
+                              {ref, address}))
+        add_neighbor_row(n, r);
+    return n;
+}
+
+// A session to a configured neighbour forms when the router's link to the
+// address is up at both ends, the device there runs BGP in the AS the
+// neighbour statement names, and it names this router's address on the link
+// back with this router's AS.
+bool session_established(App& app, std::int64_t me, const std::string& address, const BgpNeighbor& n) {
+    if (!n.configured || n.shutdown) return false;
+    const std::string bgp_ip = tbl(app, "bgp_ip");
+    auto mine = rows(app,
+                     fmt::format("SELECT ip_add, next_hop_devname, int_status FROM {} WHERE ref = ?1 AND next_hopip = ?2 "
+                                 "ORDER BY rowid LIMIT 1",
+                                 bgp_ip),
+                     {me, address});
+    if (mine.empty() || unset_address(mine[0][0]) || unset_address(mine[0][1]) || number_or_zero(mine[0][2]) != 1)
+        return false;
+    const std::int64_t peer = bgp_dev_ref(app, mine[0][1]);
+    if (peer == 0) return false;
+    auto far = integer(app, fmt::format("SELECT int_status FROM {} WHERE ref = ?1 AND ip_add = ?2 ORDER BY rowid LIMIT 1", bgp_ip),
+                       {peer, address});
+    if (!far || *far != 1) return false;
+    const std::int64_t peer_as = own_as(app, peer);
+    if (peer_as == 0 || peer_as != n.as) return false;
+    const BgpNeighbor back = neighbour_info(app, peer, mine[0][0]);
+    return back.configured && !back.shutdown && back.as == own_as(app, me);
+}
+
+// The neighbours the session shows list: every neighbour typed with
+// remote-as and not shut, in the order first typed.
+std::vector<std::pair<std::string, BgpNeighbor>> listed_neighbours(const BgpRouter& router) {
+    std::vector<std::pair<std::string, BgpNeighbor>> out;
+    for (const auto& address : router.order) {
+        const BgpNeighbor n = router.neighbour(address);
+        if (address.empty() || is_group_name(address) || !n.configured || n.shutdown) continue;
+        out.emplace_back(address, n);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -291,14 +357,11 @@ std::vector<std::string> ip_bgp_lines(App& app) {
 std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
     const BgpRouter router(app);
     std::vector<std::string> out;
-    for (const auto& i : router.up) {
-        const std::string& address = i.next_hop;
-        if (unset_address(address)) continue;
-        const BgpNeighbor n = router.neighbour(address);
-        if (!n.configured || n.shutdown) continue;
+    for (const auto& [address, n] : listed_neighbours(router)) {
+        const bool up = session_established(app, router.me, address, n);
         out.push_back("BGP neighbor " + address + " using remote AS " + std::to_string(n.as));
         out.push_back("router ID: " + address + " version: 4");
-        out.push_back("state: Active time: 23:37:29");
+        out.push_back(std::string("state: ") + (up ? "Established" : "Active") + " time: 23:37:29");
         out.push_back("Update src: loopback 0");
         out.push_back("hold time: 0 sec keepalive time: 0 sec");
         out.push_back("configured hold time/keepalive time: 180/60 sec");
@@ -312,27 +375,24 @@ std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
 std::vector<std::string> ip_bgp_summary_lines(App& app) {
     const BgpRouter router(app);
     const std::int64_t me = router.me;
-    const std::string id = bgp_router_id(app, me);
-    const std::int64_t own_as =
-        integer(app,
-                fmt::format("SELECT as_number FROM {} WHERE ref = ?1 AND ip_add = ?2 ORDER BY rowid LIMIT 1",
-                            tbl(app, "bgp_ip")),
-                {me, id})
-            .value_or(0);
-    if (own_as == 0) return {};
+    const std::int64_t as = own_as(app, me);
+    if (as == 0) return {};
+    std::string id = bgp_router_id(app, me);
+    if (id == "UA") {
+        // No network statement yet: the greatest address of the router.
+        for (const auto& r : rows(app, fmt::format("SELECT ip_add FROM {} WHERE ref = ?1 ORDER BY rowid", tbl(app, "bgp_ip")),
+                                  {me}))
+            if (!unset_address(r[0]) && (id == "UA" || r[0].compare(id) > 0)) id = r[0];
+    }
     std::vector<std::string> out = {
         "BGP currently operating :",
-        "AS: " + std::to_string(own_as),
+        "AS: " + std::to_string(as),
         "Router ID: " + id,
         "Neighbor           V  AS      MsgRcvd  MsgSent  Up/Down  State/PfxRcd",
     };
-    for (const auto& i : router.up) {
-        const std::string& next_hop = i.next_hop;
-        if (unset_address(next_hop)) continue;
-        const BgpNeighbor n = router.neighbour(next_hop);
-        if (!n.configured || n.shutdown) continue;
-        out.push_back(pad(next_hop, 19) + "4  " + pad(std::to_string(n.as), 8) + "-        -        never    estab");
-    }
+    for (const auto& [address, n] : listed_neighbours(router))
+        out.push_back(pad(address, 19) + "4  " + pad(std::to_string(n.as), 8) + "-        -        never    " +
+                      (session_established(app, me, address, n) ? "estab" : "Active"));
     return out;
 }
 

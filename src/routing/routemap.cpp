@@ -1,7 +1,8 @@
 // Route maps: route-map opens an entry (map name, sequence, permit or deny)
-// of the console's router, the match and set lines of route-map mode fill
-// the clauses of that entry, and show route-map prints the router's first
-// entry. Route maps are kept and shown; nothing applies them to routes.
+// of the console's router, or opens it again when the router has it, the
+// match and set lines of route-map mode fill the clauses of that entry, and
+// show route-map prints every entry of the router. Route maps are kept and
+// shown; nothing applies them to routes.
 #include <fmt/format.h>
 
 #include "common/text.h"
@@ -26,8 +27,12 @@ void cmd_route_map(App& app, const std::string& line) {
     if (!seq) return;
     as_unit(app, [&] {
         const std::int64_t me = bgp_dev_ref(app, device);
-        run(app, "INSERT INTO rout_map_tbl (routmap_name, seq_num, permit, ref) VALUES (?1, ?2, ?3, ?4)",
-            {w[1], *seq, std::int64_t{w[2] == "permit" ? 1 : 0}, me});
+        const std::int64_t permit = w[2] == "permit" ? 1 : 0;
+        // The same map and sequence again is that entry, its action as now typed.
+        if (app.db.exec("UPDATE rout_map_tbl SET permit = ?1 WHERE routmap_name = ?2 AND seq_num = ?3 AND ref = ?4",
+                        {permit, w[1], *seq, me}) == 0)
+            run(app, "INSERT INTO rout_map_tbl (routmap_name, seq_num, permit, ref) VALUES (?1, ?2, ?3, ?4)",
+                {w[1], *seq, permit, me});
         open[device] = RouteMapEntry{w[1], *seq};
     });
 }
@@ -86,15 +91,19 @@ void cmd_route_map_clause(App& app, const std::string& line) {
 }
 
 std::vector<std::string> route_map_lines(App& app) {
+    // Every entry of the router: the maps in the order they were made, each
+    // map's entries by sequence number.
     auto r = rows(app,
-                  "SELECT routmap_name, nexthop_ipadd, int_name, acclist_num, metric, intname_set, nexthop_ipaddset, "
-                  "metric_set, weight_set, localpref_set, permit, seq_num FROM rout_map_tbl WHERE ref = ?1 "
-                  "ORDER BY rowid LIMIT 1",
+                  "SELECT m.routmap_name, m.nexthop_ipadd, m.int_name, m.acclist_num, m.metric, m.intname_set, "
+                  "m.nexthop_ipaddset, m.metric_set, m.weight_set, m.localpref_set, m.permit, m.seq_num FROM "
+                  "rout_map_tbl m JOIN (SELECT routmap_name AS name, MIN(rowid) AS first FROM rout_map_tbl WHERE ref = ?1 "
+                  "GROUP BY routmap_name) f ON f.name = m.routmap_name WHERE m.ref = ?1 "
+                  "ORDER BY f.first, m.seq_num, m.rowid",
                   {bgp_dev_ref(app, app.state.device.current_device)});
-    if (r.empty()) return {};
-    const auto& m = r[0];
-    const bool permit = whole_number(m[10]).value_or(0) != 0;
-    return {
+    std::vector<std::string> out;
+    for (const auto& m : r) {
+        const bool permit = whole_number(m[10]).value_or(0) != 0;
+        out.insert(out.end(), {
         "route-map " + m[0] + ", " + (permit ? "permit" : "deny") + ", sequence " + m[11],
         "  Match clauses:",
         "    ip address (access-lists): " + m[3],
@@ -107,7 +116,9 @@ std::vector<std::string> route_map_lines(App& app) {
         "    Metric " + m[7],
         "    weight " + m[8],
         "    local preference " + m[9],
-    };
+        });
+    }
+    return out;
 }
 
 void show_route_map(App& app, ShowRun& run) {

@@ -53,4 +53,15 @@ std::optional<int> port_number(App& app, const std::string& word);
 // (old files); NULL and anything else are false.
 bool truth_value(const Stmt& s, int column);
 
+// Interface overload bindings are nat_pool rows named "interface NAME".
+inline constexpr const char* kOverloadPrefix = "interface ";
+inline bool is_overload_binding(const std::string& pool_name) { return pool_name.rfind(kOverloadPrefix, 0) == 0; }
+
+// The dynamic translations a router made: a host that sent through binding
+// `binding` (a pool name) is noted once; forgetting drops the router's
+// translations through that binding.
+void note_translation(SimState& st, const std::string& router, const std::string& binding, const std::string& inside_local,
+                      const std::string& inside_global);
+void forget_translations(SimState& st, const std::string& router, const std::string& binding);
+
 }  // namespace velmora::acl

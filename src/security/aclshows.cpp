@@ -1,6 +1,7 @@
 // show access-lists and show ip nat translations of the console's router.
 #include <fmt/format.h>
 
+#include "common/text.h"
 #include "security/aclinternal.h"
 #include "security/aclshows.h"
 #include "show/show.h"
@@ -107,10 +108,20 @@ void show_ip_nat_translations(App& app, ShowRun& run) {
             out.print("---    " + pad18(or_dashes(text_of(s, 0))) + pad18(or_dashes(text_of(s, 1))) +
                       pad18(or_dashes(text_of(s, 2))) + or_dashes(text_of(s, 3)));
     }
+    // Each host that sent through an interface overload of this router, while
+    // the binding stands.
+    const std::string me = to_lower(console_device(app.state));
+    for (const auto& tr : app.state.net.nat_translations)
+        if (to_lower(tr.router) == me)
+            out.print("---    " + pad18(tr.inside_global) + pad18(tr.inside_local) + "---" + std::string(15, ' ') + "---");
     auto dev = rout_dev_no(app);
     if (!dev) return;
-    auto pool = db.scalar_text("SELECT IFNULL(beg_in_global, '') FROM nat_pool WHERE dev_ref = ?1 ORDER BY rowid LIMIT 1",
-                               {*dev});
+    // The first pool that a list uses (a pool whose binding was removed
+    // translates nobody).
+    auto pool = db.scalar_text(
+        "SELECT IFNULL(beg_in_global, '') FROM nat_pool WHERE dev_ref = ?1 AND IFNULL(accesslist_num, '') <> '' AND "
+        "pool_name NOT LIKE 'interface %' ORDER BY rowid LIMIT 1",
+        {*dev});
     if (!pool) return;
     const std::string list_ip =
         db.scalar_text("SELECT IFNULL(ip, '') FROM access_list WHERE ref_devce = ?1 ORDER BY rowid LIMIT 1", {*dev})

@@ -143,11 +143,25 @@ SecurityTables SecurityTables::read(App& app) {
     }
     {
         Stmt s = db.prepare(
-            "SELECT beg_in_global, end_in_global, subnet_mask, accesslist_num, glob_port, dev_ref FROM nat_pool "
-            "ORDER BY rowid");
-        while (s.next())
-            t.pools[number_of(s, 5, 0)].push_back(
-                Pool{text_of(s, 0), text_of(s, 1), text_of(s, 2), text_of(s, 4), number_of(s, 3, 0)});
+            "SELECT beg_in_global, end_in_global, subnet_mask, accesslist_num, glob_port, dev_ref, pool_name FROM "
+            "nat_pool ORDER BY rowid");
+        Stmt address = db.prepare(fmt::format(
+            "SELECT ip, mask FROM {} WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1", Db::ident(ts.route_ip_table)));
+        while (s.next()) {
+            Pool pool{text_of(s, 6), text_of(s, 0), text_of(s, 1), text_of(s, 2), text_of(s, 4), number_of(s, 3, 0)};
+            // An interface overload binding uses the interface's own address
+            // as it stands now.
+            if (acl::is_overload_binding(pool.name)) {
+                address.reset();
+                address.bind_all({number_of(s, 5, 0), pool.name.substr(std::string_view(acl::kOverloadPrefix).size())});
+                pool.begin = pool.end = pool.mask = std::string();
+                if (address.next()) {
+                    pool.begin = pool.end = text_of(address, 0);
+                    pool.mask = text_of(address, 1);
+                }
+            }
+            t.pools[number_of(s, 5, 0)].push_back(std::move(pool));
+        }
     }
     {
         Stmt s = db.prepare("SELECT master_ip, sub_ip FROM eth_iplist ORDER BY rowid");
@@ -332,8 +346,11 @@ std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& ne
                 break;
             }
         if (!chosen) continue;
+        const std::size_t before = out.size();
         for (const InterfaceRow* o : outside)
             if (range_reaches_subnet(*chosen, *o) || same_protocol(chosen->glob_port, *o)) out.push_back(o->ip);
+        if (out.size() > before && is_overload_binding(chosen->name))
+            note_translation(app.state, router, chosen->name, host, chosen->begin);
     }
     return out;
 }

@@ -3,7 +3,8 @@
 // command into `SecurityTables`, kept on the command's network snapshot:
 // every entry's addresses and wildcards as 32-bit numbers, by device and
 // list. They never write the database; nat_outside_state sets the three NAT
-// flags of the path state.
+// flags of the path state, and nat_translate_hosts notes the hosts it
+// translates through an interface overload in the network state.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ struct SecurityTables {
         std::string inside_local, inside_global, outside_local, outside_global, in_gl_rprot;
     };
     struct Pool {
+        std::string name;  // "interface NAME" for an interface overload binding
         std::string begin, end, mask, glob_port;
         int list = 0;  // 0: no list bound
     };

@@ -81,10 +81,22 @@ bool address_taken(App& app, const std::unordered_set<std::string>& used, const 
     return h.ip_address_in_use && h.ip_address_in_use(app, address, std::string(), std::string());
 }
 
-// True when the server leaves the address out of its pool.
-bool excluded_by(const SimState& st, std::int64_t server, std::uint32_t address) {
-    for (const auto& e : st.net.dhcp_excluded)
-        if (e.server == server && address >= e.low && address <= e.high) return true;
+// The ranges a server leaves out of its pool, both ends included.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> excluded_ranges(App& app, std::int64_t server) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+    Stmt s = app.db.prepare("SELECT low_addr, high_addr FROM dhcp_excluded WHERE ref = ?1 ORDER BY rowid");
+    s.bind(1, server);
+    while (s.next()) {
+        auto low = dotted(s.is_null(0) ? std::string() : s.text(0));
+        auto high = dotted(s.is_null(1) ? std::string() : s.text(1));
+        if (low && high) out.emplace_back(*low, *high);
+    }
+    return out;
+}
+
+bool excluded_by(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& ranges, std::uint32_t address) {
+    for (const auto& [low, high] : ranges)
+        if (address >= low && address <= high) return true;
     return false;
 }
 
@@ -137,11 +149,11 @@ void cmd_dhcp_pool(App& app, const std::string& line) {
             app.state.line.output_text = "% The high address must not be below the low address";
             return;
         }
-        auto& excluded = app.state.net.dhcp_excluded;
-        const bool known = std::any_of(excluded.begin(), excluded.end(), [&](const auto& e) {
-            return e.server == *dev && e.low == *low && e.high == *high;
-        });
-        if (!known) excluded.push_back({*dev, *low, *high});
+        const std::string low_text = dotted_text(*low), high_text = dotted_text(*high);
+        if (!integer(app, "SELECT 1 FROM dhcp_excluded WHERE ref = ?1 AND low_addr = ?2 AND high_addr = ?3 LIMIT 1",
+                     {*dev, low_text, high_text}))
+            run(app, "INSERT INTO dhcp_excluded (ref, low_addr, high_addr) VALUES (?1, ?2, ?3)",
+                {*dev, low_text, high_text});
         return;
     }
     if (W[0] == "lease") {
@@ -152,6 +164,17 @@ void cmd_dhcp_pool(App& app, const std::string& line) {
         if (W[0] == "domain-name") {
             set_linked(app, *dev, "domain_name", T[1]);
         } else if (W[0] == "dns-server" || W[0] == "default-router") {
+            // An address of this router is what its clients are told to use:
+            // it is in use by the router itself, and stays listed once.
+            const bool own = integer(app,
+                                     fmt::format("SELECT 1 FROM {} WHERE ref = ?1 AND ip = ?2 LIMIT 1",
+                                                 ifc::tbl(app, "route_ip")),
+                                     {*dev, T[1]})
+                                 .has_value();
+            if (own) {
+                set_linked(app, *dev, W[0] == "dns-server" ? "dns_serv_addr" : "default_gate_addr", T[1]);
+                return;
+            }
             if (dhcp_address_in_use(app.state, T[1])) {
                 app.state.line.output_text =
                     "This address already assigned to some other device or interface,choose another address";
@@ -230,10 +253,11 @@ void cmd_ip_address_dhcp(App& app) {
         if (!a.empty()) used.insert(a);
     std::optional<std::string> leased;
     if (net && m) {
+        const auto excluded = excluded_ranges(app, server);
         const std::uint32_t network = *net & *m, broadcast = network | ~*m;
         for (std::uint64_t n = static_cast<std::uint64_t>(network) + 1; n < broadcast; ++n) {
             const auto address = static_cast<std::uint32_t>(n);
-            if (excluded_by(st, server, address)) continue;
+            if (excluded_by(excluded, address)) continue;
             std::string candidate = dotted_text(address);
             if (!address_taken(app, used, candidate)) {
                 leased = candidate;
@@ -319,6 +343,22 @@ void show_ip_dhcp_binding(App& app, ShowRun& out) {
         std::string mac = s.is_null(1) ? std::string() : s.text(1);
         out.scratch.print(padded(ip, 18) + padded(mac, 18) + padded(lease_text, 18) + "Automatic");
     }
+}
+
+std::string dhcp_running_config(App& app) {
+    auto dev = device_number(app, app.state.device.current_device);
+    if (!dev) return {};
+    std::string out;
+    Stmt s = app.db.prepare("SELECT low_addr, high_addr FROM dhcp_excluded WHERE ref = ?1 ORDER BY rowid");
+    s.bind(1, *dev);
+    while (s.next()) {
+        const std::string low = s.is_null(0) ? std::string() : s.text(0);
+        const std::string high = s.is_null(1) ? std::string() : s.text(1);
+        if (!out.empty()) out += "\r\n";
+        out += "ip dhcp excluded-address " + low;
+        if (high != low) out += " " + high;
+    }
+    return out;
 }
 
 std::string dhcp_interface_address(App& app, const std::string& interface_name, const std::string& device) {

@@ -24,6 +24,9 @@ void cmd_no_ip_address_dhcp(App& app, const std::string& interface_name);
 void cmd_clear_ip_dhcp_binding(App& app, const std::string& line);
 // show ip dhcp binding.
 void show_ip_dhcp_binding(App& app, ShowRun& run);
+// The ip dhcp excluded-address lines of the console's router, joined by
+// CR LF; empty when it leaves nothing out.
+std::string dhcp_running_config(App& app);
 // The address an interface of a device holds by DHCP; "UA" when none.
 std::string dhcp_interface_address(App& app, const std::string& interface_name, const std::string& device);
 // The mask of that lease's pool; "UA" when the interface holds no lease, ""

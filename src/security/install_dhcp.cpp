@@ -15,6 +15,7 @@ void install_dhcp(Registry& registry) {
     s.ip_dhcp_binding = show_ip_dhcp_binding;
     s.dhcp_interface_address = dhcp_interface_address;
     s.dhcp_interface_mask = dhcp_interface_mask;
+    s.dhcp_running_config = dhcp_running_config;
 }
 
 }  // namespace velmora

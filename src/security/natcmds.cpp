@@ -1,10 +1,14 @@
 // NAT configuration: interface marks, static and overload pairs, pools and
 // their list bindings, and the removals.
+#include <cctype>
+#include <string_view>
+
 #include <fmt/format.h>
 
 #include "security/acl.h"
 #include "security/aclinternal.h"
 #include "security/acl_address.h"
+#include "common/text.h"
 
 namespace velmora::acl {
 
@@ -49,6 +53,22 @@ std::string interface_address(App& app, const std::string& int_name) {
         .value_or("");
 }
 
+// The binding of ip nat inside source list N interface NAME overload: a pool
+// row named "interface NAME" (no typed pool name holds a blank), whose
+// addresses are the interface's own when the path search reads them.
+std::string overload_binding_name(const std::string& int_name) { return "interface " + to_lower(int_name); }
+
+// An interface word of a no ip nat line ("serial0", "s0"): its type
+// abbreviation written out, as the add form's keyword gives it.
+std::string interface_word(const std::string& word) {
+    std::size_t n = 0;
+    while (n < word.size() && std::isalpha(static_cast<unsigned char>(word[n]))) ++n;
+    const std::string type = to_lower(word.substr(0, n));
+    for (const char* full : {"serial", "ethernet"})
+        if (n > 0 && std::string_view(full).substr(0, n) == type) return full + word.substr(n);
+    return word;
+}
+
 void insert_pair(App& app, int dev_no, bool inside, const std::string& local, const std::string& global) {
     // A pair fills its own two columns; the other two stay empty.
     app.db.exec(fmt::format("INSERT INTO {} (ref, inside_local, inside_global, outside_local, outside_global) "
@@ -59,6 +79,20 @@ void insert_pair(App& app, int dev_no, bool inside, const std::string& local, co
 }
 
 }  // namespace
+
+void note_translation(SimState& st, const std::string& router, const std::string& binding, const std::string& inside_local,
+                      const std::string& inside_global) {
+    for (const auto& t : st.net.nat_translations)
+        if (t.router == router && t.binding == binding && t.inside_local == inside_local &&
+            t.inside_global == inside_global)
+            return;
+    st.net.nat_translations.push_back({router, binding, inside_local, inside_global});
+}
+
+void forget_translations(SimState& st, const std::string& router, const std::string& binding) {
+    auto& all = st.net.nat_translations;
+    std::erase_if(all, [&](const auto& t) { return to_lower(t.router) == to_lower(router) && t.binding == binding; });
+}
 
 void cmd_ip_nat(App& app, const std::string& line, const std::string& word2, const std::string& interface_name) {
     const Words ws(app.state, line);
@@ -76,8 +110,14 @@ void cmd_ip_nat(App& app, const std::string& line, const std::string& word2, con
     if (ws.W(5) == "static") {
         local = ws.w(6), global = ws.w(7);
     } else if (ws.W(5) == "list" && ws.W(10) == "overload") {
-        local = first_list_address(app, ws.w(6), *dev);
-        global = interface_address(app, ws.W(8) + ws.w(9));
+        // Every host the list permits leaves through the interface's address.
+        auto list = number_in(ws.w(6), 1, 99);
+        const std::string name = overload_binding_name(ws.W(8) + ws.w(9));
+        if (list && word2 == "inside" &&
+            app.db.exec("UPDATE nat_pool SET accesslist_num = ?1 WHERE pool_name = ?2 AND dev_ref = ?3",
+                        {*list, name, *dev}) == 0)
+            app.db.exec("INSERT INTO nat_pool (pool_name, accesslist_num, dev_ref) VALUES (?1, ?2, ?3)",
+                        {name, *list, *dev});
     }
     if ((word2 == "inside" || word2 == "outside") && is_dotted_quad(local) && is_dotted_quad(global))
         insert_pair(app, *dev, word2 == "inside", local, global);
@@ -133,10 +173,18 @@ void cmd_no_ip_nat_static(App& app, const std::string& line, const std::string& 
                                 word3 == "inside" ? "inside_local" : "outside_local"),
                     {*dev, ws.w(7)});
     } else if (ws.W(6) == "list" && ws.W(10) == "overload" && word3 == "inside") {
-        // The pair the overload line made: its list's first address and the
-        // interface's address.
+        // The binding the overload line made, with the translations made
+        // through it; a pair an older file holds for it (the list's first
+        // address and the interface's address) goes too.
+        const std::string int_name = interface_word(ws.w(9));
+        const std::string name = overload_binding_name(int_name);
+        if (auto list = number_in(ws.w(7), 1, 99)) {
+            app.db.exec("DELETE FROM nat_pool WHERE pool_name = ?1 AND dev_ref = ?2 AND accesslist_num = ?3",
+                        {name, *dev, *list});
+            forget_translations(app.state, console_device(app.state), name);
+        }
         const std::string local = first_list_address(app, ws.w(7), *dev);
-        const std::string global = interface_address(app, ws.w(9));
+        const std::string global = interface_address(app, to_lower(int_name));
         if (!local.empty() && !global.empty())
             app.db.exec(fmt::format("DELETE FROM {} WHERE ref = ?1 AND inside_local = ?2 AND inside_global = ?3", table),
                         {*dev, local, global});
@@ -151,11 +199,13 @@ void cmd_no_ip_nat_pool(App& app, const std::string& line, const std::string& /*
     if (word7 == "pool") {
         // no ip nat inside source list N pool NAME: only the binding goes.
         auto list = number_in(ws.w(7), 1, 99);
+        forget_translations(app.state, console_device(app.state), ws.w(9));
         if (list)
             app.db.exec("UPDATE nat_pool SET accesslist_num = NULL WHERE pool_name = ?1 AND dev_ref = ?2 AND "
                         "accesslist_num = ?3",
                         {ws.w(9), *dev, *list});
     } else {
+        forget_translations(app.state, console_device(app.state), ws.w(5));
         app.db.exec("DELETE FROM nat_pool WHERE pool_name = ?1 AND dev_ref = ?2", {ws.w(5), *dev});
     }
     settle_nat_status(app, *dev);

@@ -12,6 +12,7 @@ void install_show(Registry& registry) {
     h.show_commands = [](App& app, const std::string& text) { show_commands(app, text); };
     h.cmd_write_memory = cmd_write_memory;
     h.cmd_erase_startup_config = cmd_erase_startup_config;
+    h.cmd_clock_set = cmd_clock_set;
 
     ConsoleHooks& c = registry.console;
     c.tftp_host_answer = [](App& app, std::string_view text) { tftp_host_answer(app, text); };

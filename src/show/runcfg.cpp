@@ -201,6 +201,10 @@ void show_running_config_router(App& app, ShowRun& run) {
                          "no service password-encryption", "!"}));
     out.print("hostname " + app.state.device.current_hostname);
     out.print(join_crlf({"!", "ip subnet - zero", "!", "!"}));
+    if (const auto& dhcp = app.hooks.shows.dhcp_running_config) {
+        const std::string lines = dhcp(app);
+        if (!lines.empty()) out.print(lines + kCrLf + "!");
+    }
     out.print(running_config_interfaces(app));
     out.print(join_crlf({"no ip directed-broadcast", "no fair - queue", "!", "!"}));
     out.print(join_crlf({"ip classless", "no ip http server", "no scheduler allocate", "End"}));

@@ -126,7 +126,7 @@ struct ChainRow {
 };
 
 void run_history(ShowEnv& env) { show_history(env.app); }
-void run_clock(ShowEnv& env) { show_clock(env.app, show_local_time(env.hooks)); }
+void run_clock(ShowEnv& env) { show_clock(env.app, device_clock(env.app, env.hooks)); }
 void run_nothing(ShowEnv&) {}
 
 // The dispatch chain, tested in this order; the first text that matches runs.

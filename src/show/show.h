@@ -42,5 +42,12 @@ bool show_text_has_builder(const std::string& text, const std::string& model);
 
 // The local time through the hooks (system clock when none is set).
 std::tm show_local_time(const ShowHooks& hooks);
+// The clock of the console's device: the local time moved by what clock set
+// gave that device.
+std::tm device_clock(App& app, const ShowHooks& hooks);
+std::tm device_clock(App& app);
+// clock set HH:MM:SS DAY MONTH YEAR (the month by number or by name): sets
+// the console device's clock.
+void cmd_clock_set(App& app, const std::string& line);
 
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "switching/checks.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "common/app.h"
@@ -176,6 +178,49 @@ bool vtp_propagation_check(const SwitchNetwork& net, const std::string& device) 
 
 bool vtp_propagation_check(App& app) {
     return vtp_propagation_check(read_switch_network(app), app.state.device.current_device);
+}
+
+std::vector<int> vtp_servers_reached(const SwitchNetwork& net, const std::string& device) {
+    std::vector<int> out;
+    std::string own_mode, own_domain, own_password;
+    gather(net, device, "vtp_mode", own_mode);
+    if (own_mode == "transparent") return out;
+    gather(net, device, "vtp_domain", own_domain);
+    gather(net, device, "vtp_pass", own_password);
+    std::vector<std::string> seen = {to_lower(device)};
+    std::vector<std::string> queue = {device};
+    auto known = [&](const std::string& name) {
+        return std::find(seen.begin(), seen.end(), to_lower(name)) != seen.end();
+    };
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+        const std::string here = queue[at];
+        for (const auto& l : net.links) {
+            if (!iequals(l.dev_name, here) || !is_switch(net, l.next_hop_devname) || known(l.next_hop_devname)) continue;
+            std::string near_port, far_port;
+            gather(net, here, l.int_name + "_trunk_opmode", near_port);
+            gather(net, l.next_hop_devname, l.next_hop_intname + "_trunk_opmode", far_port);
+            if (near_port != "trunk" || far_port != "trunk") continue;
+            std::string mode, domain, password;
+            gather(net, l.next_hop_devname, "vtp_mode", mode);
+            gather(net, l.next_hop_devname, "vtp_domain", domain);
+            gather(net, l.next_hop_devname, "vtp_pass", password);
+            const bool member = mode != "transparent" && domain == own_domain && password == own_password;
+            if (mode != "transparent" && !member) continue;
+            seen.push_back(to_lower(l.next_hop_devname));
+            queue.push_back(l.next_hop_devname);
+            if (member && mode == "server")
+                for (const auto& m : net.links)
+                    if (iequals(m.dev_name, l.next_hop_devname)) {
+                        if (std::find(out.begin(), out.end(), m.dev_no) == out.end()) out.push_back(m.dev_no);
+                        break;
+                    }
+        }
+    }
+    return out;
+}
+
+std::vector<int> vtp_servers_reached(App& app) {
+    return vtp_servers_reached(read_switch_network(app), app.state.device.current_device);
 }
 
 }  // namespace velmora

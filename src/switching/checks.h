@@ -58,4 +58,12 @@ bool vtp_propagation_check(const SwitchNetwork& net, const std::string& device);
 // The same for the console device on the current network.
 bool vtp_propagation_check(App& app);
 
+// The device numbers of the VTP servers whose VLANs the switch learns: every
+// other server of its domain (same domain name and password) that it reaches
+// over links trunking at both ends, through switches of that domain and
+// transparent switches. None for a transparent switch.
+std::vector<int> vtp_servers_reached(const SwitchNetwork& net, const std::string& device);
+// The same for the console device on the current network.
+std::vector<int> vtp_servers_reached(App& app);
+
 }  // namespace velmora

@@ -12,6 +12,7 @@ void install_switching(Registry& registry) {
     Handlers& h = registry.handlers;
     h.vtp_mode_of_device = vtp_mode_of_device;
     h.vtp_allows_vlan_config = vtp_allows_vlan_config;
+    h.vlan_known = vlan_known;
     h.cmd_vlan_database = cmd_vlan_database;
     h.cmd_vtp_mode = cmd_vtp_mode;
     h.cmd_spanning_tree = cmd_spanning_tree;

@@ -4,6 +4,8 @@
 #include <array>
 #include <ctime>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
@@ -91,12 +93,14 @@ void show_switch_vlan(App& app, ShowRun& run) {
     if (!list.empty()) list.erase(0, 1);
     page += kCrLf + std::string("1     default ") + std::string(28, ' ') + "active  " + list + kCrLf;
 
-    auto row = [&](const VlanRow& v, bool with_ports) {
+    // A learned VLAN lists the access ports the switch put in it.
+    auto row = [&](const VlanRow& v, bool with_ports, bool access_only = false) {
         std::string ports;
         if (with_ports) {
             int placed = 0;
             for (int p = 1; p <= kPorts; ++p) {
                 if (vlans[p] != v.number) continue;
+                if (access_only && port_setting(app, p, "_trunk_opmode") == "trunk") continue;
                 ++placed;
                 ports += "," + ((placed > 4 && placed % 4 == 1) ? wrap : std::string()) + port_label(run, p);
             }
@@ -105,24 +109,23 @@ void show_switch_vlan(App& app, ShowRun& run) {
         page += kCrLf + pad_to(std::to_string(v.number), 6) + pad_to(v.name, 36) + "active  " + ports;
     };
     const auto rows = vlan_rows(app);
-    auto own = [&] {
-        for (const auto& v : rows)
-            if (v.ref == key) row(v, true);
+    // Each VLAN number once: the switch's own first, then those learned by
+    // VTP from the servers it reaches.
+    std::vector<int> listed;
+    auto list_row = [&](const VlanRow& v) {
+        if (std::find(listed.begin(), listed.end(), v.number) != listed.end()) return;
+        listed.push_back(v.number);
+        row(v, true, v.ref != key);
     };
-    if (mode == "transparent") {
-        own();
-        page += kCrLf;
-    } else if (mode == "server") {
-        own();
-        if (vtp_propagation_check(app))
-            for (const auto& v : rows)
-                if (v.ref != key) row(v, false);
-        page += kCrLf;
-    } else if (mode == "client") {
-        if (vtp_propagation_check(app))
-            for (const auto& v : rows) row(v, false);
-        page += kCrLf;
+    if (mode == "transparent" || mode == "server")
+        for (const auto& v : rows)
+            if (v.ref == key) list_row(v);
+    if (mode == "server" || mode == "client") {
+        const auto servers = vtp_servers_reached(app);
+        for (const auto& v : rows)
+            if (v.ref != key && std::find(servers.begin(), servers.end(), v.ref) != servers.end()) list_row(v);
     }
+    if (mode == "transparent" || mode == "server" || mode == "client") page += kCrLf;
     app.state.out.page_buffer = page;
 }
 
@@ -161,13 +164,18 @@ void show_switch_vtp_status(App& app, ShowRun& run) {
     out.open();
     const std::int64_t key = switch_key(app);
     const std::string mode = device_setting(app, "vtp_mode");
-    auto count_all = [&] { return app.db.scalar_int("SELECT count(*) FROM vlan_info").value_or(0); };
     auto count_own = [&] {
         return app.db.scalar_int("SELECT count(*) FROM vlan_info WHERE ref_dev = ?1", {key}).value_or(0);
     };
+    auto count_learned = [&] {
+        std::int64_t n = 0;
+        for (int server : vtp_servers_reached(app))
+            n += app.db.scalar_int("SELECT count(*) FROM vlan_info WHERE ref_dev = ?1", {std::int64_t{server}}).value_or(0);
+        return n;
+    };
     std::int64_t existing = 0;
-    if (mode == "client") existing = vtp_propagation_check(app) ? count_all() : 0;
-    else if (mode == "server") existing = vtp_propagation_check(app) ? count_all() : count_own();
+    if (mode == "client") existing = count_learned();
+    else if (mode == "server") existing = count_own() + count_learned();
     else if (mode == "transparent") existing = count_own();
 
     const std::pair<const char*, std::string> rows[] = {
@@ -184,7 +192,7 @@ void show_switch_vtp_status(App& app, ShowRun& run) {
     };
     std::string text;
     for (const auto& [label, value] : rows) text += pad_to(label, 32) + value + kCrLf;
-    const std::tm now = show_local_time(app.hooks.shows);
+    const std::tm now = device_clock(app);
     text += fmt::format("Configuration last modified by 0.0.0.0 at {:02d}-{:02d}-{:02d} {:02d}:{:02d}:{:02d}",
                         now.tm_mday, now.tm_mon + 1, now.tm_year % 100, now.tm_hour, now.tm_min, now.tm_sec);
     out.print(text);

@@ -33,6 +33,8 @@ std::string pad_to(std::string_view value, std::size_t width);
 // The console device's vtp_mode setting; "" when the row or column is missing.
 std::string vtp_mode_of_device(App& app);
 // False on a client (any letter case) or when the device has no vtp_mode.
+// switchport access vlan: the switch's own VLAN or one it learned by VTP.
+bool vlan_known(App& app, const std::string& vlan);
 bool vtp_allows_vlan_config(App& app);
 // vlan N, vlan N name X, no vlan N (the typed line, the first two expanded words).
 void cmd_vlan_database(App& app, const std::string& line, const std::string& word0, const std::string& word1);

@@ -5,6 +5,7 @@
 
 #include "common/devsettings.h"
 #include "common/text.h"
+#include "switching/checks.h"
 #include "switching/switching.h"
 
 namespace velmora {
@@ -46,6 +47,17 @@ bool vtp_allows_vlan_config(App& app) {
     auto mode = get_setting(app, app.state.device.current_device, "vtp_mode");
     if (!mode) return false;
     return !iequals(*mode, "client");
+}
+
+bool vlan_known(App& app, const std::string& vlan) {
+    const std::int64_t key = switch_key(app);
+    if (app.db.scalar_int("SELECT 1 FROM vlan_info WHERE vlan_num = ?1 AND ref_dev = ?2 LIMIT 1", {vlan, key}))
+        return true;
+    for (int server : vtp_servers_reached(app))
+        if (app.db.scalar_int("SELECT 1 FROM vlan_info WHERE vlan_num = ?1 AND ref_dev = ?2 LIMIT 1",
+                              {vlan, std::int64_t{server}}))
+            return true;
+    return false;
 }
 
 void cmd_vtp_mode(App& app, const std::string& mode) {

@@ -33,6 +33,8 @@ const Lines kNeighbor = {
     "[output omitted for brevity]",
 };
 const std::string kSummaryLine = "10.1.1.2           4  200     -        -        never    estab";
+// R2 names no neighbour back: configured, the session does not form.
+const std::string kSummaryActive = "10.1.1.2           4  200     -        -        never    Active";
 
 Lines plus(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -69,27 +71,34 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
         std::vector<std::string> lines;
         Lines bgp, neighbors, summary;
     } cases[] = {
-        {"remote-as", {"neighbor 10.1.1.2 remote-as 200"}, bgp_line, kNeighbor, {kSummaryLine}},
+        {"remote-as", {"neighbor 10.1.1.2 remote-as 200"}, bgp_line, kNeighbor, {kSummaryActive}},
         {"password before remote-as",
          {"neighbor 10.1.1.2 password cisco", "neighbor 10.1.1.2 remote-as 200"},
          bgp_line,
          kNeighbor,
-         {kSummaryLine}},
+         {kSummaryActive}},
         {"password alone", {"neighbor 10.1.1.2 password cisco"},
          {"10.1.1.0          10.1.1.2          0       100         0       0"}, {}, {}},
         {"weight alone, then changed", {"neighbor 10.1.1.2 weight 50", "neighbor 10.1.1.2 weight 60"},
          {"10.1.1.0          10.1.1.2          0       100         60      0"}, {}, {}},
         {"weight before remote-as", {"neighbor 10.1.1.2 weight 50", "neighbor 10.1.1.2 remote-as 200"},
-         {"10.1.1.0          10.1.1.2          0       100         50      200"}, kNeighbor, {kSummaryLine}},
+         {"10.1.1.0          10.1.1.2          0       100         50      200"}, kNeighbor, {kSummaryActive}},
         {"remote-as then shutdown", {"neighbor 10.1.1.2 remote-as 200", "neighbor 10.1.1.2 shutdown"}, {}, {}, {}},
-        {"wrong remote AS", {"neighbor 10.1.1.2 remote-as 300"}, {}, {}, {}},
+        {"another remote AS than the peer's",
+         {"neighbor 10.1.1.2 remote-as 300"},
+         {"10.1.1.0          10.1.1.2          0       100         0       300"},
+         {"BGP neighbor 10.1.1.2 using remote AS 300", "router ID: 10.1.1.2 version: 4", "state: Active time: 23:37:29",
+          "Update src: loopback 0", "hold time: 0 sec keepalive time: 0 sec",
+          "configured hold time/keepalive time: 180/60 sec", "advertisement interval: 5 sec",
+          "[output omitted for brevity]"},
+         {"10.1.1.2           4  300     -        -        never    Active"}},
         {"cleared", {"neighbor 10.1.1.2 remote-as 200", "clear ip bgp *"}, {}, {}, {}},
         {"cleared by address", {"neighbor 10.1.1.2 remote-as 200", "clear ip bgp 10.1.1.2"}, {}, {}, {}},
         {"local preference",
          {"neighbor 10.1.1.2 remote-as 200", "bgp default local-preference 250"},
          {"10.1.1.0          10.1.1.2          0       250         0       200"},
          kNeighbor,
-         {kSummaryLine}},
+         {kSummaryActive}},
         {"peer group shut",
          {"neighbor GRP peer-group", "neighbor 10.1.1.2 peer-group GRP", "neighbor 10.1.1.2 remote-as 200",
           "neighbor GRP shutdown"},
@@ -100,8 +109,7 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
         app.db.exec("DELETE FROM bgp_negtbl");
         app.db.exec("UPDATE bgp_ip_def SET local_pref = 100");
         router("R1", "bgp 100", {});
-        const bool refused = std::string(c.name) == "wrong remote AS";
-        for (const auto& a : neighbour_lines(c.lines)) EXPECT_EQ(a.empty(), !refused) << c.name << ": " << a;
+        for (const auto& a : neighbour_lines(c.lines)) EXPECT_EQ(a, "") << c.name;
         on("R1", "#");
         EXPECT_EQ(show("show ip bgp"), plus(kBgpHeader, c.bgp)) << c.name;
         EXPECT_EQ(show("show ip bgp neighbors"), c.neighbors) << c.name;
@@ -114,8 +122,6 @@ TEST_F(Bgp, RefusalsChangeNothing) {
         const char* line;
         const char* answer;
     } cases[] = {
-        {"neighbor 10.1.1.2 remote-as 300", "This autonomous system number doesn't exist"},
-        {"neighbor 10.9.9.9 remote-as 200", "Neighbor ip doesn't match or check the AS number of this router"},
         {"neighbor 10.9.9.9 weight 5", "Neighbor ip doesn't match or check the AS number of this router"},
         {"neighbor 10.9.9.9 password x", "Neighbor ip doesn't match or check the AS number of this router"},
         {"neighbor 10.9.9.9 shutdown", "Neighbor ip doesn' match"},
@@ -136,19 +142,92 @@ TEST_F(Bgp, RefusalsChangeNothing) {
     EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE peer_grpname = 'GRP' AND shutdown = 1"), "2");
 }
 
-TEST_F(Bgp, AsOfTheLastRouterBgpCommandDecides) {
-    neighbour_lines({"neighbor 10.1.1.2 remote-as 200"});
-    // R2 holds its own neighbour; R1's clear leaves it.
+// clear ip bgp works on a router that runs BGP, whichever router bgp line
+// was typed last, and clears only that router's neighbours.
+TEST_F(Bgp, ClearWorksOnAnyRouterRunningBgp) {
     router("R2", "bgp 200", {"neighbor 10.1.1.1 remote-as 100"});
-    router("R1", "bgp 101", {});
-    EXPECT_EQ(neighbour_lines({"neighbor 10.1.1.2 remote-as 200", "clear ip bgp *"}),
-              (Lines{"Neighbor ip doesn't match or check the AS number of this router",
-                     "Check the autonomous system number of this device"}));
-    EXPECT_EQ(negtbl_rows(), "2");
     router("R1", "bgp 100", {});
+    neighbour_lines({"neighbor 10.1.1.2 remote-as 200"});
+    router("R2", "bgp 200", {});  // the last router bgp line is R2's
     EXPECT_EQ(neighbour_lines({"clear ip bgp *"}), Lines{""});
     EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE ref = 1"), "0");
     EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE ref = 2"), "1");
+    // A router without BGP answers as before.
+    on("R3", "#");
+    EXPECT_EQ(type("clear ip bgp *"), "Check the autonomous system number of this device");
+}
+
+// Neighbours are kept in whatever order the routers are configured; the
+// shows of both routers give the state the two configurations give when
+// they run, and the neighbour show agrees with the summary.
+TEST_F(Bgp, NeighboursInAnyOrder) {
+    const std::string r1_estab = "10.1.1.2           4  200     -        -        never    estab";
+    const std::string r2_estab = "10.1.1.1           4  100     -        -        never    estab";
+    auto state_line = [&](const std::string& device) {
+        on(device, "#");
+        const Lines n = show("show ip bgp neighbors");
+        return n.size() > 2 ? n[2] : std::string();
+    };
+    auto summary_line = [&](const std::string& device) {
+        on(device, "#");
+        const Lines s = show("show ip bgp summary");
+        return s.size() > 4 ? s[4] : std::string();
+    };
+    struct Step {
+        const char* device;
+        const char* as;
+        std::vector<std::string> lines;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        // R1 finished before R2 runs BGP at all, and before its own networks.
+        {"R1 first",
+         {{"R1", "bgp 100", {"neighbor 10.1.1.2 remote-as 200", "network 10.1.1.0"}},
+          {"R2", "bgp 200", {"network 10.1.1.0", "neighbor 10.1.1.1 remote-as 100"}}}},
+        {"R2 first",
+         {{"R2", "bgp 200", {"neighbor 10.1.1.1 remote-as 100", "network 10.1.1.0"}},
+          {"R1", "bgp 100", {"neighbor 10.1.1.2 remote-as 200", "network 10.1.1.0"}}}},
+        {"neighbours without networks",
+         {{"R1", "bgp 100", {"neighbor 10.1.1.2 remote-as 200"}}, {"R2", "bgp 200", {"neighbor 10.1.1.1 remote-as 100"}}}},
+    };
+    auto quiet = [&](const std::string& line) {
+        const std::string a = type(line);
+        return a == "nill" || a == "null" ? std::string() : a;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(set_default(app));
+        three_routers();
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& st = c.steps[i];
+            on(st.device, "(config)#");
+            EXPECT_EQ(quiet(std::string("router ") + st.as), "");
+            on(st.device, "(config-router)#");
+            for (const auto& l : st.lines) EXPECT_EQ(quiet(l), "") << l;
+            if (i == 0) {
+                // Only the first router is configured: configured, not established.
+                const std::string first = st.device, second = first == "R1" ? "R2" : "R1";
+                EXPECT_NE(summary_line(first).find("Active"), std::string::npos);
+                EXPECT_EQ(state_line(first), "state: Active time: 23:37:29");
+                EXPECT_EQ(summary_line(second), "");
+            }
+        }
+        EXPECT_EQ(summary_line("R1"), r1_estab);
+        EXPECT_EQ(summary_line("R2"), r2_estab);
+        EXPECT_EQ(state_line("R1"), "state: Established time: 23:37:29");
+        EXPECT_EQ(state_line("R2"), "state: Established time: 23:37:29");
+
+        // What breaks the session, seen from both ends.
+        on("R2", "(config)#");
+        type("router bgp 200");
+        on("R2", "(config-router)#");
+        EXPECT_EQ(quiet("neighbor 10.1.1.1 shutdown"), "");
+        EXPECT_EQ(summary_line("R1"), "10.1.1.2           4  200     -        -        never    Active");
+        EXPECT_EQ(state_line("R1"), "state: Active time: 23:37:29");
+        EXPECT_EQ(summary_line("R2"), "") << "a shut neighbour is not listed";
+    }
 }
 
 TEST_F(Bgp, RouterIdIsTheGreatestAddressAsText) {
@@ -177,7 +256,7 @@ TEST_F(Bgp, NeighboursAndRouteMapsSurviveSaveAndLoad) {
     on("R1", "#");
     EXPECT_EQ(show("show ip bgp"), bgp);
     EXPECT_EQ(show("show route-map"), maps);
-    EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, {kSummaryLine}));
+    EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, {kSummaryActive}));
 }
 
 // ------------------------------------------------------------ route maps
@@ -194,7 +273,8 @@ TEST_F(RouteMaps, ClausesFillTheEntryLastOpened) {
     on("R1", "(config)#");
     ok({"route-map ALPHA permit 10", "set metric 5", "exit", "route-map ALPHA deny 20", "set metric 7"});
     on("R1", "#");
-    EXPECT_EQ(show("show route-map"), route_map("route-map ALPHA, permit, sequence 10", "5"));
+    EXPECT_EQ(show("show route-map"), plus(route_map("route-map ALPHA, permit, sequence 10", "5"),
+                                           route_map("route-map ALPHA, deny, sequence 20", "7")));
     EXPECT_EQ(q("SELECT metric_set FROM rout_map_tbl WHERE seq_num = 20"), "7");
 
     // Every clause lands in its own column of the open entry.
@@ -218,6 +298,43 @@ TEST_F(RouteMaps, ClausesFillTheEntryLastOpened) {
     EXPECT_EQ(show("show route-map"), route_map("route-map GAMMA, permit, sequence 10", ""));
     on("R3", "#");
     EXPECT_EQ(show("show route-map"), Lines{});
+}
+
+// show route-map lists every map of the router and every sequence of each
+// map, each entry with its own clauses; typing an entry again opens it.
+TEST_F(RouteMaps, ShowListsEveryMapAndSequence) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<Lines> entries;
+    } cases[] = {
+        {"one entry", {"route-map ALPHA permit 10", "set metric 5"},
+         {route_map("route-map ALPHA, permit, sequence 10", "5")}},
+        {"sequences typed out of order",
+         {"route-map ALPHA deny 20", "set metric 7", "exit", "route-map ALPHA permit 10", "set metric 5"},
+         {route_map("route-map ALPHA, permit, sequence 10", "5"), route_map("route-map ALPHA, deny, sequence 20", "7")}},
+        {"two maps, the first made listed first",
+         {"route-map BETA permit 10", "set metric 1", "exit", "route-map ALPHA permit 10", "set metric 2", "exit",
+          "route-map BETA deny 30", "set metric 3"},
+         {route_map("route-map BETA, permit, sequence 10", "1"), route_map("route-map BETA, deny, sequence 30", "3"),
+          route_map("route-map ALPHA, permit, sequence 10", "2")}},
+        {"an entry typed again is that entry, with its action as now typed",
+         {"route-map ALPHA permit 10", "set metric 5", "exit", "route-map ALPHA deny 10", "set metric 6"},
+         {route_map("route-map ALPHA, deny, sequence 10", "6")}},
+    };
+    for (const auto& c : cases) {
+        app.db.exec("DELETE FROM rout_map_tbl");
+        on("R1", "(config)#");
+        for (const auto& l : c.lines) {
+            if (l != "exit" && l.rfind("route-map", 0) != 0) on("R1", "(config-route-map)#");
+            if (l == "exit") on("R1", "(config)#");
+            else ok({l});
+        }
+        Lines all;
+        for (const auto& e : c.entries) all = plus(all, e);
+        on("R1", "#");
+        EXPECT_EQ(show("show route-map"), all) << c.name;
+    }
 }
 
 TEST_F(RouteMaps, LinesThatOpenNoEntryChangeNothing) {

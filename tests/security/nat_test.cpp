@@ -3,6 +3,7 @@
 // the inside-global ping and show ip nat translations.
 #include "packetpath/packetpath.h"
 #include "security/acllab.h"
+#include "networkfiles/loaders.h"
 #include "security/checks.h"
 
 namespace velmora::test {
@@ -49,19 +50,32 @@ TEST_F(NatLab, PairsAndPoolsComeAndGo) {
     EXPECT_EQ(pairs(),
               "1|192.168.1.10|200.0.0.10|||\\N|\\N\n"
               "1|||10.1.1.5|192.168.1.5|\\N|\\N\n"
-              "1|192.168.1.0|10.0.0.1|||\\N|\\N\n"
               "1|1.1.1.1|2.2.2.2|||\\N|\\N\n");
+    // The overload line binds the list to the interface: no pair of its own.
+    const std::string overload = "SELECT * FROM nat_pool WHERE pool_name = 'interface serial0'";
+    EXPECT_EQ(rows(overload), "interface serial0|\\N|\\N|\\N|1|\\N|1\n");
     // A pool bound before it is defined; the definition fills the same row.
     config("R1", {"ip nat inside source list 1 pool P", "ip nat pool P 200.0.0.20 200.0.0.30 netmask 255.255.255.0"});
-    EXPECT_EQ(rows("SELECT * FROM nat_pool"), "P|200.0.0.20|200.0.0.30|255.255.255.0|1|\\N|1\n");
+    const std::string pool = "SELECT * FROM nat_pool WHERE pool_name = 'P'";
+    EXPECT_EQ(rows(pool), "P|200.0.0.20|200.0.0.30|255.255.255.0|1|\\N|1\n");
 
     // Removing a binding keeps the pool; translation stays on while pairs or pools remain.
     config("R1", {"no ip nat inside source list 1 pool P"});
-    EXPECT_EQ(rows("SELECT * FROM nat_pool"), "P|200.0.0.20|200.0.0.30|255.255.255.0|\\N|\\N|1\n");
+    EXPECT_EQ(rows(pool), "P|200.0.0.20|200.0.0.30|255.255.255.0|\\N|\\N|1\n");
     config("R1", {"no ip nat inside source static 192.168.1.10 9.9.9.9",  // the global address is not compared
-                  "no ip nat inside source static 1.1.1.1 2.2.2.2",
-                  "no ip nat inside source list 1 interface serial0 overload"});
+                  "no ip nat inside source static 1.1.1.1 2.2.2.2"});
     EXPECT_EQ(pairs(), "1|||10.1.1.5|192.168.1.5|\\N|\\N\n");
+    // The no form takes the words of the add form, the interface also written as one word.
+    for (const char* line : {"no ip nat inside source list 1 interface serial 0 overload",
+                             "no ip nat inside source list 1 interface serial0 overload",
+                             "no ip nat inside source list 1 interface s 0 overload"}) {
+        config("R1", {"ip nat inside source list 1 interface serial 0 overload"});
+        ASSERT_NE(rows(overload), "") << line;
+        on("R1", "(config)#");
+        EXPECT_EQ(type(line), "") << line;
+        EXPECT_EQ(rows(overload), "") << line;
+    }
+    EXPECT_EQ(rows("SELECT pool_name FROM nat_pool"), "P\n");
     EXPECT_EQ(status("R1"), "1\n");
     config("R1", {"no ip nat pool P"});
     EXPECT_EQ(rows("SELECT * FROM nat_pool"), "");
@@ -69,7 +83,7 @@ TEST_F(NatLab, PairsAndPoolsComeAndGo) {
     config("R1", {"no ip nat outside source static 10.1.1.5 192.168.1.5"});
     EXPECT_EQ(pairs(), "");
     EXPECT_EQ(status("R1"), "0\n");
-    // An overload line naming an interface without an address stores nothing.
+    // An overload line naming an interface without an address stores no pair.
     config("R1", {"ip nat inside source list 1 interface serial 1 overload"});
     EXPECT_EQ(pairs(), "");
 }
@@ -173,6 +187,66 @@ TEST_F(NatLab, ShowIpNatTranslations) {
     on("R2", "#");
     type("show ip nat translations");
     EXPECT_EQ(app.state.out.page_buffer, "Pro    Inside global     Inside local      Outside local     Outside global\r\n");
+
+    // A pool whose binding was removed translates nobody: no line for it.
+    config("R1", {"no ip nat inside source list 1 pool P"});
+    on("R1", "#");
+    type("show ip nat translations");
+    EXPECT_EQ(app.state.out.page_buffer,
+              "Pro    Inside global     Inside local      Outside local     Outside global\r\n"
+              "---    200.0.0.10        192.168.1.10      ---               ---\r\n"
+              "---    ---               ---               10.1.1.5          192.168.1.5\r\n");
+}
+
+// Overload on an interface, as the course types it: every host the list
+// permits leaves through the interface's address, the translations list each
+// host that sent, and the no form takes the binding and its translations away.
+TEST_F(NatLab, OverloadOnAnInterfaceTranslatesEveryPermittedHost) {
+    open_exported_file(app, VELMORA_PATNET);
+    iface("R1", "ethernet0", {"no shutdown", "ip nat inside"});
+    iface("R1", "serial0", {"no shutdown", "ip nat outside"});
+    iface("R2", "serial0", {"no shutdown"});
+    iface("R2", "ethernet0", {"no shutdown"});
+    config("R1", {"ip route 0.0.0.0 0.0.0.0 200.1.1.2", "access-list 1 permit 10.1.1.0 0.0.0.255",
+                  "ip nat inside source list 1 interface serial 0 overload"});
+    auto from = [&](const std::string& host, const std::string& target) {
+        on(host, ":");
+        return type("ping " + target);
+    };
+    auto translations = [&] {
+        on("R1", "#");
+        type("show ip nat translations");
+        return app.state.out.page_buffer;
+    };
+    const std::string head = "Pro    Inside global     Inside local      Outside local     Outside global\r\n";
+    const std::string pc1 = "---    200.1.1.1         10.1.1.10         ---               ---\r\n";
+    const std::string pc2 = "---    200.1.1.1         10.1.1.11         ---               ---\r\n";
+    EXPECT_EQ(translations(), head) << "nobody has sent yet";
+
+    struct Case {
+        const char* host;
+        const char* target;
+        bool reached;
+        std::string listed;  // the translations afterwards
+    } cases[] = {
+        {"PC1", "198.51.100.10", true, head + pc1},
+        {"PC1", "200.1.1.2", true, head + pc1},
+        {"PC2", "198.51.100.10", true, head + pc1 + pc2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(from(c.host, c.target), c.reached ? ping_ok(c.target) : ping_failed(c.target)) << c.host;
+        EXPECT_EQ(translations(), c.listed) << c.host << " to " << c.target;
+    }
+
+    // A list that permits PC1 alone leaves PC2 without a way out.
+    config("R1", {"no access-list 1", "access-list 1 permit host 10.1.1.10"});
+    EXPECT_EQ(from("PC1", "198.51.100.10"), ping_ok("198.51.100.10"));
+    EXPECT_EQ(from("PC2", "198.51.100.10"), ping_failed("198.51.100.10"));
+
+    // The no form, with the words of the add form.
+    config("R1", {"no ip nat inside source list 1 interface serial 0 overload"});
+    EXPECT_EQ(translations(), head);
+    EXPECT_EQ(rows("SELECT pool_name FROM nat_pool"), "");
 }
 
 }  // namespace

@@ -67,4 +67,34 @@ TEST_F(Files, SettingsSurviveSaveAndLoad) {
     EXPECT_EQ(q("SELECT count(*) FROM stp_portinfo"), "0");
 }
 
+// The spanning-tree lab saved and loaded into a fresh default lab: the
+// bridge addresses travel with the file, so the same tree forms and one
+// port of the triangle blocks, as when the lab is opened.
+TEST_F(Files, SpanningTreeLabSavedAndLoadedGivesTheSameTree) {
+    load_lab_file(app, test::program_dir() / "stplab.exp", "/stplab.exp");
+    auto trees = [&] {
+        std::string all;
+        for (const char* sw : {"SW1", "SW2", "SW3"}) {
+            on(sw, "#");
+            all += show("show spanning-tree vlan 1");
+        }
+        return all;
+    };
+    const std::string opened = trees();
+    EXPECT_NE(opened.find("BLK"), std::string::npos) << opened;
+    save_config(app, file("stp.con"));
+    ASSERT_TRUE(set_default(app));
+    load_config(app, file("stp.con"));
+    EXPECT_EQ(trees(), opened);
+
+    // With the priority changed before the save, the new root stays too.
+    on("SW3", "(config)#");
+    type("spanning-tree vlan 1 priority 4096");
+    const std::string moved = trees();
+    save_config(app, file("stp2.con"));
+    ASSERT_TRUE(set_default(app));
+    load_config(app, file("stp2.con"));
+    EXPECT_EQ(trees(), moved);
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 // The switch shows at the console, byte for byte (line ends as LF).
+#include <algorithm>
+
 #include "fixture.h"
 
 using namespace velmora;
@@ -154,6 +156,77 @@ TEST_F(Shows, SpanningTreeTriangle) {
 TEST_F(Shows, SpanningTreeInTheDefaultLabPrintsNothing) {
     EXPECT_EQ(show("show spanning-tree"), "");
     EXPECT_EQ(show("show spanning-tree summary"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A client learns the VLANs of every server of its domain it reaches over
+// trunks, through other switches, and may put its ports in them.
+TEST_F(Shows, VtpClientsLearnFromEveryServerOfTheirDomain) {
+    struct Middle {
+        const char* mode;
+        const char* domain;
+        const char* password;
+    };
+    struct Case {
+        const char* name;
+        Middle swb;
+        const char* swc_password;
+        bool trunk_to_swc;
+        std::vector<int> learned;  // VLANs SWC knows
+    } cases[] = {
+        {"through a client of the domain", {"client", "LAB", ""}, "", true, {10, 20}},
+        {"through a transparent switch", {"transparent", "OTHER", ""}, "", true, {10, 20}},
+        {"from both servers", {"server", "LAB", ""}, "", true, {10, 20, 30}},
+        {"not through another domain", {"client", "OTHER", ""}, "", true, {}},
+        {"not with another password", {"client", "LAB", ""}, "secret", true, {}},
+        {"not over an access link", {"client", "LAB", ""}, "", false, {}},
+    };
+    // 2950 (server: VLANs 10 and 20) - SWB (VLAN 30 when a server) - SWC (client).
+    add_switch("SWB", 6);
+    add_switch("SWC", 7);
+    configure();  // the 2950: VLANs 10 and 20, ports 1 to 4 trunks
+    link("2950", "fastethernet0/4", "SWB", "fastethernet0/1");
+    link("SWB", "fastethernet0/2", "SWC", "fastethernet0/1");
+    app.db.exec("INSERT INTO vlan_info (vlan_num, vlan_name, ref_dev) VALUES (30, 'VLAN0030', 6)");
+    set_setting(app, "2950", "vtp_domain", "LAB");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_setting(app, "SWC", "FastEthernet0/5_vlan", "1");
+        set_setting(app, "SWB", "vtp_mode", c.swb.mode);
+        set_setting(app, "SWB", "vtp_domain", c.swb.domain);
+        set_setting(app, "SWB", "vtp_pass", c.swb.password);
+        set_setting(app, "SWB", "FastEthernet0/1_trunk_opmode", "trunk");
+        set_setting(app, "SWB", "FastEthernet0/2_trunk_opmode", "trunk");
+        set_setting(app, "SWC", "vtp_mode", "client");
+        set_setting(app, "SWC", "vtp_domain", "LAB");
+        set_setting(app, "SWC", "vtp_pass", c.swc_password);
+        set_setting(app, "SWC", "FastEthernet0/1_trunk_opmode", c.trunk_to_swc ? "trunk" : "access");
+
+        for (int vlan : {10, 20, 30}) {
+            const bool learned = std::find(c.learned.begin(), c.learned.end(), vlan) != c.learned.end();
+            on("SWC", "(config)#");
+            type("interface fastethernet 0/5");
+            EXPECT_EQ(type("switchport access vlan " + std::to_string(vlan)),
+                      learned ? "" : "This Vlan number doesn't exist,so you cant assign this no. to a port")
+                << vlan;
+            on("SWC", "#");
+            const std::string vlans = show("show vlan");
+            EXPECT_EQ(vlans.find("\n" + std::to_string(vlan) + "    ") != std::string::npos, learned) << vlans;
+        }
+        on("SWC", "#");
+        EXPECT_NE(show("show vtp status")
+                      .find("Number of existing VLANs        : " + std::to_string(c.learned.size()) + "\n"),
+                  std::string::npos);
+        if (!c.learned.empty()) {
+            // The port sits in the last VLAN it was given, and show vlan lists it there.
+            const int last = c.learned.back();
+            EXPECT_NE(show("show vlan").find(test::pad_text(std::to_string(last), 6)), std::string::npos);
+            EXPECT_NE(show("show vlan").find("active  fa0/5"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// The devices' clocks. Each device reads the host's local time moved by the
+// offset that clock set gave it; a device never set reads the local time.
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "common/app.h"
+#include "common/text.h"
+#include "show/show.h"
+
+namespace velmora {
+
+namespace {
+
+std::time_t seconds_of(std::tm t) {
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+std::int64_t offset_of(const App& app) {
+    const auto& offsets = app.state.device.clock_offsets;
+    auto it = offsets.find(app.state.device.current_device);
+    return it == offsets.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+std::tm device_clock(App& app, const ShowHooks& hooks) {
+    const std::tm now = show_local_time(hooks);
+    const std::int64_t offset = offset_of(app);
+    if (offset == 0) return now;
+    const std::time_t moved = seconds_of(now) + static_cast<std::time_t>(offset);
+    std::tm out{};
+    localtime_r(&moved, &out);
+    return out;
+}
+
+std::tm device_clock(App& app) { return device_clock(app, app.hooks.shows); }
+
+void cmd_clock_set(App& app, const std::string& line) {
+    // The interpreter has checked each word: the time, the day 1 to 31, the
+    // month and the year.
+    const auto w = split_blank(line);
+    if (w.size() < 6) return;
+    std::vector<std::string> hms(1);
+    for (char c : w[2]) {
+        if (c == ':') hms.emplace_back();
+        else hms.back() += c;
+    }
+    const auto day = whole_number(w[3]);
+    const auto month = month_of_year(w[4]);
+    const auto year = whole_number(w[5]);
+    if (hms.size() != 3 || !day || !month || !year) return;
+    const auto h = whole_number(hms[0]), m = whole_number(hms[1]), s = whole_number(hms[2]);
+    if (!h || !m || !s) return;
+    std::tm set{};
+    set.tm_hour = static_cast<int>(*h);
+    set.tm_min = static_cast<int>(*m);
+    set.tm_sec = static_cast<int>(*s);
+    set.tm_mday = static_cast<int>(*day);
+    set.tm_mon = *month - 1;
+    set.tm_year = static_cast<int>(*year) - 1900;
+    const std::time_t target = seconds_of(set);
+    const std::time_t now = seconds_of(show_local_time(app.hooks.shows));
+    if (target == static_cast<std::time_t>(-1) || now == static_cast<std::time_t>(-1)) return;
+    app.state.device.clock_offsets[app.state.device.current_device] = static_cast<std::int64_t>(target - now);
+}
+
+}  // namespace velmora
