@@ -2,6 +2,9 @@
 // traces, typed at the console of the default lab.
 #include "lab.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "networkfiles/loaders.h"
 
 using namespace velmora;
@@ -257,6 +260,41 @@ TEST_F(Bgp, NeighboursAndRouteMapsSurviveSaveAndLoad) {
     EXPECT_EQ(show("show ip bgp"), bgp);
     EXPECT_EQ(show("show route-map"), maps);
     EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, {kSummaryActive}));
+
+    // An older file: neighbour records without the AS they were typed under.
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t from = text.find("BGPneg-Information\r\n"), to = text.find("route_redist_information\r\n");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::string section = text.substr(from, to - from), older;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < section.size();) {
+        const std::size_t end = section.find("\r\n", at);
+        lines.push_back(section.substr(at, end - at));
+        at = end + 2;
+    }
+    int records = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 < lines.size() && lines[i + 1] == "EOR") {
+            ++records;
+            continue;  // the record's last value goes
+        }
+        older += lines[i] + "\r\n";
+    }
+    ASSERT_GT(records, 0);
+    text.replace(from, to - from, older);
+    const auto old_file = env.root() / "old-bgp.con";
+    std::ofstream(old_file, std::ios::binary) << text;
+    app.db.exec("DELETE FROM bgp_negtbl");
+    load_config(app, old_file);
+    on("R1", "#");
+    EXPECT_EQ(show("show ip bgp"), bgp);
+    EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, {kSummaryActive}));
+    EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE local_as IS NULL"), std::to_string(records));
 }
 
 // ------------------------------------------------------------ route maps
