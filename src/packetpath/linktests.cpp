@@ -4,7 +4,6 @@
 
 #include "common/app.h"
 #include "common/text.h"
-#include "packetpath/console.h"
 #include "packetpath/packetpath.h"
 
 namespace velmora {
@@ -56,13 +55,6 @@ bool interface_is_up(const NetworkSnapshot& net, std::string_view address) {
     return r && r->int_status;
 }
 
-bool ip_runs_protocol(const NetworkSnapshot& net, const PathState& ps, std::string_view letter,
-                      std::string_view address) {
-    const InterfaceView* v = net.view_named(ps.path_table);
-    const InterfaceRow* r = v ? v->by_ip(address) : nullptr;
-    return r && r->nw_protocol == letter;
-}
-
 namespace {
 // PPP at one end of a serial link and HDLC at the other keeps its line
 // protocol down: nothing crosses it.
@@ -84,23 +76,6 @@ bool link_subnet_matches(const NetworkSnapshot& net, std::string_view address) {
            encapsulations_agree(net, *r);
 }
 
-namespace {
-const InterfaceDetail* target_detail(const NetworkSnapshot& net, const PathState& ps) {
-    const InterfaceRow* r = net.route.by_ip(ps.target_ip);
-    return r ? net.detail(r->dev_name, r->int_name) : nullptr;
-}
-}  // namespace
-
-std::string lmi_type_of_address(const NetworkSnapshot& net, const PathState& ps) {
-    const InterfaceDetail* d = target_detail(net, ps);
-    return d ? d->lmi_type : std::string();
-}
-
-std::string encap_of_address(const NetworkSnapshot& net, const PathState& ps) {
-    const InterfaceDetail* d = target_detail(net, ps);
-    return d ? d->encap_short : std::string();
-}
-
 std::string default_route_marker(const NetworkSnapshot& net, std::string_view device) {
     auto v = net.default_gateway_of(device);
     if (!v) return {};
@@ -113,27 +88,6 @@ std::string static_route_marker(const NetworkSnapshot& net, std::string_view dev
     return net.first_static_route_of(device) ? "sr" : "";
 }
 
-void host_path_protocol_setup(App& app, const NetworkSnapshot& net) {
-    PathState& ps = app.state.path;
-    ps.path_protocol.clear();
-    const std::string& console = pp::console_device(app.state);
-    if (net.device_kind_of(console) != kHost) return;
-    ps.next_hop_ip.clear();
-    for (const InterfaceRow* r : net.route.of_device(console))
-        if (iequals(r->int_name, "Ethernet0")) {
-            ps.next_hop_ip = r->next_hopip;
-            break;
-        }
-    for (const InterfaceView* v : {&net.route, &net.ospf, &net.eigrp}) {
-        if (!ps.path_protocol.empty()) break;
-        const InterfaceRow* r = v->by_ip(ps.next_hop_ip);
-        if (r && !r->nw_protocol.empty() && r->nw_protocol != "d") {
-            ps.path_protocol = r->nw_protocol;
-            ps.path_table = v->table;
-        }
-    }
-}
-
 bool area_crossing_allowed(const AreaSide& a1, const AreaSide& a2) {
     if (a1.num == a2.num) return true;
     auto normal_or_stub = [](const std::string& t) { return t != "T"; };
@@ -141,31 +95,6 @@ bool area_crossing_allowed(const AreaSide& a1, const AreaSide& a2) {
     if (normal_or_stub(a1.type) && a1.backbone && a2.backbone) return true;
     // (iii): a virtual link where a backbone connection is missing.
     return (!a1.backbone || !a2.backbone) && a2.virtual_link;
-}
-
-bool lan_exit_permits(App& app, const NetworkSnapshot& net, const std::string& lan, const std::string& host,
-                      const std::string& source) {
-    PathState& ps = app.state.path;
-    const InterfaceRow* r = net.route.by_ip(lan);
-    // The router's own packets, and a host met on the source router's own
-    // LAN, are not judged by its outbound lists.
-    if (!r || iequals(r->dev_name, ps.source_device) || host == lan) return true;
-    const PathServices& sv = app.hooks.path;
-    const std::string kept = ps.packet_source_ip;
-    ps.packet_source_ip = source;
-    const std::string out = "outbound_check";
-    const bool permits = (!sv.acl_std_check || sv.acl_std_check(app, net, lan, out)) &&
-                         (!sv.acl_ext_check || sv.acl_ext_check(app, net, lan, host, out)) &&
-                         (!sv.named_acl_check || sv.named_acl_check(app, net, lan, host, out));
-    ps.packet_source_ip = kept;
-    return permits;
-}
-
-std::vector<std::string> assigned_addresses(const NetworkSnapshot& net, std::string_view device) {
-    std::vector<std::string> out;
-    for (const InterfaceRow* r : net.route.of_device(device))
-        if (!r->ip.empty() && r->ip != "UA") out.push_back(r->ip);
-    return out;
 }
 
 }  // namespace velmora

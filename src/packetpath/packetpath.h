@@ -38,27 +38,12 @@ bool is_unassigned_word(std::string_view value);
 // ------------------------------------------------------------- link tests
 // The interface holding the address is up (route view).
 bool interface_is_up(const NetworkSnapshot& net, std::string_view address);
-// The address's nw_protocol in the view named by ps.path_table is `letter`.
-bool ip_runs_protocol(const NetworkSnapshot& net, const PathState& ps, std::string_view letter,
-                      std::string_view address);
 // The interface holding the address and its recorded neighbour lie in one
 // subnet, each end reduced by its own mask, and the two ends agree on PPP.
 bool link_subnet_matches(const NetworkSnapshot& net, std::string_view address);
-// A packet from `source` to `host`, a host on the LAN of the router interface
-// `lan`, leaves through that interface: its outbound access lists judge it.
-// Packets of that router itself (the source router) are not judged.
-bool lan_exit_permits(App& app, const NetworkSnapshot& net, const std::string& lan, const std::string& host,
-                      const std::string& source);
-// LMI type and encapsulation of the interface that holds ps.target_ip; "" when none.
-std::string lmi_type_of_address(const NetworkSnapshot& net, const PathState& ps);
-std::string encap_of_address(const NetworkSnapshot& net, const PathState& ps);
 // "dr" when the device has a default gateway; "sr" when it has a static route.
 std::string default_route_marker(const NetworkSnapshot& net, std::string_view device);
 std::string static_route_marker(const NetworkSnapshot& net, std::string_view device);
-// Clears ps.path_protocol; for a host console takes the protocol of the
-// router interface its Ethernet0 is wired to.
-void host_path_protocol_setup(App& app, const NetworkSnapshot& net);
-
 // OSPF area-crossing rule: the arrival side (area, type, backbone flag) and
 // the onward side (area, type, backbone flag, virtual link). Types other
 // than "S" and "T" count as normal areas.
@@ -69,9 +54,6 @@ struct AreaSide {
     bool virtual_link = false;
 };
 bool area_crossing_allowed(const AreaSide& arrival, const AreaSide& onward);
-
-// The assigned addresses ("" and "UA" left out) of a device, in table order.
-std::vector<std::string> assigned_addresses(const NetworkSnapshot& net, std::string_view device);
 
 // ------------------------------------------------------------ the search
 enum class SearchKind { ping, traceroute, telnet };
