@@ -76,6 +76,19 @@ static void BM_PingAcross200RouterChain(benchmark::State& state) {
 }
 BENCHMARK(BM_PingAcross200RouterChain)->Unit(benchmark::kMillisecond);
 
+// The search with its route tables across the chain of 200 routers, the
+// snapshot taken once (as a snapshot kept between commands would be).
+static void BM_SearchAcross200RouterChain(benchmark::State& state) {
+    ChainNetwork n(222);
+    const NetworkSnapshot net = NetworkSnapshot::take(n.app);
+    for (auto _ : state) {
+        const RouteTables routes = routes_of(net);
+        const PathResult r = search_ip_paths(n.app, net, routes, PathQuery{"R1", "", n.far_address, SearchKind::ping});
+        if (!r.reached) state.SkipWithError("no path");
+    }
+}
+BENCHMARK(BM_SearchAcross200RouterChain)->Unit(benchmark::kMillisecond);
+
 // One path search on a network of 500 devices, the snapshot and the route
 // tables taken first.
 static void BM_SearchOn500Devices(benchmark::State& state) {
@@ -137,9 +150,15 @@ static void trace_on(benchmark::State& state, const NetworkSnapshot& net, const 
     }
 }
 
-// The ladder of 500 routers, whose loop-free paths are beyond counting.
+// The ladder of 500 routers, whose loop-free paths are beyond counting,
+// under OSPF (RIP stops at 15 hops).
 static void BM_TraceOn500RouterLadder(benchmark::State& state) {
-    trace_on(state, test::ladder(249).build(), "T0", "172.16.0.1");
+    NetworkSnapshot net = test::ladder(249).build();
+    for (InterfaceRow& r : net.ospf.rows) {
+        r.nw_protocol = "o";
+        r.int_area_num = 0;
+    }
+    trace_on(state, net, "T0", "172.16.0.1");
 }
 BENCHMARK(BM_TraceOn500RouterLadder)->Unit(benchmark::kMillisecond);
 
