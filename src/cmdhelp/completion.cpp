@@ -24,6 +24,16 @@ std::vector<const TreeRow*> placeholders_in_trial_order(const TreeRow& parent, i
     return rows;
 }
 
+// A word typed in full is that keyword even where it also begins a longer
+// one ("vlan" beside "vlan-membership"), as the interpreter takes it.
+std::vector<const TreeRow*> keyword_children_exact_first(const TreeRow& parent, std::string_view word) {
+    auto cands = detail::keyword_children(parent, word);
+    if (cands.size() >= 2)
+        for (const TreeRow* r : cands)
+            if (iequals(r->command, word)) return {r};
+    return cands;
+}
+
 // A do line of a configuration mode is walked without "do" among the exec
 // commands. Returns the words to walk and sets the mode.
 std::vector<std::string> strip_do(std::vector<std::string> words, std::string& mode) {
@@ -76,7 +86,7 @@ void walk_completion(App& app, Completion& c, std::string_view line_in) {
 
     for (int k = 1; k <= n && k <= 9; ++k) {
         const std::string& word = words[static_cast<std::size_t>(k)];
-        auto cands = detail::keyword_children(*row, word);
+        auto cands = keyword_children_exact_first(*row, word);
         if (cands.size() >= 2) {
             c.result = kAmbiguous;
             return;
@@ -160,7 +170,7 @@ CompletionList walk_list(App& app, std::string_view line) {
     out.pending = true;
     for (int k = 1; k <= 9; ++k) {
         const std::string& word = words[static_cast<std::size_t>(k)];
-        auto cands = detail::keyword_children(*row, word);
+        auto cands = keyword_children_exact_first(*row, word);
         detail::sort_by_keyword(cands);
         bool more = k < n && k < 9;
         if (cands.empty()) {

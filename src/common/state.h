@@ -72,6 +72,17 @@ struct DeviceState {
     // clock set: seconds each device's clock stands from the host's clock,
     // by device (settings column name).
     std::map<std::string, std::int64_t> clock_offsets;
+    // Where each open telnet session was opened from, the innermost last:
+    // the escape and the end of a session bring the console back there.
+    struct TelnetOrigin {
+        std::string device;    // settings column of the originating device
+        std::string hostname;
+        int kind = kNoDevice;
+        std::string prompt;    // ">", "#" or ":": the privilege it had there
+        std::string target;    // settings column of the session's device
+        std::string name;      // the session's device as the closing line names it
+    };
+    std::vector<TelnetOrigin> telnet_origins;
 };
 
 // The typed line and what the interpreter made of it.

@@ -188,9 +188,7 @@ void Console::default_action(const Key& key) {
             if (!locked && (static_cast<unsigned char>(key.ch) >= 32 && key.ch != 127))
                 box_.insert_at_caret(std::string_view(&key.ch, 1));
             break;
-        case KeyCode::Tab:
-            if (!locked) box_.insert_at_caret("\t");
-            break;
+        case KeyCode::Tab: break;  // completes or pages; never a character of the line
         case KeyCode::Enter:
             if (!locked) box_.insert_at_caret(kCrLf);
             break;

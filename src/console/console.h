@@ -31,6 +31,10 @@ struct ConsoleState {
     bool completion_key_used = false;
     bool escape_pending = false;
     bool enable_password_armed = false;
+    // Wrong answers in a row at the login prompt, and whether that prompt is
+    // a telnet session's (vty) rather than the console's own.
+    int wrong_logins = 0;
+    bool vty_login = false;
     std::string stored_enable_password;
     int stored_enable_password_length = 0;
     bool text_repainted = false;
@@ -148,7 +152,9 @@ private:
 
     // Passwords (passwords.cpp): the lookups at start and reload, the
     // prompts, the typed characters and the check.
-    void password_lookups(bool login_too);
+    void login_password_lookup();
+    void enable_password_lookup();
+    void bad_passwords();
     void password_check(const std::string& expected);
     void prompt_enable_password(std::string& x);
     void password_character(char c);
@@ -162,6 +168,9 @@ private:
 
     // Sessions (session.cpp): the escape back to the home device, the telnet
     // password prompt and the end of a session at user level.
+    bool in_telnet_session() const;
+    std::string leave_session(bool closed);
+    void close_session_by_exit();
     void on_return_home();
     void prompt_telnet_password(std::string& x);
     void end_session();
@@ -193,6 +202,7 @@ inline constexpr const char* disabled = "command is disabled";
 inline constexpr const char* more = "--MORE--";
 inline constexpr const char* password = "password:";
 inline constexpr const char* wrong_password = "wrong Password";
+inline constexpr const char* bad_passwords = "% Bad passwords";
 inline constexpr const char* too_long_password = "sorry!Number of Characters are more than the actual password length ";
 inline constexpr const char* configured = "%SYS-5-CONFIG_I: Configured from console by console";
 inline constexpr const char* reload_question = "Do you like to save the changes to the configuration";

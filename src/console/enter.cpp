@@ -47,7 +47,7 @@ private:
 void Console::on_enter() {
     SimState& s = app_.state;
     if (s.out.awaiting_start) {
-        password_lookups(true);
+        login_password_lookup();
         box_.append(std::string(kCrLf) + s.out.start_prompt);
         form_.console_first_start = false;
         s.out.line_already_written = true;
@@ -108,7 +108,12 @@ void Console::on_enter_line() {
         return;
     }
     store_history();
+    const bool user_level = s.mode.current_prompt == ">";
     interpret_line();
+    // enable from user level asks for the device's enable password each time.
+    if (user_level && s.mode.current_prompt == "#" && s.line.cmd_found && s.line.cmd_accepted &&
+        !s.line.cmd_incomplete && !s.line.cmd_ambiguous && s.line.command_words[0] == "enable")
+        enable_password_lookup();
     print_result();
 }
 

@@ -1,5 +1,6 @@
 // The mode words the console serves without the interpreter: exit, end and
-// logout typed alone, and Ctrl+Z.
+// logout typed alone, and Ctrl+Z. At the exec level of a telnet session's
+// device, exit and logout close the session.
 #include "console/console.h"
 
 #include <array>
@@ -42,6 +43,12 @@ void Console::link_state_updates() {
 bool Console::serve_console_word() {
     SimState& s = app_.state;
     const std::string& cl = s.line.command_line;
+    const std::string& mode = s.mode.current_prompt;
+    if ((iequals(cl, "exit") || iequals(cl, "logout")) && (mode == ">" || mode == "#" || mode == ":") &&
+        in_telnet_session()) {
+        close_session_by_exit();
+        return true;
+    }
     if (iequals(cl, "exit")) {
         link_state_updates();
         const std::string p = s.mode.current_prompt;

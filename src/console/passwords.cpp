@@ -1,6 +1,7 @@
-// Login and enable passwords: looked up at the console's start and after a
-// reload, asked for with "password:", typed as masked characters and checked
-// at Enter.
+// Login and enable passwords: the login looked up at the console's start (a
+// telnet session arms its own), the enable password at every enable from
+// user level; asked for with "password:", typed as masked characters and
+// checked at Enter. Three wrong logins in a row end the session.
 #include "console/console.h"
 
 #include <optional>
@@ -10,31 +11,46 @@
 
 namespace velmora::console {
 
-void Console::password_lookups(bool login_too) {
-    SimState& s = app_.state;
-    if (!app_.db.is_open() || s.tables.routervariables_table.empty()) return;
-    // A device without the setting, or a settings table that cannot be
-    // read, has no password.
-    auto get = [&](const char* name) -> std::optional<std::string> {
-        try {
-            auto v = get_setting(app_, s.device.current_device, name);
-            if (v && *v == marker::nothing) return std::nullopt;
-            return v;
-        } catch (const DbError&) {
-            return std::nullopt;
-        }
-    };
-    if (login_too) {
-        if (auto v = get("lineconsole_pass")) {
-            s.pw.expected_password = *v;
-            s.pw.expected_password_length = static_cast<int>(v->size());
-            s.out.start_prompt = text::password;
-            s.pw.login_password_pending = true;
-            s.pw.typed_password.assign(v->size() + 1, std::string());
-        }
+namespace {
+
+// A password setting of the console device; nothing when it is not set. A
+// device without the setting, or a settings table that cannot be read, has
+// no password.
+std::optional<std::string> device_password(App& app, const char* name) {
+    SimState& s = app.state;
+    if (!app.db.is_open() || s.tables.routervariables_table.empty()) return std::nullopt;
+    try {
+        auto v = get_setting(app, s.device.current_device, name);
+        if (v && *v == marker::nothing) return std::nullopt;
+        return v;
+    } catch (const DbError&) {
+        return std::nullopt;
     }
+}
+
+}  // namespace
+
+// The console's own login: "password:" at the start when the line console
+// password is set.
+void Console::login_password_lookup() {
+    SimState& s = app_.state;
+    form_.vty_login = false;
+    form_.wrong_logins = 0;
+    if (auto v = device_password(app_, "lineconsole_pass")) {
+        s.pw.expected_password = *v;
+        s.pw.expected_password_length = static_cast<int>(v->size());
+        s.out.start_prompt = text::password;
+        s.pw.login_password_pending = true;
+        s.pw.typed_password.assign(v->size() + 1, std::string());
+    }
+}
+
+// enable from user level asks for the enable secret, or without one the
+// enable password, whenever the device has one: read each time, so that a
+// password set, changed or removed since counts at once.
+void Console::enable_password_lookup() {
     for (const char* name : {"enable_password", "secret_password"}) {
-        if (auto v = get(name)) {
+        if (auto v = device_password(app_, name)) {
             form_.stored_enable_password = *v;
             form_.stored_enable_password_length = static_cast<int>(v->size());
             form_.enable_password_armed = true;
@@ -42,11 +58,13 @@ void Console::password_lookups(bool login_too) {
     }
 }
 
-// An accepted line with the enable password armed (enable on a device with
-// one): "password:" follows what the line printed.
+// An accepted enable with the enable password armed: "password:" follows
+// what the line printed, and the console stays at user level until the
+// password is given.
 void Console::prompt_enable_password(std::string& x) {
     SimState& s = app_.state;
     ConsoleState& f = form_;
+    s.mode.current_prompt = ">";
     s.out.line_already_written = true;
     if (f.text_repainted) {
         f.text_repainted = false;
@@ -112,14 +130,20 @@ void Console::password_check(const std::string& expected) {
         if (s.pw.login_prompt_active) {
             s.mode.current_prompt = ">";
             s.pw.login_prompt_active = false;
+            form_.wrong_logins = 0;
+            form_.vty_login = false;
         } else {
             s.mode.current_prompt = "#";
         }
         box_.append(prompt());
     } else {
         if (s.pw.login_prompt_active) {
-            s.pw.login_password_pending = true;
             s.pw.login_prompt_active = false;
+            if (++form_.wrong_logins >= 3) {
+                bad_passwords();
+                return;
+            }
+            s.pw.login_password_pending = true;
         } else {
             s.pw.enable_password_pending = true;
         }
@@ -129,6 +153,33 @@ void Console::password_check(const std::string& expected) {
     s.out.line_already_written = true;
     box_.send(KeyCode::Up);
     box_.send(KeyCode::End);
+}
+
+// The third wrong login in a row: the session ends as devices end it. A
+// telnet session closes and the console is back where telnet was typed; the
+// console's own session starts over at the start text.
+void Console::bad_passwords() {
+    SimState& s = app_.state;
+    const bool vty = form_.vty_login;
+    form_.wrong_logins = 0;
+    form_.vty_login = false;
+    s.pw.typed_password_count = 0;
+    s.pw.mask_next_char = false;
+    s.pw.login_password_pending = false;
+    if (vty && in_telnet_session()) {
+        const std::string name = leave_session(true);
+        box_.append(std::string(text::bad_passwords) + "\r\n\r\n[Connection to " + name +
+                    " closed by foreign host]\r\n" + prompt());
+        s.out.line_already_written = true;
+        box_.send(KeyCode::Up);
+        box_.send(KeyCode::End);
+        return;
+    }
+    box_.send(KeyCode::End);
+    box_.append(std::string(text::bad_passwords) + "\r\n\r\n" + text::press_enter);
+    s.mode.current_prompt = ">";
+    s.out.awaiting_start = true;
+    s.out.start_prompt = s.device.current_hostname + ">";
 }
 
 }  // namespace velmora::console

@@ -1,5 +1,5 @@
 // The reload question. Yes: the configuration is kept and the device starts
-// over with its passwords. No: the network comes back as it was loaded (the
+// over at user level (enable asks for its password again). No: the network comes back as it was loaded (the
 // file it was loaded from, or the default lab). Cancel: nothing happens.
 #include "console/console.h"
 
@@ -23,7 +23,6 @@ void Console::reload_dialogue(std::size_t keep, std::string x) {
         s.mode.current_prompt = ">";
         s.out.page_buffer = "Building configuration\r\n\r\n\r\nSimulated Bootstrap, Version 5.0, RELEASE SOF \r\n";
         x += std::string(kCrLf) + s.out.page_buffer;
-        password_lookups(false);
     } else if (a == UiPort::Answer::No) {
         s.mode.current_prompt = ">";
         s.out.page_buffer = "\r\n\r\nSimulated Bootstrap, Version 5.0, RELEASE SOF\r\n";

@@ -194,8 +194,18 @@ void interpret_command(App& app) {
         if (n0 != "(config-if-range)#")
             for (std::size_t i = 1; i < st.mode.range_interfaces.size(); ++i) st.mode.range_interfaces[i] = "nill";
     };
+    // interface typed in another configuration mode selects as it does in
+    // global configuration: its executor runs there, and the interface left
+    // behind lends it no prefix.
+    const bool selects_interface =
+        row0->command == "interface" && n0 == "(config-if)#" && lookup_prompt != "(config)#" && lookup_prompt != "#";
     auto execute = [&](const TreeRow& r, int upto) {
-        run_executor(app, st.mode.current_prompt, r.executor_args(), join_words(st.line.command_words, upto));
+        std::string mode = st.mode.current_prompt;
+        if (selects_interface) {
+            st.mode.config_prefix = "nill";
+            mode = "(config)#";
+        }
+        run_executor(app, mode, r.executor_args(), join_words(st.line.command_words, upto));
     };
     auto end_cmd_probe = [&](const TreeRow& r, int upto) {
         const TreeRow* e = CommandTree::end_cmd_child(r);

@@ -192,6 +192,7 @@ bool set_default(App& app) {
     // in every mode. Addresses typed before the reset are free again.
     s.device.home_device = s.device.current_device;
     s.device.home_hostname = s.device.current_hostname;
+    s.device.telnet_origins.clear();
     s.net.restart_addresses();
     return true;
 }

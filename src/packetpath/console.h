@@ -22,6 +22,8 @@ inline std::string& current_prompt(SimState& s) { return s.mode.current_prompt; 
 inline std::string& home_device(SimState& s) { return s.device.home_device; }
 inline std::string& home_hostname(SimState& s) { return s.device.home_hostname; }
 inline int& telnet_session_count(SimState& s) { return s.session.telnet_session_count; }
+// The sessions the console is in, the innermost last.
+inline std::vector<DeviceState::TelnetOrigin>& telnet_origins(SimState& s) { return s.device.telnet_origins; }
 
 // The vty password the console asks after a session switch.
 struct PasswordPrompt {

@@ -14,7 +14,15 @@ namespace velmora {
 namespace {
 
 constexpr const char* kUnrecognized = "% Unrecognized host or address, or protocol not running.";
+constexpr const char* kNoPassword = "% Password required, but none set";
 constexpr const char* kNoValue = "nill";
+
+// The privilege the console has on the device it leaves for a session: a
+// configuration mode (a do line) is privileged.
+std::string origin_privilege(const SimState& st) {
+    if (st.device.device_kind == kHost) return ":";
+    return st.mode.current_prompt == ">" ? ">" : "#";
+}
 
 // Four parts between dots: the word is taken as an address.
 bool dotted_quad_shape(const std::string& w) {
@@ -57,19 +65,25 @@ void telnet_session_open(App& app, const NetworkSnapshot& net, const std::string
     SimState& st = app.state;
     const std::string password = get_setting(app, column, "linevty_pass").value_or(kNoValue);
     const std::string hostname = hostname_of(app, net, column);
+    const int kind = net.device_kind_of(column);
+    // The vty lines of a router or switch without a password take no login:
+    // the connection is closed at once and nothing is recorded.
+    if (kind != kHost && password == kNoValue) {
+        pp::output_text(st) = std::string(kNoPassword) + "\r\n\r\n[Connection to " + hostname + " closed by foreign host]";
+        return;
+    }
+    pp::telnet_origins(st).push_back({pp::console_device(st), pp::current_hostname(st), pp::console_kind(st),
+                                      origin_privilege(st), column, hostname});
     pp::home_hostname(st) = pp::current_hostname(st);
     pp::home_device(st) = pp::console_device(st);
     pp::current_device(st) = column;
     pp::current_hostname(st) = hostname;
 
-    if (const int kind = net.device_kind_of(column); kind != kNoDevice) pp::device_kind(st) = kind;
-    // A host answers at ":"; a router or switch reached from a host starts
-    // in user mode, from a router or switch in the exec mode telnet was
-    // typed in (privileged for a do line of a configuration mode).
+    if (kind != kNoDevice) pp::device_kind(st) = kind;
+    // A host answers at ":"; a router or switch starts in user mode once its
+    // vty password is given.
     std::string& prompt = pp::current_prompt(st);
-    if (pp::console_kind(st) == kHost) prompt = ":";
-    else if (prompt == ":") prompt = ">";
-    else if (prompt != ">") prompt = "#";
+    prompt = pp::console_kind(st) == kHost ? ":" : ">";
 
     if (password != kNoValue) {
         pp::PasswordPrompt p = pp::password_prompt(st);
@@ -188,6 +202,8 @@ void cmd_resume(App& app) {
         }
         auto hostname = hostname_of_column(c.column);
         if (!hostname) return;  // no hostname row: nothing changes
+        pp::telnet_origins(st).push_back({pp::console_device(st), pp::current_hostname(st), pp::console_kind(st),
+                                          origin_privilege(st), c.column, *hostname});
         pp::current_device(st) = c.column;
         pp::current_hostname(st) = *hostname;
         if (auto kind = app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1",

@@ -153,6 +153,7 @@ bool select_device(App& app, console::Console* con, std::string_view hostname) {
     if (con) con->box().unlock();
     s.device.current_hostname = std::string(hostname);
     s.device.current_device = *device;
+    s.device.telnet_origins.clear();  // the console leaves every telnet session
     if (s.tables.loaded_network_current()) {
         s.device.home_hostname = s.device.current_hostname;
         s.device.home_device = *device;

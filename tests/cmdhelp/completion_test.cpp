@@ -91,8 +91,8 @@ TEST(Completion, WhatSpaceOrTabDoesToTheLine) {
                     EXPECT_EQ(k.line, std::string(c.typed) + c.append) << what;
                     EXPECT_EQ(k.list, "") << what;
                     break;
-                case Action::Insert:  // the key is typed as it is
-                    EXPECT_EQ(k.line, std::string(c.typed) + key) << what;
+                case Action::Insert:  // a blank is typed as it is; a tab never enters the line
+                    EXPECT_EQ(k.line, std::string(c.typed) + (key == ' ' ? " " : "")) << what;
                     EXPECT_EQ(k.list, "") << what;
                     break;
                 case Action::List:  // the list, then the prompt and the typed text again
@@ -102,6 +102,35 @@ TEST(Completion, WhatSpaceOrTabDoesToTheLine) {
             }
         }
     }
+}
+
+// A keyword typed in full that also begins a longer keyword is complete:
+// it gets its blank and nothing is listed; the longer one still completes.
+TEST(Completion, AWholeKeywordThatBeginsALongerOne) {
+    HelpLab lab;
+    struct Case {
+        const char* typed;
+        char key;
+        const char* line;
+        bool list;
+    } cases[] = {
+        {"show vlan", ' ', "show vlan ", false},
+        {"show vlan", '\t', "show vlan ", false},
+        {"sh vlan", ' ', "sh vlan ", false},
+        {"show VLAN", ' ', "show VLAN ", false},
+        {"show vlan-", ' ', "show vlan-membership ", false},
+        {"show vl", ' ', "show vl", true},
+        {"show vl", '\t', "show vl", true},
+    };
+    for (const auto& c : cases) {
+        lab.on("2950", kSwitch, "#");
+        auto k = lab.key(c.typed, c.key);
+        const std::string what = std::string(c.typed) + (c.key == ' ' ? " (Space)" : " (Tab)");
+        EXPECT_EQ(k.line, c.line) << what;
+        EXPECT_EQ(!k.list.empty(), c.list) << what << ": " << k.list;
+    }
+    lab.on("2950", kSwitch, "#");
+    EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "show vlan").result, "vlan");
 }
 
 TEST(Completion, Results) {
@@ -265,7 +294,7 @@ TEST(NoLastingEffects, HelpAndCompletionLeaveStateAndTablesAsTheyWere) {
     st.out.line_already_written = before.out.line_already_written;
     unchanged("console help");
     const char* line = "mac-address-table static 0000.1111.2222 vlan 10 interface FastEthernet 0/7";
-    EXPECT_EQ(lab.key(line).line, std::string(line) + "\t");
+    EXPECT_EQ(lab.key(line).line, std::string(line));  // the Tab itself never enters the line
     st.out.line_already_written = before.out.line_already_written;
     unchanged("completion");
     EXPECT_EQ(lab.key("mac-address-table static 0000.1111.2222 vlan 10 int").line,
@@ -289,7 +318,7 @@ TEST(NoLastingEffects, HelpOnADoLineKeepsTheInterfaceBeingConfigured) {
     EXPECT_EQ(d.listing, "<carriage return>");  // serial1 was found
     EXPECT_EQ(st.mode.current_interface, "serial0");
     EXPECT_EQ(st.line.command_line, "show interfaces serial 1");
-    EXPECT_EQ(lab.key("do show interfaces serial 1").line, "do show interfaces serial 1\t");
+    EXPECT_EQ(lab.key("do show interfaces serial 1").line, "do show interfaces serial 1");
     EXPECT_EQ(lab.key("do show interfaces ser").line, "do show interfaces serial ");
     EXPECT_EQ(st.mode.current_interface, "serial0");
 }
@@ -315,7 +344,7 @@ TEST(NoLastingEffects, AFailingCheckLeavesTheKeyToTheConsole) {
     auto d = cmdhelp::help_context(lab.app, line, "R1(config)#interface serial 1 ");
     EXPECT_FALSE(d.written);  // the "?" goes into the line as typed
     EXPECT_EQ(cmdhelp::complete_command_line(lab.app, "interface serial 1 poi").result, "");
-    EXPECT_EQ(lab.key("interface serial 1 poi").line, "interface serial 1 poi\t");
+    EXPECT_EQ(lab.key("interface serial 1 poi").line, "interface serial 1 poi");
     EXPECT_EQ(st.mode.current_interface, "serial0");
     EXPECT_FALSE(lab.app.db.in_transaction());
     // Help that needs no check still works.

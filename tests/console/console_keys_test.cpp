@@ -2,6 +2,8 @@
 // fake interpreter: what the learner sees at the end of each script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "fakes.h"
 #include "interfaces/interfaces.h"
@@ -281,15 +283,80 @@ TEST(ConsoleEscape, CtrlCaretXReturnsToTheHomeDevice) {
     EXPECT_EQ(rig.tail(5), "R1#hello\n\nHello there\nR1#\n");
 }
 
-TEST(ConsoleEscape, HostGetsColonPrompt) {
+// Ctrl+^ then x suspends a telnet session: the console is back on the device
+// telnet was typed on, at the privilege it had there. Outside a session the
+// keys do nothing, whatever the device's passwords.
+TEST(ConsoleEscape, SuspendsTheSessionAtThePrivilegeOfItsOrigin) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* tail;    // the last lines
+        const char* device;  // where the console is
+        bool secret = false;  // R1 has an enable secret
+    } cases[] = {
+        {"from privileged", "\nenable\ntelnet R2\n{Ctrl+^}x", "R2>\nR1#\n", "R1"},
+        {"from user level, with a secret set", "\ntelnet R2\n{Ctrl+^}x", "R2>\nR1>\n", "R1", true},
+        {"privileged at the far end", "\ntelnet R2\nenable\n{Ctrl+^}x", "R2#\nR1>\n", "R1"},
+        {"two sessions deep", "\nenable\ntelnet R2\ntelnet R4\n{Ctrl+^}x", "R4>\nR2>\n", "R2"},
+        {"and back to the first", "\nenable\ntelnet R2\ntelnet R4\n{Ctrl+^}x{Ctrl+^}x", "R2>\nR1#\n", "R1"},
+        {"outside a session", "\n{Ctrl+^}x", "R1>\n", "R1"},
+        {"outside, with a secret set", "\n{Ctrl+^}x", "R1>\n", "R1", true},
+        {"after the session was left", "\ntelnet R2\n{Ctrl+^}x{Ctrl+^}x", "R2>\nR1>\n", "R1"},
+        {"then a line as usual", "\n{Ctrl+^}xhello\n", "Hello there\nR1>\n", "R1"},
+    };
+    for (const Case& c : cases) {
+        ConsoleRig rig;
+        if (c.secret) rig.setting("R1", "secret_password", "sec");
+        rig.keys(c.keys);
+        const std::string want = c.tail;
+        const std::size_t lines = static_cast<std::size_t>(std::count(want.begin(), want.end(), '\n')) + 1;
+        EXPECT_EQ(rig.tail(lines), want) << c.name;
+        EXPECT_EQ(rig.app.state.device.current_device, c.device) << c.name;
+    }
+}
+
+TEST(ConsoleEscape, ReturnToAHostGivesItsColonPrompt) {
     ConsoleRig rig;
     rig.app.db.exec("CREATE TABLE device (\"index\" INTEGER, Dev_cat TEXT, Device_Name TEXT COLLATE NOCASE)");
     rig.app.db.exec("INSERT INTO device VALUES (3, 'Work Station', 'WS1')");
     rig.load();
-    rig.app.state.device.home_device = rig.app.state.device.home_hostname = "WS1";
+    rig.app.state.device.telnet_origins.push_back({"WS1", "WS1", kHost, ":", "R1", "R1"});
     rig.keys("\n{Ctrl+^}x");
     EXPECT_EQ(rig.app.state.device.device_kind, kHost);
     EXPECT_EQ(rig.tail(2), "WS1:\n");
+}
+
+// exit and logout at the exec level of a session's device close the session;
+// in a configuration mode, and outside a session, they do what they always do.
+TEST(ConsoleSession, ExitAndLogoutCloseTheSession) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* tail;
+        const char* device;
+    } cases[] = {
+        {"exit at user level", "\nenable\ntelnet R2\nexit\n",
+         "R2>exit\n\n[Connection to R2 closed by foreign host]\nR1#\n", "R1"},
+        {"logout", "\nenable\ntelnet R2\nlogout\n", "R2>logout\n\n[Connection to R2 closed by foreign host]\nR1#\n",
+         "R1"},
+        {"exit when privileged there", "\ntelnet R2\nenable\nEXIT\n",
+         "R2#EXIT\n\n[Connection to R2 closed by foreign host]\nR1>\n", "R1"},
+        {"the inner one of two", "\nenable\ntelnet R2\ntelnet R4\nexit\n",
+         "R4>exit\n\n[Connection to R4 closed by foreign host]\nR2>\n", "R2"},
+        {"exit in configuration", "\nenable\ntelnet R2\nenable\nconf t\nexit\n",
+         "R2(config)#exit\n%SYS-5-CONFIG_I: Configured from console by console\nR2#\n", "R2"},
+        {"exit outside a session", "\nenable\nexit\n", "R1#exit\nR1>\n", "R1"},
+        {"exit after the session closed", "\nenable\ntelnet R2\nexit\nexit\n", "R1#exit\nR1>\n", "R1"},
+        {"exit after an escape", "\nenable\ntelnet R2\n{Ctrl+^}xexit\n", "R1#exit\n\nR1>\n", "R1"},
+    };
+    for (const Case& c : cases) {
+        ConsoleRig rig;
+        rig.keys(c.keys);
+        const std::string want = c.tail;
+        const std::size_t lines = static_cast<std::size_t>(std::count(want.begin(), want.end(), '\n')) + 1;
+        EXPECT_EQ(rig.tail(lines), want) << c.name;
+        EXPECT_EQ(rig.app.state.device.current_device, c.device) << c.name;
+    }
 }
 
 TEST(ConsoleMouse, DoubleClickDoesNotGlueTheReplyToTheLine) {

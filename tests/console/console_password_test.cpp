@@ -1,6 +1,8 @@
 // Login and enable passwords at the console, and the reload question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fakes.h"
 
 using namespace velmora;
@@ -66,21 +68,63 @@ TEST(Password, QuestionMarkAndXAreHiddenAtThePrompt) {
     EXPECT_EQ(rig.app.state.pw.typed_password[1], "x");
 }
 
-TEST(Password, EnablePasswordIsAskedAfterTheFirstAcceptedLine) {
-    ConsoleRig rig;
-    rig.setting("R1", "enable_password", "en1");
-    rig.keys("\n\n");
-    EXPECT_EQ(rig.tail(3), "R1>\npassword:\n");
-    rig.keys("en1\n");
-    EXPECT_EQ(rig.tail(3), "password:***\nR1#\n");
-    EXPECT_EQ(rig.app.state.mode.current_prompt, "#");
+// enable from user level asks for the secret (or without one the password)
+// each time one is set; nothing else asks for it.
+TEST(Password, EnableAsksWheneverAPasswordIsSet) {
+    struct Case {
+        const char* name;
+        const char* password;  // enable password, "nill" for none
+        const char* secret;    // enable secret, "nill" for none
+        const char* keys;      // typed after the start Enter
+        const char* tail;      // the last lines of the console
+    } cases[] = {
+        {"none", "nill", "nill", "enable\n", "R1>enable\nR1#\n"},
+        {"password", "en1", "nill", "enable\n", "R1>enable\npassword:\n"},
+        {"password given", "en1", "nill", "enable\nen1\n", "password:***\nR1#\n"},
+        {"secret", "nill", "sec", "enable\nsec\n", "password:***\nR1#\n"},
+        {"both: the secret", "en1", "sec", "enable\nen1\n", "password:***\nwrong Password\npassword:\n"},
+        {"after exit", "nill", "sec", "enable\nsec\nexit\nenable\n", "R1>enable\npassword:\n"},
+        {"after disable", "nill", "sec", "enable\nsec\ndisable\nenable\n", "R1>enable\npassword:\n"},
+        {"again after exit", "en1", "nill", "enable\nen1\nexit\nenable\nen1\n", "password:***\nR1#\n"},
+        {"other lines never ask", "en1", "sec", "hello\n\n", "Hello there\nR1>\nR1>\n"},
+        {"not found never asks", "en1", "sec", "foo\n", "R1>foo\nCommand Not Found\nR1>\n"},
+    };
+    for (const Case& c : cases) {
+        ConsoleRig rig;
+        rig.setting("R1", "enable_password", c.password);
+        rig.setting("R1", "secret_password", c.secret);
+        rig.keys("\n");
+        rig.keys(c.keys);
+        const std::string want = c.tail;
+        const std::size_t lines = static_cast<std::size_t>(std::count(want.begin(), want.end(), '\n')) + 1;
+        EXPECT_EQ(rig.tail(lines), want) << c.name;
+    }
 }
 
-TEST(Password, NotFoundLinesDoNotTakeTheEnablePrompt) {
+// The console stays at user level while the enable password is asked.
+TEST(Password, UserLevelUntilTheEnablePasswordIsGiven) {
     ConsoleRig rig;
-    rig.setting("R1", "enable_password", "en1");
-    rig.keys("\nfoo\nhello\n");
-    EXPECT_EQ(rig.tail(4), "R1>hello\nHello there\npassword:\n");
+    rig.setting("R1", "secret_password", "sec");
+    rig.keys("\nenable\n");
+    EXPECT_TRUE(rig.app.state.pw.enable_password_pending);
+    EXPECT_EQ(rig.app.state.mode.current_prompt, ">");
+    rig.keys("se{Ctrl+^}x");  // no escape at the prompt: "x" is a password character
+    EXPECT_EQ(rig.app.state.mode.current_prompt, ">");
+    rig.keys("{Backspace}c\n");
+    EXPECT_EQ(rig.tail(3), "password:***\nR1#\n");
+}
+
+// A secret set or removed while privileged counts at the next enable.
+TEST(Password, SecretChangedDuringTheSessionCountsAtTheNextEnable) {
+    ConsoleRig rig;
+    rig.keys("\nenable\n");
+    EXPECT_EQ(rig.tail(2), "R1#\n");
+    rig.setting("R1", "secret_password", "class1");
+    rig.keys("disable\nenable\n");
+    EXPECT_EQ(rig.tail(3), "R1>enable\npassword:\n");
+    rig.setting("R1", "secret_password", "nill");
+    rig.keys("class1\ndisable\nenable\n");
+    EXPECT_EQ(rig.tail(3), "R1>enable\nR1#\n");
 }
 
 TEST(Password, SecretTakesThePlaceOfThePassword) {
@@ -147,6 +191,38 @@ TEST(Password, TelnetLoginAfterTheReply) {
     EXPECT_EQ(rig.tail(3), "password:***\nR3>\n");
 }
 
+// A wrong login is asked again twice; the third ends the session as devices
+// end it: a telnet session closes, the console's own starts over.
+TEST(Password, ThirdWrongLoginEndsTheSession) {
+    struct Case {
+        const char* name;
+        const char* console_password;  // "nill" for none
+        const char* keys;
+        const char* tail;
+        const char* device;
+    } cases[] = {
+        {"console", "pw", "\na\nb\nc\n", "password:*\n% Bad passwords\n\nPress \"Enter\" to start\n", "R1"},
+        {"console, asked again after", "pw", "\na\nb\nc\n\n", "Press \"Enter\" to start\n\npassword:\n", "R1"},
+        {"console, then right", "pw", "\na\nb\nc\n\npw\n", "password:**\nR1>\n", "R1"},
+        {"console, right at the third", "pw", "\na\nb\npw\n", "wrong Password\npassword:**\nR1>\n", "R1"},
+        {"console, counted afresh", "pw", "\na\nb\npw\nexit\n\na\nb\n", "password:*\nwrong Password\npassword:\n",
+         "R1"},
+        {"vty", "nill", "\nenable\ntelnet R3\na\nb\nc\n",
+         "password:*\n% Bad passwords\n\n[Connection to R3 closed by foreign host]\nR1#\n", "R1"},
+        {"vty, right at the third", "nill", "\nenable\ntelnet R3\na\nb\nvty\n", "password:***\nR3>\n", "R3"},
+        {"vty after a console login", "pw", "\nx\npw\nenable\ntelnet R3\na\nb\n", "wrong Password\npassword:\n", "R3"},
+    };
+    for (const Case& c : cases) {
+        ConsoleRig rig;
+        rig.setting("R1", "lineconsole_pass", c.console_password);
+        rig.keys(c.keys);
+        const std::string want = c.tail;
+        const std::size_t lines = static_cast<std::size_t>(std::count(want.begin(), want.end(), '\n')) + 1;
+        EXPECT_EQ(rig.tail(lines), want) << c.name;
+        EXPECT_EQ(rig.app.state.device.current_device, c.device) << c.name;
+    }
+}
+
 TEST(Reload, CancelYesNo) {
     {
         ConsoleRig rig;
@@ -161,12 +237,14 @@ TEST(Reload, CancelYesNo) {
         ConsoleRig rig;
         rig.setting("R1", "enable_password", "en1");
         rig.ui.answers = {UiPort::Answer::Yes};
-        rig.keys("\n\nen1\nreload\n");
+        rig.keys("\nenable\nen1\nreload\n");
         EXPECT_EQ(rig.tail(8),
                   "R1#reload\n\nBuilding configuration\n\n\nSimulated Bootstrap, Version 5.0, RELEASE SOF \nR1>\n");
         EXPECT_EQ(rig.calls.reset_default_lab, 1);  // the configuration stays
         rig.keys("hello\n");
-        EXPECT_EQ(rig.tail(3), "Hello there\npassword:\n");
+        EXPECT_EQ(rig.tail(3), "Hello there\nR1>\n");
+        rig.keys("enable\n");  // after the reload enable asks again
+        EXPECT_EQ(rig.tail(3), "R1>enable\npassword:\n");
     }
 }
 

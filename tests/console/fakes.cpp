@@ -24,7 +24,20 @@ void FakeInterpreter::operator()(App& app) {
         s.line.output_text = reply;
     };
     std::vector<std::string> w = split_blank(l);
-    if (l == "enable" && p == ">") return accept("#");
+    // A telnet session is opened as the packet path opens it: the device
+    // left behind is where the escape and the end of the session return.
+    auto open_session = [&](const std::string& target) {
+        s.device.telnet_origins.push_back({s.device.current_device, s.device.current_hostname, s.device.device_kind,
+                                           s.device.device_kind == kHost ? ":" : p == ">" ? ">" : "#", target, target});
+        s.device.home_device = s.device.current_device;
+        s.device.home_hostname = s.device.current_hostname;
+        s.device.current_device = s.device.current_hostname = target;
+    };
+    if (l == "enable" && p == ">") {
+        s.line.command_words[0] = "enable";
+        return accept("#");
+    }
+    if (l == "disable" && p == "#") return accept(">");
     if ((l == "configure terminal" || l == "conf t") && p == "#")
         return accept("(config)#", "Enter configuration commands, one per line.  End with CNTL/Z.");
     if (l == "interface serial0" && p == "(config)#") {
@@ -113,7 +126,7 @@ void FakeInterpreter::operator()(App& app) {
         throw DbError(1, "no such column: nothing");
     }
     if (w.size() == 2 && w[0] == "telnet" && w[1] == "R3") {  // R3 has a vty password
-        s.device.current_device = s.device.current_hostname = "R3";
+        open_session("R3");
         s.pw.expected_password = "vty";
         s.pw.expected_password_length = 3;
         s.pw.typed_password.assign(4, std::string());
@@ -122,7 +135,7 @@ void FakeInterpreter::operator()(App& app) {
         return accept(">", "Trying 10.0.0.3 ... Open");
     }
     if (w.size() == 2 && w[0] == "telnet") {
-        s.device.current_device = s.device.current_hostname = w[1];
+        open_session(w[1]);
         accept(">");
         ++s.session.telnet_session_count;
         return;

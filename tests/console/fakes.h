@@ -33,7 +33,7 @@ public:
 std::string numbered_lines(int n);
 
 // Knows these lines (in the modes where a device knows them):
-//   enable (>), configure terminal / conf t (#), interface serial0 (config),
+//   enable (>), disable (#), configure terminal / conf t (#), interface serial0 (config),
 //   line console 0 (config), router rip (config), ip dhcp pool X (config),
 //   vlan database (#), hello (reply), t4 (empty reply), amb, inc, dis,
 //   reload, show N (N numbered lines), router eigrp 5 / router ospf 9,

@@ -2,6 +2,7 @@
 // settings tables and interface rows.
 #include <gtest/gtest.h>
 
+#include "common/areas.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "interpreter/interpreter.h"
@@ -125,6 +126,68 @@ TEST_F(DefaultLab, TablesOfTheExecutor) {
     on("R1", "#");
     type("disconnect 1");
     EXPECT_EQ(get_setting(app, "R3", "telnetsession_id"), "nill");
+}
+
+// interface, in every form, moves on to the interface named from each
+// configuration mode that has it, and the next address lands on that
+// interface, not on the one configured before.
+TEST_F(DefaultLab, InterfaceFromEveryConfigurationMode) {
+    auto& st = app.state;
+    install_areas(app.hooks);  // the interface executor writes the addresses
+    auto address_of = [&](const std::string& iface) {
+        return app.db
+            .scalar_text("SELECT r.ip FROM route_ip_def r JOIN rout_dev_def d ON r.ref = d.dev_no "
+                         "WHERE d.dev_name = 'R1' AND r.int_name = ?1",
+                         {iface})
+            .value_or("<none>");
+    };
+    struct Case {
+        const char* mode_line;  // typed in global configuration: the mode the case starts in
+        const char* mode;
+        const char* line;
+        const char* iface;
+    } cases[] = {
+        {"", "(config)#", "interface loopback 0", "loopback0"},
+        {"interface serial0", "(config-if)#", "interface loopback 0", "loopback0"},
+        {"interface serial0", "(config-if)#", "int loopback0", "loopback0"},
+        {"interface serial0", "(config-if)#", "interface ethernet 0", "ethernet0"},
+        {"interface serial1.1 point-to-point", "(config-subif)#", "interface loopback 0", "loopback0"},
+        {"line vty 0 4", "(config-line)#", "interface loopback 0", "loopback0"},
+        {"line console 0", "(config-line)#", "interface serial 1", "serial1"},
+        {"router rip", "(config-router)#", "interface loopback 0", "loopback0"},
+        {"router rip", "(config-router)#", "int e0", "ethernet0"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.mode) + " " + c.line;
+        on("R1", "(config)#");
+        type("interface serial0");
+        const std::string serial0 = "10.0.0." + std::to_string(++n);
+        type("ip address " + serial0 + " 255.255.255.0");
+        ASSERT_EQ(address_of("serial0"), serial0) << what;
+        on("R1", "(config)#");
+        if (*c.mode_line) type(c.mode_line);
+        if (std::string(c.mode) == "(config-if)#") {
+            st.mode.current_interface = st.mode.config_prefix = "serial0";
+        }
+        ASSERT_EQ(st.mode.current_prompt, c.mode) << what;
+        type(c.line);
+        EXPECT_TRUE(st.line.cmd_found && st.line.cmd_accepted) << what;
+        EXPECT_EQ(st.mode.current_prompt, "(config-if)#") << what;
+        // The loopback is selected by its kind; its number is the router's one loopback.
+        const std::string iface = c.iface;
+        EXPECT_EQ(st.mode.current_interface, iface.rfind("loopback", 0) == 0 ? "loopback" : iface) << what;
+        const std::string next = "10.9." + std::to_string(n) + ".1";
+        type("ip address " + next + " 255.255.255.0");
+        EXPECT_EQ(address_of(c.iface), next) << what;
+        EXPECT_EQ(address_of("serial0"), serial0) << what;
+    }
+    // The loopback is the router's own, made once.
+    EXPECT_EQ(get_setting(app, "R1", "loopback_int"), "enable");
+    EXPECT_EQ(get_setting(app, "R1", "serial0_loopback_int"), std::nullopt);
+    EXPECT_EQ(app.db.scalar_int("SELECT count(*) FROM int_det WHERE int_name LIKE 'loopback%' AND ref = "
+                                "(SELECT \"index\" FROM int_device WHERE dev_name = 'R1')"),
+              1);
 }
 
 TEST_F(DefaultLab, DoShowReachesTheShowCommands) {

@@ -232,7 +232,8 @@ TEST_F(ShippedTree, NoKeywordIsAPrefixOfASibling) {
 
 // Every name an executor row writes exists where the executor writes it: the
 // settings rows of config_template, or the interface tables' columns in the
-// interface modes of routers and hosts.
+// interface modes of routers and hosts (interface itself excepted: it selects
+// as in global configuration wherever it is typed).
 TEST_F(ShippedTree, ExecutorNamesExist) {
     std::set<std::string> settings;
     {
@@ -260,7 +261,10 @@ TEST_F(ShippedTree, ExecutorNamesExist) {
                 if (no_setting.count(name)) continue;
                 ++checked;
                 std::string where = mode + " " + top->command + ": " + name;
-                if (top->ref != kSwitch && mode == "(config-if)#") {
+                if (top->command == "interface") {
+                    // Selecting an interface runs as in global configuration, in every mode.
+                    EXPECT_TRUE(settings.count(name)) << where;
+                } else if (top->ref != kSwitch && mode == "(config-if)#") {
                     EXPECT_TRUE(int_det.count(name)) << where;
                 } else if (mode == "(config-subif)#") {
                     EXPECT_TRUE(frame_map.count(name)) << where;
@@ -272,8 +276,6 @@ TEST_F(ShippedTree, ExecutorNamesExist) {
                 } else if (top->ref == kHost && top->command == "ip" && name.find('_') == name.rfind('_') &&
                            name.rfind("ethernet0_", 0) != 0 && name != "default_gateway") {
                     EXPECT_TRUE(settings.count("ethernet0_" + name)) << where;
-                } else if (top->command == "interface" && name == "loopback_int") {
-                    EXPECT_TRUE(settings.count(name)) << where;
                 } else {
                     EXPECT_TRUE(settings.count(name)) << where;
                 }

@@ -28,6 +28,10 @@ protected:
         type(line);
         return app.state.out.page_buffer;
     }
+    // A vty password on each device, as `password` in its line vty mode sets it.
+    void vty_passwords(std::initializer_list<const char*> devices) {
+        for (const char* d : devices) set_setting(app, d, "linevty_pass", "lab7");
+    }
     // RIP on every interface of a device, as its network statements mark it.
     void rip_on(const std::string& device) {
         app.db.exec("UPDATE route_ip_def SET nw_protocol = 'r' WHERE ref = "
@@ -72,15 +76,16 @@ TEST_F(TelnetLab, TracerouteFromAHostStartsWithThePingOfItsGateway) {
 
 TEST_F(TelnetLab, TelnetOpensNumberedSessions) {
     lan();
+    vty_passwords({"R1", "R2", "R3"});
     config("R1", "ip route 10.2.2.0 255.255.255.0 10.1.1.2");
     config("R3", "ip route 10.1.1.0 255.255.255.0 10.2.2.1");
     on("R1", "#");
     type("telnet R2");
     EXPECT_EQ(app.state.device.current_device, "R2");
     EXPECT_EQ(app.state.device.current_hostname, "R2");
-    EXPECT_EQ(app.state.mode.current_prompt, "#");
+    EXPECT_EQ(app.state.mode.current_prompt, ">");
     EXPECT_EQ(app.state.device.home_device, "R1");
-    EXPECT_FALSE(app.state.pw.login_password_pending);
+    EXPECT_TRUE(app.state.pw.login_password_pending);
     EXPECT_EQ(setting("R2", "telnetsession_id"), "1");
     EXPECT_EQ(setting("R1", "telneted_host1"), "R2");
 
@@ -148,13 +153,59 @@ TEST_F(TelnetLab, VtyPasswordIsArmed) {
     on("R1", "#");
     type("telnet R2");
     EXPECT_EQ(app.state.device.current_device, "R2");
+    EXPECT_EQ(app.state.mode.current_prompt, ">");
     EXPECT_TRUE(app.state.pw.login_password_pending);
     EXPECT_TRUE(app.state.pw.telnet_password_prompt);
     EXPECT_EQ(app.state.pw.expected_password, "lab7");
     EXPECT_EQ(app.state.out.start_prompt, "password:");
+    // The session remembers where it was opened from, at which privilege.
+    ASSERT_EQ(app.state.device.telnet_origins.size(), 1u);
+    const auto& o = app.state.device.telnet_origins.back();
+    EXPECT_EQ(o.device, "R1");
+    EXPECT_EQ(o.prompt, "#");
+    EXPECT_EQ(o.target, "R2");
+    EXPECT_EQ(o.name, "R2");
+}
+
+// A router or switch whose vty lines have no password refuses the
+// connection: the console stays, and no session number or slot is written.
+// A host has no vty lines to refuse with.
+TEST_F(TelnetLab, VtyWithoutPasswordRefusesTheConnection) {
+    const std::string refused = "% Password required, but none set\r\n\r\n[Connection to R2 closed by foreign host]";
+    struct Case {
+        const char* from;
+        const char* prompt;
+        const char* line;
+        const char* reply;
+        const char* device;  // where the console is after the line
+    } cases[] = {
+        {"R1", "#", "telnet R2", refused.c_str(), "R1"},
+        {"R1", ">", "telnet 10.1.1.2", refused.c_str(), "R1"},
+        {"R1", "(config-if)#", "do telnet R2", refused.c_str(), "R1"},
+        {"R1", "#", "telnet 10.1.1.1", "% Password required, but none set\r\n\r\n[Connection to R1 closed by foreign host]",
+         "R1"},
+        {"R1", "#", "telnet 192.168.1.10", "", "WS1"},
+    };
+    lan();
+    for (const Case& c : cases) {
+        on(c.from, c.prompt);
+        app.state.device.telnet_origins.clear();
+        EXPECT_EQ(type(c.line), c.reply) << c.line;
+        EXPECT_EQ(app.state.device.current_device, c.device) << c.line;
+        if (std::string(c.device) == c.from) {
+            EXPECT_EQ(app.state.mode.current_prompt, c.prompt) << c.line;
+            EXPECT_TRUE(app.state.device.telnet_origins.empty()) << c.line;
+            EXPECT_FALSE(app.state.pw.login_password_pending) << c.line;
+        }
+    }
+    EXPECT_EQ(setting("R2", "telnetsession_id"), "nill");
+    EXPECT_EQ(setting("R1", "telnetsession_id"), "nill");
+    EXPECT_EQ(setting("R1", "telneted_host1"), "WS1");
+    EXPECT_EQ(setting("R1", "telneted_host2"), "nill");
 }
 
 TEST_F(TelnetLab, ResumeByNumberOrHostnameOfASession) {
+    vty_passwords({"R2"});
     type("telnet R2");
     on("R1", "#");
     for (const char* line : {"resume 1", "resume R2"}) {
@@ -176,6 +227,7 @@ TEST_F(TelnetLab, SessionShowsAndDisconnect) {
     const std::string header = "Conn   Host      Address        Byte  Idle  Conn Name \r\n";
     const std::string users = "Line         User      Host(s)    Idle        Location\r\n";
     EXPECT_EQ(show("show users"), users);
+    vty_passwords({"R2"});
     type("telnet R2");
     EXPECT_EQ(show("show users"), users + "*2 vty 0     R1        idle       00:00:00    10.1.1.1\r\n");
     on("R1", "#");
@@ -190,12 +242,15 @@ TEST_F(TelnetLab, SessionShowsAndDisconnect) {
 }
 
 TEST_F(TelnetLab, DoTelnetLeavesTheConfigurationModeBehind) {
+    vty_passwords({"R2"});
     on("R1", "(config-if)#");
     app.state.mode.current_interface = "serial0";
     app.state.mode.config_prefix = "serial0";
     type("do telnet R2");
     EXPECT_EQ(app.state.device.current_device, "R2");
-    EXPECT_EQ(app.state.mode.current_prompt, "#");
+    EXPECT_EQ(app.state.mode.current_prompt, ">");
+    // Back there, the console is privileged.
+    EXPECT_EQ(app.state.device.telnet_origins.back().prompt, "#");
     EXPECT_EQ(app.state.mode.config_prefix, "nill");
     // A do line that stays on the device keeps its mode.
     on("R1", "(config-if)#");
@@ -238,14 +293,15 @@ TEST_F(TelnetLab, TracerouteAroundTheRing) {
     EXPECT_NE(over_r2.find(trace_address_line("10.1.34.2")), std::string::npos) << over_r2;
 }
 
-// A whole session through the console: password, escape, resume, shows.
-TEST(TelnetConsole, SessionWithPasswordEscapeAndResume) {
+// A whole session through the console: a refused telnet, the vty password,
+// escape, resume, exit, and three wrong passwords.
+TEST(TelnetConsole, SessionWithPasswordEscapeResumeAndExit) {
     TempEnv env;
     const fs::path three = data_source_dir().parent_path() / "tests" / "networkfiles" / "files" / "three.exp";
     const std::string keys =
-        "\nen\ntelnet R2\nconf t\nline vty 0 4\npassword lab7\nend\n{Ctrl+^}x"
-        "telnet R2\nlab\nlab7\n{Ctrl+^}xshow sessions\nresume 1\nshow users\n{Ctrl+^}xresume R2\n"
-        "{Ctrl+^}xresume PC1\ntelnet 10.9.9.9\n";
+        "\nen\ntelnet R2\n{Device R2}\nen\nconf t\nline vty 0 4\npassword lab7\nend\n{Device R1}\nen\n"
+        "telnet R2\nlab\nlab7\nen\n{Ctrl+^}xshow sessions\nresume 1\nshow users\nexit\nshow sessions\n"
+        "telnet R2\nx\ny\nz\nshow sessions\n{Ctrl+^}xresume PC1\ntelnet 10.9.9.9\n";
     auto r = run_process(program_dir() / "velmora-replay", {"--open", three.string()}, keys);
     ASSERT_EQ(r.status, 0) << r.err;
     // A command without a reply of its own is followed by an empty line;
@@ -253,7 +309,13 @@ TEST(TelnetConsole, SessionWithPasswordEscapeAndResume) {
     const std::string want =
         "R1>en\n"
         "R1#telnet R2\n"
+        "% Password required, but none set\n"
         "\n"
+        "[Connection to R2 closed by foreign host]\n"
+        "R1#\n"
+        "\n"
+        "R2>\n"
+        "R2>en\n"
         "R2#configure t\n"
         "Enter configuration commands, one per line.  End with CNTL/Z.\n"
         "R2(config)#line vty 0 4\n"
@@ -262,13 +324,16 @@ TEST(TelnetConsole, SessionWithPasswordEscapeAndResume) {
         "\n"
         "R2(config-line)#end\n"
         "R2#\n"
-        "R1#telnet R2\n"
         "\n"
+        "R1>\n"
+        "R1>en\n"
+        "R1#telnet R2\n"
         "\n"
         "password:***\n"
         "wrong Password\n"
         "password:****\n"
-        "R2>\n"
+        "R2>en\n"
+        "R2#\n"
         "R1#show sessions\n"
         "\n"
         "\n"
@@ -279,12 +344,26 @@ TEST(TelnetConsole, SessionWithPasswordEscapeAndResume) {
         "\n"
         "Line         User      Host(s)    Idle        Location\n"
         "*2 vty 0     R1        idle       00:00:00    10.0.0.1\n"
-        "R2>\n"
-        "R1#resume R2\n"
+        "R2>exit\n"
         "\n"
-        "R2>\n"
+        "[Connection to R2 closed by foreign host]\n"
+        "R1#show sessions\n"
+        "\n"
+        "Conn   Host      Address        Byte  Idle  Conn Name \n"
+        "R1#telnet R2\n"
+        "\n"
+        "password:*\n"
+        "wrong Password\n"
+        "password:*\n"
+        "wrong Password\n"
+        "password:*\n"
+        "% Bad passwords\n"
+        "\n"
+        "[Connection to R2 closed by foreign host]\n"
+        "R1#show sessions\n"
+        "\n"
+        "Conn   Host      Address        Byte  Idle  Conn Name \n"
         "R1#resume PC1\n"
-        "\n"
         "Command Not Found\n"
         "R1#telnet 10.9.9.9\n"
         "% Unrecognized host or address, or protocol not running.\n"
