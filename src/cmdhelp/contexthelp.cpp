@@ -96,6 +96,7 @@ void walk_next_word(App& app, detail::TrialRun& trial, ContextWalk& w, const std
     for (int k = 1; k <= 8; ++k) {
         const std::string& word = words[static_cast<std::size_t>(k)];
         auto cands = detail::keyword_children(*row, word);
+        detail::prefer_exact(cands, word);
         bool by_placeholder = false;
         if (cands.empty()) {
             w.end_of_path = false;
@@ -155,6 +156,7 @@ void walk_partial_word(App& app, detail::TrialRun& trial, ContextWalk& w) {
         const std::string& word = words[static_cast<std::size_t>(k)];
         auto cands = detail::keyword_children(*row, word);
         detail::sort_by_keyword(cands);
+        if (count != k) detail::prefer_exact(cands, word);
         if (cands.empty()) {
             w.end_of_path = false;
             const TreeRow* p = accepting_placeholder(trial, *row, word);

@@ -59,6 +59,15 @@ std::vector<const TreeRow*> keyword_children(const TreeRow& parent, std::string_
     return out;
 }
 
+void prefer_exact(std::vector<const TreeRow*>& candidates, std::string_view word) {
+    if (candidates.size() < 2) return;
+    for (const TreeRow* c : candidates)
+        if (iequals(c->command, word)) {
+            candidates.assign(1, c);
+            return;
+        }
+}
+
 std::vector<const TreeRow*> placeholder_children(const TreeRow& parent) {
     std::vector<const TreeRow*> out;
     for (const TreeRow* c : parent.children)

@@ -30,6 +30,9 @@ std::vector<const TreeRow*> enabled_first_words(const CommandTree& tree, int dev
 
 // Keyword children of a row that begin with `word`, in stored order.
 std::vector<const TreeRow*> keyword_children(const TreeRow& parent, std::string_view word);
+// Several keywords begin with `word`: the one it names in full, alone
+// ("ip" beside "ipv6"); the list is left as it is when none does.
+void prefer_exact(std::vector<const TreeRow*>& candidates, std::string_view word);
 // Placeholder children of a row, in stored order.
 std::vector<const TreeRow*> placeholder_children(const TreeRow& parent);
 // Every child of a row, in keyword order.

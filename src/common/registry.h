@@ -35,6 +35,7 @@ struct ShowHooks {
     // Switch shows.
     Arm switch_interfaces_trunk, switch_vlan;  // buffer route
     Arm switch_ip_interface_brief, switch_vlan_membership, switch_vtp_status, switch_mac_address_table;
+    Arm switch_port_security;
     Arm spanning_tree, stp_compute_topology, spanning_tree_vlan, spanning_tree_summary;
     // Configuration and status texts.
     Arm running_config_router, interfaces_switch, running_config_switch, protocols;

@@ -39,6 +39,7 @@ void SimState::reset_line_results() {
     line.cmd_found = line.cmd_accepted = line.cmd_ambiguous = line.cmd_incomplete = false;
     line.arg_count = 0;
     for (auto& v : line.arg_values) v.clear();
+    ++line.serial;
 }
 
 }  // namespace velmora

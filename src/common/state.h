@@ -97,6 +97,10 @@ struct LineState {
     bool cmd_incomplete = false;
     std::string output_text;
     std::string last_command_word;
+    // Counts the lines handled (each reset of the results): what one line
+    // does more than once (several path searches) is told apart from what
+    // the next line does.
+    std::uint64_t serial = 0;
 };
 
 // The mode the console is in and what the mode commands selected.
@@ -181,10 +185,38 @@ struct NetworkState {
         std::string router, binding, inside_local, inside_global;
     };
     std::vector<NatTranslation> nat_translations;
-    // A new network or console: no address is in use, none left out.
+    // Port security as frames met it, by switch and port ("SW1|0/1"): the
+    // addresses a secure port learned, its violations, and the ports a
+    // violation shut (err-disabled until shutdown and no shutdown).
+    struct SecurePort {
+        std::vector<std::string> learned;
+        int violations = 0;
+        bool err_disabled = false;
+        std::uint64_t counted_line = 0;  // the line whose violation was counted last
+    };
+    std::map<std::string, SecurePort> secure_ports;
+    static std::string secure_port_key(std::string_view device, std::string_view port) {
+        std::string k(device);
+        for (char& c : k)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return k + "|" + std::string(port);
+    }
+    // shutdown on a switch port (port "0/3") ends its err-disabled state:
+    // no shutdown then brings it up.
+    void port_shut(std::string_view device, std::string_view port) {
+        auto it = secure_ports.find(secure_port_key(device, port));
+        if (it != secure_ports.end()) it->second.err_disabled = false;
+    }
+    bool port_err_disabled(std::string_view device, std::string_view port) const {
+        auto it = secure_ports.find(secure_port_key(device, port));
+        return it != secure_ports.end() && it->second.err_disabled;
+    }
+    // A new network or console: no address is in use, none left out, no
+    // port has met a frame.
     void restart_addresses() {
         used_addresses.assign(1, std::string());
         nat_translations.clear();
+        secure_ports.clear();
     }
 };
 

@@ -47,8 +47,9 @@ void Console::print_result() {
     loopback_check();
     if (!s.line.cmd_found) {
         std::string m = text::command_not_found;
-        if (s.line.command_words[0] == "router" && s.line.command_words[1] == "eigrp") m = "only autonomus no 0 is supported";
-        else if (s.line.command_words[0] == "router" && s.line.command_words[1] == "ospf") m = "only process no 1 is supported";
+        // A refused EIGRP autonomous-system number (1 to 65535) answers as any
+        // refused line does.
+        if (s.line.command_words[0] == "router" && s.line.command_words[1] == "ospf") m = "only process no 1 is supported";
         print_message(m);
         return;
     }

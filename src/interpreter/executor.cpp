@@ -199,6 +199,7 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
     // 10. The command table.
     if (iequals(text, "shutdown")) {
         each_name_last_first(app, names, "down");
+        if (st.device.device_kind == kSwitch) st.net.port_shut(st.device.current_device, st.mode.current_port);
     } else if (iequals(text, "no shutdown")) {
         each_name_last_first(app, names, "up");
     } else if (text_is(text, {"ip routing", "login", "ipx routing", "cdp run", "cdp advertise-v2", "vtp pruning",

@@ -227,9 +227,18 @@ void interpret_command(App& app) {
                 st.line.cmd_found = st.line.cmd_accepted = true;
                 break;
             }
-            st.line.cmd_incomplete = false;
-            st.line.cmd_found = st.line.cmd_accepted = st.line.cmd_ambiguous = true;
-            return end_directly(st, start);
+            // A word typed in full names its keyword though a longer one
+            // begins with it ("show ip" beside "show ipv6").
+            const TreeRow* exact = nullptr;
+            for (const TreeRow* c : found)
+                if (iequals(c->command, typed)) exact = c;
+            if (exact) {
+                found.assign(1, exact);
+            } else {
+                st.line.cmd_incomplete = false;
+                st.line.cmd_found = st.line.cmd_accepted = st.line.cmd_ambiguous = true;
+                return end_directly(st, start);
+            }
         }
         if (found.size() == 1) {
             const TreeRow& r = *found.front();

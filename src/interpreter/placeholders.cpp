@@ -107,14 +107,14 @@ const std::string& word_at(App& app, std::size_t i) { return app.state.line.comm
 
 std::string keyword_form1(App& app) {
     const auto& w = app.state.line.command_words;
-    if (w[1].empty() && w[0] == "show" && app.state.mode.ipv6_keyword == "ipv6") return w[3];
+    if (w[0] == "show" && w[1] == "ipv6") return w[3];
     if (w[0] == "show" && (w[1] == "interfaces" || w[1] == "controller" || w[1] == "controllers")) return w[2];
     return w[1];
 }
 
 std::string keyword_form2(App& app) {
     const auto& w = app.state.line.command_words;
-    if (w[1].empty() && w[0] == "show" && app.state.mode.ipv6_keyword == "ipv6") return w[3];
+    if (w[0] == "show" && w[1] == "ipv6") return w[3];
     if (w[0] == "show" && w[1] == "interfaces") return w[2];
     return w[1];
 }
@@ -420,7 +420,8 @@ const std::unordered_map<std::string, Rule>& rules() {
         // The month by number or by name (March, mar, MAR ...).
         r["<MONTH>"] = recorded([](const std::string& w) { return in_range(w, 1, 12) || month_of_year(w).has_value(); });
         range_rec({"<YEAR>"}, 2004, 2050);
-        range_rec({"<AREA_ID>", "<AUT_SYS>"}, 0, 65535);
+        range_rec({"<AREA_ID>"}, 0, 65535);
+        range_rec({"<AUT_SYS>"}, 1, 65535);
         range_rec({"<CLOCK_RATE>"}, 300, 8000000);
         range_rec({"<BANDWIDTH>"}, 0, 44736);
         // Numbers checked only.

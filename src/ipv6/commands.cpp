@@ -178,11 +178,26 @@ void cmd_ipv6_ospf(App& app, const std::string& line) {
         auto area = T.size() > 4 ? number(T[4]) : std::nullopt;
         if (!process || !area) return;
         set_protocol_letter(app, dev, "o");
-        run(app, "INSERT INTO IPV6_OSPF_Info (int_name, int_area_num, proc_id, ref) VALUES (?1, ?2, ?3, ?4)",
-            {app.state.mode.current_interface, *area, *process, dev});
+        // The interface joins the router id the process already has (typed
+        // under ipv6 router ospf before any interface ran OSPFv3).
+        const std::string router_id =
+            text(app,
+                 "SELECT router_id FROM IPV6_OSPF_Info WHERE ref = ?1 AND router_id IS NOT NULL AND router_id <> 'UA' "
+                 "ORDER BY rowid LIMIT 1",
+                 {dev})
+                .value_or(std::string(marker::unassigned));
+        run(app,
+            "INSERT INTO IPV6_OSPF_Info (int_name, int_area_num, proc_id, router_id, ref) VALUES (?1, ?2, ?3, ?4, ?5)",
+            {app.state.mode.current_interface, *area, *process, router_id, dev});
     } else if (W[1] == "router" && W[2] == "ospf") {
-        if (auto process = T.size() > 3 ? number(T[3]) : std::nullopt)
-            run(app, "UPDATE IPV6_OSPF_Info SET proc_id = ?1 WHERE ref = ?2", {*process, dev});
+        auto process = T.size() > 3 ? number(T[3]) : std::nullopt;
+        if (!process) return;
+        run(app, "UPDATE IPV6_OSPF_Info SET proc_id = ?1 WHERE ref = ?2", {*process, dev});
+        // A process started before any interface runs it gets a row of its
+        // own (no interface, no area) that keeps what its router mode sets.
+        if (!integer(app, "SELECT 1 FROM IPV6_OSPF_Info WHERE ref = ?1 LIMIT 1", {dev}))
+            run(app, "INSERT INTO IPV6_OSPF_Info (int_name, proc_id, ref) VALUES (?1, ?2, ?3)",
+                {std::string(marker::unassigned), *process, dev});
     }
 }
 

@@ -28,6 +28,13 @@ struct Row {
 };
 
 std::string key(std::string_view a) { return to_lower(a); }
+
+std::string to_upper(std::string_view a) {
+    std::string out(a);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
 std::string if_key(std::int64_t ref, std::string_view int_name) { return std::to_string(ref) + "|" + to_lower(int_name); }
 
 std::string cell(const Stmt& s, int i) {
@@ -379,9 +386,16 @@ void cmd_traceroute_ipv6(App& app) {
         out = unreachable(a.target, app.state.line.command_words[2]);
         return;
     }
-    out = "\r\nType escape sequence to abort.\r\nTracing route to " + a.target + ", " + kTimes + " ";
-    for (std::size_t i = 0; i < a.result.path.size(); ++i)
-        out += fmt::format("\r\n{} {} ,{}", i + 1, a.result.path[i], kTimes);
+    // One line per router passed, by the address it was entered at (the
+    // path holds the start address, then each router's entry and exit in
+    // turn); the last router answers from the target itself.
+    std::vector<std::string> hops;
+    for (std::size_t i = 1; i < a.result.path.size(); i += 2) hops.push_back(to_upper(a.result.path[i]));
+    const std::string target = to_upper(a.target);
+    if (hops.empty()) hops.push_back(target);
+    hops.back() = target;
+    out = "\r\nType escape sequence to abort.\r\nTracing route to " + target + ", " + kTimes + " ";
+    for (std::size_t i = 0; i < hops.size(); ++i) out += fmt::format("\r\n{} {} ,{}", i + 1, hops[i], kTimes);
 }
 
 }  // namespace velmora

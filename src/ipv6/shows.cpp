@@ -1,5 +1,6 @@
 // show ipv6 rip, protocols, ospf, route and interface; show interfaces
 // loopback.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -81,7 +82,12 @@ void show_ipv6_rip(App& app, ShowRun& run) {
         Stmt r = app.db.prepare("SELECT * FROM IPV6_riprouter_info WHERE ref = ?1 ORDER BY rowid LIMIT 1");
         r.bind(1, dev);
         if (r.next()) {
-            rip_block(out, cell(r, 5), cell(r, 0), cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4));
+            const std::string name = cell(r, 5);
+            rip_block(out, name, cell(r, 0), cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4));
+            // The interfaces that run this process.
+            Stmt i = app.db.prepare("SELECT int_name FROM IPV6_rip_info WHERE ref = ?1 AND rip_name = ?2 ORDER BY rowid");
+            i.bind(1, dev).bind(2, name);
+            while (i.next()) out.print("     " + cell(i, 0));
             return;
         }
         Stmt s = app.db.prepare("SELECT * FROM IPV6_rip_info WHERE ref = ?1 ORDER BY rowid");
@@ -128,20 +134,29 @@ void show_ipv6_ospf(App& app, ShowRun& run) {
     const std::int64_t dev = console_device_number(app);
     ScratchOutput& out = run.scratch;
     out.open();
+    // One block per process, its router id the first one set on any of its
+    // rows; each area counted once, whatever number of interfaces it has.
+    struct Process {
+        std::string id, router_id;
+    };
+    std::vector<Process> processes;
     std::vector<std::string> areas;
     Stmt s = app.db.prepare("SELECT proc_id, router_id, int_area_num FROM IPV6_OSPF_Info WHERE ref = ?1 ORDER BY rowid");
     s.bind(1, dev);
     while (s.next()) {
-        out.print("Routing Process \"ospfv3 " + cell(s, 0) + "\" with ID " + cell(s, 1));
+        const std::string id = cell(s, 0), router_id = cell(s, 1), area = cell(s, 2);
+        auto p = std::find_if(processes.begin(), processes.end(), [&](const Process& x) { return x.id == id; });
+        if (p == processes.end()) p = processes.insert(processes.end(), Process{id, router_id});
+        if (p->router_id == marker::unassigned || p->router_id.empty()) p->router_id = router_id;
+        if (!area.empty() && std::find(areas.begin(), areas.end(), area) == areas.end()) areas.push_back(area);
+    }
+    for (const auto& p : processes) {
+        out.print("Routing Process \"ospfv3 " + p.id + "\" with ID " + p.router_id);
         out.print(" It is an autonomous system boundary router");
         out.print("   -- output omitted for brevity --");
-        areas.push_back(cell(s, 2));
     }
-    std::size_t with_area = 0;
-    for (const auto& a : areas)
-        if (!a.empty()) ++with_area;
-    if (with_area == 0) return;
-    out.print(fmt::format("Number of areas in this router is {}. 1 normal 0 stub 0 nssa", with_area));
+    if (areas.empty()) return;
+    out.print(fmt::format("Number of areas in this router is {0}. {0} normal 0 stub 0 nssa", areas.size()));
     for (const auto& a : areas) {
         out.print("   Area is " + a);
         out.print("");

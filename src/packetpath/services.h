@@ -58,6 +58,11 @@ struct PathServices {
     // The trunk and VLAN check of a ping to an own address of the source
     // router (reads state.path.target_ip and switch_ping_target). Empty: true.
     std::function<bool(App&, Snap)> dot1q_intervlan_check;
+    // Port security of the switch port at the far end of `device`'s
+    // `interface`: whether the frames leaving that interface enter the
+    // switch. A refusal is kept in state.net.secure_ports (the violation,
+    // and the port err-disabled under violation shutdown). Empty: true.
+    std::function<bool(App&, Snap, Text device, Text interface_name)> port_security_admits;
 };
 
 }  // namespace velmora

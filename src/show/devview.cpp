@@ -95,7 +95,19 @@ DeviceView::Setting DeviceView::setting(std::string_view name) {
     }
     if (it == settings_.end() || !it->second) return {};
     if (!has_column_) return {Setting::NoColumn, {}};
+    if (const auto port = err_disabled_state(key)) return {Setting::Found, *port};
     return {Setting::Found, *it->second};
+}
+
+// A port that port security err-disabled reads down, line and protocol.
+std::optional<std::string> DeviceView::err_disabled_state(std::string_view key) const {
+    if (app_.state.net.secure_ports.empty() || key.rfind("fastethernet", 0) != 0) return std::nullopt;
+    const auto us = key.rfind('_');
+    if (us == std::string_view::npos) return std::nullopt;
+    const std::string_view what = key.substr(us + 1);
+    if (what != "line" && what != "prot") return std::nullopt;
+    if (!app_.state.net.port_err_disabled(device_, key.substr(12, us - 12))) return std::nullopt;
+    return std::string("down");
 }
 
 // Joined rows in stored order, outer rows first: each outer row is joined to

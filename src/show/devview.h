@@ -78,6 +78,7 @@ public:
     std::optional<std::string> routing_value(std::string_view int_name, std::string_view column);
 
 private:
+    std::optional<std::string> err_disabled_state(std::string_view key) const;
     void find_column();
     void load_settings();
 

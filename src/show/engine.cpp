@@ -57,10 +57,12 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
     const bool switchport = run.text == kSwitchportText;
 
     for (const TemplateField& f : fields) {
-        if (f.piece == "uptime") {
+        if (f.name == "uptime") {
+            // The minutes since the console was loaded, in their line.
             const std::tm now = show_local_time(env.hooks);
-            out = std::to_string(
+            out += std::to_string(
                 uptime_minutes(now, env.app.state.session.console_start_hour, env.app.state.session.console_start_minute));
+            out += f.tail;
             continue;
         }
         auto fits = [&](std::size_t len) { return f.tail_column >= out.size() + len; };

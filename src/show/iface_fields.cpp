@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "show/runcfg.h"
 #include "show/show_internal.h"
 
 namespace velmora::show_detail {
@@ -233,6 +234,7 @@ bool is_port_digits(std::string_view s) {
 }  // namespace
 
 std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
+    if (auto lines = security_config_field(env.app, name)) return lines;
     DeviceView& dev = env.dev;
     auto value = [&](const std::string& key) { return dev.setting(key).value; };
     auto set = [&](const std::string& key) {

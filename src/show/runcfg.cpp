@@ -1,5 +1,6 @@
 #include "show/runcfg.h"
 
+#include <crypt.h>
 #include <fmt/format.h>
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "common/devsettings.h"
+#include "common/sha256.h"
 #include "common/text.h"
 #include "show/devview.h"
 #include "show/lookups.h"
@@ -122,7 +124,66 @@ std::string address_text(std::string v) {
     return v;
 }
 
+// A setting of the console device, "" when it is not set.
+std::string set_value(DeviceView& dev, std::string_view name) {
+    const auto s = dev.setting(name);
+    if (s.kind != DeviceView::Setting::Found) return {};
+    const std::string& v = s.value;
+    if (v.empty() || v == marker::nothing || v == marker::unassigned || v == "unassigned") return {};
+    return v;
+}
+
 }  // namespace
+
+// ------------------------------------------- passwords, secret and banner
+
+std::string enable_secret_digest(std::string_view device, std::string_view secret) {
+    static constexpr char kSaltChars[] = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const std::string seed = sha256_hex(std::string(device) + '\n' + std::string(secret));
+    std::string setting = "$1$";
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int v = std::stoi(seed.substr(i * 2, 2), nullptr, 16);
+        setting += kSaltChars[v % 64];
+    }
+    setting += '$';
+    crypt_data data{};
+    const char* out = crypt_r(std::string(secret).c_str(), setting.c_str(), &data);
+    // A library without the MD5 form answers "*" or nothing: the line then
+    // holds no digest rather than the secret.
+    if (!out || out[0] != '$') return "5 " + setting;
+    return std::string("5 ") + out;
+}
+
+std::optional<std::string> security_config_field(App& app, std::string_view name) {
+    const bool enable = name == "enable_lines", banner = name == "banner_line", con = name == "con_password",
+               vty = name == "vty_password";
+    if (!enable && !banner && !con && !vty) return std::nullopt;
+    DeviceView dev(app, app.state.device.current_device);
+    std::string out;
+    auto add = [&](const std::string& l) {
+        if (!out.empty()) out += kCrLf;
+        out += l;
+    };
+    if (enable) {
+        const std::string secret = set_value(dev, "secret_password");
+        const std::string password = set_value(dev, "enable_password");
+        if (!secret.empty()) add("enable secret " + enable_secret_digest(app.state.device.current_device, secret));
+        if (!password.empty()) add("enable password " + password);
+    } else if (banner) {
+        const std::string text = set_value(dev, "banner_motd");
+        if (!text.empty()) add("banner motd ^C" + text + "^C");
+    } else if (con) {
+        const std::string password = set_value(dev, "lineconsole_pass");
+        if (!password.empty()) {
+            add(" password " + password);
+            add(" login");
+        }
+    } else {
+        const std::string password = set_value(dev, "linevty_pass");
+        if (!password.empty()) add(" password " + password);
+    }
+    return out;
+}
 
 // ------------------------------------------------------------ router text
 
@@ -200,6 +261,7 @@ void show_running_config_router(App& app, ShowRun& run) {
                          "service timestamps debug uptime", "service timestamps log uptime",
                          "no service password-encryption", "!"}));
     out.print("hostname " + app.state.device.current_hostname);
+    if (const auto enable = security_config_field(app, "enable_lines"); !enable->empty()) out.print("!\r\n" + *enable);
     out.print(join_crlf({"!", "ip subnet - zero", "!", "!"}));
     if (const auto& dhcp = app.hooks.shows.dhcp_running_config) {
         const std::string lines = dhcp(app);
@@ -208,6 +270,7 @@ void show_running_config_router(App& app, ShowRun& run) {
     out.print(running_config_interfaces(app));
     out.print(join_crlf({"no ip directed-broadcast", "no fair - queue", "!", "!"}));
     out.print(join_crlf({"ip classless", "no ip http server", "no scheduler allocate", "End"}));
+    if (const auto banner = security_config_field(app, "banner_line"); !banner->empty()) out.print(*banner);
     out.print(router_line_block(app));
     out.print(running_config_router_rip(app));
     out.print(running_config_router_eigrp(app));
@@ -226,13 +289,20 @@ void show_running_config_switch(App& app, ShowRun& run) {
                                   "no service pad", "service timestamps debug uptime", "service timestamps log uptime",
                                   "no service password-encryption", "!", "HostName"});
     text += kCrLf + hostname + kCrLf;
+    if (const auto enable = security_config_field(app, "enable_lines"); !enable->empty()) text += "!\r\n" + *enable + kCrLf;
     text += join_crlf({"!", "!", "ip subnet - zero", "!", "spanning-tree extend system-id", "!", "", "!"});
     for (int n = 1; n <= 12; ++n) text += fmt::format("\r\ninterface GigabitEthernet0/{}\r\nno ip address\r\n!", n);
     text += std::string(kCrLf) + kCrLf;
     text += "interface Vlan 1\r\nip address\r\n" + address + "\r\nmask address\r\n" + mask +
             "\r\nno ip route-cache\r\n" + shutdown + "\r\n!\r\n";
-    text += join_crlf({"ip classless", "no ip http server", "!", "!", "line con 0", "transport input none",
-                       "line aux 0", "line vty 0 15", "!", "no scheduler allocate", "End"});
+    const auto enable = security_config_field(app, "enable_lines");
+    const auto banner = security_config_field(app, "banner_line");
+    const auto con = security_config_field(app, "con_password");
+    const auto vty = security_config_field(app, "vty_password");
+    auto lines = [](const std::optional<std::string>& v) { return v->empty() ? std::string() : *v + kCrLf; };
+    text += join_crlf({"ip classless", "no ip http server", "!", "!"}) + kCrLf;
+    text += lines(banner) + "line con 0" + kCrLf + lines(con) + "transport input none\r\nline aux 0\r\nline vty 0 15" +
+            kCrLf + lines(vty) + join_crlf({"!", "no scheduler allocate", "End"});
     run.scratch.open();
     run.scratch.print(text);
 }
@@ -410,6 +480,9 @@ std::string startup_config_text(App& app) {
         const std::int64_t dev_no = rout_dev_no(app, st.device.current_device);
         DeviceView dev(app, st.device.current_device);
         const RowSet& rows = dev.interfaces();
+        // The enable lines go after the header, the banner before the line
+        // block, as the running configuration lists them.
+        if (const auto enable = security_config_field(app, "enable_lines"); !enable->empty()) text += kCrLf + *enable;
         for (const auto& row : rows.rows) {
             const std::string name = value_of(rows, row, "int_name");
             const auto [v6, v6mask] = ipv6_of(app, name, dev_no);
@@ -423,6 +496,7 @@ std::string startup_config_text(App& app) {
         }
         // The line block goes with the interface blocks: a router without
         // interface rows keeps the header alone.
+        if (const auto banner = security_config_field(app, "banner_line"); !banner->empty()) text += kCrLf + *banner;
         text += kCrLf;
         if (!rows.rows.empty()) text += router_line_block(app);
     } else if (st.device.current_dev_cat == "Switch" && device_category(app, st.device.current_device) != "2970G-24T") {
@@ -457,6 +531,10 @@ std::string startup_config_text(App& app) {
                     // A setting of the device; one it lacks (or leaves empty)
                     // is left out rather than ending the section.
                     if (rewritten) continue;
+                    if (auto lines = security_config_field(app, std::string_view(as_read).substr(1))) {
+                        if (!lines->empty()) text += kCrLf + *lines;
+                        continue;
+                    }
                     const auto value = dev.setting(std::string_view(as_read).substr(1));
                     if (value.kind == DeviceView::Setting::Found) {
                         if (value.value.empty()) continue;

@@ -5,6 +5,7 @@
 // setting and erase startup-config clears.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,20 @@ std::string running_config_router_ospf(App& app);
 std::int64_t eigrp_as_by_dev_no(App& app, std::int64_t dev_no);
 // dev_no of a device in the current routing view, 0 when it has no row.
 std::int64_t rout_dev_no(App& app, std::string_view device);
+
+// ------------------------------------------- passwords, secret and banner
+// The enable secret as the configuration lists it: "5" and the MD5-crypt
+// digest of the secret ("$1$salt$hash"), its salt drawn from the device
+// name and the secret so that the same secret reads the same on every show.
+std::string enable_secret_digest(std::string_view device, std::string_view secret);
+// The console device's lines of a running configuration for its settings,
+// each line ended by nothing and lines joined by CR LF; "" when not set:
+//   "enable_lines"  "enable secret 5 <digest>" and "enable password <p>";
+//   "banner_line"   "banner motd ^C<text>^C";
+//   "con_password"  " password <p>" and " login" for the console line;
+//   "vty_password"  " password <p>" for the virtual terminal lines.
+// Nothing for any other name.
+std::optional<std::string> security_config_field(App& app, std::string_view name);
 
 // The show arms: each prints into run.scratch.
 void show_running_config_router(App& app, ShowRun& run);

@@ -90,7 +90,7 @@ void normalise(ShowEnv& env) {
     if (run.text == "write terminal")
         run.text = st.device.device_kind == kSwitch ? "show Switch running-config" : "show Router running-config";
     if (st.mode.current_interface == "loopback") st.mode.current_interface = "loopback" + std::to_string(st.mode.loopback_number);
-    if (st.mode.ipv6_keyword == "ipv6" && w[1].empty()) {
+    if (w[1] == "ipv6") {
         if (w[2] == "interface")
             run.text = "show Router ipv6 interface " + st.mode.current_interface;
         else if (w[2] == "rip")
@@ -139,6 +139,7 @@ const ChainRow kChain[] = {
     {"show Switch vlan-membership", nullptr, nullptr, &ShowHooks::switch_vlan_membership},
     {"show Switch vtp status", nullptr, nullptr, &ShowHooks::switch_vtp_status},
     {"show Switch mac-address-table", nullptr, nullptr, &ShowHooks::switch_mac_address_table},
+    {"show Switch port-security", nullptr, nullptr, &ShowHooks::switch_port_security},
     {"show Switch spanning-tree", nullptr, nullptr, &ShowHooks::spanning_tree},
     {"show Switch spanning-tree interface FastEhernet port_num", nullptr, run_nothing, nullptr},
     {"show Switch spanning-tree vlan vln_num", nullptr, nullptr, &ShowHooks::spanning_tree_vlan,

@@ -28,6 +28,8 @@ void install_switching(Registry& registry) {
                                      ps.switch_ping_target);
     };
 
+    registry.path.port_security_admits = port_security_admits;
+
     ShowHooks& s = registry.shows;
     s.switch_interfaces_trunk = show_switch_interfaces_trunk;
     s.switch_vlan = show_switch_vlan;
@@ -35,6 +37,7 @@ void install_switching(Registry& registry) {
     s.switch_vlan_membership = show_switch_vlan_membership;
     s.switch_vtp_status = show_switch_vtp_status;
     s.switch_mac_address_table = show_switch_mac_address_table;
+    s.switch_port_security = show_switch_port_security;
     // The port-role shows compute the tree themselves from one read of the
     // tables; the dispatcher's computation step has nothing left to do.
     s.stp_compute_topology = nullptr;

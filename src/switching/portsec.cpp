@@ -1,10 +1,145 @@
-// Static entries of the MAC address table and sticky secure addresses.
+// Static entries of the MAC address table, sticky secure addresses, and
+// port security as configured and as frames met it.
 #include <fmt/format.h>
 
+#include "common/devsettings.h"
 #include "common/text.h"
+#include "packetpath/snapshot.h"
+#include "show/show.h"
 #include "switching/switching.h"
 
 namespace velmora {
+
+namespace {
+
+// The number under which a switch's sticky addresses are kept (as
+// switch_key, for any device).
+std::int64_t key_of(App& app, const std::string& device) {
+    const auto& st = app.state;
+    if (Db::valid_identifier(st.tables.rout_dev_table)) {
+        auto n = app.db.scalar_int(fmt::format("SELECT dev_no FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
+                                               Db::ident(st.tables.rout_dev_table)),
+                                   {device});
+        if (n) return *n;
+    }
+    return app.db.scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1", {device})
+        .value_or(0);
+}
+
+std::string action_text(const std::string& mode) {
+    if (mode == "restrict") return "Restrict";
+    if (mode == "protect") return "Protect";
+    return "Shutdown";
+}
+
+}  // namespace
+
+std::string secure_port_key(std::string_view device, int port) {
+    return NetworkState::secure_port_key(device, fmt::format("0/{}", port));
+}
+
+std::vector<SecurePortView> secure_ports_of(App& app, const std::string& device) {
+    std::vector<SecurePortView> out;
+    const std::int64_t key = key_of(app, device);
+    for (int p = 1; p <= 12; ++p) {
+        auto setting = [&](const char* what) -> std::string {
+            const std::string v =
+                get_setting(app, device, fmt::format("FastEthernet0/{}_{}", p, what)).value_or(std::string());
+            return std::string(trim(v));
+        };
+        if (!iequals(setting("security"), "enable")) continue;
+        SecurePortView v;
+        v.port = p;
+        if (auto m = small_number(setting("secmax")); m && *m > 0) v.maximum = *m;
+        v.mode = to_lower(setting("secviolatmode"));
+        if (v.mode != "restrict" && v.mode != "protect") v.mode = "shutdown";
+        Stmt s = app.db.prepare(
+            "SELECT mac_addr FROM port_security WHERE port = ?1 AND (ref_dev = ?2 OR ref_dev IS NULL) ORDER BY rowid");
+        s.bind(1, fmt::format("0/{}", p)).bind(2, key);
+        while (s.next())
+            if (!s.is_null(0)) v.addresses.push_back(s.text(0));
+        const auto& met = app.state.net.secure_ports;
+        if (auto it = met.find(secure_port_key(device, p)); it != met.end()) {
+            v.addresses.insert(v.addresses.end(), it->second.learned.begin(), it->second.learned.end());
+            v.violations = it->second.violations;
+            v.err_disabled = it->second.err_disabled;
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+bool port_security_admits(App& app, const NetworkSnapshot& net, const std::string& device,
+                          const std::string& interface_name) {
+    const InterfaceRow* link = nullptr;
+    for (const InterfaceRow* r : net.route.of_device(device))
+        if (iequals(r->int_name, interface_name)) {
+            link = r;
+            break;
+        }
+    if (!link || net.device_kind_of(link->next_hop_devname) != kSwitch) return true;
+    const std::string& port_name = link->next_hop_intname;
+    const auto slash = port_name.rfind('/');
+    const auto number = slash == std::string::npos ? std::nullopt : small_number(port_name.substr(slash + 1));
+    if (!number || *number < 1 || *number > 12) return true;
+    const std::string& sw = link->next_hop_devname;
+    SecurePortView port;
+    bool secure = false;
+    for (auto& p : secure_ports_of(app, sw))
+        if (p.port == *number) {
+            port = std::move(p);
+            secure = true;
+        }
+    if (!secure) return true;
+    auto& met = app.state.net.secure_ports[secure_port_key(sw, *number)];
+    if (met.err_disabled) return false;
+
+    // The sender: the interface's MAC address, or the interface itself when
+    // it has none.
+    const auto& t = app.state.tables;
+    std::string mac = app.db
+                          .scalar_text(fmt::format("SELECT i.mac_addr FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
+                                                   "WHERE d.dev_name = ?1 AND i.int_name = ?2 ORDER BY i.rowid LIMIT 1",
+                                                   Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)),
+                                       {device, interface_name})
+                          .value_or(std::string());
+    if (mac.empty() || mac == marker::unassigned) mac = to_lower(device) + " " + to_lower(interface_name);
+    for (const auto& a : port.addresses)
+        if (iequals(a, mac)) return true;
+    if (static_cast<int>(port.addresses.size()) < port.maximum) {
+        met.learned.push_back(mac);
+        return true;
+    }
+    // A violation: protect drops quietly, restrict counts it, shutdown
+    // counts it and err-disables the port. One line counts once however
+    // many searches it runs.
+    if (port.mode != "protect" && met.counted_line != app.state.line.serial) {
+        ++met.violations;
+        met.counted_line = app.state.line.serial;
+    }
+    if (port.mode == "shutdown") met.err_disabled = true;
+    return false;
+}
+
+void show_switch_port_security(App& app, ShowRun& run) {
+    const auto ports = secure_ports_of(app, app.state.device.current_device);
+    const char* label = run.model == "2970G-24T" ? "Gi0/" : run.model == "1912" ? "Et0/" : "Fa0/";
+    const std::string rule(75, '-');
+    ScratchOutput& out = run.scratch;
+    out.open();
+    out.print("Secure Port  MaxSecureAddr  CurrentAddr  SecurityViolation  Security Action");
+    out.print("                (Count)       (Count)          (Count)");
+    out.print(rule);
+    std::size_t beyond_one = 0;
+    for (const auto& p : ports) {
+        out.print(fmt::format("{:>11}{:>15}{:>13}{:>19}{:>17}", label + std::to_string(p.port), p.maximum,
+                              p.addresses.size(), p.violations, action_text(p.mode)));
+        if (p.addresses.size() > 1) beyond_one += p.addresses.size() - 1;
+    }
+    out.print(rule);
+    out.print(fmt::format("Total Addresses in System (excluding one mac per port)     : {}", beyond_one));
+    out.print("Max Addresses limit in System (excluding one mac per port) : 6272");
+}
 
 void cmd_mac_address_table_static(App& app, const std::string& line) {
     // mac-address-table static MAC vlan N interface TYPE SLOT/PORT
@@ -47,6 +182,9 @@ void cmd_no_port_security(App& app, const std::vector<std::string>& settings, co
     // no switch go whatever switch they came from.
     app.db.exec("DELETE FROM port_security WHERE port = ?1 AND (ref_dev = ?2 OR ref_dev IS NULL)",
                 {app.state.mode.current_port, switch_key(app)});
+    // What frames met at the port goes with its security.
+    app.state.net.secure_ports.erase(
+        NetworkState::secure_port_key(app.state.device.current_device, app.state.mode.current_port));
 }
 
 }  // namespace velmora

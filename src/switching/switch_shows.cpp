@@ -29,6 +29,11 @@ std::string port_name(const ShowRun& run, int p) {
 }
 
 std::string port_setting(App& app, int p, const char* what) {
+    // A port that port security err-disabled reads down.
+    const std::string w = what;
+    if ((w == "_line" || w == "_prot") &&
+        app.state.net.port_err_disabled(app.state.device.current_device, fmt::format("0/{}", p)))
+        return "down";
     return get_setting(app, app.state.device.current_device, fmt::format("FastEthernet0/{}{}", p, what))
         .value_or(std::string());
 }

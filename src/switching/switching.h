@@ -13,6 +13,9 @@
 
 namespace velmora {
 
+struct ShowRun;
+struct NetworkSnapshot;
+
 // ------------------------------------------------------------ shared helpers
 
 // The key under which the console switch's VLANs are stored: its number in
@@ -47,6 +50,29 @@ void cmd_port_security_sticky_mac(App& app, const std::string& line);
 // `settings`: the port's setting names ("FastEthernet0/1_secmax" ...);
 // `device_column`: the console device's column of the settings table.
 void cmd_no_port_security(App& app, const std::vector<std::string>& settings, const std::string& device_column);
+
+// Port security as configured on the ports 1 to 12 of a switch, with what
+// frames met there since the network was loaded.
+struct SecurePortView {
+    int port = 0;              // 1 to 12
+    int maximum = 1;           // switchport port-security maximum
+    std::string mode;          // "shutdown", "restrict" or "protect"
+    std::vector<std::string> addresses;  // secure addresses: sticky, then learned
+    int violations = 0;
+    bool err_disabled = false;
+};
+// The ports of `device` that have switchport port-security, in port order.
+std::vector<SecurePortView> secure_ports_of(App& app, const std::string& device);
+// The key of a port in the state's port-security record ("sw1|0/3").
+std::string secure_port_key(std::string_view device, int port);
+// Whether the frames leaving `device`'s `interface_name` enter the secure
+// switch port at its far end: a secure address, or one learned while the
+// port holds fewer than its maximum. A refusal counts a violation (not under
+// protect) and err-disables the port under shutdown, in state.net.
+bool port_security_admits(App& app, const NetworkSnapshot& net, const std::string& device,
+                          const std::string& interface_name);
+// show port-security on the console switch.
+void show_switch_port_security(App& app, ShowRun& run);
 
 // ------------------------------------------------- spanning-tree settings
 

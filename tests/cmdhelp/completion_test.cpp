@@ -145,6 +145,11 @@ TEST(Completion, Results) {
         {"#", "c", cmdhelp::kAmbiguous},
         {"#", "c t", cmdhelp::kAmbiguous},
         {"#", "show i", cmdhelp::kAmbiguous},
+        {"#", "show ip", "ip"},  // typed in full beside ipv6
+        {"#", "show ipv", "ipv6"},
+        {"#", "show IPV6", "ipv6"},
+        {"#", "show ip ro", "route"},
+        {"#", "show ipv6 ro", "route"},
         {"#", "show foo", ""},
         {"#", "foo bar", ""},
         {"#", "ping 10.0.0.1", ""},

@@ -171,10 +171,14 @@ TEST(ContextHelp, NextWordListsTheChildrenOfTheTypedCommand) {
     HelpLab lab;
     std::string show = lab.help("show ");
     EXPECT_EQ(show.rfind("R1#show \n"
-                         "<ipv6>                                  IPv6 information\n"
                          "access-lists                            List access lists\n",
                          0),
               0u);
+    // ipv6 stands among the keywords, after ip.
+    EXPECT_NE(show.find("\nip                                      IP information\n"
+                        "ipv6                                    IPv6 information\n"),
+              std::string::npos)
+        << show;
     EXPECT_EQ(show.substr(show.size() - 9), "\nR1#show ");
     // An abbreviation lists the same, and the line typed again keeps it.
     std::string sh = lab.help("sh ");
@@ -193,6 +197,34 @@ TEST(ContextHelp, NextWordListsTheChildrenOfTheTypedCommand) {
               "brief                                   Brief summary of IP status and configuration\n"
               "carriage return                         \n"
               "R1#show ip interface ");
+}
+
+// A word typed in full names its keyword though a longer one begins with it:
+// "ip" beside "ipv6" under show.
+TEST(ContextHelp, IpAndIpv6BesideEachOther) {
+    HelpLab lab;
+    auto row = [](std::string word, std::size_t width, const char* text) {
+        word.resize(width, ' ');
+        return word + text;
+    };
+    struct Case {
+        const char* typed;
+        std::string listed;  // a line the help lists
+    } cases[] = {
+        {"show ip", row("ip", 40, "IP information")},
+        {"show ip", row("ipv6", 40, "IPv6 information")},
+        {"show ipv", row("ipv6", 40, "IPv6 information")},
+        {"show ip ", row("route", 45, "IP routing table")},
+        {"show ipv6 ", row("route", 45, "Show IPv6 route table entries")},
+        {"show IPv6 ", row("rip", 45, "RIP routing protocol status")},
+        {"show ip ro", row("route", 40, "IP routing table")},
+        {"show ipv6 ro", row("route", 40, "Show IPv6 route table entries")},
+    };
+    for (const auto& c : cases) {
+        const std::string out = lab.help(c.typed);
+        EXPECT_NE(out.find("\n" + c.listed + "\n"), std::string::npos) << c.typed << "?\n" << out;
+    }
+    EXPECT_EQ(lab.help("show ipv").find("\nip "), std::string::npos);
 }
 
 TEST(ContextHelp, CompleteCommandsAndWordsPastTheEnd) {

@@ -53,7 +53,7 @@ const Case kCases[] = {
     {"incomplete", "network", "\ninc\n", {"R1>inc", "incomplete command", "R1>", ""}},
     {"ambiguous_then_empty_line", "network", "\namb\n\n", {"R1>amb", "ambigious command", "R1>", "R1>", ""}},
     {"disabled", "network", "\ndis\n", {"R1>dis", "command is disabled", "R1>", ""}},
-    {"router_eigrp_number", "network", "\nrouter eigrp 5\n", {"only autonomus no 0 is supported", "R1>", ""}},
+    {"router_eigrp_number", "network", "\nrouter eigrp 5\n", {"Command Not Found", "R1>", ""}},
     {"router_ospf_number", "network", "\nrouter ospf 9\n", {"only process no 1 is supported", "R1>", ""}},
     {"enable_then_exit", "network", "\nenable\nexit\n", {"R1>enable", "R1#exit", "R1>", ""}},
     {"exit_config", "network", "\nenable\nconf t\nexit\n",

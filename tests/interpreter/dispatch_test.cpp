@@ -77,7 +77,7 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, "#", "", "", "sh ip int br", "show_commands(show Router ip interface brief)", "#"},
         {R, r, "#", "", "", "show clock", "show_commands(show clock)", "#"},
         {R, r, "#", "", "", "show interfaces serial 0", "show_commands(show Router interfaces serial)", "#"},
-        {R, r, "#", "", "", "show ipv6 interface serial 0", "show_commands(show Router interface serial)", "#"},
+        {R, r, "#", "", "", "show ipv6 interface serial 0", "show_commands(show Router ipv6 interface serial)", "#"},
         {SW, s, "#", "", "", "show int FastEthernet 0/1 switchport",
          "show_commands(show Switch interfaces FastEthernet switchport)", "#"},
         {SW, s, "#", "", "", "show spanning-tree vlan 1", "show_commands(show Switch spanning-tree vlan)", "#"},

@@ -132,6 +132,21 @@ TEST(Placeholders, ValuesFillSlotsInTypedOrder) {
     for (const auto& v : st.line.arg_values) EXPECT_EQ(v, "");
 }
 
+// EIGRP autonomous-system numbers run 1 to 65535; OSPF areas start at 0.
+TEST(Placeholders, AutonomousSystemAndAreaNumbers) {
+    Lab lab(all_rules_tree());
+    struct Case {
+        const char *rule, *word;
+        bool accepted;
+    } cases[] = {
+        {"<AUT_SYS>", "0", false},     {"<AUT_SYS>", "1", true},      {"<AUT_SYS>", "100", true},
+        {"<AUT_SYS>", "65535", true},  {"<AUT_SYS>", "65536", false}, {"<AUT_SYS>", "70000", false},
+        {"<AUT_SYS>", "-1", false},    {"<AUT_SYS>", "1a", false},    {"<AREA_ID>", "0", true},
+        {"<AREA_ID>", "65535", true},  {"<AREA_ID>", "65536", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eval_placeholder(lab.app, c.rule, c.word), c.accepted) << c.rule << " " << c.word;
+}
+
 TEST(Placeholders, RulesThatSetVariables) {
     Lab lab(all_rules_tree());
     auto& st = lab.app.state;

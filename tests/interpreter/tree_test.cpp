@@ -218,7 +218,7 @@ TEST_F(ShippedTree, NoKeywordIsAPrefixOfASibling) {
                 if (!istarts_with(b->command, a->command)) continue;
                 bool allowed = (level == 0 && (a->command == "ip" || a->command == "dial" || a->command == "dialer" ||
                                                  a->command == "router")) ||
-                               (level == 1 && a->command == "vlan");
+                               (level == 1 && (a->command == "vlan" || a->command == "ip"));
                 EXPECT_TRUE(allowed) << a->command << " / " << b->command << " at level " << level;
             }
         }

@@ -147,13 +147,12 @@ TEST_F(Ipv6, ProtocolCommandsAndTheirShows) {
     EXPECT_EQ(q("SELECT count(*) || rip_name FROM IPV6_rip_info WHERE ref = 1"), "1OTHER");
     EXPECT_EQ(row("R1", "serial1", "nw_protocol"), "r");
 
+    // One process, one area, whatever number of rows they have.
     EXPECT_EQ(show("R1", "show ipv6 ospf"),
               "Routing Process \"ospfv3 1\" with ID UA\r\n It is an autonomous system boundary router\r\n"
               "   -- output omitted for brevity --\r\n"
-              "Routing Process \"ospfv3 1\" with ID UA\r\n It is an autonomous system boundary router\r\n"
-              "   -- output omitted for brevity --\r\n"
-              "Number of areas in this router is 2. 1 normal 0 stub 0 nssa\r\n"
-              "   Area is 0\r\n   Area is 0\r\n -- output omitted for brevity --\r\n");
+              "Number of areas in this router is 1. 1 normal 0 stub 0 nssa\r\n"
+              "   Area is 0\r\n -- output omitted for brevity --\r\n");
     EXPECT_EQ(show("R1", "show ipv6 protocols"),
               "IPv6 Routing Protocol is \"connected\"\r\nIPv6 Routing Protocol is \"static\"\r\n"
               "IPv6 Routing Protocol is \"OSPF\"\r\n  Interfaces:\r\n     serial0\r\n     serial1\r\n"
@@ -215,10 +214,9 @@ TEST_F(Ipv6, PingAcrossALinkNeedsUnicastRoutingOnTheFarRouter) {
     routing("R2");
     EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1:0:0:0:0:2").rfind(kReached, 0), 0u);
     EXPECT_EQ(exec("R1", "traceroute ipv6 2001:db8:1::2"),
-              std::string("\r\nType escape sequence to abort.\r\nTracing route to ") + kR2 +
-                  ", 1000 msec 8 msec 4 msec \r\n1 2001:0db8:0001:0000:0000:0000:0000:0001 ,1000 msec 8 msec 4 "
-                  "msec\r\n2 " +
-                  kR2 + " ,1000 msec 8 msec 4 msec");
+              std::string("\r\nType escape sequence to abort.\r\nTracing route to ") +
+                  "2001:0DB8:0001:0000:0000:0000:0000:0002" +
+                  ", 1000 msec 8 msec 4 msec \r\n1 2001:0DB8:0001:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec");
 }
 
 // An IPv6 address typed straight after ping or traceroute is taken as if
@@ -246,17 +244,89 @@ TEST_F(Ipv6, TracerouteCrossesRoutersThroughTheirExits) {
     routing("R2");
     routing("R3");
     EXPECT_EQ(exec("R1", "traceroute ipv6 2001:db8:3::1"),
-              "\r\nType escape sequence to abort.\r\nTracing route to 2001:0db8:0003:0000:0000:0000:0000:0001, "
+              "\r\nType escape sequence to abort.\r\nTracing route to 2001:0DB8:0003:0000:0000:0000:0000:0001, "
               "1000 msec 8 msec 4 msec \r\n"
-              "1 2001:0db8:0001:0000:0000:0000:0000:0001 ,1000 msec 8 msec 4 msec\r\n"
-              "2 2001:0db8:0001:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec\r\n"
-              "3 2001:0db8:0002:0000:0000:0000:0000:0001 ,1000 msec 8 msec 4 msec\r\n"
-              "4 2001:0db8:0002:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec");
+              "1 2001:0DB8:0001:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec\r\n"
+              "2 2001:0DB8:0003:0000:0000:0000:0000:0001 ,1000 msec 8 msec 4 msec")
+        << "the routers after the source, by the address the packet entered them at, and the target last";
+    EXPECT_EQ(exec("R1", "traceroute ipv6 2001:db8:2::2"),
+              "\r\nType escape sequence to abort.\r\nTracing route to 2001:0DB8:0002:0000:0000:0000:0000:0002, "
+              "1000 msec 8 msec 4 msec \r\n"
+              "1 2001:0DB8:0001:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec\r\n"
+              "2 2001:0DB8:0002:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec");
     EXPECT_EQ(app.state.path.path_count(), 1) << "the path is the shared record's path 1";
     EXPECT_EQ(app.state.path.path(1).size(), 4u);
     // Another prefix at the far end of a link closes it.
     address("R3", "serial0", "2001:db8:9::2/64");
     EXPECT_FALSE(ipv6_path_search(app, "R1", "2001:0db8:0003:0000:0000:0000:0000:0001").found());
+}
+
+// The router id of OSPFv3 is kept whether it was typed before or after the
+// interfaces joined the process.
+TEST_F(Ipv6, Ospfv3RouterIdInEitherOrder) {
+    struct Case {
+        const char* name;
+        bool id_first;
+        const char* process;
+    } cases[] = {{"router id first", true, "1"}, {"interfaces first", false, "1"}, {"another process", true, "5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.db.exec("DELETE FROM IPV6_OSPF_Info");
+        const std::string process = c.process;
+        auto router_mode = [&] {
+            on("R1", "(config)#");
+            ok("ipv6 router ospf " + process);
+            ok("router-id 1.1.1.1");
+        };
+        if (c.id_first) router_mode();
+        for (const char* i : {"serial0", "serial1"}) {
+            interface("R1", i);
+            ok("ipv6 ospf " + process + " area 0");
+        }
+        if (!c.id_first) router_mode();
+        EXPECT_EQ(show("R1", "show ipv6 ospf"),
+                  "Routing Process \"ospfv3 " + process +
+                      "\" with ID 1.1.1.1\r\n It is an autonomous system boundary router\r\n"
+                      "   -- output omitted for brevity --\r\n"
+                      "Number of areas in this router is 1. 1 normal 0 stub 0 nssa\r\n"
+                      "   Area is 0\r\n -- output omitted for brevity --\r\n");
+    }
+    // Two areas are counted and listed once each.
+    interface("R1", "ethernet0");
+    ok("ipv6 ospf 5 area 2");
+    const std::string out = show("R1", "show ipv6 ospf");
+    EXPECT_NE(out.find("Number of areas in this router is 2. 2 normal 0 stub 0 nssa\r\n   Area is 0\r\n   Area is 2\r\n"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(Ipv6, RipngShowListsTheInterfacesOfTheProcess) {
+    for (const auto& [iface, name] : {std::pair{"serial0", "LAB"}, {"serial1", "OTHER"}, {"ethernet0", "lab"}}) {
+        interface("R1", iface);
+        ok(std::string("ipv6 rip ") + name + " enable");
+    }
+    on("R1", "(config)#");
+    ok("ipv6 router rip LAB");
+    const std::string out = show("R1", "show ipv6 rip");
+    EXPECT_EQ(out.substr(out.find("   Interfaces:")), "   Interfaces:\r\n     serial0\r\n     ethernet0\r\n");
+}
+
+// The ipv6 shows answer the word in any letter case, and help offers it.
+TEST_F(Ipv6, ShowsTakeTheWordIpv6InAnyCase) {
+    address("R1", "serial0", "2001:db8:1::1/64");
+    routing("R1");
+    interface("R1", "serial0");
+    ok("ipv6 rip LAB enable");
+    for (const char* what : {"route", "protocols", "rip", "interface serial 0"}) {
+        const std::string lower = show("R1", std::string("show ipv6 ") + what);
+        ASSERT_FALSE(lower.empty()) << what;
+        for (const char* word : {"IPv6", "IPV6", "ipV6"})
+            EXPECT_EQ(show("R1", std::string("show ") + word + " " + what), lower) << word << " " << what;
+        EXPECT_EQ(show("R1", std::string("sh ipv ") + what), lower) << "abbreviated: " << what;
+    }
+    // The IPv4 words beside it keep their meaning.
+    EXPECT_NE(show("R1", "show ip protocols"), show("R1", "show ipv6 protocols"));
+    EXPECT_EQ(exec("R1", "show ip route").find("Command"), std::string::npos);
 }
 
 TEST_F(Ipv6, RoutingProtocolsCarryALinkOnlyWithMatchingSettings) {

@@ -50,7 +50,7 @@ TEST(ShippedTemplates, FileIsWellFormed) {
             split_template_line(line, lead, fields);
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 const auto& fd = fields[i];
-                if (fd.piece == "uptime") {
+                if (fd.name == "uptime") {
                     EXPECT_EQ(i + 1, fields.size()) << line;
                     continue;
                 }
@@ -124,8 +124,7 @@ std::set<std::string> unanswered_shows(Db& db, const TemplateFile& f, int& check
                     if (w[1] == "spanning-tree" && w[2] == "interface")
                         text = "show Switch spanning-tree interface FastEhernet port_num";
                     if (w[1] == "spanning-tree" && w[2] == "vlan") text = "show Switch spanning-tree vlan vln_num";
-                    if (w[1].empty() && !w[2].empty())
-                        text = "show Router ipv6 " + w[2] + (w[2] == "interface" ? " serial0" : "");
+                    if (w[1] == "ipv6" && w[2] == "interface") text = "show Router ipv6 interface serial0";
                     if (text == "show Router frame-relay pvc") text += " pvc_num";
                     for (const auto& m : models) {
                         ++checked;

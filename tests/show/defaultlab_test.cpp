@@ -68,7 +68,9 @@ TEST_F(DefaultLab, VersionOfTheModelOfTheConsoleDevice) {
     const auto r = show("show Router version");
     ASSERT_GT(r.size(), 20u);
     EXPECT_EQ(r[1], "IOS (tm) 2500 Software (C2500-JS-L), Version 12.1(17), RELEASE SOFTWARE (fc1)");
-    EXPECT_EQ(r[8], "R1 uptime (minutes):");
+    // Label and minutes on one line.
+    EXPECT_TRUE(r[8].rfind("R1 uptime is ", 0) == 0) << r[8];
+    EXPECT_TRUE(r[8].size() > 21 && r[8].substr(r[8].size() - 8) == " minutes") << r[8];
     EXPECT_TRUE(app_.state.out.paging_active);
     EXPECT_EQ(show("show Router flash:")[3], "  1   11204788 c2500-js-l.121-17.bin");
 }
@@ -135,6 +137,8 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
                     line.size() > 12 && line.compare(line.size() - 12, 12, "_description") == 0;
                 const bool left_out = line == "$if_address" || line == "$if_description" || port_description ||
                                       line == "$vlan1_shutdown" || line == "$vlan1_internet" || line == "$gateway_line" ||
+                                      line == "$enable_lines" || line == "$banner_line" || line == "$con_password" ||
+                                      line == "$vty_password" ||
                                       (line.rfind("$FastEthernet0/", 0) == 0 && line.size() > 7 &&
                                        line.compare(line.size() - 7, 7, "_config") == 0);
                 want += !left_out;

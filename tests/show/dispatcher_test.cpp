@@ -24,10 +24,8 @@ TEST_F(Dispatcher, ArmsOfOtherPartsAreCalledByTheirText) {
     EXPECT_EQ(lines(), std::vector<std::string>{"route"});
     EXPECT_TRUE(app_.state.out.show_output_pending);
 
-    // The ipv6 word stands as a placeholder after show.
-    app_.state.mode.ipv6_keyword = "ipv6";
-    show("show Router protocols", "show ipv6 protocols", {"show", "", "protocols"});
-    app_.state.mode.ipv6_keyword.clear();
+    // The ipv6 shows, in whatever letter case the word was typed.
+    show("show Router ipv6 protocols", "show IPv6 protocols", {"show", "ipv6", "protocols"});
     EXPECT_EQ(calls_.back(), "show Router ipv6 protocols");
 
     // Only the 2970G-24T has its own running configuration builder.

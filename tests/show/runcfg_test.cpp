@@ -3,7 +3,10 @@
 #include "show/runcfg.h"
 #include "show/install.h"
 
+#include <crypt.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "common/devsettings.h"
 #include "show_fixture.h"
@@ -367,6 +370,100 @@ TEST_F(ConfigTexts, WriteMemoryOfASwitchFromTheTemplate) {
     write_templates("");
     cmd_write_memory(app_);
     EXPECT_EQ(stored("Sw1"), startup_config_header());
+}
+
+// The enable secret shows as its MD5-crypt digest, which checks against the
+// secret and never holds it; the same secret reads the same each time.
+TEST(EnableSecretDigest, IsTheDevicesType5Form) {
+    const std::string d = enable_secret_digest("R1", "s3cretword");
+    ASSERT_EQ(d.rfind("5 $1$", 0), 0u) << d;
+    ASSERT_EQ(d.size(), 2u + 3u + 4u + 1u + 22u) << d;
+    crypt_data data{};
+    EXPECT_EQ(std::string(crypt_r("s3cretword", d.c_str() + 2, &data)), d.substr(2));
+    EXPECT_EQ(d.find("s3cretword"), std::string::npos);
+    EXPECT_EQ(enable_secret_digest("R1", "s3cretword"), d);
+    EXPECT_NE(enable_secret_digest("R1", "Class"), d);
+}
+
+// The configuration texts of routers and switches carry the enable lines,
+// the banner and the line passwords, as a device lists them.
+TEST_F(ConfigTexts, EnableLinesBannerAndLinePasswords) {
+    for (const char* name : {"enable_password", "secret_password", "banner_motd", "lineconsole_pass"})
+        exec("INSERT INTO routervariables (Config_Variable) SELECT ?1 WHERE NOT EXISTS "
+             "(SELECT 1 FROM routervariables WHERE Config_Variable = ?1)",
+             {std::string(name)});
+    write_templates(
+        "show Switch running-config|2950\n"
+        "hostname $hostname\n"
+        "$enable_lines\n"
+        "!\n"
+        "$banner_line\n"
+        "line con 0\n"
+        "$con_password\n"
+        "line vty 0 4\n"
+        "$vty_password\n"
+        " login\n"
+        "end\n"
+        "\n");
+    exec("UPDATE device SET Dev_cat = '2950' WHERE Device_Name = 'Sw1'");
+    struct Case {
+        const char *secret, *password, *banner;
+        std::vector<std::string> enable;  // the enable lines, the digest as "5 $1$..."
+    } cases[] = {
+        {"nill", "nill", "unassigned", {}},
+        {"s3cretword", "nill", "unassigned", {"enable secret 5 $1$"}},
+        {"nill", "cisco", "Authorised access only", {"enable password cisco"}},
+        {"s3cretword", "cisco", "Authorised access only", {"enable secret 5 $1$", "enable password cisco"}},
+    };
+    auto enable_lines = [](const std::vector<std::string>& r) {
+        std::vector<std::string> out;
+        for (const auto& l : r)
+            if (l.rfind("enable ", 0) == 0) out.push_back(l.rfind("enable secret", 0) == 0 ? l.substr(0, 19) : l);
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& r, const std::string& l) {
+        return std::find(r.begin(), r.end(), l) != r.end();
+    };
+    auto split = [](const std::string& t) {
+        std::vector<std::string> out;
+        std::size_t a = 0;
+        for (std::size_t b; (b = t.find("\r\n", a)) != std::string::npos; a = b + 2) out.push_back(t.substr(a, b - a));
+        out.push_back(t.substr(a));
+        return out;
+    };
+    for (const auto& c : cases) {
+        for (const char* dev : {"R1", "Sw1"}) {
+            SCOPED_TRACE(std::string(dev) + " " + c.secret + " " + c.password);
+            set_setting(dev, "secret_password", c.secret);
+            set_setting(dev, "enable_password", c.password);
+            set_setting(dev, "banner_motd", c.banner);
+            set_setting(dev, "lineconsole_pass", "con");
+            set_setting(dev, "linevty_pass", "vty");
+            const bool sw = std::string(dev) == "Sw1";
+            app_.state.device.current_device = dev;
+            app_.state.device.device_kind = sw ? kSwitch : kRouter;
+            app_.state.device.current_dev_cat = sw ? "Switch" : "Router";
+            show(sw ? "show Switch running-config" : "show Router running-config");
+            cmd_write_memory(app_);
+            for (const auto& r : {lines(), split(stored(dev))}) {
+                EXPECT_EQ(enable_lines(r), c.enable);
+                EXPECT_EQ(has(r, "banner motd ^CAuthorised access only^C"), std::string(c.banner) != "unassigned");
+                for (const auto& l : r) EXPECT_EQ(l.find("s3cretword"), std::string::npos) << "the secret in the clear";
+                if (sw) {
+                    EXPECT_TRUE(has(r, " password con") && has(r, " password vty"));
+                }
+            }
+        }
+    }
+    // The digest's salt comes from the device: each device's line checks
+    // against the secret.
+    app_.state.device.current_device = "R1";
+    show("show Router running-config");
+    const auto r = lines();
+    const auto line = std::find_if(r.begin(), r.end(), [](const std::string& l) { return l.rfind("enable secret", 0) == 0; });
+    ASSERT_NE(line, r.end());
+    crypt_data data{};
+    EXPECT_EQ(std::string(crypt_r("s3cretword", line->c_str() + 16, &data)), line->substr(16));
 }
 
 TEST(GigabitInterfaceName, Rewrites) {

@@ -109,7 +109,8 @@ TEST_F(Engine, InterfaceColumnsUptimeAndDroppedFields) {
     show("show Router interfaces serial");
     EXPECT_EQ(lines(),
               (std::vector<std::string>{"serial0   is up   , line protocol is up", "  Internet address is 10.1.1.1",
-                                        "  Mask 255.255.255.0", "  Encapsulation Not Set   , loopback not set", "80"}));
+                                        "  Mask 255.255.255.0", "  Encapsulation Not Set   , loopback not set",
+                                        "  was up for 80"}));
 }
 
 TEST_F(Engine, EthernetAddressFallsBackToTheDhcpLease) {
