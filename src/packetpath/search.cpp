@@ -218,6 +218,7 @@ bool Forwarder::walk(Leg& leg, const std::string& device, const InterfaceRow* ca
         if (k == kRouter && !first && !permits(step.exit_address, src, destination, kOutbound)) continue;
         const bool translated = k == kRouter && !first && translates(device, came_in, step);
         if (translated) src = step.exit_address;
+        if (step.exit && hooks_.port_security_admits && !hooks_.port_security_admits(app_, net_, device, step.exit->int_name)) continue;
         Receiver rx;
         if (!receiver(step.segment, step.next_address, device, destination, rx)) continue;
         if (rx.row && kind(rx.device) == kRouter && !permits(rx.row->ip, src, destination, kInbound)) continue;

@@ -38,34 +38,35 @@ std::string secure_port_key(std::string_view device, int port) {
     return NetworkState::secure_port_key(device, fmt::format("0/{}", port));
 }
 
+std::optional<SecurePortView> secure_port_of(App& app, const std::string& device, int p) {
+    auto setting = [&](const char* what) -> std::string {
+        const std::string v = get_setting(app, device, fmt::format("FastEthernet0/{}_{}", p, what)).value_or(std::string());
+        return std::string(trim(v));
+    };
+    if (!iequals(setting("security"), "enable")) return std::nullopt;
+    SecurePortView v;
+    v.port = p;
+    if (auto m = small_number(setting("secmax")); m && *m > 0) v.maximum = *m;
+    v.mode = to_lower(setting("secviolatmode"));
+    if (v.mode != "restrict" && v.mode != "protect") v.mode = "shutdown";
+    Stmt s = app.db.prepare(
+        "SELECT mac_addr FROM port_security WHERE port = ?1 AND (ref_dev = ?2 OR ref_dev IS NULL) ORDER BY rowid");
+    s.bind(1, fmt::format("0/{}", p)).bind(2, key_of(app, device));
+    while (s.next())
+        if (!s.is_null(0)) v.addresses.push_back(s.text(0));
+    const auto& met = app.state.net.secure_ports;
+    if (auto it = met.find(secure_port_key(device, p)); it != met.end()) {
+        v.addresses.insert(v.addresses.end(), it->second.learned.begin(), it->second.learned.end());
+        v.violations = it->second.violations;
+        v.err_disabled = it->second.err_disabled;
+    }
+    return v;
+}
+
 std::vector<SecurePortView> secure_ports_of(App& app, const std::string& device) {
     std::vector<SecurePortView> out;
-    const std::int64_t key = key_of(app, device);
-    for (int p = 1; p <= 12; ++p) {
-        auto setting = [&](const char* what) -> std::string {
-            const std::string v =
-                get_setting(app, device, fmt::format("FastEthernet0/{}_{}", p, what)).value_or(std::string());
-            return std::string(trim(v));
-        };
-        if (!iequals(setting("security"), "enable")) continue;
-        SecurePortView v;
-        v.port = p;
-        if (auto m = small_number(setting("secmax")); m && *m > 0) v.maximum = *m;
-        v.mode = to_lower(setting("secviolatmode"));
-        if (v.mode != "restrict" && v.mode != "protect") v.mode = "shutdown";
-        Stmt s = app.db.prepare(
-            "SELECT mac_addr FROM port_security WHERE port = ?1 AND (ref_dev = ?2 OR ref_dev IS NULL) ORDER BY rowid");
-        s.bind(1, fmt::format("0/{}", p)).bind(2, key);
-        while (s.next())
-            if (!s.is_null(0)) v.addresses.push_back(s.text(0));
-        const auto& met = app.state.net.secure_ports;
-        if (auto it = met.find(secure_port_key(device, p)); it != met.end()) {
-            v.addresses.insert(v.addresses.end(), it->second.learned.begin(), it->second.learned.end());
-            v.violations = it->second.violations;
-            v.err_disabled = it->second.err_disabled;
-        }
-        out.push_back(std::move(v));
-    }
+    for (int p = 1; p <= 12; ++p)
+        if (auto v = secure_port_of(app, device, p)) out.push_back(std::move(*v));
     return out;
 }
 
@@ -83,16 +84,12 @@ bool port_security_admits(App& app, const NetworkSnapshot& net, const std::strin
     const auto number = slash == std::string::npos ? std::nullopt : small_number(port_name.substr(slash + 1));
     if (!number || *number < 1 || *number > 12) return true;
     const std::string& sw = link->next_hop_devname;
-    SecurePortView port;
-    bool secure = false;
-    for (auto& p : secure_ports_of(app, sw))
-        if (p.port == *number) {
-            port = std::move(p);
-            secure = true;
-        }
+    // An err-disabled port carries nothing, whatever its security now.
+    if (app.state.net.port_err_disabled(sw, fmt::format("0/{}", *number))) return false;
+    const std::optional<SecurePortView> secure = secure_port_of(app, sw, *number);
     if (!secure) return true;
+    const SecurePortView& port = *secure;
     auto& met = app.state.net.secure_ports[secure_port_key(sw, *number)];
-    if (met.err_disabled) return false;
 
     // The sender: the interface's MAC address, or the interface itself when
     // it has none.
@@ -182,9 +179,16 @@ void cmd_no_port_security(App& app, const std::vector<std::string>& settings, co
     // no switch go whatever switch they came from.
     app.db.exec("DELETE FROM port_security WHERE port = ?1 AND (ref_dev = ?2 OR ref_dev IS NULL)",
                 {app.state.mode.current_port, switch_key(app)});
-    // What frames met at the port goes with its security.
-    app.state.net.secure_ports.erase(
-        NetworkState::secure_port_key(app.state.device.current_device, app.state.mode.current_port));
+    // What frames met at the port goes with its security; an err-disabled
+    // port stays so until shutdown and no shutdown.
+    auto& met = app.state.net.secure_ports;
+    if (auto it = met.find(NetworkState::secure_port_key(app.state.device.current_device, app.state.mode.current_port));
+        it != met.end()) {
+        if (it->second.err_disabled)
+            it->second = NetworkState::SecurePort{{}, 0, true, 0};
+        else
+            met.erase(it);
+    }
 }
 
 }  // namespace velmora

@@ -61,6 +61,8 @@ struct SecurePortView {
     int violations = 0;
     bool err_disabled = false;
 };
+// Port `port` (1 to 12) of `device` when it has switchport port-security.
+std::optional<SecurePortView> secure_port_of(App& app, const std::string& device, int port);
 // The ports of `device` that have switchport port-security, in port order.
 std::vector<SecurePortView> secure_ports_of(App& app, const std::string& device);
 // The key of a port in the state's port-security record ("sw1|0/3").

@@ -16,6 +16,10 @@ protected:
     void SetUp() override {
         SwitchLab::SetUp();
         app.program_folder = test::program_dir();  // the show templates
+        ws1_mac();
+    }
+    // WS1's MAC address, written over the generated one.
+    void ws1_mac() {
         app.db.exec("UPDATE " + Db::ident(app.state.tables.route_ip_table) +
                         " SET mac_addr = ?1 WHERE int_name = 'ethernet0' AND ref = (SELECT dev_no FROM " +
                         Db::ident(app.state.tables.rout_dev_table) + " WHERE dev_name = 'WS1')",
@@ -90,7 +94,7 @@ TEST_F(PortSecurity, AdmitsSecureAddressesAndDropsTheRest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        port("0/2", {"no switchport port-security", "switchport port-security"});
+        port("0/2", {"no switchport port-security", "shutdown", "no shutdown", "switchport port-security"});
         on("2950", "(config)#");
         type("interface fastethernet 0/2");
         for (const auto& l : c.config) EXPECT_EQ(type(l), "") << l;
@@ -105,7 +109,7 @@ TEST_F(PortSecurity, AdmitsSecureAddressesAndDropsTheRest) {
         EXPECT_EQ(std::stoi(line.substr(39, 19)), c.violations) << line;
     }
     // A port without port security admits anything.
-    port("0/2", {"no switchport port-security"});
+    port("0/2", {"no switchport port-security", "shutdown", "no shutdown"});
     EXPECT_TRUE(admits());
 }
 
@@ -135,6 +139,68 @@ TEST_F(PortSecurity, ViolationShutdownErrDisablesThePort) {
     EXPECT_TRUE(app.state.net.port_err_disabled("2950", "0/2"));
     port("0/2", {"shutdown", "no shutdown", "switchport port-security maximum 2"});
     EXPECT_TRUE(admits()) << "room for a second address";
+}
+
+// On the ping road: WS1 (192.168.1.10 on fa0/2) pings R1's ethernet0
+// (192.168.1.1 on fa0/1); its frames cross fa0/2 only as port security lets
+// them.
+TEST_F(PortSecurity, PingCrossesASecurePortOnlyFromASecureAddress) {
+    on("R1", "(config)#");
+    type("interface ethernet0");
+    ASSERT_EQ(type("ip address 192.168.1.1 255.255.255.0"), "");
+    type("no shutdown");
+    on("WS1", ":");
+    ASSERT_EQ(type("ip address 192.168.1.10 255.255.255.0"), "");
+    ws1_mac();  // an address gives the host a new generated MAC
+    auto ping = [&] {
+        on("WS1", ":");
+        ++app.state.line.serial;
+        return type("ping 192.168.1.1").find("Success rate is 100 percent") != std::string::npos;
+    };
+    auto router_ping = [&] {
+        on("R1", "#");
+        ++app.state.line.serial;
+        return type("ping 192.168.1.10").find("Success rate is 100 percent") != std::string::npos;
+    };
+    ASSERT_TRUE(ping());
+    struct Case {
+        const char* name;
+        std::vector<std::string> config;  // after switchport port-security
+        bool reached;
+        int violations;
+        bool err_disabled;
+    } cases[] = {
+        {"its own sticky address", {"switchport port-security mac-address sticky 00e0.1e7e.b440"}, true, 0, false},
+        {"another sticky address, shutdown", {"switchport port-security mac-address sticky 0011.2233.4455"}, false, 1, true},
+        {"another, restrict", {"switchport port-security violation restrict", "switchport port-security mac-address sticky 0011.2233.4455"},
+         false, 1, false},
+        {"another, protect", {"switchport port-security violation protect", "switchport port-security mac-address sticky 0011.2233.4455"},
+         false, 0, false},
+        {"maximum 2", {"switchport port-security maximum 2", "switchport port-security mac-address sticky 0011.2233.4455"},
+         true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        port("0/2", {"no switchport port-security", "shutdown", "no shutdown", "switchport port-security"});
+        on("2950", "(config)#");
+        type("interface fastethernet 0/2");
+        for (const auto& l : c.config) EXPECT_EQ(type(l), "") << l;
+        EXPECT_EQ(ping(), c.reached);
+        EXPECT_EQ(router_ping(), c.reached) << "the host's reply crosses the same port";
+        const auto& met = app.state.net.secure_ports[NetworkState::secure_port_key("2950", "0/2")];
+        EXPECT_EQ(met.violations > 0, c.violations > 0);
+        EXPECT_EQ(met.err_disabled, c.err_disabled);
+    }
+    // Nothing crosses an err-disabled port, from either end, until shutdown
+    // and no shutdown; without port security the host is reached again.
+    port("0/2", {"no switchport port-security", "switchport port-security",
+                 "switchport port-security mac-address sticky 0011.2233.4455"});
+    EXPECT_FALSE(ping());
+    port("0/2", {"no switchport port-security"});
+    EXPECT_FALSE(ping()) << "still err-disabled";
+    port("0/2", {"shutdown", "no shutdown"});
+    EXPECT_TRUE(ping());
+    EXPECT_TRUE(router_ping());
 }
 
 }  // namespace
