@@ -9,6 +9,26 @@
 
 namespace velmora {
 
+std::string statement_operation(std::string_view sql) {
+    std::size_t i = 0;
+    while (i < sql.size() && (sql[i] == ' ' || sql[i] == '\t' || sql[i] == '\r' || sql[i] == '\n' || sql[i] == '(')) ++i;
+    std::string word;
+    while (i < sql.size() && ((sql[i] >= 'a' && sql[i] <= 'z') || (sql[i] >= 'A' && sql[i] <= 'Z')))
+        word += static_cast<char>(sql[i++] & ~0x20);
+    return word == "SELECT" || word == "WITH" || word == "VALUES" ? "reading the database" : "changing the database";
+}
+
+DbError::DbError(int code, const std::string& reason, std::string statement)
+    : std::runtime_error(statement.empty() ? reason : fmt::format("{} ({})", reason, statement_operation(statement))),
+      code_(code),
+      statement_(std::move(statement)) {}
+
+void log_failed_statement(std::string_view what, const std::exception& e) {
+    const auto* d = dynamic_cast<const DbError*>(&e);
+    if (!d || d->statement().empty()) return;
+    fmt::print(stderr, "velmora: {}: {}\n  statement: {}\n", what, d->what(), d->statement());
+}
+
 // ---------------------------------------------------------------- Stmt
 
 Stmt::Stmt(Stmt&& o) noexcept : db_(o.db_), stmt_(std::exchange(o.stmt_, nullptr)) {}
@@ -28,25 +48,25 @@ Stmt::~Stmt() {
 
 Stmt& Stmt::bind(int index, std::int64_t v) {
     int rc = sqlite3_bind_int64(stmt_, index, v);
-    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+    if (rc != SQLITE_OK) db_->fail(rc, sqlite3_sql(stmt_));
     return *this;
 }
 
 Stmt& Stmt::bind(int index, double v) {
     int rc = sqlite3_bind_double(stmt_, index, v);
-    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+    if (rc != SQLITE_OK) db_->fail(rc, sqlite3_sql(stmt_));
     return *this;
 }
 
 Stmt& Stmt::bind(int index, std::string_view v) {
     int rc = sqlite3_bind_text64(stmt_, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+    if (rc != SQLITE_OK) db_->fail(rc, sqlite3_sql(stmt_));
     return *this;
 }
 
 Stmt& Stmt::bind(int index, Null) {
     int rc = sqlite3_bind_null(stmt_, index);
-    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+    if (rc != SQLITE_OK) db_->fail(rc, sqlite3_sql(stmt_));
     return *this;
 }
 
@@ -189,7 +209,7 @@ void Db::close() {
 
 void Db::fail(int rc, std::string_view context) const {
     std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    throw DbError(rc, fmt::format("{} ({})", msg, context));
+    throw DbError(rc, msg, std::string(context));
 }
 
 Stmt Db::prepare(std::string_view sql) {
@@ -199,12 +219,12 @@ Stmt Db::prepare(std::string_view sql) {
     int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), 0, &s, &tail);
     if (rc != SQLITE_OK) fail(rc, sql);
     Stmt st(this, s);
-    if (!s) throw DbError(SQLITE_MISUSE, fmt::format("empty statement: {}", sql));
+    if (!s) throw DbError(SQLITE_MISUSE, "empty statement", std::string(sql));
     if (tail) {
         std::string_view rest(tail, static_cast<std::size_t>(sql.data() + sql.size() - tail));
         for (char c : rest) {
             if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != ';')
-                throw DbError(SQLITE_MISUSE, fmt::format("more than one statement: {}", sql));
+                throw DbError(SQLITE_MISUSE, "more than one statement", std::string(sql));
         }
     }
     return st;

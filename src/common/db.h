@@ -21,14 +21,30 @@ struct sqlite3_stmt;
 
 namespace velmora {
 
+// A failure of the database. `what()` is plain text for the learner: the
+// engine's reason and, for a failing statement, the kind of work it was
+// (reading or changing the database); the statement itself is kept apart
+// (`statement()`) for the diagnostics on standard error.
 class DbError : public std::runtime_error {
 public:
     DbError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    DbError(int code, const std::string& reason, std::string statement);
     int code() const { return code_; }
+    const std::string& statement() const { return statement_; }
 
 private:
     int code_;
+    std::string statement_;
 };
+
+// What a statement does, in words: "reading the database" for a query,
+// "changing the database" for everything else.
+std::string statement_operation(std::string_view sql);
+
+// Writes the failing statement of a database error to standard error, under
+// `what` (the learner's operation, such as "Load Config"); nothing for other
+// errors or an error without a statement.
+void log_failed_statement(std::string_view what, const std::exception& e);
 
 // A value bound into a statement or read from a row.
 struct Null {};

@@ -61,6 +61,64 @@ std::string read_file(const fs::path& path) {
     return ss.str();
 }
 
+void write_files_together(const std::vector<FileContent>& files) {
+    const std::string suffix = fmt::format(".tmp{}", ::getpid());
+    std::vector<fs::path> temps;
+    auto drop_temps = [&] {
+        std::error_code ignored;
+        for (const fs::path& t : temps) fs::remove(t, ignored);
+    };
+    for (const FileContent& f : files) {
+        fs::path tmp = f.path;
+        tmp += suffix;
+        temps.push_back(tmp);
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(f.content.data(), static_cast<std::streamsize>(f.content.size()));
+            out.flush();
+        }
+        if (!out) {
+            // The reason is read before any further call can reuse it.
+            const std::error_code reason(errno ? errno : EIO, std::generic_category());
+            out.close();
+            drop_temps();
+            throw std::runtime_error(fmt::format("cannot write {}: {}", f.path.string(), reason.message()));
+        }
+    }
+    // Every temporary is complete. The older targets are kept under a second
+    // name (a link, no copy) until every rename went through.
+    const std::string keep_suffix = fmt::format(".old{}", ::getpid());
+    std::vector<fs::path> kept(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::error_code ec;
+        if (!fs::exists(files[i].path, ec)) continue;
+        fs::path keep = files[i].path;
+        keep += keep_suffix;
+        fs::remove(keep, ec);
+        fs::create_hard_link(files[i].path, keep, ec);
+        if (!ec) kept[i] = keep;
+    }
+    auto drop_kept = [&] {
+        std::error_code ignored;
+        for (const fs::path& k : kept)
+            if (!k.empty()) fs::remove(k, ignored);
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::error_code ec;
+        fs::rename(temps[i], files[i].path, ec);
+        if (!ec) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            std::error_code ignored;
+            if (!kept[j].empty()) fs::rename(kept[j], files[j].path, ignored);
+            else fs::remove(files[j].path, ignored);
+        }
+        drop_temps();
+        drop_kept();
+        throw std::runtime_error(fmt::format("cannot write {}: {}", files[i].path.string(), ec.message()));
+    }
+    drop_kept();
+}
+
 void write_file_atomic(const fs::path& path, std::string_view content) {
     fs::path tmp = path;
     tmp += fmt::format(".tmp{}", ::getpid());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -33,5 +34,16 @@ std::string normalize_path_text(std::string_view text);
 std::string read_file(const fs::path& path);
 // Writes a file through a temporary beside it, renamed over the target.
 void write_file_atomic(const fs::path& path, std::string_view content);
+
+// Writes files that belong together (a lab and its picture): each through a
+// temporary beside it, and only when every temporary is complete are they
+// renamed over their targets. A failure while writing leaves every target as
+// it was; a failed rename puts back the targets already replaced. Throws
+// std::runtime_error naming the file and the reason.
+struct FileContent {
+    fs::path path;
+    std::string_view content;
+};
+void write_files_together(const std::vector<FileContent>& files);
 
 }  // namespace velmora

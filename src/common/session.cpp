@@ -27,6 +27,27 @@ std::string data_version_of(const fs::path& database) {
     }
 }
 
+namespace {
+
+// The data version of an existing working copy: "" for a readable database
+// that records none (an older copy, or an empty file). A copy that cannot be
+// read (damaged, not a database, locked, no access) throws StartupError: it
+// may hold the learner's work, so it is never replaced.
+std::string working_copy_version(const fs::path& working) {
+    try {
+        Db db(working.string(), Db::Mode::ReadOnly);
+        if (!db.table_exists("db_meta")) return {};
+        return db.scalar_text("SELECT value FROM db_meta WHERE name='data_version'").value_or("");
+    } catch (const DbError& e) {
+        throw StartupError(e.code(), fmt::format("The working database {} cannot be read: {}. It is left as it is, "
+                                                 "with the work saved in it; move it away to start again from the "
+                                                 "shipped database.",
+                                                 working.string(), sqlite3_errstr(e.code())));
+    }
+}
+
+}  // namespace
+
 void ensure_working_copy(const fs::path& seed, const fs::path& working) {
     std::error_code ec;
     if (!fs::exists(seed, ec))
@@ -36,9 +57,17 @@ void ensure_working_copy(const fs::path& seed, const fs::path& working) {
     if (seed_version.empty())
         throw StartupError(SQLITE_CORRUPT,
                            fmt::format("The simulation database {} is not a valid seed.", seed.string()));
-    if (fs::exists(working, ec) && data_version_of(working) == seed_version) return;
+    const bool present = fs::exists(working, ec);
+    if (ec)
+        throw StartupError(SQLITE_CANTOPEN, fmt::format("The working database {} cannot be reached: {}.",
+                                                        working.string(), ec.message()));
+    // Absent or of another data version: made anew from the seed.
+    if (present && working_copy_version(working) == seed_version) return;
 
     fs::create_directories(working.parent_path(), ec);
+    if (ec)
+        throw StartupError(SQLITE_CANTOPEN, fmt::format("The data folder {} cannot be created: {}.",
+                                                        working.parent_path().string(), ec.message()));
     fs::path tmp = working;
     tmp += fmt::format(".new{}", ::getpid());
     fs::copy_file(seed, tmp, fs::copy_options::overwrite_existing, ec);
@@ -54,9 +83,10 @@ void ensure_working_copy(const fs::path& seed, const fs::path& working) {
     }
     fs::rename(tmp, working, ec);
     if (ec) {
+        const std::string reason = ec.message();
         fs::remove(tmp, ec);
-        throw StartupError(SQLITE_CANTOPEN, fmt::format("Cannot replace the simulation database {}.",
-                                                        working.string()));
+        throw StartupError(SQLITE_CANTOPEN, fmt::format("Cannot replace the simulation database {}: {}.",
+                                                        working.string(), reason));
     }
 }
 

@@ -37,7 +37,9 @@ std::string data_version_of(const std::filesystem::path& database);
 
 // Makes sure the working database exists and carries the seed's data version:
 // copies the seed over it (through a temporary file) when it is missing or
-// differs. Throws StartupError when the seed is missing or the copy fails.
+// differs. Throws StartupError when the seed is missing, the copy fails
+// (naming the reason), or the working copy is there but cannot be read: a
+// damaged copy is kept as it is, never replaced by the seed.
 void ensure_working_copy(const std::filesystem::path& seed, const std::filesystem::path& working);
 
 // Opens the working database, checks the password against the stored

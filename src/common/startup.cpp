@@ -7,9 +7,12 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "common/paths.h"
 #include "common/sysconf.h"
@@ -77,6 +80,9 @@ void start_database(Db& db, const fs::path& program_folder, const fs::path& data
 DataFolderLock::DataFolderLock(const fs::path& data_folder) {
     std::error_code ec;
     fs::create_directories(data_folder, ec);
+    if (ec)
+        throw StartupError(SQLITE_CANTOPEN, fmt::format("The data folder {} cannot be created: {}.",
+                                                        data_folder.string(), ec.message()));
     const fs::path file = data_folder / kDataFolderLockFile;
     lock_ = std::make_unique<QLockFile>(QString::fromStdString(file.string()));
     // Held for the life of the simulator: never stale by age, only when the
@@ -88,7 +94,13 @@ DataFolderLock::DataFolderLock(const fs::path& data_folder) {
                            fmt::format("The simulator is already running for this user (its data folder {} is in use). "
                                        "Close it before starting another one.",
                                        data_folder.string()));
-    throw StartupError(SQLITE_CANTOPEN, fmt::format("The data folder {} cannot be locked.", data_folder.string()));
+    // Say why: the folder refuses a new file (its access rights, a read-only
+    // disk), or the lock file is there but cannot be read.
+    std::string reason = "the lock file cannot be made";
+    if (::access(data_folder.c_str(), W_OK) != 0) reason = std::error_code(errno, std::generic_category()).message();
+    else if (lock_->error() == QLockFile::PermissionError) reason = "Permission denied";
+    throw StartupError(SQLITE_CANTOPEN, fmt::format("The data folder {} cannot be written: {}.", data_folder.string(),
+                                                    reason));
 }
 
 DataFolderLock::~DataFolderLock() = default;

@@ -88,6 +88,7 @@ void Console::on_enter() {
         s.out.paging_active = false;
         s.out.show_output_pending = false;
         s.out.page_buffer.clear();
+        log_failed_statement("console line", e);
         print_message(std::string("% Internal error: ") + e.what());
     }
 }

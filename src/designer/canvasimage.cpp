@@ -55,13 +55,18 @@ void paint_link_lines(QPainter& p, const DesignModel& model, const CanvasLook& l
     }
 }
 
-void save_bitmap(const QImage& image, const std::string& path) {
+std::string bitmap_bytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP")) throw std::runtime_error("the picture " + path + " could not be drawn");
+    if (!image.save(&buffer, "BMP")) throw std::runtime_error("the picture could not be drawn");
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void save_bitmap(const QImage& image, const std::string& path) {
+    const std::string bytes = bitmap_bytes(image);
     try {
-        write_file_atomic(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        write_file_atomic(path, bytes);
     } catch (const std::exception& e) {
         throw std::runtime_error("the picture " + path + " could not be written: " + e.what());
     }

@@ -41,6 +41,9 @@ void wipe_label(QImage& image, const CanvasLook& look, int x, int y, const std::
 // the export's picture or as wide as each line is.
 void paint_link_lines(QPainter& p, const DesignModel& model, const CanvasLook& look, bool one_pixel);
 
+// An image as the bytes of a bitmap file; throws std::runtime_error when it
+// cannot be drawn.
+std::string bitmap_bytes(const QImage& image);
 // An image saved as a bitmap whatever the name's extension says, through a
 // temporary file renamed over the target; throws std::runtime_error.
 void save_bitmap(const QImage& image, const std::string& path);
@@ -67,6 +70,8 @@ public:
     // The picture saved as a bitmap whatever the name's extension says;
     // throws std::runtime_error when it cannot be written.
     void save_picture(const std::string& path) const;
+    // The picture as the bytes of a bitmap file.
+    std::string picture_bytes() const { return bitmap_bytes(picture()); }
 
 private:
     // Makes the image reach at least to (right, bottom), keeping what it holds.

@@ -129,6 +129,10 @@ std::string description_item(std::string_view description, bool description_fill
 }
 
 void write_exported_lab(Db& db, std::mt19937& random, const fs::path& file, const std::string& description) {
+    write_file_atomic(file, exported_lab_bytes(db, random, description));
+}
+
+std::string exported_lab_bytes(Db& db, std::mt19937& random, const std::string& description) {
     // The devices in the order of creation, numbered 1, 2, 3 ... with their
     // models.
     struct Device {
@@ -302,7 +306,7 @@ void write_exported_lab(Db& db, std::mt19937& random, const fs::path& file, cons
     t.commit();
     auto bytes = utf8_to_cp1252(out);
     if (!bytes) throw std::runtime_error("the lab holds a character that the file's code page cannot hold");
-    write_file_atomic(file, *bytes);
+    return std::move(*bytes);
 }
 
 }  // namespace velmora::designer
@@ -335,10 +339,19 @@ bool DesignModel::export_lab() {
     const std::string file = dialogs_.export_as();
     if (file.empty()) return false;
     try {
-        write_exported_lab(db_, random_, file,
-                           description_item(description_text, description_filled, title_text, title_filled));
-        if (save_picture) save_picture(export_picture_path(file).string());
+        // Both files are made first and replace the older ones together: a
+        // failure at either leaves the earlier export as it was.
+        const std::string lab = exported_lab_bytes(
+            db_, random_, description_item(description_text, description_filled, title_text, title_filled));
+        std::vector<FileContent> files{{file, lab}};
+        std::string picture;
+        if (picture_bytes) {
+            picture = picture_bytes();
+            files.push_back({export_picture_path(file), picture});
+        }
+        write_files_together(files);
     } catch (const std::exception& e) {
+        log_failed_statement("export the lab", e);
         ui_.message(fmt::format("The lab could not be exported: {}", e.what()), kDesignerTitle, UiPort::Buttons::Ok,
                     UiPort::Icon::Critical);
         return false;

@@ -23,7 +23,8 @@ std::filesystem::path export_picture_path(const std::filesystem::path& file);
 std::string description_item(std::string_view description, bool description_filled, std::string_view title,
                              bool title_filled);
 
-// Builds the export's tables from the design tables and writes the file.
+// Builds the export's tables from the design tables and gives the file's
+// bytes (Windows-1252); `write_exported_lab` writes them to `file`.
 // The routing views and ARP are temporary tables of this connection,
 // shadowing the shared ones while the file is written and dropped
 // afterwards: a simulator working on a loaded network keeps its rows. The
@@ -31,6 +32,7 @@ std::string description_item(std::string_view description, bool description_fill
 // interface addresses. Throws DbError or std::runtime_error; the file is written
 // through a temporary renamed over the target, so a failure leaves any older
 // file as it was.
+std::string exported_lab_bytes(Db& db, std::mt19937& random, const std::string& description);
 void write_exported_lab(Db& db, std::mt19937& random, const std::filesystem::path& file,
                         const std::string& description);
 

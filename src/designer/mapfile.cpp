@@ -321,6 +321,7 @@ bool DesignModel::save_network() {
     try {
         write_map(path);
     } catch (const std::exception& e) {
+        log_failed_statement("save the network", e);
         ui_.message(fmt::format("The network could not be saved: {}", e.what()), kDesignerTitle,
                     UiPort::Buttons::Ok, UiPort::Icon::Critical);
         return false;
@@ -341,6 +342,7 @@ bool DesignModel::open_map(const std::string& path, bool button) {
     try {
         c = parse_map(db_, read_network_file_lines(path));
     } catch (const std::exception& e) {
+        log_failed_statement("open the network", e);
         ui_.message(fmt::format("{} is not a network map this designer can open: {}", path, e.what()),
                     kDesignerTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
         return false;

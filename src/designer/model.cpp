@@ -1,5 +1,7 @@
 #include "designer/model.h"
 
+#include "common/devicename.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -125,14 +127,22 @@ std::string squeeze_hostname(std::string_view typed) {
     return std::string(head) + std::string(tail.substr(0, second));
 }
 
-bool valid_hostname(std::string_view name) {
+namespace {
+
+// The designer's own shape of a hostname: a letter, then letters, digits, '-'
+// and '_'; at most 32 characters; not "default", a fixed column of the
+// export's settings table.
+bool hostname_shape(std::string_view name) {
     if (name.empty() || name.size() > kMaxHostname) return false;
     if (!std::isalpha(static_cast<unsigned char>(name.front()))) return false;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) return false;
-    // Names of the fixed columns of the export's settings table.
-    return !iequals(name, "Config_Variable") && !iequals(name, "default");
+    return !iequals(name, "default");
 }
+
+}  // namespace
+
+bool valid_hostname(std::string_view name) { return hostname_shape(name) && valid_device_name(name); }
 
 std::string filter_title(std::string_view text) {
     std::string out;
@@ -295,6 +305,7 @@ DesignModel::DesignModel(Db& db, UiPort& ui, std::mt19937& random, DesignerDialo
         try {
             write_map(path);
         } catch (const std::exception& e) {
+            log_failed_statement("save the network", e);
             ui_.message(fmt::format("The network could not be saved: {}", e.what()), kDesignerTitle,
                         UiPort::Buttons::Ok, UiPort::Icon::Critical);
             return false;
@@ -304,6 +315,7 @@ DesignModel::DesignModel(Db& db, UiPort& ui, std::mt19937& random, DesignerDialo
 }
 
 void DesignModel::report(const std::exception& e) {
+    log_failed_statement("change the design", e);
     ui_.message(fmt::format("The design tables could not be changed: {}", e.what()), kDesignerTitle,
                 UiPort::Buttons::Ok, UiPort::Icon::Critical);
 }
@@ -473,10 +485,15 @@ void DesignModel::place_device(const std::string& model, int x, int y) {
     const std::string name = squeeze_hostname(answer);
     selected_hostname = name;
     bool refused = name.empty();
-    if (!refused && !valid_hostname(name)) {
+    if (!refused && !hostname_shape(name)) {
         ui_.message("A hostname begins with a letter and holds only letters, digits, - and _ (at most 32 "
                     "characters). Please choose another name",
                     kDesignerTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
+        refused = true;
+    }
+    // What the simulator would refuse to open, the design does not take.
+    if (!refused && !valid_device_name(name)) {
+        ui_.message(device_name_refusal(name), kDesignerTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
         refused = true;
     }
     if (!refused) {

@@ -67,7 +67,8 @@ std::string link_label(std::string_view interface_name);
 // followed by the text between the first and the second blank.
 std::string squeeze_hostname(std::string_view typed);
 // A hostname the design can carry: a letter, then letters, digits, '-' and
-// '_'; at most 32 characters; not a fixed column name of the export.
+// '_'; at most 32 characters; not a fixed column name of the export; and a
+// device name the simulator takes (`valid_device_name`).
 bool valid_hostname(std::string_view name);
 inline constexpr std::size_t kMaxHostname = 32;
 
@@ -249,9 +250,9 @@ public:
     // and description when missing, then for the file; writes the file and
     // the picture. True when both were written.
     bool export_lab();
-    // Saves the picture of the design beside an exported file; throws on
-    // failure.
-    std::function<void(const std::string& picture_path)> save_picture;
+    // The picture of the design that goes beside an exported file, as the
+    // bytes of its file; throws when it cannot be drawn.
+    std::function<std::string()> picture_bytes;
     // Empties and focuses the title box (true) or the description box.
     std::function<void(bool title)> focus_box;
     // A design-changing edit.

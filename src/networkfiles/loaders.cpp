@@ -242,6 +242,7 @@ void fresh_console_output(SimState& s) {
 // The database's reason carries the statement; the learner gets the short
 // reason alone.
 [[noreturn]] void load_failed(const fs::path& path, const DbError& e) {
+    log_failed_statement(path.string(), e);
     throw NetworkFileError(
         fmt::format("{}: the network could not be loaded: the database refused it ({})", path.string(),
                     sqlite3_errstr(e.code())));

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "common/devicename.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "networkfiles/codepage.h"
@@ -48,12 +49,6 @@ std::optional<Value> column_value(const ColumnInfo& col, const std::string& line
         return std::nullopt;
     }
     return Value{line};
-}
-
-// Names that SQLite gives the row number of every table: as the name of a
-// device's settings column they would hide it.
-bool reserved_column_name(std::string_view name) {
-    return iequals(name, "rowid") || iequals(name, "oid") || iequals(name, "_rowid_");
 }
 
 }  // namespace
@@ -173,10 +168,7 @@ NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, co
             std::string name = inner(lines[pos + 1]);
             int kind = device_kind_of_model(model);
             if (kind == kNoDevice) bad_file_line(file, blocks, pos, fmt::format("unknown model \"{}\"", model));
-            if (!Db::valid_identifier(name) || iequals(name, "Config_Variable") || reserved_column_name(name))
-                bad_file_line(file, blocks, pos + 1,
-                              fmt::format("invalid device name \"{}\" (letters, digits, '_', '-' and blanks, at most 64)",
-                                          name));
+            if (!valid_device_name(name)) bad_file_line(file, blocks, pos + 1, device_name_refusal(name));
             if (!names.insert(to_lower(name)).second)
                 bad_file_line(file, blocks, pos + 1, fmt::format("the device name \"{}\" is used twice", name));
             c.devices.push_back(DeviceBlock{model, name, kind, {}});

@@ -186,6 +186,7 @@ void FrmKestrelMain::open_console() {
         console_ = new FrmRoutSim(app_, this);
     } catch (const std::exception& e) {
         // The console could not be loaded: the main window stays in charge.
+        log_failed_statement("open the console", e);
         app_.state.session.router_sim_mode = false;
         app_.state.session.switch_sim_mode = false;
         app_.ui->message(e.what(), kApplicationTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);

@@ -27,8 +27,8 @@ void set_always_on_top(QWidget& window, bool on) {
     window.setAttribute(Qt::WA_ShowWithoutActivating, true);
     window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
     if (window.isMaximized() || window.isMinimized()) window.showNormal();
-    if (on) window.setGeometry(0, 100, 800, 150);
-    else window.setGeometry(0, 0, 500, 500);
+    // The sizes are the whole window's, frame and title bar included.
+    set_outer_geometry(window, on ? QRect(0, 100, 800, 150) : QRect(0, 0, 500, 500));
     window.show();
 }
 

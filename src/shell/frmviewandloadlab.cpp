@@ -81,7 +81,8 @@ FrmViewAndLoadLab::FrmViewAndLoadLab(ShellWindows& shell) : QWidget(nullptr, Qt:
     // Form_Load.
     txtlabname->setPlainText("Lab Exercise- " + QString::fromStdString(shell_.app().state.session.selected_lab));
     lblnote->setText(note());
-    lblnote->adjustSize();  // the label sizes itself to its text
+    // The label keeps its designed width and grows to the height of its text.
+    lblnote->resize(lblnote->width(), lblnote->heightForWidth(lblnote->width()));
 }
 
 void FrmViewAndLoadLab::open_lab_in_manual() {

@@ -169,7 +169,13 @@ bool select_device(App& app, console::Console* con, std::string_view hostname) {
     }
     s.mode.current_prompt = s.device.device_kind == kHost ? ":" : ">";
     s.out.start_prompt = s.device.current_hostname + s.mode.current_prompt;
-    if (con) con->box().append("\r\n" + s.out.start_prompt);
+    if (con) {
+        // The prompt goes on a line of its own, right below the last line:
+        // a text that already ends with a line end gets no second one.
+        const std::string& text = con->box().text();
+        const bool line_ended = text.empty() || text.back() == '\n';
+        con->box().append((line_ended ? std::string() : std::string("\r\n")) + s.out.start_prompt);
+    }
     s.out.extra_line_before_message = true;
     s.pw.enable_password_pending = false;
     s.pw.login_password_pending = false;

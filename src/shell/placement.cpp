@@ -1,10 +1,15 @@
 #include "shell/placement.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -109,10 +114,56 @@ void restore_window_placement(QWidget& form, const QString& section, const std::
     }
     // The first rescale records the designed size, not the stored one.
     resizer.resize_form(form);
-    form.move(twips_to_px(*v[0]), twips_to_px(*v[1]));
-    const QSize outer(std::max(1, twips_to_px(*v[2])), std::max(1, twips_to_px(*v[3])));
-    form.resize(outer);
-    new OuterSizeFixer(&form, outer);
+    // A placement that would hide the title bar (a screen that went away, a
+    // window closed while pushed above the top) comes back on screen.
+    const QRect outer = title_bar_on_screen(
+        QRect(twips_to_px(*v[0]), twips_to_px(*v[1]), std::max(1, twips_to_px(*v[2])), std::max(1, twips_to_px(*v[3]))));
+    form.move(outer.topLeft());
+    form.resize(outer.size());
+    new OuterSizeFixer(&form, outer.size());
+}
+
+void set_outer_geometry(QWidget& window, const QRect& outer) {
+    // Moving a window places its frame; the size set is the inner one.
+    const QRect frame = window.frameGeometry(), inner = window.geometry();
+    const QSize margins(frame.width() - inner.width(), frame.height() - inner.height());
+    window.move(outer.topLeft());
+    window.resize((outer.size() - margins).expandedTo(QSize(1, 1)));
+    if (margins.width() <= 0 && margins.height() <= 0) new OuterSizeFixer(&window, outer.size());
+}
+
+QRect title_bar_on_screen(const QRect& outer) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return outer;
+    // The title bar's height as the frames of this desktop draw it; enough
+    // of its width to take hold of it.
+    const int title = std::max(1, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const int grip = std::min(outer.width(), 100);
+    auto bar_on = [&](const QRect& area, const QRect& w) {
+        const QRect bar(w.left(), w.top(), w.width(), title);
+        const QRect common = bar.intersected(area);
+        return common.height() == title && common.width() >= grip;
+    };
+    QScreen* nearest = screens.front();
+    long best = -1;
+    for (QScreen* s : screens) {
+        const QRect area = s->availableGeometry();
+        if (bar_on(area, outer)) return outer;
+        // The nearest screen: the largest overlap, else the least distance.
+        const QRect common = area.intersected(outer);
+        const long overlap = common.isEmpty() ? 0 : static_cast<long>(common.width()) * common.height();
+        const QPoint d = area.center() - outer.center();
+        const long score = overlap > 0 ? (1L << 40) + overlap : (1L << 40) - d.manhattanLength();
+        if (score > best) {
+            best = score;
+            nearest = s;
+        }
+    }
+    const QRect area = nearest->availableGeometry();
+    QRect moved = outer;
+    moved.moveTop(std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - title)));
+    moved.moveLeft(std::clamp(outer.left(), area.left() + grip - outer.width(), area.right() + 1 - grip));
+    return moved;
 }
 
 void save_window_placement(const QWidget& form, const QString& section, const std::filesystem::path& settings) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+class QRect;
 class QWidget;
 
 namespace velmora {
@@ -30,6 +31,18 @@ std::optional<std::int16_t> placement_value(const QString& text);
 // non-numeric or out-of-range value keeps the whole designed placement.
 void restore_window_placement(QWidget& form, const QString& section, const std::filesystem::path& settings,
                               FormResizer& resizer);
+
+// Places a window by its outer geometry, frame and title bar included: the
+// frame's top left corner at `outer.topLeft()`, the whole window
+// `outer.size()`. Before the window manager has framed the window its frame
+// is not known; the size is then corrected once the frame is there.
+void set_outer_geometry(QWidget& window, const QRect& outer);
+
+// The outer geometry a window would have at `outer`, moved so that its title
+// bar lies on a screen: a title bar that lies wholly on one of the screens
+// stays; otherwise the window moves onto the screen nearest to it, just far
+// enough to show its title bar.
+QRect title_bar_on_screen(const QRect& outer);
 
 // Writes the form's placement into `section`, as described above.
 void save_window_placement(const QWidget& form, const QString& section, const std::filesystem::path& settings);

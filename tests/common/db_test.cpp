@@ -2,6 +2,12 @@
 
 #include "common/db.h"
 
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <unistd.h>
+
 using namespace velmora;
 
 namespace {
@@ -109,5 +115,57 @@ TEST(Db, ErrorsCarryTheStatement) {
         FAIL();
     } catch (const DbError& e) {
         EXPECT_NE(std::string(e.what()).find("nowhere"), std::string::npos);
+        EXPECT_EQ(e.statement(), "INSERT INTO nowhere VALUES (1)");
     }
+}
+
+// What a failure says is plain text naming the kind of work, never the
+// statement; the statement goes to standard error when it is reported.
+TEST(Db, FailuresSayWhatFailedWithoutTheStatement) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("velmora-db-test-damaged-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(file);
+    {
+        Db db(file.string(), Db::Mode::ReadWriteCreate);
+        db.exec("CREATE TABLE t (name TEXT)");
+        for (int i = 0; i < 200; ++i) db.exec("INSERT INTO t VALUES (?1)", {std::string(100, 'x')});
+    }
+    {
+        // The table's pages overwritten: the file stays a database, its
+        // contents are damaged.
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096 + 10);
+        const std::string junk(3000, '\xff');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    Db db(file.string(), Db::Mode::ReadWrite);
+    struct Case {
+        const char* sql;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"SELECT count(*) FROM t WHERE name <> 'secret text of the statement'",
+         "database disk image is malformed (reading the database)"},
+        {"UPDATE t SET name = 'secret text of the statement'", "database disk image is malformed (changing the database)"},
+        {"SELECT secret_text FROM t", "no such column: secret_text (reading the database)"},
+    };
+    for (const Case& c : cases) {
+        try {
+            db.scalar(c.sql);
+            ADD_FAILURE() << c.sql;
+        } catch (const DbError& e) {
+            EXPECT_EQ(std::string(e.what()), c.said);
+            EXPECT_EQ(e.statement(), c.sql);
+            testing::internal::CaptureStderr();
+            log_failed_statement("Save Config", e);
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_NE(err.find("Save Config"), std::string::npos) << err;
+            EXPECT_NE(err.find(c.sql), std::string::npos) << err;
+        }
+    }
+    // Other errors write nothing.
+    testing::internal::CaptureStderr();
+    log_failed_statement("Save Config", std::runtime_error("disk full"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    db.close();
+    std::filesystem::remove(file);
 }

@@ -194,3 +194,73 @@ TEST(Startup, OneSimulatorPerDataFolder) {
     ASSERT_TRUE(fs::exists(other / kDataFolderLockFile));
     EXPECT_NO_THROW(DataFolderLock taken(other));
 }
+
+// A data folder that cannot be made or written: the message names the cause
+// the system gave, not a later missing file.
+TEST(Startup, AnUnwritableDataFolderNamesTheCause) {
+    test::TempEnv env;
+    struct Case {
+        const char* what;
+        fs::path folder;
+        const char* cause;
+    };
+    // A regular file where a folder of the path should be.
+    const fs::path file = env.root() / "not-a-folder";
+    std::ofstream(file) << "x";
+    std::vector<Case> cases{{"parent is a file", file / "velmora", "Not a directory"}};
+    // A folder without write access (the superuser writes anywhere).
+    const fs::path locked = env.root() / "locked" / "velmora";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    if (::geteuid() != 0) cases.push_back({"no write access", locked, "Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int step = 0; step < 2; ++step) {
+            try {
+                if (step == 0) DataFolderLock lock(c.folder);
+                else {
+                    Db db;
+                    start_database(db, test::program_dir(), c.folder, settings_file("velmora"));
+                }
+                ADD_FAILURE() << "step " << step << " accepted";
+            } catch (const StartupError& e) {
+                const std::string msg = e.what();
+                EXPECT_NE(msg.find(c.cause), std::string::npos) << msg;
+                EXPECT_NE(msg.find(c.folder.string()), std::string::npos) << msg;
+                EXPECT_EQ(msg.find("No such file or directory"), std::string::npos) << msg;
+            }
+        }
+    }
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::replace);
+}
+
+// A working copy that is there but cannot be read is the learner's: start-up
+// stops and says so, and the file stays byte for byte; a program run says it
+// and ends with status 1.
+TEST(Startup, ADamagedWorkingCopyIsKept) {
+    test::TempEnv env;
+    const fs::path working = data_folder() / kSeedDatabase;
+    {
+        Db db;
+        start_database(db, test::program_dir(), data_folder(), settings_file("velmora"));
+    }
+    // The header page overwritten: no longer a database.
+    std::string bytes = read_file(working);
+    ASSERT_GT(bytes.size(), 100u);
+    for (std::size_t i = 0; i < 100; ++i) bytes[i] = 'x';
+    std::ofstream(working, std::ios::binary | std::ios::trunc) << bytes;
+    try {
+        Db db;
+        start_database(db, test::program_dir(), data_folder(), settings_file("velmora"));
+        ADD_FAILURE() << "a damaged working copy was opened";
+    } catch (const StartupError& e) {
+        const std::string msg = e.what();
+        EXPECT_NE(msg.find("cannot be read: file is not a database"), std::string::npos) << msg;
+        EXPECT_NE(msg.find(working.string()), std::string::npos) << msg;
+    }
+    EXPECT_EQ(read_file(working), bytes);
+    auto r = test::run_process(test::program_dir() / "velmora", {});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(working), bytes);
+}

@@ -3,6 +3,9 @@
 // Frame Relay line of two subinterface links, R1 and a PC on SW1 (2950), and
 // SW2 (2970G-24T) alone.
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -178,6 +181,7 @@ private slots:
     void doubleClickAndPopupOpenTheRightDialog();
     void removeConnection();
     void removeSubinterfacesFromTheFarEnd();
+    void slotDialogCaptionSitsOnTheFrame();
 };
 
 void DeviceDialogsTest::routerAndHostProperties_data() {
@@ -515,6 +519,38 @@ void DeviceDialogsTest::removeSubinterfacesFromTheFarEnd() {
     QCOMPARE(r.model().link_count(), 3);
     QCOMPARE(r.rows("SELECT lineno FROM ip WHERE hostname = 'PC1'"), std::string("3\n"));
     QCOMPARE(r.rows("SELECT count(*) FROM sub_int_det"), std::string("0\n"));
+}
+
+// The slot dialog: the frame's caption lies on the frame's top line, and the
+// first slot label stands inside the frame, below the caption and the line.
+void DeviceDialogsTest::slotDialogCaptionSitsOnTheFrame() {
+    test::TempEnv env;
+    FrmSlotSel d({{"WAN 1", {"2 Serial"}, false}, {"Slot 1", {"1 Ethernet"}, true}});
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* frame = d.findChild<QGroupBox*>("Frame1");
+    QVERIFY(frame);
+    // The frame's own style options, as it paints itself.
+    struct Peek : QGroupBox {
+        using QGroupBox::initStyleOption;
+    };
+    QStyleOptionGroupBox opt;
+    (frame->*(&Peek::initStyleOption))(&opt);
+    const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+    const QRect contents = frame->contentsRect();
+    // The top line of the frame is where the contents' frame begins.
+    const QRect line = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, frame);
+    QVERIFY2(caption.top() <= line.top() && line.top() <= caption.bottom(),
+             qPrintable(QString("caption %1..%2, line %3").arg(caption.top()).arg(caption.bottom()).arg(line.top())));
+    const QRect label = d.Label1[0]->geometry();
+    QVERIFY(d.Label1[0]->isVisible());
+    QVERIFY2(label.top() > caption.bottom() && label.top() > line.top() && contents.contains(label),
+             qPrintable(QString("label top %1, caption bottom %2").arg(label.top()).arg(caption.bottom())));
+    // The rows keep their designed places inside the frame: the second row's
+    // box ends above the legend.
+    QCOMPARE(d.Combo1[0]->geometry().top(), tw(960));
+    QCOMPARE(d.Label1[1]->geometry().top(), tw(1560));
+    QVERIFY(d.Label2->isVisible() && d.Label3->isVisible());
 }
 
 QTEST_MAIN(DeviceDialogsTest)

@@ -2,8 +2,11 @@
 // the shared tables left alone, and the simulator loading what was exported.
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
+
+#include <unistd.h>
 
 #include "common/app.h"
 #include "common/text.h"
@@ -238,8 +241,11 @@ TEST_F(ExportTest, TenDevicesWriteTwoDigitNumbers) {
 }
 
 TEST_F(ExportTest, QuestionsBeforeTheExport) {
-    std::vector<std::string> pictures;
-    model.save_picture = [&](const std::string& p) { pictures.push_back(p); };
+    int pictures = 0;
+    model.picture_bytes = [&] {
+        ++pictures;
+        return std::string("BM picture");
+    };
     std::vector<bool> focused;
     model.focus_box = [&](bool title) { focused.push_back(title); };
     dialogs.export_file = file().string();
@@ -272,9 +278,55 @@ TEST_F(ExportTest, QuestionsBeforeTheExport) {
     const bool dirty = model.design_dirty();
     EXPECT_TRUE(model.export_lab());
     EXPECT_TRUE(fs::exists(file()));
-    EXPECT_EQ(pictures, std::vector<std::string>{(env.root() / "lab1.jpg").string()});
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(read_bytes(env.root() / "lab1.jpg"), "BM picture");
     EXPECT_EQ(model.design_dirty(), dirty);
     EXPECT_EQ(slice(exported(), "<description>", "<bgp information>"), std::vector<std::string>{" "});
+}
+
+// An export that fails at any step, the picture included, leaves the lab and
+// the picture of the export before it as they were, and no temporary beside
+// them.
+TEST_F(ExportTest, AFailedExportKeepsTheEarlierFiles) {
+    place("2501", 100, 100, "R1");
+    dialogs.export_file = file().string();
+    const fs::path picture = env.root() / "lab1.jpg";
+    const fs::path blocked = env.root() / ("lab1.jpg.tmp" + std::to_string(::getpid()));
+    struct Case {
+        const char* name;
+        std::function<std::string()> picture;
+        bool block_picture_file;  // the picture's file cannot be written (a full disk)
+    };
+    const Case cases[] = {
+        {"picture not drawn", [] () -> std::string { throw std::runtime_error("the picture could not be drawn"); },
+         false},
+        {"picture not written", [] { return std::string("BM new picture"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream(file(), std::ios::binary) << "old lab";
+            std::ofstream(picture, std::ios::binary) << "old picture";
+        }
+        if (c.block_picture_file) fs::create_directory(blocked);
+        model.picture_bytes = c.picture;
+        ui.shown.clear();
+        ui.answers = {UiPort::Answer::No, UiPort::Answer::No};
+        EXPECT_FALSE(model.export_lab());
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown.back().text.rfind("The lab could not be exported: ", 0), 0u) << ui.shown.back().text;
+        EXPECT_EQ(read_bytes(file()), "old lab");
+        EXPECT_EQ(read_bytes(picture), "old picture");
+        fs::remove(blocked);
+        for (const auto& e : fs::directory_iterator(env.root()))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
+    // Once the picture can be written, both files are replaced.
+    model.picture_bytes = [] { return std::string("BM new picture"); };
+    ui.answers = {UiPort::Answer::No, UiPort::Answer::No};
+    EXPECT_TRUE(model.export_lab());
+    EXPECT_EQ(read_bytes(picture), "BM new picture");
+    EXPECT_NE(read_bytes(file()).find("\r\n[R1]\r\n"), std::string::npos);
 }
 
 // The simulator, on its own connection to the same database, loads the

@@ -23,7 +23,7 @@ TEST(DesignText, HostnamesAreSqueezedThenChecked) {
     const std::pair<const char*, bool> cases[] = {
         {"R1", true},          {"core-sw_2", true}, {"r", true},           {"1R", false},   {"R'1", false},
         {"R]1", false},        {"R:1", false},      {"R#1", false},        {"", false},     {"default", false},
-        {"config_variable", false},
+        {"config_variable", false}, {"rowid", false},   {"OID", false},        {"_rowid_", false},
     };
     for (auto [name, ok] : cases) EXPECT_EQ(valid_hostname(name), ok) << name;
     EXPECT_TRUE(valid_hostname(std::string(32, 'a')));
@@ -135,6 +135,10 @@ TEST_F(Placement, RefusedDropsAndNames) {
         {300, 100, "r1", false, "This hosname is already used,Please choose another name"},
         {300, 100, "R'1", false, "A hostname begins with a letter"},
         {300, 100, "9lives", false, "A hostname begins with a letter"},
+        // The names the simulator refuses, with its message.
+        {300, 100, "rowid", false, "invalid device name \"rowid\""},
+        {300, 100, "Oid", false, "invalid device name \"Oid\""},
+        {300, 100, "Config_Variable", false, "invalid device name \"Config_Variable\""},
         {140, 100, "my router 2", true, nullptr},  // exactly 40 pixels right: accepted
     };
     for (const auto& c : cases) {

@@ -205,6 +205,16 @@ void ManualsTest::labClickOpensTheChooserAndItsButtons() {
     QCOMPARE(chooser->lblnote->text(),
              QString("Note: Please select one of the options below.\r\nClick \"View Lab\" button to view this "
                      "particular lab.\r\nClick \"Load Lab\" button to load the particular lab into the simulator."));
+    // The note keeps its designed width (6015 twips) and is as high as its
+    // text wrapped there: three lines when the longest one fits the width.
+    QCOMPARE(chooser->lblnote->width(), 401);
+    QCOMPARE(chooser->lblnote->height(), chooser->lblnote->heightForWidth(401));
+    const QFontMetrics fm(chooser->lblnote->font());
+    int widest = 0;
+    for (const QString& l : chooser->lblnote->text().split("\r\n")) widest = std::max(widest, fm.horizontalAdvance(l));
+    if (widest < 401 - 2 * chooser->lblnote->margin())
+        QCOMPARE(chooser->lblnote->height(), fm.boundingRect(QRect(0, 0, 401, 1000), Qt::TextWordWrap,
+                                                             chooser->lblnote->text()).height());
     QCOMPARE(chooser->cmdviewlab->text(), QString("&View Lab"));
     QCOMPARE(chooser->cmdloadlab->text(), QString("&Load Lab"));
     QCOMPARE(chooser->cmdcancel->text(), QString("&Cancel"));
@@ -279,13 +289,19 @@ void ManualsTest::manualFromMainAndFromConsole() {
     QVERIFY(rig.main->mnuzeltaman->isEnabled());
     QVERIFY(!rig.app.state.session.lab_manual_from_main);
 
-    // From the console: its button is disabled; closing brings no main window.
+    // From the console: its button is disabled and its tool tip, shown while
+    // the mouse was over it, goes; closing brings no main window.
     FrmRoutSim* console = rig.network_console();
     QVERIFY(console);
+    console->show();
+    QVERIFY(QTest::qWaitForWindowExposed(console));
+    QTest::mouseMove(console->Command6);
+    QTRY_VERIFY(console->tooltips[4]->isVisible());
     console->Command6->click();
     FrmLabs* labs = rig.shell->labs_if_loaded();
     QVERIFY(labs && labs->isVisible());
     QVERIFY(!console->Command6->isEnabled());
+    QVERIFY(!console->tooltips[4]->isVisible());
     QVERIFY(rig.app.state.session.lab_manual_open);
     labs->close();
     QVERIFY(!rig.main->isVisible());
@@ -389,13 +405,17 @@ void ManualsTest::defaultLabHotSpotMovesTheConsole() {
     QCOMPARE(d->List1->item(0)->text(), QString("R1"));
     QVERIFY(!d->picnetdgm->picture().isNull());
     const std::string home = rig.app.state.device.home_device;
+    // The new prompt comes on the line below the last one, with no blank
+    // line between.
+    QString before = QString::fromStdString(console->console().screen());
+    while (before.endsWith('\n')) before.chop(1);
 
     QTest::mouseClick(d->Image1[1], Qt::LeftButton);  // R2
     QCOMPARE(rig.app.state.device.current_device, std::string("R2"));
     QCOMPARE(rig.app.state.device.current_hostname, std::string("R2"));
     QCOMPARE(rig.app.state.mode.current_prompt, std::string(">"));
     QCOMPARE(rig.app.state.device.home_device, home);  // default lab: home stays
-    QVERIFY(QString::fromStdString(console->console().screen()).endsWith("\nR2>"));
+    QCOMPARE(QString::fromStdString(console->console().screen()), before + "\nR2>");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!rig.shell->diagram());
 

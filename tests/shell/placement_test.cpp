@@ -1,12 +1,18 @@
 // Window placement: first start, the round trip, maximised and minimised
-// closes, and stored values that keep the designed placement.
+// closes, stored values that keep the designed placement, title bars brought
+// back on screen, and the manual windows' Always On Top.
+#include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QtTest>
 
 #include <memory>
 
 #include "common/paths.h"
+#include "shell/frmlabs.h"
 #include "shell/modresize.h"
 #include "shell/placement.h"
 #include "support/testenv.h"
@@ -58,6 +64,10 @@ private slots:
     void minimisedCloseWritesNothing();
     void valuesThatKeepTheDesign_data();
     void valuesThatKeepTheDesign();
+    void titleBarComesBackOnScreen_data();
+    void titleBarComesBackOnScreen();
+    void storedPlacementAboveTheScreenOpensOnIt();
+    void alwaysOnTopPlacesTheWholeWindow();
 };
 
 void PlacementTest::storedNumbers_data() {
@@ -183,6 +193,67 @@ void PlacementTest::valuesThatKeepTheDesign() {
     auto w = rig.open();
     QCOMPARE(w->geometry(), kDesigned);
     QVERIFY(!(w->windowState() & Qt::WindowMaximized));
+}
+
+// A stored placement whose title bar lies off every screen opens with the
+// title bar on the nearest screen; one that shows it stays as stored.
+void PlacementTest::titleBarComesBackOnScreen_data() {
+    QTest::addColumn<QRect>("stored");  // outer geometry in pixels
+    QTest::addColumn<QPoint>("opened");  // the frame's top left corner
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QTest::newRow("on screen") << QRect(100, 80, 300, 200) << QPoint(100, 80);
+    QTest::newRow("partly left, bar reachable") << QRect(-200, 80, 300, 200) << QPoint(-200, 80);
+    QTest::newRow("above the top") << QRect(0, -20, 500, 500) << QPoint(0, screen.top());
+    QTest::newRow("far above") << QRect(40, -2000, 500, 500) << QPoint(40, screen.top());
+    QTest::newRow("below the bottom") << QRect(40, screen.bottom() + 50, 300, 200)
+                                      << QPoint(40, screen.bottom() + 1 - title);
+    QTest::newRow("beyond the right edge") << QRect(screen.right() + 400, 80, 300, 200)
+                                           << QPoint(screen.right() + 1 - 100, 80);
+    QTest::newRow("beyond the left edge") << QRect(-2000, 80, 300, 200) << QPoint(screen.left() + 100 - 300, 80);
+}
+
+void PlacementTest::titleBarComesBackOnScreen() {
+    QFETCH(QRect, stored);
+    QFETCH(QPoint, opened);
+    QCOMPARE(title_bar_on_screen(stored), QRect(opened, stored.size()));
+}
+
+// The stored placement of a window closed while pushed above the top of the
+// screen (Top=-300) opens with the whole window, title bar included, on it.
+void PlacementTest::storedPlacementAboveTheScreenOpensOnIt() {
+    Rig rig;
+    rig.store({{"Left", "0"}, {"Top", "-300"}, {"Width", "7500"}, {"Height", "7500"}, {"Max", "0"}});
+    auto win = rig.open();
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    const int top = QGuiApplication::primaryScreen()->availableGeometry().top();
+    QTRY_COMPARE(win->frameGeometry(), QRect(0, top, 500, 500));
+}
+
+// Always On Top of the manual windows: the topmost strip and the plain
+// window are placed by their frames, title bar included, at every toggle.
+void PlacementTest::alwaysOnTopPlacesTheWholeWindow() {
+    test::TempEnv env;
+    QMainWindow w;
+    w.setGeometry(200, 150, 640, 480);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int round = 0; round < 2; ++round) {
+        set_always_on_top(w, true);
+        QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+        QTRY_COMPARE(w.frameGeometry(), QRect(0, 100, 800, 150));
+        set_always_on_top(w, false);
+        QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(w.isVisible());
+        QTRY_COMPARE(w.frameGeometry(), QRect(0, 0, 500, 500));
+        // What a close now stores brings the window back there.
+        save_window_placement(w, "frmLabs", settings_file("velmora"));
+        QSettings st(QString::fromStdString(settings_file("velmora").string()), QSettings::IniFormat);
+        QCOMPARE(st.value("frmLabs/Top").toString(), QString("0"));
+        QCOMPARE(st.value("frmLabs/Left").toString(), QString("0"));
+        QCOMPARE(st.value("frmLabs/Width").toString(), QString("7500"));
+    }
 }
 
 QTEST_MAIN(PlacementTest)

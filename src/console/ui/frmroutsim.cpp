@@ -256,10 +256,23 @@ bool FrmRoutSim::eventFilter(QObject* o, QEvent* e) {
                 return false;
             }
     }
+    if (tooltips.size() < 6) return QWidget::eventFilter(o, e);  // still being built
+    const QPushButton* buttons[6] = {cmdOpenExp, Command2, Command5, Command3, Command6, Command4};
+    // A button that is disabled gets no more mouse moves to hide its tool
+    // tip (the Lab Manual button disables itself when it opens the manual).
+    if (e->type() == QEvent::EnabledChange) {
+        for (int i = 0; i < 6; ++i)
+            if (o == buttons[i] && !buttons[i]->isEnabled()) tooltips[i]->hide();
+        return QWidget::eventFilter(o, e);
+    }
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
-        const QPushButton* buttons[6] = {cmdOpenExp, Command2, Command5, Command3, Command6, Command4};
         for (int i = 0; i < 6; ++i)
             if (o == buttons[i]) {
+                // A disabled button shows no tool tip.
+                if (!buttons[i]->isEnabled()) {
+                    tooltips[i]->hide();
+                    return false;
+                }
                 if (!tooltips[i]->isVisible()) fit_tooltip(tooltips[i]);
                 for (int j = 0; j < 6; ++j) tooltips[j]->setVisible(i == j);
                 // A move over the button is not the form's (which would hide the tip).

@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         model.set_canvas(&*canvas);
-        model.save_picture = [&canvas](const std::string& path) { canvas->save_picture(path); };
+        model.picture_bytes = [&canvas] { return canvas->picture_bytes(); };
     }
     int status = 0;
     std::string selected_node;  // the tree keeps the node dragged last selected

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -25,6 +26,13 @@ FrmSlotSel::FrmSlotSel(const std::vector<SlotRow>& rows, QWidget* parent) : QDia
     frame->setObjectName("Frame1");
     frame->setFont(form_face(9));
     frame->setGeometry(tw(240), tw(240), tw(7215), tw(5535));
+    // The caption sits on the frame's top line, which passes through its
+    // middle; the controls inside are placed from the frame's outer corner.
+    const int half_caption = QFontMetrics(frame->font()).height() / 2;
+    frame->setStyleSheet(QString("QGroupBox#Frame1 { border: 1px solid palette(mid); margin-top: %1px; }"
+                                 "QGroupBox#Frame1::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                 " left: 8px; padding: 0px 2px; }")
+                             .arg(half_caption));
     const int label_top[5] = {480, 1560, 2640, 3720, 4680};
     const int combo_top[5] = {960, 2040, 3120, 4080, 5040};
     const char* captions[5] = {"WAN 1", "WAN 2", "Slot 0", "WAN 3", "WAN 4"};
@@ -33,18 +41,18 @@ FrmSlotSel::FrmSlotSel(const std::vector<SlotRow>& rows, QWidget* parent) : QDia
     for (int i = 0; i < 5; ++i) {
         Label1[i] = new QLabel(captions[i], frame);
         Label1[i]->setObjectName(QString("Label1_%1").arg(i));
-        Label1[i]->move(tw(240), tw(label_top[i]) - tw(240));
+        Label1[i]->move(tw(240), tw(label_top[i]));
         Combo1[i] = new QComboBox(frame);
         Combo1[i]->setObjectName(QString("Combo1_%1").arg(i));
         Combo1[i]->setEditable(true);
-        Combo1[i]->setGeometry(tw(240), tw(combo_top[i]) - tw(240), tw(2775), tw(360));
+        Combo1[i]->setGeometry(tw(240), tw(combo_top[i]), tw(2775), tw(360));
         Combo1[i]->setEditText("(empty)");
         Label1[i]->setVisible(false);
         Combo1[i]->setVisible(false);
     }
     Label2 = new QLabel(frame);
     Label2->setObjectName("Label2");
-    Label2->setGeometry(tw(3960), tw(3960) - tw(240), tw(255), tw(255));
+    Label2->setGeometry(tw(3960), tw(3960), tw(255), tw(255));
     Label2->setAutoFillBackground(true);
     QPalette lp = Label2->palette();
     lp.setColor(QPalette::Window, shade);
@@ -52,7 +60,7 @@ FrmSlotSel::FrmSlotSel(const std::vector<SlotRow>& rows, QWidget* parent) : QDia
     Label2->setVisible(false);
     Label3 = new QLabel("Not Supported in This Version", frame);
     Label3->setObjectName("Label3");
-    Label3->setGeometry(tw(4320), tw(3960) - tw(240), tw(2655), tw(255));
+    Label3->setGeometry(tw(4320), tw(3960), tw(2655), tw(255));
     Label3->setVisible(false);
     for (int i = 0; i < rows_; ++i) {
         const SlotRow& r = rows[i];

@@ -226,7 +226,7 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
     model_->set_canvas(picNetwork);
     // The export's picture: the canvas's image with the links one pixel wide,
     // drawn on a copy; saved as a bitmap whatever the name says.
-    model_->save_picture = [this](const std::string& path) { save_bitmap(picNetwork->snapshot(true), path); };
+    model_->picture_bytes = [this] { return bitmap_bytes(picNetwork->snapshot(true)); };
     model_->focus_box = [this](bool title) {
         QTextEdit* box = title ? static_cast<QTextEdit*>(txtnetlabel) : static_cast<QTextEdit*>(Text1);
         box->clear();
