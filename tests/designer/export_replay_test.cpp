@@ -113,5 +113,42 @@ TEST_F(KestrelReplayExport, TheSimulatorConsoleWorksOnTheExport) {
     EXPECT_NE(r.out.find("Success rate is 100 percent (5/5)"), std::string::npos) << r.out;
 }
 
+// A design with devices removed, exported, opened in the simulator and saved,
+// then loaded and saved again: the second file is the first, byte for byte.
+TEST(KestrelReplayRoundTrip, SavedTwiceAfterRemovals) {
+    TempEnv env;
+    const std::string placed =
+        "place 2501 100 100 R1\nplace 2501 300 100 R2\nplace 2501 500 100 R3\nplace 2950 300 300 SW1\n"
+        "place PC 500 300 PC1\nlink Serial R1 Serial0 DCE R2 Serial0 DTE\n"
+        "link \"Frame Relay\" R2 Serial1 DTE R3 Serial1 DCE\nlink Ethernet R3 Ethernet0 DTE SW1 FastEthernet0/1 DTE\n"
+        "link Ethernet PC1 Ethernet0 DTE SW1 FastEthernet0/2 DTE\naddress R3 Ethernet0 10.0.0.1 255.255.255.0\n"
+        "address PC1 Ethernet0 10.0.0.2 255.255.255.0\n";
+    struct Case {
+        const char* name;
+        std::string removals;
+    };
+    const Case cases[] = {
+        {"the first device", "remove R1\n"},
+        {"one in the middle", "remove R2\n"},
+        {"the switch and a router", "remove SW1\nremove R1\n"},
+        {"then placed again", "remove R2\nplace 2501 300 500 R4\nlink Serial R4 Serial0 DCE R1 Serial1 DTE\n"
+                              "remove R1\nplace PC 100 500 PC2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path lab = env.root() / "lab.exp", first = env.root() / "a.con", second = env.root() / "b.con";
+        auto r = run_process(program_dir() / "kestrel-replay", {"--seed", "5", "--answers", "no,no"},
+                             placed + c.removals + "export " + lab.string() + "\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = run_process(program_dir() / "velmora-replay", {"--open", lab.string(), "--save", first.string()}, "\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = run_process(program_dir() / "velmora-replay", {"--load", first.string(), "--save", second.string()}, "\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string a = read_file(first);
+        ASSERT_NE(a.find("\r\nintdevice\r\n"), std::string::npos);
+        EXPECT_EQ(read_file(second), a);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::test
