@@ -64,6 +64,12 @@ Stmt& Stmt::bind(int index, std::string_view v) {
     return *this;
 }
 
+Stmt& Stmt::bind_unchanged(int index, std::string_view v) {
+    int rc = sqlite3_bind_text64(stmt_, index, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK) db_->fail(rc, "bind");
+    return *this;
+}
+
 Stmt& Stmt::bind(int index, Null) {
     int rc = sqlite3_bind_null(stmt_, index);
     if (rc != SQLITE_OK) db_->fail(rc, sqlite3_sql(stmt_));

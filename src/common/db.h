@@ -69,6 +69,9 @@ public:
     Stmt& bind(int index, const char* v) { return bind(index, std::string_view(v)); }
     Stmt& bind(int index, const std::string& v) { return bind(index, std::string_view(v)); }
     Stmt& bind(int index, Null);
+    // Text that stays unchanged at the same place until the statement is
+    // reset: bound without a copy.
+    Stmt& bind_unchanged(int index, std::string_view v);
     Stmt& bind(int index, const Value& v);
     Stmt& bind_all(std::initializer_list<Value> values);
     Stmt& bind_all(const std::vector<Value>& values);

@@ -81,7 +81,7 @@ namespace {
 }
 
 // The records of a record section whose every record must be ended.
-Records read_records(const std::vector<std::string>& lines, std::size_t& pos,
+Records read_records(LineSpan lines, std::size_t& pos,
                      const std::vector<std::string_view>& stops, std::string_view record_end, const std::string& file,
                      std::string_view section) {
     SectionRecords r = read_section_records(lines, pos, stops, record_end);
@@ -96,11 +96,13 @@ Records read_records(const std::vector<std::string>& lines, std::size_t& pos,
 // ------------------------------------------------------------ reading
 
 ConfigFileContent parse_config_lines(const std::vector<std::string>& lines, const std::string& file) {
+    return parse_config_lines(line_views(lines), file);
+}
+
+ConfigFileContent parse_config_lines(LineSpan lines, const std::string& file) {
     ConfigFileContent c;
     std::size_t pos = 0;
     c.network = parse_network_lines(lines, file, &pos);
-    c.network.arp.clear();
-    c.network.ext_acl.clear();
 
     const auto& before = config_sections_before_bgp();
     const auto& after = config_sections_after_bgp();
@@ -152,22 +154,25 @@ ConfigFileContent parse_config_lines(const std::vector<std::string>& lines, cons
 }
 
 ConfigFileContent parse_config_file(const fs::path& path) {
-    return parse_config_lines(read_network_file_lines(path), path.string());
+    const NetworkFileText file(path);
+    return parse_config_lines(file.lines(), path.string());
 }
 
 ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, const std::string& file) {
+    return parse_exported_lines(line_views(lines), file);
+}
+
+ExportedFileContent parse_exported_lines(LineSpan lines, const std::string& file) {
     ExportedFileContent c;
     std::size_t pos = 0;
     c.network = parse_network_lines(lines, file, &pos);
-    c.network.arp.clear();
-    c.network.ext_acl.clear();
 
     // The sections after the description, in the only order they may come;
     // all but the last may be missing.
     static const char* const order[] = {"<bgp information>", "<switchmacaddress>", "<dev_coordinates>",
                                         "<dev_conntype>", "<subint information>"};
     constexpr int kSubint = 4;
-    auto marker_after = [&](int from, const std::string& line) {
+    auto marker_after = [&](int from, std::string_view line) {
         for (int k = from; k <= kSubint; ++k)
             if (line == order[k]) return k;
         return -1;
@@ -189,8 +194,8 @@ ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, 
         ++pos;
         if (cur == 0) {
             const std::size_t first = pos;
-            std::vector<std::string> part;
-            while (pos < lines.size() && marker_after(1, lines[pos]) < 0) part.push_back(lines[pos++]);
+            std::vector<std::string_view> part;
+            while (pos < lines.size() && marker_after(1, lines[pos]) < 0) part.emplace_back(lines[pos++]);
             // A header pair without values is a record cut short.
             for (std::size_t i = 0; i < part.size(); ++i)
                 if (!part[i].empty() && part[i].front() == '<' &&
@@ -210,7 +215,7 @@ ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, 
     }
 
     for (++pos; pos < lines.size(); ++pos) {
-        const std::string& line = lines[pos];
+        const std::string_view line = lines[pos];
         if (line.empty() || line.front() != '<') {
             if (c.subinterfaces.empty())
                 bad_file_line(file, order[kSubint], pos, fmt::format("the line \"{}\" belongs to no record", line));
@@ -221,7 +226,7 @@ ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, 
             bad_file_line(file, order[kSubint], pos, "a record is cut short: it has no subinterface number");
         if (pos + 1 >= lines.size() || (!lines[pos + 1].empty() && lines[pos + 1].front() == '<'))
             bad_file_line(file, order[kSubint], pos, "a record is cut short: its interface line is missing");
-        std::string device = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string();
+        std::string device(line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view());
         ++pos;
         c.subinterfaces.push_back(SubinterfaceRecord{std::move(device), line_value(lines[pos]), {}});
     }
@@ -231,7 +236,8 @@ ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, 
 }
 
 ExportedFileContent parse_exported_file(const fs::path& path) {
-    return parse_exported_lines(read_network_file_lines(path), path.string());
+    const NetworkFileText file(path);
+    return parse_exported_lines(file.lines(), path.string());
 }
 
 // ------------------------------------------------------------ checking

@@ -58,6 +58,7 @@ struct ConfigFileContent {
 // order, every record ended. Throws NetworkFileError naming the file and the
 // section.
 ConfigFileContent parse_config_lines(const std::vector<std::string>& lines, const std::string& file_label);
+ConfigFileContent parse_config_lines(LineSpan lines, const std::string& file_label);
 ConfigFileContent parse_config_file(const std::filesystem::path& path);
 
 // Subinterface record of an exported file.
@@ -75,6 +76,7 @@ struct ExportedFileContent {
 };
 
 ExportedFileContent parse_exported_lines(const std::vector<std::string>& lines, const std::string& file_label);
+ExportedFileContent parse_exported_lines(LineSpan lines, const std::string& file_label);
 ExportedFileContent parse_exported_file(const std::filesystem::path& path);
 
 // Checks that every record and joined row has one value per column of its

@@ -1,5 +1,6 @@
 #include "networkfiles/netfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -57,30 +58,57 @@ void bad_file_line(const std::string& file, std::string_view section, std::size_
     throw NetworkFileError(fmt::format("{}: line {}, {}: {}", file, line_index + 1, section, what));
 }
 
-std::vector<std::string> read_network_file_lines(const fs::path& path) {
+NetworkFileText::NetworkFileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw NetworkFileError(fmt::format("{}: the file cannot be opened", path.string()));
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    std::string text(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size < 0 || !in.read(text.data(), size))
+    text_.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size < 0 || !in.read(text_.data(), size))
         throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
     // A byte-order mark, as some editors write: the text after it is UTF-8
-    // when it is valid UTF-8.
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
-        text.erase(0, 3);
-        if (!valid_utf8(text)) text = cp1252_to_utf8(text);
-    } else {
-        text = cp1252_to_utf8(text);
+    // when it is valid UTF-8. Plain ASCII text needs no conversion.
+    std::size_t skip = 0;
+    if (text_.rfind("\xEF\xBB\xBF", 0) == 0) {
+        skip = 3;
+        if (!valid_utf8(std::string_view(text_).substr(3))) {
+            text_ = cp1252_to_utf8(std::string_view(text_).substr(3));
+            skip = 0;
+        }
+    } else if (std::any_of(text_.begin(), text_.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
+        text_ = cp1252_to_utf8(text_);
     }
-    auto pieces = split_lines(text);
-    std::vector<std::string> lines(pieces.begin(), pieces.end());
-    return lines;
+    // CR, LF or CR LF ends a line, as split_lines cuts them.
+    const std::string_view body = std::string_view(text_).substr(skip);
+    lines_.reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        const char ch = body[i];
+        if (ch != '\r' && ch != '\n') continue;
+        lines_.push_back(body.substr(start, i - start));
+        if (ch == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < body.size()) lines_.push_back(body.substr(start));
+}
+
+std::vector<std::string> read_network_file_lines(const fs::path& path) {
+    const NetworkFileText file(path);
+    return std::vector<std::string>(file.lines().begin(), file.lines().end());
+}
+
+std::vector<std::string_view> line_views(const std::vector<std::string>& lines) {
+    return std::vector<std::string_view>(lines.begin(), lines.end());
 }
 
 std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& lines, std::size_t& pos,
                                               std::string_view end_marker, const JoinedCheck* check) {
+    return read_joined_section(line_views(lines), pos, end_marker, check);
+}
+
+std::vector<JoinedRecord> read_joined_section(LineSpan lines, std::size_t& pos, std::string_view end_marker,
+                                              const JoinedCheck* check) {
     std::vector<JoinedRecord> out;
     bool in_record = false;
     // A marker or a device block where a row should begin: what follows it
@@ -97,7 +125,7 @@ std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& li
     };
     while (pos < lines.size() && lines[pos] != end_marker) {
         const std::size_t at = pos;
-        const std::string& line = lines[pos++];
+        const std::string_view line = lines[pos++];
         if (!line.empty() && line.front() == '<') {
             in_record = false;
             out_of_place(at);
@@ -116,10 +144,15 @@ std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& li
 
 SectionRecords read_section_records(const std::vector<std::string>& lines, std::size_t& pos,
                                     const std::vector<std::string_view>& stops, std::string_view record_end) {
+    return read_section_records(line_views(lines), pos, stops, record_end);
+}
+
+SectionRecords read_section_records(LineSpan lines, std::size_t& pos, const std::vector<std::string_view>& stops,
+                                    std::string_view record_end) {
     SectionRecords out;
     std::vector<std::string> current;
     for (; pos < lines.size(); ++pos) {
-        const std::string& line = lines[pos];
+        const std::string_view line = lines[pos];
         bool stop = false;
         for (auto s : stops) stop = stop || line == s;
         if (stop) break;
@@ -140,6 +173,12 @@ std::vector<std::vector<std::string>> read_record_section(const std::vector<std:
                                                           std::string_view marker,
                                                           const std::vector<std::string_view>& stops,
                                                           std::string_view record_end) {
+    return read_record_section(line_views(lines), marker, stops, record_end);
+}
+
+std::vector<std::vector<std::string>> read_record_section(LineSpan lines, std::string_view marker,
+                                                          const std::vector<std::string_view>& stops,
+                                                          std::string_view record_end) {
     std::size_t pos = 0;
     while (pos < lines.size() && lines[pos] != marker) ++pos;
     if (pos >= lines.size()) return {};
@@ -149,13 +188,17 @@ std::vector<std::vector<std::string>> read_record_section(const std::vector<std:
 
 NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file,
                                        std::size_t* end) {
+    return parse_network_lines(line_views(lines), file, end);
+}
+
+NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, std::size_t* end) {
     NetworkFileContent c;
     const char* blocks = "device blocks";
     std::size_t pos = 0;
     std::string ended_at;
     std::unordered_set<std::string> names;
     while (pos < lines.size()) {
-        const std::string& line = lines[pos];
+        const std::string_view line = lines[pos];
         if (line == kRoutingMarker || line == kOspfMarker) {
             ended_at = line;
             ++pos;
@@ -181,8 +224,8 @@ NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, co
             bad_file_line(file, blocks, pos, fmt::format("the device name line \"{}\" has no model line before it", line));
         auto colon = line.find(':');
         if (colon != std::string::npos) {
-            std::string key = line.substr(0, colon);
-            std::string value = line_value(std::string_view(line).substr(colon + 1));
+            std::string key(line.substr(0, colon));
+            std::string value = line_value(line.substr(colon + 1));
             if (key == "netpath") {
                 c.netpath = value;
                 if (pos + 1 >= lines.size() || lines[pos + 1] != kRoutingMarker)
@@ -221,14 +264,16 @@ NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, co
         expect(kEigrpMarker, kDescriptionMarker);
     }
     if (end) *end = pos;
-
-    c.arp = read_record_section(lines, "MAC-Address Information", {"IPV6-Information"}, "EOR");
-    c.ext_acl = read_record_section(lines, "Extended Access list", {"MAC-Address Information"}, "EOR");
     return c;
 }
 
 NetworkFileContent parse_network_file(const fs::path& path) {
-    return parse_network_lines(read_network_file_lines(path), path.string());
+    const NetworkFileText file(path);
+    const LineSpan lines = file.lines();
+    NetworkFileContent c = parse_network_lines(lines, path.string());
+    c.arp = read_record_section(lines, "MAC-Address Information", {"IPV6-Information"}, "EOR");
+    c.ext_acl = read_record_section(lines, "Extended Access list", {"MAC-Address Information"}, "EOR");
+    return c;
 }
 
 std::vector<ColumnInfo> table_columns(Db& db, std::string_view table) {
@@ -311,14 +356,16 @@ void load_devices(App& app, const NetworkFileContent& c) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (auto* t = std::get_if<std::string>(&rows[i][0])) rows_of_name[to_lower(*t)].push_back(i);
 
+    std::unordered_map<std::string, std::size_t> column_of_name;  // lower case; the settings name column left out
+    for (std::size_t i = 1; i < cols.size(); ++i) column_of_name[to_lower(cols[i])] = i;
+
     Stmt dev = db.prepare(R"(INSERT INTO device ("index", Dev_cat, Device_Name) VALUES (?1, ?2, ?3))");
     for (const DeviceBlock& b : c.devices) {
         dev.reset();
         dev.bind(1, b.kind).bind(2, b.model).bind(3, b.name).run();
-        std::size_t col = cols.size();
-        for (std::size_t i = 1; i < cols.size(); ++i)
-            if (iequals(cols[i], b.name)) col = i;
-        if (col == cols.size()) {
+        auto [found, added] = column_of_name.emplace(to_lower(b.name), cols.size());
+        const std::size_t col = found->second;
+        if (added) {
             cols.push_back(b.name);
             for (auto& r : rows) r.emplace_back(Null{});
         }
@@ -351,7 +398,12 @@ void load_devices(App& app, const NetworkFileContent& c) {
     Stmt ins = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(rv), names, marks));
     for (const auto& r : rows) {
         ins.reset();
-        ins.bind_all(r);
+        // The texts stay in `rows` while the row is written: bound without a copy.
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            const int at = static_cast<int>(i + 1);
+            if (auto* t = std::get_if<std::string>(&r[i])) ins.bind_unchanged(at, *t);
+            else ins.bind(at, r[i]);
+        }
         ins.run();
     }
 }
@@ -533,13 +585,17 @@ void openfile(App& app, const fs::path& path) {
 
 std::vector<JoinedRecord> read_bgp_section(const std::vector<std::string>& lines,
                                            const std::vector<std::string_view>& stops) {
+    return read_bgp_section(line_views(lines), stops);
+}
+
+std::vector<JoinedRecord> read_bgp_section(LineSpan lines, const std::vector<std::string_view>& stops) {
     std::vector<JoinedRecord> out;
     std::size_t pos = 0;
     while (pos < lines.size() && lines[pos] != "<bgp information>") ++pos;
     if (pos >= lines.size()) return out;
     std::optional<JoinedRecord> current;
     for (++pos; pos < lines.size(); ++pos) {
-        const std::string& line = lines[pos];
+        const std::string_view line = lines[pos];
         bool stop = false;
         for (auto s : stops) stop = stop || line == s;
         if (stop) {
@@ -553,7 +609,7 @@ std::vector<JoinedRecord> read_bgp_section(const std::vector<std::string>& lines
             std::string name = inner(lines[++pos]);
             if (auto n = whole_number(trim(inner(line)))) current = JoinedRecord{*n, std::move(name), {}};
         } else if (current) {
-            current->values.push_back(line);
+            current->values.emplace_back(line);
         }
     }
     return out;  // the file ended inside the section: the open record is dropped
@@ -570,17 +626,14 @@ void load_bgp_records(App& app, const std::vector<JoinedRecord>& records) {
             if (!s.is_null(0)) known.insert(s.integer(0));
     }
     Stmt dev = db.prepare(fmt::format("INSERT INTO {} (dev_no, dev_name) VALUES (?1, ?2)", q(ts.bgp_dev_table)));
+    std::map<std::size_t, Stmt> inserts;
     for (const JoinedRecord& rec : records) {
         if (known.insert(rec.dev_no).second) {
             dev.reset();
             dev.bind(1, rec.dev_no).bind(2, rec.dev_name).run();
         }
-        std::string names, marks;
         std::vector<Value> values;
         for (std::size_t i = 0; i < cols.size() && i < rec.values.size(); ++i) {
-            names += i ? "," : "";
-        names += q(cols[i].name);
-            marks += i ? ",?" : "?";
             const std::string& v = rec.values[i];
             if (!cols[i].integer)
                 values.emplace_back(v);
@@ -591,7 +644,23 @@ void load_bgp_records(App& app, const std::vector<JoinedRecord>& records) {
         }
         if (values.empty()) continue;
         try {
-            db.exec(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(ts.bgp_ip_table), names, marks), values);
+            // One statement per number of values a record gives.
+            auto it = inserts.find(values.size());
+            if (it == inserts.end()) {
+                std::string names, marks;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    names += i ? "," : "";
+                    names += q(cols[i].name);
+                    marks += i ? ",?" : "?";
+                }
+                it = inserts
+                         .emplace(values.size(), db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})",
+                                                                        q(ts.bgp_ip_table), names, marks)))
+                         .first;
+            }
+            it->second.reset();
+            it->second.bind_all(values);
+            it->second.run();
         } catch (const DbError& e) {
             fmt::print(stderr, "velmora: BGP record skipped: {}\n", e.what());
         }

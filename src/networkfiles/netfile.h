@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,23 @@ inline constexpr const char* kDescriptionMarker = "<description>";
 // split at CR LF (or a lone LF or CR). A UTF-8 byte-order mark is skipped,
 // and the text after it is taken as UTF-8 when it is.
 std::vector<std::string> read_network_file_lines(const std::filesystem::path& path);
+
+// The same lines as views into the file's text, which the object holds (it
+// is neither copied nor moved, so the views stay valid). The readers below
+// take either form; the views spare a copy of every line.
+using LineSpan = std::span<const std::string_view>;
+class NetworkFileText {
+public:
+    explicit NetworkFileText(const std::filesystem::path& path);
+    NetworkFileText(const NetworkFileText&) = delete;
+    NetworkFileText& operator=(const NetworkFileText&) = delete;
+    LineSpan lines() const { return lines_; }
+
+private:
+    std::string text_;
+    std::vector<std::string_view> lines_;
+};
+std::vector<std::string_view> line_views(const std::vector<std::string>& lines);
 
 struct DeviceBlock {
     std::string model;
@@ -52,9 +70,12 @@ struct NetworkFileContent {
 // their markers in order, and the ARP and extended access-list sections.
 // Throws NetworkFileError naming the file and the section.
 NetworkFileContent parse_network_file(const std::filesystem::path& path);
-// `end`, when given, receives the index of the line after "<description>".
+// The same up to "<description>", without the ARP and extended access-list
+// sections (left empty); `end`, when given, receives the index of the line
+// after "<description>".
 NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file_label,
                                        std::size_t* end = nullptr);
+NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file_label, std::size_t* end = nullptr);
 
 // Puts parsed network content into the current (loaded network) table set
 // in a savepoint, as openfile does after reading. Throws DbError.
@@ -79,6 +100,8 @@ struct JoinedCheck {
 // lines.
 std::vector<JoinedRecord> read_joined_section(const std::vector<std::string>& lines, std::size_t& pos,
                                               std::string_view end_marker, const JoinedCheck* check = nullptr);
+std::vector<JoinedRecord> read_joined_section(LineSpan lines, std::size_t& pos, std::string_view end_marker,
+                                              const JoinedCheck* check = nullptr);
 
 // The records of a record section, from lines[pos] (the line after its
 // marker) up to the first line equal to one of `stops` or the end of the
@@ -93,12 +116,17 @@ struct SectionRecords {
 };
 SectionRecords read_section_records(const std::vector<std::string>& lines, std::size_t& pos,
                                     const std::vector<std::string_view>& stops, std::string_view record_end);
+SectionRecords read_section_records(LineSpan lines, std::size_t& pos, const std::vector<std::string_view>& stops,
+                                    std::string_view record_end);
 
 // Records of a record section found from the top by its marker (as above; a
 // last record without its end line is dropped). Empty when the marker is
 // missing.
 std::vector<std::vector<std::string>> read_record_section(const std::vector<std::string>& lines,
                                                           std::string_view marker,
+                                                          const std::vector<std::string_view>& stops,
+                                                          std::string_view record_end);
+std::vector<std::vector<std::string>> read_record_section(LineSpan lines, std::string_view marker,
                                                           const std::vector<std::string_view>& stops,
                                                           std::string_view record_end);
 
@@ -108,6 +136,7 @@ std::vector<std::vector<std::string>> read_record_section(const std::vector<std:
 // ends is dropped. Empty when the marker is missing.
 std::vector<JoinedRecord> read_bgp_section(const std::vector<std::string>& lines,
                                            const std::vector<std::string_view>& stops);
+std::vector<JoinedRecord> read_bgp_section(LineSpan lines, const std::vector<std::string_view>& stops);
 
 // Inserts BGP records into the current bgp_dev (a row per device number not
 // yet present) and bgp_ip (a row per record; integer columns take the number
