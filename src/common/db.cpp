@@ -187,7 +187,12 @@ Db::~Db() { close(); }
 
 void Db::open(const std::string& path, Mode mode) {
     close();
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    // No memory statistics are read: SQLite need not count (and lock) on
+    // every allocation. Set once, before SQLite starts.
+    static const bool no_memory_statistics = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)no_memory_statistics;
+    // A connection belongs to one thread: SQLite need not lock around each call.
+    int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
         case Mode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
         case Mode::ReadWriteCreate: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;

@@ -51,26 +51,29 @@ std::string router_id_after(const std::string& current_id, const std::string& ne
 
 void set_interface_address(App& app, const std::string& address, const std::string& mask, const std::string& device,
                            const std::string& interface_name) {
-    auto& st = app.state;
     auto no = dev_no(app, device);
     if (!no) return;  // a device outside the routing views has no interface rows
+    set_interface_address_of(app, address, mask, device, interface_name, *no, route_link(app, interface_name, *no));
+}
+
+void ifc::set_interface_address_of(App& app, const std::string& address, const std::string& mask, const std::string& device,
+                                   const std::string& interface_name, std::int64_t no, const RouteLink& link) {
+    auto& st = app.state;
     const std::string route_ip = tbl(app, "route_ip");
 
     // The address this interface held leaves the in-use list.
-    if (auto old = text(app, fmt::format("SELECT ip FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1", route_ip),
-                        {interface_name, *no}))
-        if (!unset_value(*old)) used_release(st, *old);
+    if (link.found && !link.ip_null && !unset_value(link.ip)) used_release(st, link.ip);
 
     const std::string mac = generated_mac(st);
     run(app, fmt::format("UPDATE {} SET ip = ?1, mask = ?2, mac_addr = ?3 WHERE int_name = ?4 AND ref = ?5", route_ip),
-        {address, mask, mac, interface_name, *no});
+        {address, mask, mac, interface_name, no});
     run(app, "INSERT INTO ARP (int_name, ip_addr, mac_addr, ref) VALUES (?1, ?2, ?3, ?4)",
-        {interface_name, address, mac, *no});
+        {interface_name, address, mac, no});
     for (auto v : {"ospf_ip", "eigrp_ip"})
         run(app, fmt::format("UPDATE {} SET ip = ?1, mask = ?2 WHERE int_name = ?3 AND ref = ?4", tbl(app, v)),
-            {address, mask, interface_name, *no});
+            {address, mask, interface_name, no});
     run(app, fmt::format("UPDATE {} SET ip_add = ?1, mask_add = ?2 WHERE int_name = ?3 AND ref = ?4", tbl(app, "bgp_ip")),
-        {address, mask, interface_name, *no});
+        {address, mask, interface_name, no});
 
     // Router id: only moves to a higher address text.
     const std::string ospf_dev = tbl(app, "ospf_dev");
@@ -81,25 +84,16 @@ void set_interface_address(App& app, const std::string& address, const std::stri
     rid.reset();
     if (has_row)
         run(app, fmt::format("UPDATE {} SET device_id = ?1 WHERE dev_no = ?2", ospf_dev),
-            {router_id_after(current, address), *no});
+            {router_id_after(current, address), no});
 
     // The neighbour learns its next hop.
-    Stmt& nb = app.db.cached(fmt::format(
-        "SELECT next_hop_devname, next_hop_intname FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1", route_ip));
-    nb.bind(1, interface_name).bind(2, *no);
-    std::string nb_dev, nb_int;
-    if (nb.next()) {
-        nb_dev = nb.is_null(0) ? "" : nb.text(0);
-        nb_int = nb.is_null(1) ? "" : nb.text(1);
-    }
-    nb.reset();
-    if (!unset_value(nb_dev) && !unset_value(nb_int)) {
-        if (auto nb_no = dev_no(app, nb_dev)) {
+    if (!unset_value(link.next_hop_devname) && !unset_value(link.next_hop_intname)) {
+        if (auto nb_no = dev_no(app, link.next_hop_devname)) {
             for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
                 run(app,
                     fmt::format("UPDATE {} SET next_hopip = ?1, next_hopmask = ?2 WHERE int_name = ?3 AND ref = ?4",
                                 tbl(app, v)),
-                    {address, mask, nb_int, *nb_no});
+                    {address, mask, link.next_hop_intname, *nb_no});
         }
     }
     used_add(st, address);
@@ -115,11 +109,12 @@ bool management_address_elsewhere(App& app, const std::string& address, const st
     bool found = false;
     if (s.next()) {
         for (int i = 0, n = s.column_count(); i < n && !found; ++i) {
+            if (s.is_null(i) || s.text(i) != address) continue;
             std::string name = s.column_name(i);
             if (iequals(name, "Config_Variable")) continue;
             if (def_set && istarts_with(name, "def_")) continue;  // starting values, not devices
             if (own_device && iequals(name, *own_device)) continue;
-            found = !s.is_null(i) && s.text(i) == address;
+            found = true;
         }
     }
     s.reset();
@@ -130,9 +125,11 @@ bool management_address_elsewhere(App& app, const std::string& address, const st
 
 bool ip_address_in_use(App& app, const std::string& address, const std::string& device,
                        const std::string& interface_name) {
+    // Another interface's row holding the address (its device found by
+    // number only for the rows that hold it).
     auto held = integer(app,
-                        fmt::format("SELECT 1 FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE i.ip = ?1 "
-                                    "AND (d.dev_name <> ?2 OR i.int_name <> ?3) LIMIT 1",
+                        fmt::format("SELECT 1 FROM {} i WHERE i.ip = ?1 AND EXISTS (SELECT 1 FROM {} d WHERE "
+                                    "d.dev_no = i.ref AND (d.dev_name <> ?2 OR i.int_name <> ?3)) LIMIT 1",
                                     tbl(app, "route_ip"), tbl(app, "rout_dev")),
                         {address, device, interface_name});
     if (held) return true;

@@ -12,52 +12,62 @@ using namespace ifc;
 
 namespace {
 
+// One UPDATE of one row: each (column, value) pair in order; columns that
+// are not columns of the table are passed over, and a column named twice
+// keeps its last value, as writing them one by one would leave it.
+void update_row(App& app, const std::string& table, const std::vector<std::pair<std::string, std::string>>& sets,
+                const std::string& where, std::initializer_list<Value> key) {
+    // The WHERE clauses number the key from ?2: the first value takes ?1,
+    // the others the numbers after the key.
+    std::string assignments;
+    std::vector<Value> values;
+    const int after_key = static_cast<int>(key.size()) + 1;
+    for (const auto& [col, value] : sets) {
+        if (!has_column(app, table, col)) continue;
+        const int number = values.empty() ? 1 : after_key + static_cast<int>(values.size());
+        values.emplace_back(value);
+        assignments += fmt::format("{}{} = ?{}", assignments.empty() ? "" : ", ", Db::ident(col), number);
+    }
+    if (values.empty()) return;
+    Stmt& s = app.db.cached(fmt::format("UPDATE {} SET {} WHERE {}", table, assignments, where));
+    s.bind(1, values[0]);
+    int i = 2;
+    for (const auto& v : key) s.bind(i++, v);
+    for (std::size_t k = 1; k < values.size(); ++k) s.bind(i++, values[k]);
+    s.run();
+    s.reset();
+}
+
 // Writes the captured values into the named columns of one row: column i
 // takes value i until the first empty value. Names that are not columns of
 // the table are passed over.
 void captured_write(App& app, const std::string& table, const std::vector<std::string>& columns,
                     const std::string& where, std::initializer_list<Value> key) {
     auto& vals = app.state.line.arg_values;
+    std::vector<std::pair<std::string, std::string>> sets;
     std::size_t k = 0;
     for (const auto& col : columns) {
         if (k >= vals.size() || vals[k].empty()) continue;
-        if (has_column(app, table, col)) {
-            std::vector<Value> v{vals[k]};
-            v.insert(v.end(), key.begin(), key.end());
-            Stmt& s = app.db.cached(fmt::format("UPDATE {} SET {} = ?1 WHERE {}", table, Db::ident(col), where));
-            s.bind_all(v);
-            s.run();
-            s.reset();
-        }
+        sets.emplace_back(col, vals[k]);
         ++k;
     }
+    update_row(app, table, sets, where, key);
 }
 
+// Every named column := the value.
 void fixed_write(App& app, const std::string& table, const std::vector<std::string>& columns, const std::string& value,
                  const std::string& where, std::initializer_list<Value> key) {
-    for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
-        if (!has_column(app, table, *it)) continue;
-        std::vector<Value> v{value};
-        v.insert(v.end(), key.begin(), key.end());
-        Stmt& s = app.db.cached(fmt::format("UPDATE {} SET {} = ?1 WHERE {}", table, Db::ident(*it), where));
-        s.bind_all(v);
-        s.run();
-        s.reset();
-    }
+    std::vector<std::pair<std::string, std::string>> sets;
+    for (const auto& col : columns) sets.emplace_back(col, value);
+    update_row(app, table, sets, where, key);
 }
 
 // Column i := value i of the list (as many as both have).
 void write_values(App& app, const std::string& table, const std::vector<std::string>& columns,
                   const std::vector<std::string>& values, const std::string& where, std::initializer_list<Value> key) {
-    for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i) {
-        if (!has_column(app, table, columns[i])) continue;
-        std::vector<Value> v{values[i]};
-        v.insert(v.end(), key.begin(), key.end());
-        Stmt& s = app.db.cached(fmt::format("UPDATE {} SET {} = ?1 WHERE {}", table, Db::ident(columns[i]), where));
-        s.bind_all(v);
-        s.run();
-        s.reset();
-    }
+    std::vector<std::pair<std::string, std::string>> sets;
+    for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i) sets.emplace_back(columns[i], values[i]);
+    update_row(app, table, sets, where, key);
 }
 
 void set_status(App& app, std::initializer_list<std::string_view> views, const std::string& int_name,
@@ -134,13 +144,12 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
             return;
         }
         auto no = dev_no(app, st.device.current_device);
-        std::optional<std::string> own;
-        if (no)
-            own = text(app, fmt::format("SELECT ip FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
-                                        tbl(app, "route_ip")),
-                       {ci, *no});
+        // The interface's row, read once for the checks and the change.
+        RouteLink link;
+        if (no) link = route_link(app, ci, *no);
+        const bool own = link.found && !link.ip_null && link.ip == address;
         // The interface's own address may be given again.
-        if ((!own || *own != address) && dhcp_address_in_use(st, address)) {
+        if (!own && dhcp_address_in_use(st, address)) {
             st.line.output_text =
                 "This address is already assigned to some other device or interface through DHCP pool, choose another address";
             return;
@@ -152,7 +161,7 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
                                  "address using no ip address dhcp command";
                 return;
             }
-            set_interface_address(app, address, mask, st.device.current_device, ci);
+            if (no) set_interface_address_of(app, address, mask, st.device.current_device, ci, *no, link);
         }
         if (contains(ci, "ethernet") && st.device.device_kind == kRouter) {
             eth_iplist_build(app);

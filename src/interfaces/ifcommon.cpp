@@ -74,6 +74,8 @@ RouteLink route_link(App& app, const std::string& interface_name, std::int64_t d
     row.bind(1, interface_name).bind(2, dev_no);
     RouteLink link;
     if (row.next()) {
+        link.found = true;
+        link.ip_null = row.is_null(0);
         link.ip = row.is_null(0) ? "" : row.text(0);
         link.next_hop_devname = row.is_null(1) ? "" : row.text(1);
         link.next_hop_intname = row.is_null(2) ? "" : row.text(2);

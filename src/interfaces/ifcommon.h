@@ -27,12 +27,19 @@ int changes(App& app, const std::string& sql, std::initializer_list<Value> value
 // texts when the row is missing or a value is NULL).
 struct RouteLink {
     std::string ip, next_hop_devname, next_hop_intname;
+    bool found = false;    // the row exists
+    bool ip_null = false;  // its ip is NULL
 };
 RouteLink route_link(App& app, const std::string& interface_name, std::int64_t dev_no);
 // The far end of a link forgets the interface's address as its next hop in
 // every routing view; the wire itself stays. Nothing when the link has no
 // far end.
 void far_end_forgets_next_hop(App& app, const RouteLink& link);
+
+// set_interface_address for a device number and the interface's row as
+// route_link read it before the change.
+void set_interface_address_of(App& app, const std::string& address, const std::string& mask, const std::string& device,
+                              const std::string& interface_name, std::int64_t no, const RouteLink& link);
 
 // dev_no of a device in the current routing device table.
 std::optional<std::int64_t> dev_no(App& app, const std::string& device);

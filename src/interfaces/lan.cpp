@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -41,28 +42,59 @@ struct LanSnapshot {
 
 std::string text_or_empty(const Stmt& s, int i) { return s.is_null(i) ? std::string() : s.text(i); }
 
-LanSnapshot take_snapshot(App& app) {
+// The routing view's rows of every device in (device row, interface row)
+// order, as the join of the two tables orders them; read as two plain scans,
+// which on small tables costs a fraction of the join's temporary index.
+// Without `router_rows` the routers' own rows are left out (the walks of
+// eth_iplist_build start from a switch or a host and pass only devices that
+// are not routers).
+LanSnapshot take_snapshot(App& app, bool router_rows) {
     LanSnapshot snap;
     const TableSet& ts = app.state.tables;
-    Stmt& s = app.db.cached(fmt::format(
-        "SELECT d.dev_name, i.int_name, i.ip, i.mask, i.next_hop_devname, i.next_hopip, i.next_hopmask "
-        "FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY d.rowid, i.rowid",
-        Db::ident(ts.rout_dev_table), Db::ident(ts.route_ip_table)));
-    while (s.next()) {
-        IfRow r;
-        r.dev = text_or_empty(s, 0);
-        r.int_name = text_or_empty(s, 1);
-        r.ip = text_or_empty(s, 2);
-        r.mask = text_or_empty(s, 3);
-        r.nh_dev = text_or_empty(s, 4);
-        r.nh_ip = text_or_empty(s, 5);
-        r.nh_mask = text_or_empty(s, 6);
-        snap.rows.push_back(std::move(r));
+    {
+        Stmt& d = app.db.cached(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");
+        while (d.next()) snap.kinds.emplace(to_lower(text_or_empty(d, 0)), static_cast<int>(d.integer(1)));
+        d.reset();
     }
-    s.reset();
-    Stmt& d = app.db.cached(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");
-    while (d.next()) snap.kinds.emplace(to_lower(text_or_empty(d, 0)), static_cast<int>(d.integer(1)));
-    d.reset();
+    std::vector<std::pair<std::int64_t, std::string>> devices;  // dev_no, dev_name in row order
+    {
+        Stmt& d = app.db.cached(fmt::format("SELECT dev_no, dev_name FROM {} WHERE dev_no IS NOT NULL ORDER BY rowid",
+                                            Db::ident(ts.rout_dev_table)));
+        while (d.next()) {
+            std::string name = text_or_empty(d, 1);
+            if (router_rows || snap.kind(name) != kRouter) devices.emplace_back(d.integer(0), std::move(name));
+        }
+        d.reset();
+    }
+    std::unordered_set<std::int64_t> wanted;
+    for (const auto& dev : devices) wanted.insert(dev.first);
+    std::unordered_map<std::int64_t, std::vector<IfRow>> rows_of_device;
+    {
+        Stmt& s = app.db.cached(fmt::format(
+            "SELECT ref, int_name, ip, mask, next_hop_devname, next_hopip, next_hopmask FROM {} "
+            "WHERE ref IS NOT NULL ORDER BY rowid",
+            Db::ident(ts.route_ip_table)));
+        while (s.next()) {
+            if (!wanted.count(s.integer(0))) continue;
+            IfRow r;
+            r.int_name = text_or_empty(s, 1);
+            r.ip = text_or_empty(s, 2);
+            r.mask = text_or_empty(s, 3);
+            r.nh_dev = text_or_empty(s, 4);
+            r.nh_ip = text_or_empty(s, 5);
+            r.nh_mask = text_or_empty(s, 6);
+            rows_of_device[s.integer(0)].push_back(std::move(r));
+        }
+        s.reset();
+    }
+    for (const auto& [no, name] : devices) {
+        auto it = rows_of_device.find(no);
+        if (it == rows_of_device.end()) continue;
+        for (const IfRow& r : it->second) {
+            snap.rows.push_back(r);
+            snap.rows.back().dev = name;
+        }
+    }
     return snap;
 }
 
@@ -103,7 +135,7 @@ bool unset_address(std::string_view a) { return a == marker::unassigned || a == 
 }  // namespace
 
 void eth_iplist_build(App& app) {
-    LanSnapshot snap = take_snapshot(app);
+    LanSnapshot snap = take_snapshot(app, false);
     std::set<std::pair<std::string, std::string>> present;
     {
         Stmt& s = app.db.cached("SELECT master_ip, sub_ip FROM eth_iplist");
@@ -122,16 +154,22 @@ void eth_iplist_build(App& app) {
         ins.bind(1, router_ip).bind(2, own_ip).run();
     };
 
+    // A switch's management address and mask, read once per switch.
+    std::unordered_map<std::string, std::optional<std::pair<std::string, std::string>>> management;
     for (const IfRow& r : snap.rows) {
         int kind = snap.kind(r.dev);
         if (kind == kRouter) continue;
         std::string own_ip, own_mask;
         if (kind == kSwitch) {
-            auto a = get_setting(app, r.dev, "FastEthernet1_ip_address");
-            auto m = get_setting(app, r.dev, "FastEthernet1_dec_mask");
-            if (!a || !m) continue;  // no management address: nothing to record
-            own_ip = *a;
-            own_mask = *m;
+            auto [it, added] = management.try_emplace(to_lower(r.dev));
+            if (added) {
+                auto a = get_setting(app, r.dev, "FastEthernet1_ip_address");
+                auto m = a ? get_setting(app, r.dev, "FastEthernet1_dec_mask") : std::nullopt;
+                if (a && m) it->second.emplace(std::move(*a), std::move(*m));
+            }
+            if (!it->second) continue;  // no management address: nothing to record
+            own_ip = it->second->first;
+            own_mask = it->second->second;
         } else {
             own_ip = r.ip;
             own_mask = r.mask;
@@ -176,7 +214,7 @@ void eth_iplist_build(App& app) {
 }
 
 void sw_riplist_build(App& app) {
-    LanSnapshot snap = take_snapshot(app);
+    LanSnapshot snap = take_snapshot(app, true);
     std::set<std::array<std::string, 3>> present;  // mast_dev, mast_int, sub_dev (lower case)
     {
         Stmt s = app.db.prepare("SELECT mast_dev, mast_int, sub_dev FROM sw_riplist");
