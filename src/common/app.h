@@ -17,6 +17,7 @@ namespace velmora {
 class CommandTree;   // interpreter/tree.h
 class TemplateFile;  // show/template.h
 class FormResizer;   // shell/modresize.h
+struct KeptNetwork;  // packetpath/snapcache.h
 
 // Read-only data read from the database or the program folder once and kept
 // for the life of the application.
@@ -26,6 +27,12 @@ struct AppCaches {
     std::shared_ptr<const TemplateFile> show_templates;
     std::filesystem::file_time_type show_templates_mtime{};
     std::uintmax_t show_templates_size = 0;
+    // The path search's snapshot of the network and the route tables derived
+    // from it, kept while the database and the table set stay as they were
+    // (packetpath/snapcache.h).
+    std::shared_ptr<const KeptNetwork> kept_network;
+    Db::ChangeStamp network_snapshot_stamp{};
+    bool network_snapshot_of_loaded_set = false;
 };
 
 struct App {

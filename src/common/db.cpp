@@ -168,7 +168,11 @@ Value Stmt::value(int i) const {
 Db::Db(const std::string& path, Mode mode) { open(path, mode); }
 
 Db::Db(Db&& o) noexcept
-    : db_(std::exchange(o.db_, nullptr)), path_(std::move(o.path_)), cache_(std::move(o.cache_)) {
+    : db_(std::exchange(o.db_, nullptr)),
+      path_(std::move(o.path_)),
+      cache_(std::move(o.cache_)),
+      session_(std::exchange(o.session_, 0)),
+      rollbacks_(o.rollbacks_) {
     for (auto& [sql, st] : cache_) st.db_ = this;
 }
 
@@ -178,6 +182,8 @@ Db& Db::operator=(Db&& o) noexcept {
         db_ = std::exchange(o.db_, nullptr);
         path_ = std::move(o.path_);
         cache_ = std::move(o.cache_);
+        session_ = std::exchange(o.session_, 0);
+        rollbacks_ = o.rollbacks_;
         for (auto& [sql, st] : cache_) st.db_ = this;
     }
     return *this;
@@ -208,6 +214,8 @@ void Db::open(const std::string& path, Mode mode) {
     sqlite3_extended_result_codes(h, 1);
     db_ = h;
     path_ = path;
+    static std::atomic<std::uint64_t> sessions{0};
+    session_ = ++sessions;
 }
 
 void Db::close() {
@@ -337,14 +345,32 @@ std::string Db::ident(std::string_view name) {
 void Db::begin() { exec("BEGIN IMMEDIATE"); }
 void Db::commit() { exec("COMMIT"); }
 void Db::rollback() {
-    if (in_transaction()) exec("ROLLBACK");
+    if (!in_transaction()) return;
+    ++rollbacks_;
+    exec("ROLLBACK");
 }
 void Db::savepoint(std::string_view name) { exec(fmt::format("SAVEPOINT {}", ident(name))); }
 void Db::release(std::string_view name) { exec(fmt::format("RELEASE {}", ident(name))); }
 void Db::rollback_to(std::string_view name) {
+    ++rollbacks_;
     exec(fmt::format("ROLLBACK TO {}", ident(name)));
     release(name);
 }
+Db::ChangeStamp Db::change_stamp() {
+    ChangeStamp stamp;
+    if (!db_) return stamp;
+    stamp.session = session_;
+    stamp.changes = sqlite3_total_changes64(db_);
+    stamp.rollbacks = rollbacks_;
+    Stmt& s = cached("SELECT * FROM pragma_data_version, pragma_schema_version");
+    if (s.next()) {
+        stamp.data_version = s.integer(0);
+        stamp.schema_version = s.integer(1);
+    }
+    s.reset();
+    return stamp;
+}
+
 bool Db::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
 // ---------------------------------------------------------------- Transaction

@@ -161,6 +161,17 @@ public:
     void rollback_to(std::string_view name);
     bool in_transaction() const;
 
+    // What tells whether the data may have changed since an earlier stamp:
+    // the rows this connection wrote (rolled back or not), its rollbacks, its
+    // schema changes and the commits of other connections. Equal stamps of
+    // one open connection: nothing changed in between.
+    struct ChangeStamp {
+        std::uint64_t session = 0;  // one number per open()
+        std::int64_t changes = 0, rollbacks = 0, data_version = 0, schema_version = 0;
+        bool operator==(const ChangeStamp&) const = default;
+    };
+    ChangeStamp change_stamp();
+
     sqlite3* handle() const { return db_; }
     [[noreturn]] void fail(int rc, std::string_view context) const;
 
@@ -168,6 +179,8 @@ private:
     sqlite3* db_ = nullptr;
     std::string path_;
     std::unordered_map<std::string, Stmt> cache_;
+    std::uint64_t session_ = 0;
+    std::int64_t rollbacks_ = 0;
 };
 
 // Runs a unit of work as a transaction (or a savepoint inside an open one):

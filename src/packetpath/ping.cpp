@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
+#include "packetpath/snapcache.h"
 
 namespace velmora {
 
@@ -76,8 +77,9 @@ void cmd_ping(App& app) {
     auto& st = app.state;
     const std::vector<std::string> words = split_blank(pp::command_line(st));
     const std::string target = words.size() > 1 ? words[1] : std::string();
-    const NetworkSnapshot net = NetworkSnapshot::take(app);
-    const RouteTables routes = routes_of(net);
+    const auto kept = kept_network(app);
+    const NetworkSnapshot& net = kept->net;
+    const RouteTables& routes = kept->routes;
 
     ps.packet_source_ip.clear();
     if (pp::console_kind(st) != kRouter) ps.packet_source_ip = own_source_address(app, net);
@@ -122,8 +124,9 @@ void cmd_ping(App& app) {
 
 bool host_reachable(App& app, const std::string& address) {
     PathState& ps = app.state.path;
-    const NetworkSnapshot net = NetworkSnapshot::take(app);
-    const RouteTables routes = routes_of(net);
+    const auto kept = kept_network(app);
+    const NetworkSnapshot& net = kept->net;
+    const RouteTables& routes = kept->routes;
     ps.packet_source_ip.clear();
     if (pp::console_kind(app.state) != kRouter) ps.packet_source_ip = own_source_address(app, net);
     ps.reachable = false;

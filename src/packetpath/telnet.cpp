@@ -8,6 +8,7 @@
 #include "interfaces/interfaces.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
+#include "packetpath/snapcache.h"
 
 namespace velmora {
 
@@ -127,8 +128,9 @@ void cmd_telnet(App& app) {
     PathState& ps = st.path;
     const std::vector<std::string> words = split_blank(pp::command_line(st));
     const std::string target = words.size() > 1 ? words[1] : std::string();
-    const NetworkSnapshot net = NetworkSnapshot::take(app);
-    const RouteTables routes = routes_of(net);
+    const auto kept = kept_network(app);
+    const NetworkSnapshot& net = kept->net;
+    const RouteTables& routes = kept->routes;
 
     ps.reachable = false;
     ps.packet_source_ip.clear();
