@@ -42,7 +42,7 @@ TEST_F(SnapshotKept, TakenAgainAfterEveryKindOfChangeAndNotOtherwise) {
         {"shutdown", "R2", "(config)#", {"interface serial1", "shutdown"}, true},
         {"no shutdown", "R2", "(config)#", {"interface serial1", "no shutdown"}, true},
         {"a static route", "R1", "(config)#", {"ip route 10.2.2.0 255.255.255.0 10.1.1.2"}, true},
-        {"a routing protocol", "R1", "(config)#", {"router rip", "network 10.0.0.0"}, true},
+        {"a routing protocol", "R1", "(config)#", {"router rip", "network 10.1.1.0"}, true},
         {"an access list", "R2", "(config)#", {"access-list 1 deny host 10.1.1.1"}, true},
         {"an access list on an interface", "R2", "(config)#", {"interface serial0", "ip access-group 1 in"}, true},
         {"NAT", "R1", "(config)#", {"interface serial0", "ip nat outside"}, true},
@@ -54,12 +54,12 @@ TEST_F(SnapshotKept, TakenAgainAfterEveryKindOfChangeAndNotOtherwise) {
 
 TEST_F(SnapshotKept, ReadsTheChangedNetwork) {
     on("R1", "#");
-    EXPECT_NE(type("ping 10.2.2.2").find("!!!!!"), std::string::npos);
+    EXPECT_NE(type("ping 10.1.1.2").find("!!!!!"), std::string::npos);
     on("R2", "(config)#");
-    type("interface serial1");
+    type("interface serial0");
     type("shutdown");
     on("R1", "#");
-    EXPECT_EQ(type("ping 10.2.2.2").find("!!!!!"), std::string::npos);
+    EXPECT_EQ(type("ping 10.1.1.2").find("!!!!!"), std::string::npos);
 }
 
 TEST_F(SnapshotKept, TakenAgainAfterLoadsRollbacksAndOtherWriters) {
