@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "packetpath/routetable.h"
-#include "packetpath/snapshot.h"
+#include "packetpath/snapcache.h"
 #include "routing/routelisting.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
@@ -102,9 +102,10 @@ std::vector<ListedRoute> listed_routes(const RouteTable& table) {
 }
 
 std::string ip_route_text(App& app) {
-    const NetworkSnapshot net = NetworkSnapshot::take(app);
-    const RouteTables tables = routes_of(net);
-    std::vector<ListedRoute> routes = listed_routes(tables.of(app.state.device.current_device));
+    // The tables ping and traceroute forward by, kept while the network
+    // stays as it is.
+    const auto kept = kept_network(app);
+    std::vector<ListedRoute> routes = listed_routes(kept->routes.of(app.state.device.current_device));
     add_bgp_routes(app, routes);
     return route_listing(routes);
 }
