@@ -259,6 +259,35 @@ TEST_F(PingLab, VlansOfTheSwitchLabAndARouterOnAStick) {
     EXPECT_FALSE(ping("R1", "#", "192.168.10.11"));
 }
 
+// The NAT lab: R1 translates PC1 statically to 200.1.1.3 and routes to the
+// server's LAN behind R2; R2 has no route to the private LAN. The provider's
+// side reaches R1's serial and PC1's inside global address, and PC1 reaches
+// R2's serial as well as the LAN behind it.
+TEST_F(PingLab, NatLabBothSidesReachWhatTheirRoutesAndTheTranslationGive) {
+    open_exported_file(app, program_dir() / "natlab.exp");
+    on("R1", "(config)#");
+    for (const char* line : {"interface ethernet0", "no shutdown", "ip nat inside", "exit", "interface serial0",
+                             "no shutdown", "ip nat outside", "exit", "ip route 198.51.100.0 255.255.255.0 200.1.1.2",
+                             "ip nat inside source static 10.1.1.10 200.1.1.3"})
+        type(line);
+    on("R2", "(config)#");
+    for (const char* line : {"interface serial0", "no shutdown", "exit", "interface ethernet0", "no shutdown"})
+        type(line);
+    struct Case {
+        const char* from;
+        const char* prompt;
+        const char* target;
+        bool reached;
+    };
+    for (const Case& c : {Case{"PC1", ":", "200.1.1.2", true}, Case{"PC1", ":", "198.51.100.10", true},
+                          Case{"PC2", ":", "200.1.1.1", true}, Case{"PC2", ":", "200.1.1.3", true},
+                          Case{"R2", "#", "200.1.1.3", true}, Case{"R2", "#", "10.1.1.10", false}}) {
+        on(c.from, c.prompt);
+        const std::string reply = type(std::string("ping ") + c.target);
+        EXPECT_EQ(reply == success(c.target), c.reached) << c.from << " -> " << c.target << "\n" << reply;
+    }
+}
+
 TEST_F(PingLab, TftpServerBehindAShutInterface) {
     lan();
     EXPECT_TRUE(host_reachable(app, "192.168.1.10"));
