@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "common/handlers.h"
-#include "packetpath/services.h"
+#include "common/pathservices.h"
 
 namespace velmora {
 
@@ -136,7 +136,7 @@ struct Registry {
     ShowHooks shows;
     ConsoleHooks console;
     WindowHooks windows;
-    // What the path search asks the areas beside it (packetpath/services.h).
+    // What the path search asks the areas beside it (common/pathservices.h).
     PathServices path;
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "packetpath/pathstate.h"
+#include "common/pathstate.h"
 
 namespace velmora {
 

@@ -5,8 +5,9 @@
 // of the network (snapshot.h) by each router's route table (routetable.h)
 // and a host's or switch's default gateway, and its reply back to the
 // source. Its inputs are one PathQuery and its result one PathResult; it
-// asks the other areas through app.hooks.path (services.h) and never writes
-// the database. Ping, traceroute, telnet and the TFTP host test use it so:
+// asks the other areas through app.hooks.path (common/pathservices.h) and
+// never writes the database. Ping, traceroute, telnet and the TFTP host
+// test use it so:
 //
 //     NetworkSnapshot net = NetworkSnapshot::take(app);  // once per command
 //     RouteTables routes = routes_of(net);
@@ -19,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "packetpath/pathstate.h"
+#include "common/pathstate.h"
 #include "packetpath/routetable.h"
 #include "packetpath/snapshot.h"
 

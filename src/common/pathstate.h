@@ -1,10 +1,12 @@
 // What the reachability commands leave for others to read: the addresses
 // and devices the services of the other areas read while a search runs
-// (services.h), the path record (the IPv4 search's way there as path 1, the
+// (pathservices.h), the path record (the IPv4 search's way there as path 1, the
 // IPv6 search's paths), the IPv6 search's last next hops, the NAT flags and
 // the result of the last test. One instance lives in the simulator state
-// (`state.path`). The IPv4 search itself takes one PathQuery and returns one
-// PathResult (packetpath.h).
+// (`state.path`); the packet path, the IPv6 search and the services of the
+// security and switching areas share it, so it is declared here in the
+// ground. The IPv4 search itself takes one PathQuery and returns one
+// PathResult (packetpath/packetpath.h).
 #pragma once
 
 #include <string>

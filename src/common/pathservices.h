@@ -1,10 +1,11 @@
 // What the IPv4 path search asks other areas: the access-list checks and the
 // NAT lookups of the security area, and the inter-VLAN trunk check of the
 // switching area. The registry holds one instance (`app.hooks.path`); each
-// area fills its members from its own installer.
+// area fills its members from its own installer, and the packet path calls
+// them without knowing the areas behind them.
 //
 // Every service gets the application and the snapshot of the command
-// (snapshot.h: the interface rows with their access-list numbers and NAT
+// (packetpath/snapshot.h: the interface rows with their access-list numbers and NAT
 // marks, the settings the search reads); the search variables are in
 // app.state.path (pathstate.h): target_ip, packet_source_ip,
 // path_start_device, switch_ping_target and the three NAT flags. A service
