@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/marker.h"
 #include "common/pathstate.h"
 
 namespace velmora {
@@ -48,15 +49,6 @@ struct TableSet {
 private:
     std::array<std::string*, 14> members();
 };
-
-// Values that are unset in the tables and the state.
-namespace marker {
-inline constexpr const char* unassigned = "UA";
-inline constexpr const char* not_applicable = "NA";
-inline constexpr const char* nothing = "nill";      // no value, no password, nothing to print
-inline constexpr const char* tree_nothing = "null";  // no reply in tree levels 1 to 9
-inline constexpr int no_number = -1;
-}  // namespace marker
 
 // Device kinds as the `device` table keeps them.
 enum DeviceKind : int { kNoDevice = 0, kRouter = 1, kSwitch = 2, kHost = 3 };

@@ -8,41 +8,6 @@
 
 namespace velmora {
 
-namespace {
-
-// Four decimal octets of 0 to 255; false for anything else.
-bool octets(std::string_view text, std::uint32_t (&out)[4]) {
-    int part = 0;
-    std::size_t digits = 0;
-    std::uint32_t value = 0;
-    for (char c : text) {
-        if (c == '.') {
-            if (digits == 0 || part == 3) return false;
-            out[part++] = value;
-            value = 0;
-            digits = 0;
-        } else if (c >= '0' && c <= '9') {
-            if (++digits > 3) return false;
-            value = value * 10 + static_cast<std::uint32_t>(c - '0');
-            if (value > 255) return false;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || part != 3) return false;
-    out[3] = value;
-    return true;
-}
-
-}  // namespace
-
-std::string network_text(std::string_view address, std::string_view mask) {
-    std::uint32_t a[4], m[4];
-    if (!octets(address, a) || !octets(mask, m)) return {};
-    return std::to_string(a[0] & m[0]) + "." + std::to_string(a[1] & m[1]) + "." + std::to_string(a[2] & m[2]) + "." +
-           std::to_string(a[3] & m[3]);
-}
-
 bool ip_in_network(std::string_view address, std::string_view network, std::string_view mask) {
     const std::string left = network_text(address, mask);
     return !left.empty() && left == network_text(network, mask);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ipv4.h"
 #include "common/pathstate.h"
 #include "packetpath/routetable.h"
 #include "packetpath/snapshot.h"
@@ -27,10 +28,6 @@
 namespace velmora {
 
 // ----------------------------------------------------------- address texts
-// The network text of an address under a mask: each octet ANDed with the
-// mask's, written in decimal, joined by "."; "" when either is not four
-// decimal octets of 0 to 255.
-std::string network_text(std::string_view address, std::string_view mask);
 // The address lies in the network under the mask (both reduced by the mask).
 bool ip_in_network(std::string_view address, std::string_view network, std::string_view mask);
 // "Unassigned" in any letter case.

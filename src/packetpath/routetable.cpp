@@ -11,49 +11,6 @@
 
 namespace velmora {
 
-// ------------------------------------------------------------------ addresses
-
-std::optional<std::uint32_t> parse_ipv4(std::string_view text) {
-    std::uint32_t out = 0, value = 0;
-    int part = 0;
-    std::size_t digits = 0;
-    for (char c : text) {
-        if (c == '.') {
-            if (digits == 0 || part == 3) return std::nullopt;
-            out = (out << 8) | value;
-            ++part;
-            value = 0;
-            digits = 0;
-        } else if (c >= '0' && c <= '9') {
-            if (++digits > 3) return std::nullopt;
-            value = value * 10 + static_cast<std::uint32_t>(c - '0');
-            if (value > 255) return std::nullopt;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || part != 3) return std::nullopt;
-    return (out << 8) | value;
-}
-
-std::string ipv4_text(std::uint32_t a) {
-    return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 255) + "." + std::to_string((a >> 8) & 255) +
-           "." + std::to_string(a & 255);
-}
-
-int Prefix::length() const {
-    int n = 0;
-    for (std::uint32_t m = mask; m & 0x80000000u; m <<= 1) ++n;
-    return n;
-}
-
-std::optional<Prefix> Prefix::of(std::string_view address, std::string_view mask) {
-    auto a = parse_ipv4(address);
-    auto m = parse_ipv4(mask);
-    if (!a || !m) return std::nullopt;
-    return Prefix{*a & *m, *m};
-}
-
 // ------------------------------------------------------------------ RouteTable
 
 const Route* RouteTable::lookup(std::uint32_t address) const {

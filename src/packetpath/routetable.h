@@ -33,31 +33,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/ipv4.h"
+
 namespace velmora {
 
 struct NetworkSnapshot;
 struct InterfaceRow;
 
-// Four decimal octets of 0 to 255; nothing for anything else.
-std::optional<std::uint32_t> parse_ipv4(std::string_view text);
-std::string ipv4_text(std::uint32_t address);
-
-struct Prefix {
-    std::uint32_t network = 0;
-    std::uint32_t mask = 0;
-
-    int length() const;
-    bool holds(std::uint32_t address) const { return (address & mask) == network; }
-    std::string network_text() const { return ipv4_text(network); }
-    std::string mask_text() const { return ipv4_text(mask); }
-    bool operator==(const Prefix&) const = default;
-    // Longer prefixes first, then by network.
-    bool operator<(const Prefix& o) const {
-        return mask != o.mask ? mask > o.mask : network < o.network;
-    }
-    // The network of an address under a mask; nothing when either does not parse.
-    static std::optional<Prefix> of(std::string_view address, std::string_view mask);
-};
+using Prefix = Ipv4Prefix;
 
 enum class RouteSource { connected, static_route, rip, ospf, ospf_external, eigrp, eigrp_external, bgp };
 

@@ -1,0 +1,96 @@
+// Dotted addresses, masks and prefixes, and the rule for a value that holds
+// no address.
+#include <gtest/gtest.h>
+
+#include "common/ipv4.h"
+#include "common/marker.h"
+
+using namespace velmora;
+
+namespace {
+
+TEST(Ipv4, ParseAcceptsFourDecimalNumbersOnly) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> value;
+    } cases[] = {
+        {"0.0.0.0", 0u},
+        {"255.255.255.255", 0xffffffffu},
+        {"10.1.2.3", 0x0a010203u},
+        {"010.001.000.9", 0x0a010009u},  // leading zeros, three digits at most
+        {"0010.1.1.1", std::nullopt},
+        {"10.1.1.256", std::nullopt},
+        {"999.1.1.1", std::nullopt},
+        {"10.1.1", std::nullopt},
+        {"10.1.1.1.1", std::nullopt},
+        {"10..1.1", std::nullopt},
+        {".10.1.1", std::nullopt},
+        {"10.1.1.", std::nullopt},
+        {" 10.1.1.1", std::nullopt},
+        {"10.1.1.1 ", std::nullopt},
+        {"10.1 .1.1", std::nullopt},
+        {"+10.1.1.1", std::nullopt},
+        {"10.1.1.0x1", std::nullopt},
+        {"", std::nullopt},
+        {"UA", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_ipv4(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Ipv4, PrintsWithoutLeadingZerosAndReadsBack) {
+    for (const char* text : {"0.0.0.0", "9.10.99.100", "255.255.255.255", "192.168.1.254"}) {
+        auto v = parse_ipv4(text);
+        ASSERT_TRUE(v) << text;
+        EXPECT_EQ(ipv4_text(*v), text);
+    }
+    EXPECT_EQ(ipv4_text(*parse_ipv4("010.001.000.009")), "10.1.0.9");
+}
+
+TEST(Ipv4, MaskLengthOnlyForContiguousMasks) {
+    struct Case {
+        const char* mask;
+        std::optional<int> length;
+    } cases[] = {
+        {"0.0.0.0", 0},           {"128.0.0.0", 1},         {"255.255.255.0", 24},
+        {"255.255.255.252", 30},  {"255.255.255.255", 32},  {"255.0.255.0", std::nullopt},
+        {"0.0.0.255", std::nullopt}, {"255.255.255.253", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mask_length(*parse_ipv4(c.mask)), c.length) << c.mask;
+        if (c.length) EXPECT_EQ(length_mask(*c.length), *parse_ipv4(c.mask)) << c.mask;
+    }
+}
+
+TEST(Ipv4, PrefixOfAnAddressUnderAMask) {
+    struct Case {
+        const char *address, *mask, *network, *broadcast;
+        int length;
+    } cases[] = {
+        {"192.168.1.77", "255.255.255.192", "192.168.1.64", "192.168.1.127", 26},
+        {"172.16.200.9", "255.255.240.0", "172.16.192.0", "172.16.207.255", 20},
+        {"10.1.1.1", "255.255.255.255", "10.1.1.1", "10.1.1.1", 32},
+        {"10.1.1.1", "0.0.0.0", "0.0.0.0", "255.255.255.255", 0},
+    };
+    for (const auto& c : cases) {
+        auto p = Ipv4Prefix::of(c.address, c.mask);
+        ASSERT_TRUE(p) << c.address;
+        EXPECT_EQ(p->network_text(), c.network);
+        EXPECT_EQ(ipv4_text(p->broadcast()), c.broadcast);
+        EXPECT_EQ(p->length(), c.length);
+        EXPECT_TRUE(p->holds(*parse_ipv4(c.address)));
+        EXPECT_EQ(network_text(c.address, c.mask), c.network);
+    }
+    EXPECT_FALSE(Ipv4Prefix::of("10.1.1", "255.0.0.0"));
+    EXPECT_FALSE(Ipv4Prefix::of("10.1.1.1", marker::unassigned));
+    EXPECT_EQ(network_text(marker::unassigned, "255.0.0.0"), "");
+    EXPECT_FALSE(Ipv4Prefix::of("10.2.0.0", "255.255.0.0")->holds(*parse_ipv4("10.3.0.1")));
+}
+
+TEST(Ipv4, NoAddressRule) {
+    for (const char* v : {"", "UA", "ua", "NA", "na", "Unassigned", "UNASSIGNED", "unassigned"})
+        EXPECT_TRUE(no_address(v)) << '"' << v << '"';
+    for (const char* v : {"10.1.1.1", "0.0.0.0", " ", "U", "UAX", "Not Set", "unassigne"})
+        EXPECT_FALSE(no_address(v)) << '"' << v << '"';
+}
+
+}  // namespace
