@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "common/marker.h"
+
 namespace velmora {
 
 struct App;
@@ -32,7 +34,7 @@ namespace acl {
 // One side of an entry or the whole of one, as stored.
 struct ParsedEntry {
     std::string saddr, swcmask, daddr, dwcmask;
-    std::string doptr = "UA";  // "eq", "lt", "gt", "neq" or "UA"
+    std::string doptr = marker::unassigned;  // "eq", "lt", "gt", "neq" or the unassigned marker
     int dportno = 0;
 };
 // The source, destination, operator and port of an extended entry from the

@@ -2,30 +2,8 @@
 
 namespace velmora::acl {
 
-std::optional<std::uint32_t> parse_dotted(std::string_view text) {
-    std::uint32_t value = 0;
-    int octets = 0;
-    std::size_t i = 0;
-    while (true) {
-        if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
-        unsigned octet = 0;
-        int digits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            octet = octet * 10 + static_cast<unsigned>(text[i] - '0');
-            if (++digits > 3 || octet > 255) return std::nullopt;
-            ++i;
-        }
-        value = (value << 8) | octet;
-        if (++octets == 4) break;
-        if (i >= text.size() || text[i] != '.') return std::nullopt;
-        ++i;
-    }
-    if (i != text.size()) return std::nullopt;
-    return value;
-}
-
 bool wildcard_match(std::string_view address, std::string_view list_address, std::string_view wildcard) {
-    auto a = parse_dotted(address), l = parse_dotted(list_address), w = parse_dotted(wildcard);
+    auto a = parse_ipv4(address), l = parse_ipv4(list_address), w = parse_ipv4(wildcard);
     return a && l && w && wildcard_match(*a, *l, *w);
 }
 

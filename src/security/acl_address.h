@@ -1,17 +1,13 @@
-// Dotted addresses as 32-bit numbers, for access-list entries, wildcards,
-// masks and NAT ranges.
+// Matching addresses against access-list entries and wildcards.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-namespace velmora::acl {
+#include "common/ipv4.h"
 
-// Four decimal octets of 0 to 255 joined by "."; nothing for any other text
-// ("UA", "", "10.1.1", "1.2.3.256", "1..2.3").
-std::optional<std::uint32_t> parse_dotted(std::string_view text);
-inline bool is_dotted_quad(std::string_view text) { return parse_dotted(text).has_value(); }
+namespace velmora::acl {
 
 // The address equals the list address in every bit where the wildcard has a 0.
 inline bool wildcard_match(std::uint32_t address, std::uint32_t list_address, std::uint32_t wildcard) {

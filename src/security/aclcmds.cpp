@@ -38,11 +38,11 @@ std::optional<Side> read_side(const std::vector<std::string>& typed, const std::
     if (k > typed.size()) return std::nullopt;
     if (e(k) == "any") return Side{kAny, kAnyWildcard, k + 1};
     if (e(k) == "host") {
-        if (!is_dotted_quad(t(k + 1))) return std::nullopt;
+        if (!is_ipv4(t(k + 1))) return std::nullopt;
         return Side{t(k + 1), kHostWildcard, k + 2};
     }
-    if (!is_dotted_quad(t(k))) return std::nullopt;
-    if (take_wildcard && is_dotted_quad(t(k + 1))) return Side{t(k), t(k + 1), k + 2};
+    if (!is_ipv4(t(k))) return std::nullopt;
+    if (take_wildcard && is_ipv4(t(k + 1))) return Side{t(k), t(k + 1), k + 2};
     return Side{t(k), kHostWildcard, k + 1};
 }
 
@@ -134,7 +134,7 @@ std::optional<ParsedEntry> parse_extended_words(const std::vector<std::string>& 
     std::optional<Side> src = read_side(typed, expanded, first, true);
     if (!src) return std::nullopt;
     std::optional<Side> dst = read_side(typed, expanded, src->next, true);
-    if (!dst && src->next == first + 2 && is_dotted_quad(typed[first - 1])) {
+    if (!dst && src->next == first + 2 && is_ipv4(typed[first - 1])) {
         src = read_side(typed, expanded, first, false);
         dst = read_side(typed, expanded, src->next, true);
     }
@@ -168,13 +168,13 @@ void cmd_access_list_standard(App& app, const std::string& line, const std::stri
         address = kAny, wildcard = kAnyWildcard;
     } else if (ws.W(4) == "host") {
         address = ws.w(5), wildcard = kHostWildcard;
-    } else if (ws.count() >= 5 && is_dotted_quad(ws.w(5))) {
+    } else if (ws.count() >= 5 && is_ipv4(ws.w(5))) {
         // Words after the wildcard are ignored; the wildcard stays.
         address = ws.w(4), wildcard = ws.w(5);
     } else {
         address = ws.w(4), wildcard = kHostWildcard;
     }
-    if (!is_dotted_quad(address) || !is_dotted_quad(wildcard)) return;
+    if (!is_ipv4(address) || !is_ipv4(wildcard)) return;
     const bool deny = ws.W(3) == "deny";
     if (!deny && ws.W(3) != "permit") return;
     app.db.exec("INSERT INTO access_list (accesslist_num, ip, wildcard_mask, deny, ref_devce) VALUES (?1, ?2, ?3, ?4, ?5)",

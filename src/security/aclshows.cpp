@@ -1,6 +1,8 @@
 // show access-lists and show ip nat translations of the console's router.
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "security/aclinternal.h"
 #include "security/aclshows.h"
@@ -24,7 +26,7 @@ const char* action(bool permit, bool deny) { return permit ? "permit" : deny ? "
 bool is_any(const std::string& a, const std::string& w) { return a == kAny && w == kAnyWildcard; }
 
 std::string pad18(const std::string& s) { return s.size() >= 18 ? s : s + std::string(18 - s.size(), ' '); }
-std::string or_dashes(const std::string& s) { return s.empty() || iequals(s, "UA") ? "---" : s; }
+std::string or_dashes(const std::string& s) { return no_address(s) ? "---" : s; }
 
 }  // namespace
 
@@ -53,7 +55,8 @@ void show_access_lists(App& app, ShowRun& run) {
         while (s.next()) {
             const std::string S = text_of(s, 4), SW = text_of(s, 5), D = text_of(s, 6), DW = text_of(s, 7);
             const std::string op = text_of(s, 8);
-            const std::string port = op.empty() || iequals(op, "UA") ? std::string() : " " + op + " " + text_of(s, 9);
+            const std::string port =
+                op.empty() || iequals(op, marker::unassigned) ? std::string() : " " + op + " " + text_of(s, 9);
             std::string rest;
             if (is_any(S, SW) && is_any(D, DW))
                 rest = "any any";

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "common/app.h"
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "packetpath/packetpath.h"
 #include "security/aclinternal.h"
@@ -37,13 +39,13 @@ int number_of(const Stmt& s, int i, int fallback) {
     return fallback;
 }
 
-// An address that names something: neither "UA" nor empty.
-bool assigned(const std::string& a) { return !a.empty() && !iequals(a, "UA"); }
+// An address that names something.
+bool assigned(const std::string& a) { return !no_address(a); }
 
 SecurityTables::Entry entry_of(const std::string& s, const std::string& sw, const std::string& d,
                                const std::string& dw) {
     SecurityTables::Entry e;
-    auto a = acl::parse_dotted(s), b = acl::parse_dotted(sw), c = acl::parse_dotted(d), w = acl::parse_dotted(dw);
+    auto a = parse_ipv4(s), b = parse_ipv4(sw), c = parse_ipv4(d), w = parse_ipv4(dw);
     e.valid = a && b && c && w;
     if (e.valid) e.source = *a, e.source_wildcard = *b, e.destination = *c, e.destination_wildcard = *w;
     return e;
@@ -55,7 +57,7 @@ const std::string& command_word(const App& app) { return acl::command_words(app.
 // command decides; none: refused.
 bool judge(const SecurityTables& t, const std::vector<SecurityTables::Entry>& entries, const std::string& source,
            const std::string& destination, const std::string& command) {
-    auto s = acl::parse_dotted(source), d = acl::parse_dotted(destination);
+    auto s = parse_ipv4(source), d = parse_ipv4(destination);
     if (!s || !d) return false;
     for (const auto& e : entries) {
         if (!e.valid || !acl::wildcard_match(*s, e.source, e.source_wildcard) ||
@@ -199,7 +201,7 @@ bool acl_std_check(App& app, const NetworkSnapshot& net, const std::string& addr
     const SecurityTables& t = SecurityTables::of(app, net);
     auto it = t.standard.find(SecurityTables::key(row->dev_no, list));
     if (it == t.standard.end() || it->second.empty()) return true;
-    auto source = parse_dotted(app.state.path.packet_source_ip);
+    auto source = parse_ipv4(app.state.path.packet_source_ip);
     if (!source) return false;
     for (const auto& e : it->second)
         if (e.valid && wildcard_match(*source, e.source, e.source_wildcard)) return !e.deny;
@@ -257,8 +259,8 @@ const std::vector<SecurityTables::Pair>& pairs_of(const SecurityTables& t, const
 // Some address of the range [begin, end] has, under the pool's mask, the
 // subnet of the outside interface.
 bool range_reaches_subnet(const SecurityTables::Pool& pool, const InterfaceRow& outside) {
-    auto b = parse_dotted(pool.begin), e = parse_dotted(pool.end), m = parse_dotted(pool.mask);
-    auto ip = parse_dotted(outside.ip), om = parse_dotted(outside.mask);
+    auto b = parse_ipv4(pool.begin), e = parse_ipv4(pool.end), m = parse_ipv4(pool.mask);
+    auto ip = parse_ipv4(outside.ip), om = parse_ipv4(outside.mask);
     if (!b || !e || !m || !ip || !om || *b > *e) return false;
     const std::uint32_t subnet = *ip & *om;
     if ((subnet & *m) != subnet) return false;
@@ -330,7 +332,7 @@ std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& ne
     if (pools == t.pools.end()) return out;
     auto admits = [&](const SecurityTables::Pool& pool, const std::string& host) {
         if (pool.list < 1 || pool.list > 99) return false;
-        auto h = parse_dotted(host);
+        auto h = parse_ipv4(host);
         auto list = t.standard.find(SecurityTables::key(*dev, pool.list));
         if (!h || list == t.standard.end()) return false;
         for (const auto& e : list->second)

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
 #include "common/text.h"
 #include "interfaces/ifcommon.h"
 #include "interfaces/interfaces.h"
@@ -27,34 +28,6 @@ constexpr const char* kNoPool =
 
 // dev_no of a device in the current routing device table.
 std::optional<std::int64_t> device_number(App& app, const std::string& device) { return ifc::dev_no(app, device); }
-
-// A dotted quad of four numbers 0..255 as one 32-bit number.
-std::optional<std::uint32_t> dotted(const std::string& text) {
-    std::uint32_t value = 0;
-    int count = 0;
-    std::size_t start = 0;
-    for (;;) {
-        auto dot = text.find('.', start);
-        std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (part.empty() || part.size() > 3) return std::nullopt;
-        int n = 0;
-        for (char c : part) {
-            if (c < '0' || c > '9') return std::nullopt;
-            n = n * 10 + (c - '0');
-        }
-        if (n > 255) return std::nullopt;
-        value = (value << 8) | static_cast<std::uint32_t>(n);
-        ++count;
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    if (count != 4) return std::nullopt;
-    return value;
-}
-
-std::string dotted_text(std::uint32_t v) {
-    return fmt::format("{}.{}.{}.{}", v >> 24, (v >> 16) & 255, (v >> 8) & 255, v & 255);
-}
 
 // A lease length: a whole number of days that fits the column.
 std::optional<int> lease_days(const std::string& word) {
@@ -87,8 +60,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> excluded_ranges(App& app, s
     Stmt s = app.db.prepare("SELECT low_addr, high_addr FROM dhcp_excluded WHERE ref = ?1 ORDER BY rowid");
     s.bind(1, server);
     while (s.next()) {
-        auto low = dotted(s.is_null(0) ? std::string() : s.text(0));
-        auto high = dotted(s.is_null(1) ? std::string() : s.text(1));
+        auto low = parse_ipv4(s.is_null(0) ? std::string() : s.text(0));
+        auto high = parse_ipv4(s.is_null(1) ? std::string() : s.text(1));
         if (low && high) out.emplace_back(*low, *high);
     }
     return out;
@@ -142,14 +115,14 @@ void cmd_dhcp_pool(App& app, const std::string& line) {
     if (W[0] == "ip" && W[1] == "dhcp" && W[2] == "excluded-address") {
         // One address, or the range from the first to the second.
         if (T.size() < 4 || T.size() > 5) return;
-        auto low = dotted(T[3]);
-        auto high = T.size() == 5 ? dotted(T[4]) : low;
+        auto low = parse_ipv4(T[3]);
+        auto high = T.size() == 5 ? parse_ipv4(T[4]) : low;
         if (!low || !high) return;
         if (*high < *low) {
             app.state.line.output_text = "% The high address must not be below the low address";
             return;
         }
-        const std::string low_text = dotted_text(*low), high_text = dotted_text(*high);
+        const std::string low_text = ipv4_text(*low), high_text = ipv4_text(*high);
         if (!integer(app, "SELECT 1 FROM dhcp_excluded WHERE ref = ?1 AND low_addr = ?2 AND high_addr = ?3 LIMIT 1",
                      {*dev, low_text, high_text}))
             run(app, "INSERT INTO dhcp_excluded (ref, low_addr, high_addr) VALUES (?1, ?2, ?3)",
@@ -243,7 +216,7 @@ void cmd_ip_address_dhcp(App& app) {
 
     // The hosts of the pool's subnet, lowest first; the interface's own
     // earlier lease is free for it again.
-    auto net = dotted(range), m = dotted(mask);
+    auto net = parse_ipv4(range), m = parse_ipv4(mask);
     auto earlier = text(app, "SELECT ip_add FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1",
                         {*dev, iface});
     const bool had_lease = earlier && *earlier != marker::unassigned;
@@ -258,7 +231,7 @@ void cmd_ip_address_dhcp(App& app) {
         for (std::uint64_t n = static_cast<std::uint64_t>(network) + 1; n < broadcast; ++n) {
             const auto address = static_cast<std::uint32_t>(n);
             if (excluded_by(excluded, address)) continue;
-            std::string candidate = dotted_text(address);
+            std::string candidate = ipv4_text(address);
             if (!address_taken(app, used, candidate)) {
                 leased = candidate;
                 break;

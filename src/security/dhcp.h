@@ -27,10 +27,11 @@ void show_ip_dhcp_binding(App& app, ShowRun& run);
 // The ip dhcp excluded-address lines of the console's router, joined by
 // CR LF; empty when it leaves nothing out.
 std::string dhcp_running_config(App& app);
-// The address an interface of a device holds by DHCP; "UA" when none.
+// The address an interface of a device holds by DHCP; the unassigned marker
+// when none.
 std::string dhcp_interface_address(App& app, const std::string& interface_name, const std::string& device);
-// The mask of that lease's pool; "UA" when the interface holds no lease, ""
-// when no router serves a pool.
+// The mask of that lease's pool; the unassigned marker when the interface
+// holds no lease, "" when no router serves a pool.
 std::string dhcp_interface_mask(App& app, const std::string& interface_name, const std::string& device);
 
 }  // namespace velmora

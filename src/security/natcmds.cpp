@@ -119,7 +119,7 @@ void cmd_ip_nat(App& app, const std::string& line, const std::string& word2, con
             app.db.exec("INSERT INTO nat_pool (pool_name, accesslist_num, dev_ref) VALUES (?1, ?2, ?3)",
                         {name, *list, *dev});
     }
-    if ((word2 == "inside" || word2 == "outside") && is_dotted_quad(local) && is_dotted_quad(global))
+    if ((word2 == "inside" || word2 == "outside") && is_ipv4(local) && is_ipv4(global))
         insert_pair(app, *dev, word2 == "inside", local, global);
     set_nat_status(app, *dev, 1);
 }
@@ -141,7 +141,7 @@ void cmd_ip_nat_pool(App& app, const std::string& line, const std::string& word2
     } else if (word2 == "pool") {
         // ip nat pool NAME START END netmask MASK
         const std::string &name = ws.w(4), &start = ws.w(5), &end = ws.w(6), &mask = ws.w(8);
-        if (!name.empty() && is_dotted_quad(start) && is_dotted_quad(end) && is_dotted_quad(mask)) {
+        if (!name.empty() && is_ipv4(start) && is_ipv4(end) && is_ipv4(mask)) {
             if (app.db.exec("UPDATE nat_pool SET beg_in_global = ?1, end_in_global = ?2, subnet_mask = ?3 "
                             "WHERE pool_name = ?4 AND dev_ref = ?5",
                             {start, end, mask, name, *dev}) == 0)
