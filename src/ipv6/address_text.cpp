@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/marker.h"
 #include "common/text.h"
 
 namespace velmora::ipv6 {
@@ -244,8 +245,7 @@ std::string to_binary(std::string_view address) {
 }
 
 bool same_prefix(std::string_view a, std::string_view len_a, std::string_view b, std::string_view len_b) {
-    auto unset = [](std::string_view v) { return v.empty() || v == "UA"; };
-    if (unset(a) || unset(b) || unset(len_a) || unset(len_b)) return false;
+    if (no_address(a) || no_address(b) || no_address(len_a) || no_address(len_b)) return false;
     long la = 0, lb = 0;
     if (!number_text(len_a, &la) || !number_text(len_b, &lb)) return false;
     std::string ba = to_binary(a), bb = to_binary(b);

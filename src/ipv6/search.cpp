@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "common/marker.h"
 #include "common/text.h"
 #include "ipv6/address_text.h"
 #include "ipv6/ipv6.h"
@@ -43,9 +44,6 @@ std::string cell(const Stmt& s, int i) {
     if (auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
     return s.text(i);
 }
-
-bool no_far_end(const std::string& a) { return a.empty() || a == "UA" || a == "NA"; }
-bool no_address(const std::string& a) { return a.empty() || a == "UA"; }
 
 // The tables as the search reads them.
 struct Snapshot {
@@ -191,8 +189,8 @@ bool Snapshot::link_ok(const std::string& letter, const std::string& a, const st
         if (!up(eigrp_up, ka) || !up(eigrp_up, kb)) return false;
         auto ea = eigrp.find(ka), eb = eigrp.find(kb);
         if (ea == eigrp.end() || eb == eigrp.end()) return false;
-        return ea->second.router_id != "UA" && eb->second.router_id != "UA" && ea->second.running &&
-               eb->second.running && ea->second.as == eb->second.as;
+        return ea->second.router_id != marker::unassigned && eb->second.router_id != marker::unassigned &&
+               ea->second.running && eb->second.running && ea->second.as == eb->second.as;
     }
     auto area = [&](const std::string& k) {
         auto it = ospf_area.find(k);
@@ -230,12 +228,12 @@ Ipv6SearchResult search(const Snapshot& s, const std::string& start_device, cons
         return false;
     };
     auto exit_address = [](const std::string& ip, const std::string& next_hop) {
-        return !no_address(ip) && !iequals(ip, next_hop) && !iequals(ip, "Unassigned");
+        return !no_address(ip) && !iequals(ip, next_hop);
     };
     auto open = [&](const std::string& letter, const std::string& near, const std::string& far_ip,
                     const std::string& far_dev, const std::string& near_if, const std::string& far_if,
                     const std::string& prefix_of) {
-        if (no_far_end(far_ip) || own_keys.count(key(far_ip))) return false;
+        if (no_address(far_ip) || own_keys.count(key(far_ip))) return false;
         if (!s.routes(far_dev) || !s.same_prefix(prefix_of)) return false;
         return s.link_ok(letter, near, far_ip, near_if, far_if);
     };
