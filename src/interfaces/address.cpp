@@ -62,7 +62,7 @@ void ifc::set_interface_address_of(App& app, const std::string& address, const s
     const std::string route_ip = tbl(app, "route_ip");
 
     // The address this interface held leaves the in-use list.
-    if (link.found && !link.ip_null && !unset_value(link.ip)) used_release(st, link.ip);
+    if (link.found && !link.ip_null && !no_address(link.ip)) used_release(st, link.ip);
 
     const std::string mac = generated_mac(st);
     run(app, fmt::format("UPDATE {} SET ip = ?1, mask = ?2, mac_addr = ?3 WHERE int_name = ?4 AND ref = ?5", route_ip),
@@ -87,7 +87,7 @@ void ifc::set_interface_address_of(App& app, const std::string& address, const s
             {router_id_after(current, address), no});
 
     // The neighbour learns its next hop.
-    if (!unset_value(link.next_hop_devname) && !unset_value(link.next_hop_intname)) {
+    if (!no_address(link.next_hop_devname) && !no_address(link.next_hop_intname)) {
         if (auto nb_no = dev_no(app, link.next_hop_devname)) {
             for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
                 run(app,
@@ -160,7 +160,7 @@ void rebuild_used_addresses(App& app) {
         while (s.next()) {
             if (s.is_null(0)) continue;
             std::string a = s.text(0);
-            if (unset_value(a) || a == marker::not_applicable || !seen.insert(a).second) continue;
+            if (no_address(a) || !seen.insert(a).second) continue;
             used_add(app.state, a);
         }
     };

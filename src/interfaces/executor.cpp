@@ -225,7 +225,7 @@ void cmd_no_ip_address(App& app, const std::string& device, const std::string& i
     if (!no) return;
     RouteLink link = route_link(app, interface_name, *no);
     std::string old = link.ip;
-    if (unset_value(old)) old.clear();
+    if (no_address(old)) old.clear();
     used_release(st, old);
 
     for (auto v : kViews3)

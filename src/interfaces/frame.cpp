@@ -161,7 +161,7 @@ void cmd_subif_no_ip_address(App& app) {
     const std::string old = link.ip;
     for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
         run(app, fmt::format("DELETE FROM {} WHERE int_name = ?1 AND ref = ?2", tbl(app, v)), {sub, *no});
-    if (!unset_value(old)) used_release(st, old);
+    if (!no_address(old)) used_release(st, old);
     far_end_forgets_next_hop(app, link);
 }
 
@@ -172,7 +172,7 @@ bool interface_has_address_or_map(App& app) {
                                "ORDER BY i.rowid LIMIT 1",
                                tbl(app, "route_ip"), tbl(app, "rout_dev")),
                    {st.device.current_device, st.mode.current_interface});
-    if (ip && !unset_value(*ip)) return true;
+    if (ip && !no_address(*ip)) return true;
     auto fidx = frame_index(app, st.device.current_device, st.mode.current_interface);
     if (!fidx) return false;
     return integer(app, fmt::format("SELECT 1 FROM {} WHERE ref = ?1 AND subint_num = 'NA' LIMIT 1", tbl(app, "frame_map")),

@@ -65,8 +65,6 @@ std::string subinterface_name(const SimState& st) { return st.mode.current_inter
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-bool unset_value(std::string_view v) { return v.empty() || v == marker::unassigned; }
-
 RouteLink route_link(App& app, const std::string& interface_name, std::int64_t dev_no) {
     Stmt& row = app.db.cached(fmt::format(
         "SELECT ip, next_hop_devname, next_hop_intname FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
@@ -85,7 +83,7 @@ RouteLink route_link(App& app, const std::string& interface_name, std::int64_t d
 }
 
 void far_end_forgets_next_hop(App& app, const RouteLink& link) {
-    if (unset_value(link.next_hop_devname) || unset_value(link.next_hop_intname)) return;
+    if (no_address(link.next_hop_devname) || no_address(link.next_hop_intname)) return;
     auto nb_no = dev_no(app, link.next_hop_devname);
     if (!nb_no) return;
     for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})

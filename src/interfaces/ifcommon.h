@@ -11,6 +11,7 @@
 
 #include "common/app.h"
 #include "common/keptsql.h"
+#include "common/marker.h"
 
 namespace velmora::ifc {
 
@@ -62,7 +63,6 @@ bool subinterface_current(const SimState& st);
 std::string subinterface_name(const SimState& st);
 
 bool contains(std::string_view text, std::string_view part);
-bool unset_value(std::string_view v);  // "", "UA"
 
 // The four routing views that hold interface addresses.
 inline constexpr std::string_view kViews3[] = {"route_ip", "ospf_ip", "eigrp_ip"};

@@ -11,6 +11,8 @@
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "interfaces/ifcommon.h"
 #include "common/text.h"
 #include "interfaces/interfaces.h"
@@ -98,39 +100,12 @@ LanSnapshot take_snapshot(App& app, bool router_rows) {
     return snap;
 }
 
-std::optional<std::array<unsigned, 4>> four_numbers(std::string_view text) {
-    std::array<unsigned, 4> out{};
-    int part = 0;
-    bool digit = false;
-    unsigned v = 0;
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
-            v = v * 10 + static_cast<unsigned>(c - '0');
-            if (v > 255) return std::nullopt;
-            digit = true;
-        } else if (c == '.') {
-            if (!digit || part >= 3) return std::nullopt;
-            out[part++] = v;
-            v = 0;
-            digit = false;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!digit || part != 3) return std::nullopt;
-    out[3] = v;
-    return out;
-}
-
 // The network of an address: each number ANDed with the mask's.
 std::optional<std::string> network_of(std::string_view address, std::string_view mask) {
-    auto a = four_numbers(address);
-    auto m = four_numbers(mask);
-    if (!a || !m) return std::nullopt;
-    return fmt::format("{}.{}.{}.{}", (*a)[0] & (*m)[0], (*a)[1] & (*m)[1], (*a)[2] & (*m)[2], (*a)[3] & (*m)[3]);
+    std::string n = network_text(address, mask);
+    if (n.empty()) return std::nullopt;
+    return n;
 }
-
-bool unset_address(std::string_view a) { return a == marker::unassigned || a == marker::not_applicable; }
 
 }  // namespace
 
@@ -145,7 +120,7 @@ void eth_iplist_build(App& app) {
     Stmt& ins = app.db.cached("INSERT INTO eth_iplist (master_ip, sub_ip) VALUES (?1, ?2)");
     auto insert_rule = [&](const std::string& router_ip, const std::string& router_mask, const std::string& own_ip,
                            const std::string& own_mask) {
-        if (unset_address(router_ip) || unset_address(own_ip)) return;
+        if (no_address(router_ip) || no_address(own_ip)) return;
         auto rn = network_of(router_ip, router_mask);
         auto on = network_of(own_ip, own_mask);
         if (!rn || !on || *rn != *on) return;
@@ -275,7 +250,7 @@ void rebuild_lan_tables(App& app, bool addressed_only) {
             Db::ident(ts.rout_dev_table), Db::ident(ts.route_ip_table)));
         while (!any && s.next()) {
             std::string ip = text_or_empty(s, 0);
-            any = !addressed_only || !unset_address(ip);
+            any = !addressed_only || !no_address(ip);
         }
     }
     if (any) eth_iplist_build(app);
@@ -299,7 +274,7 @@ void eth_iplist_add_device(App& app, const std::string& address, const std::stri
         std::string ip = s.is_null(1) ? "" : s.text(1);
         std::string m = s.is_null(2) ? "" : s.text(2);
         if (to_lower(name).find("ethernet") == std::string::npos) continue;
-        if (iequals(ip, "UA") || iequals(ip, "Unassigned") || iequals(ip, "NA")) continue;
+        if (no_address(ip)) continue;
         auto n = network_of(ip, m);
         if (n && *n == *net) masters.push_back(ip);
     }

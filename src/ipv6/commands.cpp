@@ -129,7 +129,7 @@ void cmd_ipv6_address(App& app, const std::string& prefix) {
         far_if = link.is_null(1) ? std::string() : link.text(1);
     }
     link.reset();
-    if (!ifc::unset_value(far_dev) && !ifc::unset_value(far_if)) {
+    if (!no_address(far_dev) && !no_address(far_if)) {
         if (auto far_no = ifc::dev_no(app, far_dev))
             run(app, "UPDATE IPV_Info SET next_hopip = ?1, next_hopmask = ?2 WHERE ref = ?3 AND int_name = ?4",
                 {address, st.mode.ipv6_prefix_length, *far_no, far_if});
