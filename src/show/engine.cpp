@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/marker.h"
 #include "common/text.h"
 #include "show/show_internal.h"
 
@@ -26,12 +27,12 @@ bool is_ethernet(std::string_view interface_name) {
 }
 
 std::string dhcp_address(ShowEnv& env, const std::string& interface_name) {
-    if (!env.hooks.dhcp_interface_address) return "UA";
+    if (!env.hooks.dhcp_interface_address) return marker::unassigned;
     return env.hooks.dhcp_interface_address(env.app, interface_name, env.app.state.device.current_device);
 }
 
 std::string dhcp_mask(ShowEnv& env, const std::string& interface_name) {
-    if (!env.hooks.dhcp_interface_mask) return "UA";
+    if (!env.hooks.dhcp_interface_mask) return marker::unassigned;
     return env.hooks.dhcp_interface_mask(env.app, interface_name, env.app.state.device.current_device);
 }
 
@@ -130,14 +131,14 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
 
         std::optional<std::string> v = env.dev.interface_value(iface, f.name);
         if (!v) continue;  // no interface row or no such column: dropped
-        if (v->empty() || *v == " ") *v = "UA";
+        if (v->empty() || *v == " ") *v = marker::unassigned;
         if (is_ethernet(iface)) {
-            if (f.name == "ip_address" && (*v == "UA" || *v == "Not Set")) {
+            if (f.name == "ip_address" && (*v == marker::unassigned || *v == "Not Set")) {
                 *v = dhcp_address(env, iface);
-                if (*v == "UA") *v = "Not Set";
-            } else if (f.name == "mask_address" && (*v == "UA" || *v == "Not Set")) {
+                if (*v == marker::unassigned) *v = "Not Set";
+            } else if (f.name == "mask_address" && (*v == marker::unassigned || *v == "Not Set")) {
                 *v = dhcp_mask(env, iface);
-                if (*v == "UA") *v = "Not Set";
+                if (*v == marker::unassigned) *v = "Not Set";
             }
         }
         const bool fit = fits(v->size());
@@ -188,9 +189,9 @@ std::string interface_line(ShowEnv& env, std::string_view line, const std::strin
 
         if (std::optional<std::string> v = env.dev.interface_value(iface, f.name)) {
             if (is_ethernet(iface)) {
-                if (f.name == "ip_address" && *v == "UA")
+                if (f.name == "ip_address" && *v == marker::unassigned)
                     *v = dhcp_address(env, iface);
-                else if (f.name == "mask_address" && *v == "UA")
+                else if (f.name == "mask_address" && *v == marker::unassigned)
                     *v = dhcp_mask(env, iface);
             }
             const bool fit = fits(v->size());

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "common/marker.h"
 #include "common/text.h"
 #include "show/lookups.h"
 #include "show/show_internal.h"
@@ -54,7 +55,7 @@ struct FrameCols {
 bool truth(const std::string& v) { return !v.empty() && v != "0" && !iequals(v, "false"); }
 
 // Marks of a value that is unset in a map row.
-std::string or_unassigned(const std::string& v) { return v == "UA" ? std::string("Unassigned") : v; }
+std::string or_unassigned(const std::string& v) { return v == marker::unassigned ? std::string("Unassigned") : v; }
 
 }  // namespace
 
@@ -178,7 +179,7 @@ void show_frame_relay_map(ShowEnv& env) {
         // A subinterface not configured yet maps nothing: no line.
         const std::string& dest = col.get(r, "dest_ipadd");
         const std::string& dlci = col.get(r, "dlci_num");
-        if ((dest.empty() || dest == "UA" || dest == "NA") && (dlci.empty() || dlci == "0")) continue;
+        if (no_address(dest) && (dlci.empty() || dlci == "0")) continue;
         const std::string& iface = r[0];
         std::string line = iface + " (" + env.dev.interface_value(iface, "line").value_or("") + ") : ip " +
                            col.get(r, "dest_ipadd") + " dlci " + col.get(r, "dlci_num") + ", Dynamic,";

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "show/runcfg.h"
 #include "show/show_internal.h"
@@ -33,43 +35,15 @@ Kind kind_of(std::string_view iface) {
     return Kind::Other;
 }
 
-bool unset(const std::string& v) { return v.empty() || v == " " || v == "UA" || v == "NA" || v == "Not Set"; }
-
-// Four numbers of a dotted value, or nothing.
-std::optional<std::array<unsigned, 4>> dotted(std::string_view text) {
-    std::array<unsigned, 4> out{};
-    std::size_t part = 0, digits = 0;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c == '.') {
-            if (digits == 0 || part == 3) return std::nullopt;
-            out[part++] = value;
-            value = 0;
-            digits = 0;
-        } else if (c >= '0' && c <= '9' && digits < 3) {
-            value = value * 10 + static_cast<unsigned>(c - '0');
-            ++digits;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || part != 3) return std::nullopt;
-    out[3] = value;
-    for (unsigned v : out)
-        if (v > 255) return std::nullopt;
-    return out;
+// A field value that is not set: blank, a marker, or "Not Set".
+bool unset(const std::string& v) {
+    return v.empty() || v == " " || v == marker::unassigned || v == marker::not_applicable || v == "Not Set";
 }
 
 // The prefix length of a contiguous mask, or nothing.
 std::optional<int> prefix_length(std::string_view mask) {
-    const auto m = dotted(mask);
-    if (!m) return std::nullopt;
-    const std::uint32_t bits = ((*m)[0] << 24) | ((*m)[1] << 16) | ((*m)[2] << 8) | (*m)[3];
-    int n = 0;
-    while (n < 32 && (bits & (0x80000000u >> n))) ++n;
-    const std::uint32_t want = n == 0 ? 0 : ~std::uint32_t{0} << (32 - n);
-    if (bits != want) return std::nullopt;
-    return n;
+    const auto m = parse_ipv4(mask);
+    return m ? mask_length(*m) : std::nullopt;
 }
 
 // A MAC address of the generated form for an interface that has none yet

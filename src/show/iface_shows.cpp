@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/marker.h"
 #include "common/text.h"
 #include "show/show_internal.h"
 
@@ -70,7 +71,7 @@ void show_ip_interface_brief(ShowEnv& env) {
     std::string line;
     auto print = [&](const std::string& iface, std::string address, const std::string& state, const std::string& prot) {
         // An interface without an address reads "unassigned", never the stored marker.
-        if (address.empty() || address == "UA" || address == "NA") address = "unassigned";
+        if (no_address(address)) address = "unassigned";
         line.clear();
         line += pad(iface, 28);
         line += pad(address, 15);
@@ -82,7 +83,7 @@ void show_ip_interface_brief(ShowEnv& env) {
     for (const auto& r : rows.rows) {
         const std::string& iface = r[static_cast<std::size_t>(name_col)];
         std::string address = r[static_cast<std::size_t>(ip_col)];
-        if (address == "UA" && is_ethernet(iface)) address = dhcp_address(env, iface);
+        if (address == marker::unassigned && is_ethernet(iface)) address = dhcp_address(env, iface);
         const std::string& state = r[static_cast<std::size_t>(line_col)];
         const std::string& prot = r[static_cast<std::size_t>(prot_col)];
         print(iface, address, state, prot);
@@ -115,7 +116,7 @@ void show_arp(ShowEnv& env) {
         const std::string ip = s.text(1);
         // The entry of the address the interface has now: rows of earlier
         // addresses stay in the table but are no longer the interface's.
-        std::string address = "UA", mac = "UA";
+        std::string address = marker::unassigned, mac = marker::unassigned;
         for (const auto& r : arp.rows)
             if (iequals(r[0], iface) && r[1] == ip) {
                 address = r[1];

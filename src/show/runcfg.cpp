@@ -10,6 +10,7 @@
 
 #include "common/devsettings.h"
 #include "common/sha256.h"
+#include "common/ipv4.h"
 #include "common/text.h"
 #include "show/devview.h"
 #include "show/lookups.h"
@@ -22,32 +23,6 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-// A dotted value of four whole numbers ("10.1.1.1"); nothing for anything
-// else ("UA", "10.1.1", "a.b.c.d").
-std::optional<std::array<std::int64_t, 4>> four_numbers(std::string_view text) {
-    std::array<std::int64_t, 4> out{};
-    std::size_t part = 0, digits = 0;
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c == '.') {
-            if (digits == 0 || part == 3) return std::nullopt;
-            out[part++] = value;
-            value = 0;
-            digits = 0;
-        } else if (c >= '0' && c <= '9') {
-            if (++digits > 9) return std::nullopt;
-            value = value * 10 + (c - '0');
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (digits == 0 || part != 3) return std::nullopt;
-    out[3] = value;
-    return out;
-}
-
-std::string dotted(const std::array<std::int64_t, 4>& v) { return fmt::format("{}.{}.{}.{}", v[0], v[1], v[2], v[3]); }
-
 // The value followed by blanks up to `width`; a wider value keeps one blank
 // after it so that the columns never run together.
 std::string column(std::string_view value, std::size_t width) {
@@ -57,8 +32,8 @@ std::string column(std::string_view value, std::size_t width) {
 }
 
 // One routing section: the header and a "network" line per interface row of
-// the console device that runs the protocol. Rows whose address (or, for
-// OSPF, mask) is not four numbers give no line.
+// the console device that runs the protocol. Rows whose address or mask is
+// not a dotted address give no line.
 std::string routing_section(App& app, const std::string& ip_table, const std::string& dev_table, const char* letter,
                             const std::string& header, bool ospf) {
     Stmt& s =
@@ -71,16 +46,10 @@ std::string routing_section(App& app, const std::string& ip_table, const std::st
     std::string out;
     while (s.next()) {
         if (out.empty()) out = header + kCrLf;
-        const auto address = four_numbers(s.text(0));
-        const auto mask = four_numbers(s.text(1));
-        if (!address || !mask) continue;
-        std::array<std::int64_t, 4> network{}, wildcard{};
-        for (std::size_t k = 0; k < 4; ++k) {
-            network[k] = (*address)[k] & (*mask)[k];
-            wildcard[k] = 255 - (*mask)[k];
-        }
-        out += "network " + dotted(network);
-        if (ospf) out += " " + dotted(wildcard) + " area " + s.text(2);
+        const auto prefix = Ipv4Prefix::of(s.text(0), s.text(1));
+        if (!prefix) continue;
+        out += "network " + prefix->network_text();
+        if (ospf) out += " " + ipv4_text(~prefix->mask) + " area " + s.text(2);
         out += kCrLf;
     }
     return out;

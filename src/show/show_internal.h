@@ -34,7 +34,8 @@ struct ShowEnv {
 std::string pad(std::string_view value, std::size_t width);
 // The interface name holds "ETHERNET" (compared in upper case).
 bool is_ethernet(std::string_view interface_name);
-// DHCP lease of an interface of the console device, "UA" when none.
+// DHCP lease of an interface of the console device, the unassigned marker
+// when none.
 std::string dhcp_address(ShowEnv& env, const std::string& interface_name);
 std::string dhcp_mask(ShowEnv& env, const std::string& interface_name);
 
