@@ -6,6 +6,7 @@
 
 #include "common/app.h"
 #include "common/devsettings.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "packetpath/snapshot.h"
 #include "switching/switching.h"
@@ -56,7 +57,7 @@ SwitchNetwork read_switch_network(App& app) {
 SwitchNetwork switch_network_from(App& app, const NetworkSnapshot& snapshot) {
     SwitchNetwork net;
     for (const InterfaceRow& r : snapshot.route.rows)
-        if (!iequals(r.next_hop_devname, "UA"))
+        if (!iequals(r.next_hop_devname, marker::unassigned))
             net.links.push_back(SwitchLink{r.dev_name, r.dev_no, r.int_name, r.ip, r.next_hop_devname, r.next_hop_intname});
     read_beside_links(app, net);
     net.device_kind = [&snapshot](const std::string& device) { return snapshot.device_kind_of(device); };

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "show/show.h"
 #include "switching/checks.h"
@@ -140,7 +141,7 @@ void show_switch_ip_interface_brief(App& app, ShowRun& run) {
     out.print("Interface             IP-Address            OK?     Method      Status    Protocol");
     // An unset address reads "unassigned", as the ports' lines do, never the stored marker.
     std::string vlan_address = device_setting(app, "FastEthernet1_ip_address");
-    if (vlan_address.empty() || vlan_address == "UA" || vlan_address == "NA") vlan_address = "unassigned";
+    if (no_address(vlan_address)) vlan_address = "unassigned";
     out.print("vlan 1                " + pad_to(vlan_address, 22) +
               "YES     Manual       " + pad_to(device_setting(app, "FastEthernet1_line"), 11) +
               device_setting(app, "FastEthernet1_prot"));
