@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "common/marker.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "interfaces/interfaces.h"
@@ -108,7 +109,7 @@ Records dhcp_records_in_table_order(Db& db, const Records& records) {
                                             "ip_add",        "mac_addr"};
     const auto cols = db.column_names("dhcp_info_tbl");
     auto network_text = [](const std::string& v) {
-        if (v.empty() || v == "UA") return true;
+        if (v.empty() || v == marker::unassigned) return true;
         for (char c : v)
             if (c != '.' && (c < '0' || c > '9')) return false;
         return true;

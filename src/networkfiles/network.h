@@ -35,7 +35,7 @@ void delcolumn(App& app);
 
 // Gives every device of the current OSPF device table its router id: of its
 // OSPF interface addresses, the one whose digits without dots compare greatest
-// as text; "UA" when it has none.
+// as text; the unassigned marker when it has none.
 void device_id_populate(App& app);
 
 // Reads a configuration or exported network file into the current (loaded
