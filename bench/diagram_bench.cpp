@@ -19,11 +19,11 @@
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/frmroutsim.h"
+#include "formkit/qtuiport.h"
 #include "interpreter/tree.h"
 #include "networkfiles/loaders.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/frmnetdgm1.h"
-#include "shell/qtuiport.h"
 #include "shell/shellwindows.h"
 
 namespace fs = std::filesystem;

@@ -20,8 +20,8 @@
 #include "common/startup.h"
 #include "console/ui/consoleview.h"
 #include "console/ui/frmroutsim.h"
-#include "shell/modresize.h"
-#include "shell/qtuiport.h"
+#include "formkit/modresize.h"
+#include "formkit/qtuiport.h"
 
 namespace fs = std::filesystem;
 using namespace velmora;

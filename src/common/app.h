@@ -16,7 +16,7 @@ namespace velmora {
 
 class CommandTree;   // interpreter/tree.h
 class TemplateFile;  // show/template.h
-class FormResizer;   // shell/modresize.h
+class FormResizer;   // formkit/modresize.h
 struct KeptNetwork;  // packetpath/snapcache.h
 
 // Read-only data read from the database or the program folder once and kept

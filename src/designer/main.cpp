@@ -16,7 +16,7 @@
 #include "designer/model.h"
 #include "designer/start.h"
 #include "designer/ui/frmdesmain.h"
-#include "shell/qtuiport.h"
+#include "formkit/qtuiport.h"
 
 using namespace velmora;
 using namespace velmora::designer;

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "common/paths.h"
-#include "shell/frmabout.h"
-#include "shell/modresize.h"
+#include "formkit/modresize.h"
+#include "formkit/programicon.h"
 
 #ifndef VELMORA_VERSION_TEXT
 #error "VELMORA_VERSION_TEXT comes from the project's version"

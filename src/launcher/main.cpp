@@ -2,8 +2,8 @@
 // from its sub-folder and ends.
 #include <QApplication>
 
+#include "formkit/qtuiport.h"
 #include "launcher/frmmain.h"
-#include "shell/qtuiport.h"
 
 using namespace velmora;
 

@@ -2,15 +2,13 @@
 #pragma once
 
 #include <QDialog>
-#include <QIcon>
+
+#include "formkit/programicon.h"
 
 class QLabel;
 class QPushButton;
 
 namespace velmora {
-
-// The program's icon, drawn once.
-QIcon program_icon();
 
 // "Version " and the program's major, minor and revision numbers.
 QString program_version_text();

@@ -6,7 +6,7 @@
 #include <QUrl>
 
 #include "common/uiport.h"
-#include "shell/frmabout.h"
+#include "formkit/programicon.h"
 
 namespace velmora {
 

@@ -15,11 +15,11 @@
 
 #include "common/paths.h"
 #include "console/ui/frmroutsim.h"
+#include "formkit/modresize.h"
+#include "formkit/placement.h"
 #include "shell/designermarker.h"
 #include "shell/frmabout.h"
 #include "shell/menuhints.h"
-#include "shell/modresize.h"
-#include "shell/placement.h"
 
 namespace velmora {
 

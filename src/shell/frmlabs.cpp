@@ -6,16 +6,16 @@
 #include <QMenuBar>
 #include <QTreeWidget>
 
+#include "common/paths.h"
+#include "formkit/modresize.h"
+#include "formkit/placement.h"
+#include "formkit/programicon.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/frmviewandloadlab.h"
 #include "shell/manualindex.h"
 #include "shell/manualtree.h"
-#include "shell/modresize.h"
 #include "shell/pdfviewer.h"
-#include "shell/placement.h"
 #include "shell/shellwindows.h"
-#include "common/paths.h"
-#include "shell/frmabout.h"
 
 namespace velmora {
 

@@ -18,11 +18,11 @@
 #include "common/text.h"
 #include "console/ui/consoleview.h"
 #include "console/ui/frmroutsim.h"
-#include "shell/formface.h"
-#include "shell/frmabout.h"
-#include "shell/modresize.h"
+#include "formkit/formface.h"
+#include "formkit/modresize.h"
+#include "formkit/placement.h"
+#include "formkit/programicon.h"
 #include "shell/netdiagram.h"
-#include "shell/placement.h"
 #include "shell/shellwindows.h"
 
 namespace velmora {

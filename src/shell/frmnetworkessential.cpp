@@ -8,12 +8,12 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#include "shell/frmabout.h"
+#include "formkit/modresize.h"
+#include "formkit/programicon.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/frmlabs.h"
 #include "shell/manualindex.h"
 #include "shell/manualtree.h"
-#include "shell/modresize.h"
 #include "shell/pdfviewer.h"
 #include "shell/shellwindows.h"
 

@@ -10,12 +10,12 @@
 
 #include "console/ui/consoleview.h"
 #include "console/ui/frmroutsim.h"
+#include "formkit/formface.h"
+#include "formkit/modresize.h"
+#include "formkit/programicon.h"
 #include "networkfiles/loaders.h"
-#include "shell/formface.h"
-#include "shell/frmabout.h"
 #include "shell/frmlabs.h"
 #include "shell/manualindex.h"
-#include "shell/modresize.h"
 #include "shell/pdfviewer.h"
 #include "shell/shellwindows.h"
 

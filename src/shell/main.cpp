@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "common/app.h"
+#include "common/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
-#include "interpreter/tree.h"
-#include "common/areas.h"
 #include "designer/install.h"
+#include "formkit/qtuiport.h"
+#include "interpreter/tree.h"
 #include "shell/frmkestrelmain.h"
-#include "shell/qtuiport.h"
 #include "shell/shellwindows.h"
 
 using namespace velmora;

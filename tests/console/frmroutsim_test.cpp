@@ -16,7 +16,7 @@
 #include "common/startup.h"
 #include "console/ui/consoleview.h"
 #include "console/ui/frmroutsim.h"
-#include "shell/qtuiport.h"
+#include "formkit/qtuiport.h"
 #include "support/testenv.h"
 
 using namespace velmora;

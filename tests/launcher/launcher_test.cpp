@@ -10,8 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "formkit/modresize.h"
 #include "launcher/frmmain.h"
-#include "shell/modresize.h"
 #include "support/testenv.h"
 
 using namespace velmora;

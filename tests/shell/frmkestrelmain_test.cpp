@@ -18,12 +18,12 @@
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/frmroutsim.h"
+#include "formkit/modresize.h"
+#include "formkit/qtuiport.h"
 #include "shell/designermarker.h"
 #include "shell/frmabout.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/menuhints.h"
-#include "shell/modresize.h"
-#include "shell/qtuiport.h"
 #include "support/testenv.h"
 
 using namespace velmora;

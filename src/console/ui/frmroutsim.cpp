@@ -14,11 +14,11 @@
 
 #include "common/paths.h"
 #include "console/ui/consoleview.h"
-#include "networkfiles/ui/netfilebuttons.h"
-#include "shell/formface.h"
-#include "shell/frmabout.h"
-#include "shell/modresize.h"
-#include "shell/placement.h"
+#include "console/ui/netfilebuttons.h"
+#include "formkit/formface.h"
+#include "formkit/modresize.h"
+#include "formkit/placement.h"
+#include "formkit/programicon.h"
 
 namespace velmora {
 

@@ -12,7 +12,7 @@
 #include "designer/ui/dialogs.h"
 #include "designer/ui/frmdesmain.h"
 #include "designer/ui/remcon.h"
-#include "shell/formface.h"
+#include "formkit/formface.h"
 
 namespace velmora::designer {
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "shell/formface.h"
+#include "formkit/formface.h"
 
 namespace velmora::designer {
 

@@ -21,7 +21,7 @@
 #include "designer/ui/dialogs.h"
 #include "designer/ui/placement.h"
 #include "designer/ui/remcon.h"
-#include "shell/formface.h"
+#include "formkit/formface.h"
 
 namespace velmora::designer {
 

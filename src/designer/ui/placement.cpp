@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "shell/modresize.h"
-#include "shell/placement.h"
+#include "formkit/modresize.h"
+#include "formkit/placement.h"
 
 namespace velmora::designer {
 

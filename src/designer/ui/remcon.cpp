@@ -8,7 +8,7 @@
 #include "designer/ui/devprops.h"
 #include "designer/ui/dialogs.h"
 #include "designer/ui/frmdesmain.h"
-#include "shell/formface.h"
+#include "formkit/formface.h"
 
 namespace velmora::designer {
 

@@ -1,4 +1,4 @@
-#include "networkfiles/ui/netfilebuttons.h"
+#include "console/ui/netfilebuttons.h"
 
 #include <QApplication>
 #include <QFileDialog>

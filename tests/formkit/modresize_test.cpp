@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "shell/modresize.h"
+#include "formkit/modresize.h"
 
 using namespace velmora;
 

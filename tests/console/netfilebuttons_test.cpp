@@ -13,7 +13,7 @@
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/frmroutsim.h"
-#include "shell/qtuiport.h"
+#include "formkit/qtuiport.h"
 #include "support/testenv.h"
 
 using namespace velmora;

@@ -1,4 +1,4 @@
-#include "shell/qtuiport.h"
+#include "formkit/qtuiport.h"
 
 #include <QMessageBox>
 

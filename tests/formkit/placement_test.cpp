@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "common/paths.h"
+#include "formkit/modresize.h"
+#include "formkit/placement.h"
 #include "shell/frmlabs.h"
-#include "shell/modresize.h"
-#include "shell/placement.h"
 #include "support/testenv.h"
 
 using namespace velmora;

@@ -26,13 +26,13 @@
 #include <fmt/format.h>
 
 #include "common/app.h"
+#include "common/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
-#include "common/areas.h"
-#include "interpreter/tree.h"
 #include "common/text.h"
 #include "console/console.h"
 #include "console/keyscript.h"
+#include "interpreter/tree.h"
 #include "networkfiles/loaders.h"
 #include "networkfiles/network.h"
 #include "shell/netdiagram.h"

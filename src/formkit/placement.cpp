@@ -1,4 +1,4 @@
-#include "shell/placement.h"
+#include "formkit/placement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/modresize.h"
+#include "formkit/modresize.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "shell/modresize.h"
+#include "formkit/modresize.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
