@@ -3,7 +3,7 @@
 # Does nothing when everything is already there.
 set -eu
 PKGS="cmake ninja-build g++ pkg-config qt6-base-dev qt6-pdf-dev libqt6pdf6 libqt6pdfwidgets6 \
-libsqlite3-dev sqlite3 libcrypt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libfmt-dev libqpdf-dev libpoppler-qt6-dev \
+libsqlite3-dev sqlite3 libcrypt-dev libssl-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libfmt-dev libqpdf-dev libpoppler-qt6-dev \
 poppler-utils xvfb xauth fontconfig fonts-dejavu-core fonts-liberation"
 missing=""
 for p in $PKGS; do
