@@ -41,6 +41,9 @@ struct Handlers {
     // interface mode (before the mode changes).
     std::function<void(App&)> isdn_l2_state_update;
     std::function<void(App&)> frame_l2_state_update;
+    // The status and line protocol of an interface (a switch port, a switch's
+    // VLAN interface) and of the far end of its cable follow a change of it.
+    std::function<void(App&, Line device, Line interface_name)> link_state_update;
 
     // ------------------------------------------- show and configuration text
     std::function<void(App&, Line show_text)> show_commands;

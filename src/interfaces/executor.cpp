@@ -176,6 +176,7 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
             if (idx)
                 write_values(app, "int_det", columns, {"framerelay", W[2].empty() ? std::string("cisco") : W[2]}, where,
                              {ci, *idx});
+            link_state_update(app, st.device.current_device, ci);
             return;
         }
         st.line.cmd_found = false;
@@ -185,14 +186,16 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
         cmd_no_ip_address(app, st.device.current_device, ci);
         run(app, "UPDATE sw_riplist SET mast_ip = 'UA' WHERE mast_dev = ?1 AND mast_int = ?2", {st.device.current_device, ci});
     }
-    // 5., 6. Shutdown; a loopback is never shut down.
-    if (W[0] == "shutdown" && ci != "loopback0") {
-        if (idx) fixed_write(app, "int_det", columns, "down", where, {ci, *idx});
-        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}, ci, dev_no(app, st.device.current_device), 0);
-    }
-    if (W[0] == "no" && W[1] == "shutdown") {
-        if (idx) fixed_write(app, "int_det", columns, "up", where, {ci, *idx});
-        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}, ci, dev_no(app, st.device.current_device), 1);
+    // 5., 6. Shutdown; a loopback is never shut down. The status words and
+    // the interface's state in the routing views follow from the link, at
+    // both ends of it (below).
+    bool link_changed = false;
+    if ((W[0] == "shutdown" && ci != "loopback0") || (W[0] == "no" && W[1] == "shutdown")) {
+        std::vector<std::string> admin;
+        for (const auto& c : columns)
+            if (!iequals(c, "line") && !iequals(c, "prot")) admin.push_back(c);
+        if (idx) fixed_write(app, "int_det", admin, W[0] == "shutdown" ? "down" : "up", where, {ci, *idx});
+        link_changed = true;
     }
     // 7., 8. CDP, and removed clock rate or bandwidth.
     if (idx) {
@@ -215,6 +218,12 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
     } else if (settings && idx) {
         captured_write(app, "int_det", columns, where, {ci, *idx});
     }
+    // What the two ends of a link speak, and the DCE end's clock, decide
+    // whether its line protocol comes up.
+    link_changed = link_changed || W[0] == "encapsulation" || (W[0] == "clock" && W[1] == "rate") ||
+                   (W[0] == "no" && ((W[1] == "clock" && W[2] == "rate") || W[1] == "encapsulation")) ||
+                   (W[0] == "frame-relay" && W[1] == "lmi-type");
+    if (link_changed) link_state_update(app, st.device.current_device, ci);
     // 11.
     clear_args(st);
 }

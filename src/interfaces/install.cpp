@@ -25,6 +25,7 @@ void install_interfaces(Registry& registry) {
     h.cmd_interface_range = cmd_interface_range;
     h.isdn_l2_state_update = isdn_l2_state_update;
     h.frame_l2_state_update = frame_l2_state_update;
+    h.link_state_update = link_state_update;
     registry.console.device_has_interface = device_has_interface;
 }
 

@@ -78,6 +78,16 @@ std::vector<std::string> switch_attached_routers(App& app);
 // (false when the tables are missing).
 bool device_has_interface(App& app, const std::string& device, const std::string& interface_name);
 
+// ------------------------------------------------------------ link state
+// Derives the status and line protocol of an interface and of the far end of
+// its cable (and of a switch's VLAN 1 interface where a switch port is one of
+// them) from what is configured, and stores them where the shows and the path
+// search read them. `interface_name` may name a switch port
+// ("FastEthernet0/3") or a switch's VLAN interface ("vlan1").
+void link_state_update(App& app, const std::string& device, const std::string& interface_name);
+// The same for every interface of the network: run after every load.
+void link_states_derive(App& app);
+
 // --------------------------------------------------- link-layer readiness
 // Called when exit or Ctrl+Z leaves an ISDN or serial interface mode.
 void isdn_l2_state_update(App& app);

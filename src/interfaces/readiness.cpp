@@ -53,6 +53,7 @@ void isdn_l2_state_update(App& app) {
                  iequals(get_setting(app, st.device.current_device, "dlist_type").value_or(""), "permit") &&
                  is_set(row->group) && is_set(row->dial_string);
     write_flag(app, "l2_isdn", st.mode.current_interface, *no, ready);
+    link_state_update(app, st.device.current_device, st.mode.current_interface);
 }
 
 void frame_l2_state_update(App& app) {
@@ -81,6 +82,7 @@ void frame_l2_state_update(App& app) {
         }
     }
     write_flag(app, "l2_frame", name, *no, ready);
+    if (st.mode.current_prompt == "(config-if)#") link_state_update(app, st.device.current_device, name);
 }
 
 }  // namespace velmora

@@ -260,6 +260,16 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
         }
     }
 
+    // A switch port's state and its VLAN decide its link's state and that of
+    // the switch's VLAN interface.
+    if (st.device.device_kind == kSwitch && has_prefix(st.mode.config_prefix) && h.link_state_update) {
+        if (text_is(text, {"shutdown", "no shutdown"}))
+            h.link_state_update(app, st.device.current_device, st.mode.config_prefix);
+        else if (text_is(text, {"switchport mode trunk", "switchport mode access", "no switchport mode",
+                                "switchport access vlan"}))
+            h.link_state_update(app, st.device.current_device, "vlan1");
+    }
+
     // 11. A value given in interface-range mode sets the members' VLAN.
     if (!st.line.arg_values[0].empty()) {
         std::string vlan = st.line.arg_values[0];

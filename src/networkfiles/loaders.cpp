@@ -170,6 +170,16 @@ void hosts_up(App& app) {
     app.db.exec(fmt::format("UPDATE int_det SET shutdown = 'up' WHERE ref IN ({})", hosts));
 }
 
+// An exported network says which router interfaces are up in the routing
+// views alone: the interface settings take it as their shutdown state.
+void routers_shut_as_exported(App& app) {
+    const TableSet& ts = app.state.tables;
+    app.db.exec(fmt::format(R"(UPDATE int_det SET shutdown = CASE WHEN EXISTS (
+                                   SELECT 1 FROM {} r WHERE r.ref = int_det.ref AND r.int_name = int_det.int_name
+                                   AND r.int_status = 1) THEN 'up' ELSE 'down' END)",
+                            q(ts.route_ip_table)));
+}
+
 // One ARP row per addressed routed interface.
 void build_arp(App& app) {
     const TableSet& ts = app.state.tables;
@@ -371,6 +381,9 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         if (!c.records("switch_macaddr").empty()) replace_rows(db, "switch_macaddr", c.records("switch_macaddr"));
 
         rebuild_lan_tables(app, /*addressed_only=*/false);
+        // What the file saved of the links' state is derived again from
+        // their settings.
+        link_states_derive(app);
         step.advance();
         step.advance();
         tx.commit();
@@ -427,6 +440,9 @@ void load_exported(App& app, const fs::path& path, const ExportedFileContent& c,
         fill_bgp_from_routing(app);
         step.advance();
     }
+    // The links' state follows from the interfaces' settings, in every view.
+    routers_shut_as_exported(app);
+    link_states_derive(app);
     tx.commit();
 }
 

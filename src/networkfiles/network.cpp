@@ -8,6 +8,7 @@
 
 #include "common/devsettings.h"
 #include "common/text.h"
+#include "interfaces/interfaces.h"
 #include "networkfiles/netfile.h"
 
 namespace velmora {
@@ -150,6 +151,7 @@ ConsoleChoice reset_tables(App& app) {
     }
 
     rebuild_lan_tables(app, /*addressed_only=*/true);
+    link_states_derive(app);
 
     for (const char* t : {"IPV_Info", "dhcp_info_tbl"}) {
         db.exec(fmt::format(

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <queue>
 
+#include "common/linkrule.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "packetpath/snapshot.h"
@@ -264,23 +265,33 @@ struct RouteTables::Impl {
         return true;
     }
 
+    // An end of a link as the snapshot holds it: int_status is the state the
+    // link rule stored for it, the rest what the rule judges the link by.
+    link::End end_of(const InterfaceRow& r) const {
+        link::End e;
+        e.medium = link::medium_of(r.int_name);
+        e.admin_up = r.int_status;
+        e.cabled = true;
+        e.layer2_ready = layer2_ready(r);
+        if (const InterfaceDetail* d = net.detail(r.dev_name, r.int_name)) {
+            e.encap = link::encap_of(d->encap_short);
+            e.lmi = d->lmi_type;
+        }
+        return e;
+    }
+
     bool line_up(const InterfaceRow& r) const {
         if (!r.int_status || !layer2_ready(r)) return false;
         // A subinterface is up only on an interface that is.
         if (auto dot = r.int_name.find('.'); dot != std::string::npos)
             for (const InterfaceRow* p : net.route.of_device(r.dev_name))
                 if (iequals(p->int_name, r.int_name.substr(0, dot))) return line_up(*p);
+        // Without a far end the stored state decides; with one, both ends
+        // are judged by the link rule.
         const InterfaceRow* far = far_row(r);
-        if (!far || net.device_kind_of(far->dev_name) != kRouter) return true;
-        if (!far->int_status || !layer2_ready(*far)) return false;
-        // Both ends speak one encapsulation (no setting: HDLC).
-        const InterfaceDetail* here = net.detail(r.dev_name, r.int_name);
-        const InterfaceDetail* there = net.detail(far->dev_name, far->int_name);
-        auto is = [](const InterfaceDetail* d, const char* encap) { return d && iequals(d->encap_short, encap); };
-        if (is(here, "ppp") != is(there, "ppp")) return false;
-        const bool fr = is(here, "framerelay");
-        if (fr != is(there, "framerelay")) return false;
-        return !fr || iequals(here->lmi_type, there->lmi_type);
+        if (!far) return true;
+        const link::End there = end_of(*far);
+        return link::protocol_up(end_of(r), &there);
     }
 
     int area_slot(int area) {

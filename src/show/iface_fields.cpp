@@ -282,7 +282,7 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
         return fmt::format("  {}, {}, media type is {}", d, s, type);
     }
     if (what == "status") {
-        const std::string status = shut ? "disabled" : line == "up" ? "connected" : "notconnect";
+        const std::string status = shut ? "disabled" : line == "up" && prot == "up" ? "connected" : "notconnect";
         // The name column shows the description's first eighteen characters.
         return pad(label + number, 10) + pad(description.substr(0, 18), 19) + pad(status, 13) +
                pad(trunk ? std::string("trunk") : vlan, 11) + pad(duplex, 8) + pad(speed, 6) + type;

@@ -76,7 +76,8 @@ void show_ip_interface_brief(ShowEnv& env) {
         line += pad(iface, 28);
         line += pad(address, 15);
         line += "YES   Manual     ";
-        line += pad(state, 10);
+        // "administratively down" runs past the column: one blank after it.
+        line += state.size() < 10 ? pad(state, 10) : state + " ";
         line += prot;
         out.print(line);
     };

@@ -142,12 +142,14 @@ void show_switch_ip_interface_brief(App& app, ShowRun& run) {
     // An unset address reads "unassigned", as the ports' lines do, never the stored marker.
     std::string vlan_address = device_setting(app, "FastEthernet1_ip_address");
     if (no_address(vlan_address)) vlan_address = "unassigned";
+    // "administratively down" runs past the status column: one blank after it.
+    auto status = [](const std::string& word) { return word.size() < 11 ? pad_to(word, 11) : word + " "; };
     out.print("vlan 1                " + pad_to(vlan_address, 22) +
-              "YES     Manual       " + pad_to(device_setting(app, "FastEthernet1_line"), 11) +
+              "YES     Manual       " + status(device_setting(app, "FastEthernet1_line")) +
               device_setting(app, "FastEthernet1_prot"));
     for (int p = 1; p <= kPorts; ++p)
         out.print(pad_to(port_name(run, p), 22) + pad_to("Unassigned", 22) + "YES     Manual       " +
-                  pad_to(port_setting(app, p, "_line"), 11) + port_setting(app, p, "_prot"));
+                  status(port_setting(app, p, "_line")) + port_setting(app, p, "_prot"));
 }
 
 void show_switch_vlan_membership(App& app, ShowRun& run) {

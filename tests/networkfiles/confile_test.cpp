@@ -15,6 +15,7 @@
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "interfaces/interfaces.h"
 #include "networkfiles/codepage.h"
 #include "networkfiles/confile.h"
 #include "networkfiles/loaders.h"
@@ -116,6 +117,8 @@ protected:
         a.db.exec("INSERT INTO nat_pool VALUES ('pool1', '1.1.1.1', '1.1.1.9', '255.255.255.0', 1, 'Not Set', 1)");
         a.db.exec("INSERT INTO ARP VALUES ('ethernet0', '10.0.0.1', '0010.7b3a.0001', 1)");
         a.state.net.lab_description = "First line\r\nSecond line with é";
+        // The links' state follows what was set, as after a typed command.
+        link_states_derive(a);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "support/lanhost.h"
 #include "common/areas.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
@@ -65,6 +66,9 @@ TEST_F(PingLab, StaticRoutesAtBothEndsAndTheirRemoval) {
 // Default routes on R1 and R3 and a LAN on each router's ethernet0: R2
 // knows every LAN by static routes, and every LAN reaches every other.
 TEST_F(PingLab, DefaultRoutesAtTheEndsReachEveryLan) {
+    // R1's LAN is the switch's; R2 and R3 get a host on theirs.
+    test::add_lan_host(app, "R2", "ethernet0", "PC2");
+    test::add_lan_host(app, "R3", "ethernet0", "PC3");
     addresses("R1", {{"ethernet0", "192.168.1.1"}});
     addresses("R2", {{"ethernet0", "192.168.2.1"}});
     addresses("R3", {{"ethernet0", "192.168.3.1"}});
@@ -267,7 +271,8 @@ TEST_F(PingLab, NatLabBothSidesReachWhatTheirRoutesAndTheTranslationGive) {
     open_exported_file(app, program_dir() / "natlab.exp");
     on("R1", "(config)#");
     for (const char* line : {"interface ethernet0", "no shutdown", "ip nat inside", "exit", "interface serial0",
-                             "no shutdown", "ip nat outside", "exit", "ip route 198.51.100.0 255.255.255.0 200.1.1.2",
+                             "clock rate 64000", "no shutdown", "ip nat outside", "exit",
+                             "ip route 198.51.100.0 255.255.255.0 200.1.1.2",
                              "ip nat inside source static 10.1.1.10 200.1.1.3"})
         type(line);
     on("R2", "(config)#");
@@ -315,6 +320,8 @@ TEST_F(PingLab, RingOfTheShippedLab) {
         for (const char* i : ifs) {
             type(std::string("interface ") + i);
             type("no shutdown");
+            // The DCE ends of the ring's cables give the clock.
+            if (std::string(i) == (std::string(device) == "R1" ? "serial0" : "serial1")) type("clock rate 64000");
             app.state.mode.current_prompt = "(config)#";
         }
     }

@@ -268,6 +268,8 @@ TEST_F(TelnetLab, TracerouteAroundTheRing) {
         for (const char* i : {"serial0", "serial1"}) {
             type(std::string("interface ") + i);
             type("no shutdown");
+            // The DCE ends of the ring's cables give the clock.
+            if (std::string(i) == (std::string(device) == "R1" ? "serial0" : "serial1")) type("clock rate 64000");
             app.state.mode.current_prompt = "(config)#";
         }
     }

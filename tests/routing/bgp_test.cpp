@@ -387,6 +387,10 @@ TEST_F(RouteMaps, LinesThatOpenNoEntryChangeNothing) {
 
 class Debug : public test::RoutingLab {
 protected:
+    void SetUp() override {
+        RoutingLab::SetUp();
+        lan_hosts();
+    }
     Lines debug(const std::string& device, const std::string& line) {
         on(device, "#");
         return show(line);

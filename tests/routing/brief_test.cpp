@@ -22,14 +22,15 @@ TEST_F(Brief, SubinterfacesFollowTheirInterfaceWithAddressAndState) {
                                         "ethernet0                   unassigned     YES   Manual     up        up",
                                         "ethernet0.10                192.168.10.1   YES   Manual     up        up",
                                         "ethernet0.20                unassigned     YES   Manual     up        up",
-                                        "serial0                     unassigned     YES   Manual     down      down",
-                                        "serial1                     unassigned     YES   Manual     down      down"}));
+                                        "serial0                     unassigned     YES   Manual     administratively down down",
+                                        "serial1                     unassigned     YES   Manual     administratively down down"}));
 
     // A shut interface takes its subinterfaces down with it.
     on("R1", "(config)#");
     ok({"interface ethernet0", "shutdown", "exit"});
     const auto shut = show("show ip interface brief");
     ASSERT_GE(shut.size(), 4u);
+    EXPECT_EQ(shut[1], "ethernet0                   unassigned     YES   Manual     administratively down down");
     EXPECT_EQ(shut[2], "ethernet0.10                192.168.10.1   YES   Manual     down      down");
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/lanhost.h"
 #include "common/areas.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
@@ -69,6 +70,12 @@ protected:
             std::string a = type(line);
             EXPECT_TRUE(a.empty() || a == "nill" || a == "null") << line << " -> " << a;
         }
+    }
+
+    // A host on the ethernet0 of R2 and of R3, so that their LANs come up.
+    void lan_hosts() {
+        test::add_lan_host(app, "R2", "ethernet0", "PC2");
+        test::add_lan_host(app, "R3", "ethernet0", "PC3");
     }
 
     // Addresses an interface and brings it up.

@@ -82,7 +82,10 @@ TEST_F(Reach, OspfAroundTheFrameRelayRing) {
                 {"R5", {"10.1.45.0", "10.1.56.0"}}, {"R6", {"10.1.56.0", "10.1.16.0"}}};
     for (const auto& r : ring) {
         on(r.name, "(config)#");
-        ok({"interface serial0", "no shutdown", "exit", "interface serial1", "no shutdown", "exit", "router ospf 1"});
+        ok({"interface serial0", "no shutdown", "exit", "interface serial1", "no shutdown", "exit"});
+        // The DCE ends of the ring's cables give the clock.
+        ok({std::string("interface ") + (std::string(r.name) == "R1" ? "serial0" : "serial1"), "clock rate 64000", "exit"});
+        ok({"router ospf 1"});
         for (const char* n : r.networks) ok({std::string("network ") + n + " 0.0.0.3 area 0"});
     }
     EXPECT_EQ(ping("R1", "10.1.45.1"), success("10.1.45.1"));

@@ -32,6 +32,10 @@ Lines with_header(const std::string& gateway, const Lines& routes) {
 
 class Routes : public test::RoutingLab {
 protected:
+    void SetUp() override {
+        RoutingLab::SetUp();
+        lan_hosts();
+    }
     void rip_everywhere() {
         three_routers();
         router("R1", "rip", {"network 10.0.0.0", "network 192.168.1.0"});
@@ -177,6 +181,7 @@ TEST_F(Routes, EachRouterListsWhatItForwardsBy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(set_default(app));
+        lan_hosts();
         app.state.routing.pending_virtual_links.assign(1, std::string());
         three_routers();
         address("R3", "ethernet0", "192.168.3.1");
@@ -304,6 +309,7 @@ class Redistributed : public test::RoutingLab {
 protected:
     void SetUp() override {
         RoutingLab::SetUp();
+        lan_hosts();
         topology();
     }
     void topology() {
@@ -364,6 +370,7 @@ TEST_F(Redistributed, RipIntoOspfAsTypeTwoExternalsButNotIntoAStubArea) {
     EXPECT_FALSE(ping("R3", "192.168.1.1"));
 
     ASSERT_TRUE(set_default(app));
+    lan_hosts();
     topology();
     router("R2", "ospf 1", {"network 172.16.2.0 0.0.0.255 area 1", "redistribute rip metric 20 subnets", "area 1 stub"});
     router("R3", "ospf 1", {"network 172.16.2.0 0.0.0.255 area 1", "area 1 stub"});
@@ -396,6 +403,7 @@ TEST_F(OspfNeighbours, FormOnlyWithinOneAreaOfOneStubFlag) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(set_default(app));
+        lan_hosts();
         address("R1", "serial0", "10.1.1.1");
         address("R2", "serial0", "10.1.1.2");
         address("R2", "ethernet0", "172.16.2.1");

@@ -204,7 +204,7 @@ TEST_F(NatLab, ShowIpNatTranslations) {
 TEST_F(NatLab, OverloadOnAnInterfaceTranslatesEveryPermittedHost) {
     open_exported_file(app, VELMORA_PATNET);
     iface("R1", "ethernet0", {"no shutdown", "ip nat inside"});
-    iface("R1", "serial0", {"no shutdown", "ip nat outside"});
+    iface("R1", "serial0", {"clock rate 64000", "no shutdown", "ip nat outside"});
     iface("R2", "serial0", {"no shutdown"});
     iface("R2", "ethernet0", {"no shutdown"});
     config("R1", {"ip route 0.0.0.0 0.0.0.0 200.1.1.2", "access-list 1 permit 10.1.1.0 0.0.0.255",

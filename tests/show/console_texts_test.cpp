@@ -63,7 +63,7 @@ TEST(ConsoleTexts, InterfaceStateFollowsShutdownAndNoShutdown) {
          "router",
          "en\nconf t\ninterface ethernet 0\nno shutdown\nshutdown\nend\n",
          "R1#show ip interface brief",
-         {"ethernet0                   unassigned     YES   Manual     down      down"}},
+         {"ethernet0                   unassigned     YES   Manual     administratively down down"}},
         {"a mapped serial that was brought up is up in the map",
          "router",
          "en\nconf t\ninterface serial 0\nip address 10.1.1.1 255.255.255.0\nencapsulation frame-relay\n"

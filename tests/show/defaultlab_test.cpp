@@ -52,9 +52,9 @@ TEST_F(DefaultLab, InterfaceBriefOfR1BeforeAndAfterAddressing) {
     const std::string header = "Interface                   IP-Address     OK?   Method     Status    Protocol";
     EXPECT_EQ(
         show("show Router ip interface brief"),
-        (std::vector<std::string>{header, "ethernet0                   unassigned     YES   Manual     down      down",
-                                  "serial0                     unassigned     YES   Manual     down      down",
-                                  "serial1                     unassigned     YES   Manual     down      down"}));
+        (std::vector<std::string>{header, "ethernet0                   unassigned     YES   Manual     administratively down down",
+                                  "serial0                     unassigned     YES   Manual     administratively down down",
+                                  "serial1                     unassigned     YES   Manual     administratively down down"}));
     // What ip address and no shutdown leave in the interface row.
     app_.db.exec(
         "UPDATE int_det SET ip_address = '192.168.10.1', mask_address = '255.255.255.0', line = 'up', prot = 'up' "

@@ -17,7 +17,7 @@ TEST_F(InterfaceShows, BriefTableIsPaddedToItsColumns) {
     show("show Router ip interface brief", "sh ip int br");
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "Interface                   IP-Address     OK?   Method     Status    Protocol",
-                           "ethernet0                   unassigned     YES   Manual     administratively downdown",
+                           "ethernet0                   unassigned     YES   Manual     administratively down down",
                            "serial0                     10.1.1.1       YES   Manual     up        up",
                            "abcdefghijklmnopqrstuvwxyz0110.1.3.1       YES   Manual     up        up"}));
 
@@ -25,7 +25,7 @@ TEST_F(InterfaceShows, BriefTableIsPaddedToItsColumns) {
         return i == "ethernet0" ? std::string("192.168.10.3") : std::string("UA");
     };
     show("show Router ip interface brief");
-    EXPECT_EQ(lines()[1], "ethernet0                   192.168.10.3   YES   Manual     administratively downdown");
+    EXPECT_EQ(lines()[1], "ethernet0                   192.168.10.3   YES   Manual     administratively down down");
 
     app_.state.device.current_device = "R3";  // no interface rows
     show("show Router ip interface brief");

@@ -59,9 +59,10 @@ TEST_F(Shows, VlanTrunkMembershipAndTables) {
 
     std::string brief = "Interface             IP-Address            OK?     Method      Status    Protocol\n"
                         "vlan 1                unassigned            YES     Manual       up         up\n";
+    // Port 1 faces R1's ethernet0, shut down; port 2 WS1; the others have no cable.
     for (int p = 1; p <= 12; ++p)
-        brief += test::pad_text("FastEthernet0/" + std::to_string(p), 22) +
-                 "Unassigned            YES     Manual       up         up\n";
+        brief += test::pad_text("FastEthernet0/" + std::to_string(p), 22) + "Unassigned            YES     Manual       " +
+                 (p == 1 ? "up         down\n" : p == 2 ? "up         up\n" : "down       down\n");
     EXPECT_EQ(show("show ip interface brief"), brief);
 
     EXPECT_EQ(show("show vtp status"),

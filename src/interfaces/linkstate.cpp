@@ -1,0 +1,307 @@
+// The state of the links: each interface's status and line protocol derived
+// by the link rule (common/linkrule.h) from what is configured at both ends
+// of its cable, and stored where the shows, the routing shows and the path
+// search read it: a router interface's int_det line and prot and its
+// int_status in the routing views, a switch port's _line and _prot settings
+// (and its int_status), a host's int_status, and the switch's VLAN 1
+// interface, which is up while a port of VLAN 1 (or a trunk) is.
+#include <fmt/format.h>
+
+#include <array>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "common/devsettings.h"
+#include "common/linkrule.h"
+#include "common/text.h"
+#include "interfaces/ifcommon.h"
+#include "interfaces/interfaces.h"
+
+namespace velmora {
+
+using namespace ifc;
+
+namespace {
+
+constexpr int kSwitchPorts = 12;
+
+bool unset_name(const std::string& v) { return v.empty() || iequals(v, "UA") || iequals(v, "NA"); }
+bool is_set(const std::string& v) { return !v.empty() && !iequals(v, "Not Set") && !iequals(v, "UA") && !iequals(v, "NA"); }
+
+// The settings name of a switch port ("fastethernet0/3" -> "FastEthernet0/3").
+std::string port_key(const std::string& int_name) {
+    const auto digit = int_name.find_first_of("0123456789");
+    return digit == std::string::npos ? std::string() : "FastEthernet" + int_name.substr(digit);
+}
+
+// One interface as the tables hold it.
+struct EndRow {
+    bool found = false;
+    std::string device, int_name;
+    int kind = kRouter;
+    std::int64_t dev_no = 0;
+    bool has_route = false;
+    std::string far_dev, far_int;
+    std::int64_t int_status = -1;
+    bool l2_isdn = false, l2_frame = false;
+    // Router: the int_det row (rowid 0: none) with its stored words.
+    std::int64_t det_rowid = 0;
+    std::string line, prot;
+    std::string encap, lmi;
+    link::End end;
+};
+
+// The route view's row of a device's interface, with the device's number and kind.
+void read_route(App& app, EndRow& e) {
+    Stmt& s = app.db.cached(fmt::format(
+        R"(SELECT d.dev_no, r.next_hop_devname, r.next_hop_intname, r.l2_isdn, r.l2_frame, r.int_status,
+                  (SELECT k."index" FROM device k WHERE k.Device_Name = d.dev_name ORDER BY k.rowid LIMIT 1)
+           FROM {} d JOIN {} r ON r.ref = d.dev_no WHERE d.dev_name = ?1 AND r.int_name = ?2
+           ORDER BY d.rowid, r.rowid LIMIT 1)",
+        tbl(app, "rout_dev"), tbl(app, "route_ip")));
+    s.bind(1, e.device).bind(2, e.int_name);
+    if (s.next()) {
+        e.found = e.has_route = true;
+        e.dev_no = s.is_null(0) ? 0 : s.integer(0);
+        e.far_dev = s.is_null(1) ? "" : s.text(1);
+        e.far_int = s.is_null(2) ? "" : s.text(2);
+        e.l2_isdn = !s.is_null(3) && s.integer(3) != 0;
+        e.l2_frame = !s.is_null(4) && s.integer(4) != 0;
+        e.int_status = s.is_null(5) ? -1 : s.integer(5);
+        if (!s.is_null(6)) e.kind = static_cast<int>(s.integer(6));
+    }
+    s.reset();
+}
+
+// A router interface's settings row.
+void read_router_settings(App& app, EndRow& e, std::string& clock_rate, std::string& shutdown) {
+    Stmt& s = app.db.cached(
+        R"(SELECT t.rowid, t.shutdown, t.encap_short, t.lmi_type, t.clock_rate, t.line, t.prot
+           FROM int_device i JOIN int_det t ON t.ref = i."index" WHERE i.dev_name = ?1 AND t.int_name = ?2
+           ORDER BY t.rowid LIMIT 1)");
+    s.bind(1, e.device).bind(2, e.int_name);
+    if (s.next()) {
+        e.found = true;
+        auto col = [&](int i) { return s.is_null(i) ? std::string() : s.text(i); };
+        e.det_rowid = s.integer(0);
+        shutdown = col(1);
+        e.encap = col(2);
+        e.lmi = col(3);
+        clock_rate = col(4);
+        e.line = col(5);
+        e.prot = col(6);
+    }
+    s.reset();
+}
+
+bool recorded_dce(App& app, const std::string& device, const std::string& int_name) {
+    auto type = text(app, "SELECT conn_type FROM dev_conntype WHERE dev_name = ?1 AND int_type = ?2 ORDER BY rowid LIMIT 1",
+                     {device, int_name});
+    return type && istarts_with(trim(*type), "DCE");
+}
+
+EndRow read_end(App& app, const std::string& device, const std::string& int_name) {
+    EndRow e;
+    e.device = device;
+    e.int_name = int_name;
+    e.end.medium = link::medium_of(int_name);
+    std::string clock_rate, shutdown;
+    read_router_settings(app, e, clock_rate, shutdown);
+    read_route(app, e);
+    if (!e.found) return e;
+    if (e.det_rowid == 0 && !e.has_route) return e;
+    if (e.det_rowid != 0 && !e.has_route) {
+        // An interface of the settings table alone (no row in the routing views).
+        if (auto k = device_kind_of(app, device)) e.kind = *k;
+    }
+    e.end.cabled = e.has_route && !unset_name(e.far_dev) && !unset_name(e.far_int);
+    switch (e.kind) {
+    case kHost: e.end.admin_up = true; break;
+    case kSwitch: {
+        const std::string key = port_key(int_name);
+        e.end.admin_up = !key.empty() && get_setting(app, device, key + "_shutdown").value_or("up") != "down";
+        e.line = get_setting(app, device, key + "_line").value_or("");
+        e.prot = get_setting(app, device, key + "_prot").value_or("");
+        break;
+    }
+    default:
+        e.end.admin_up = e.det_rowid != 0 ? shutdown != "down" : e.int_status == 1;
+        e.end.encap = link::encap_of(e.encap);
+        e.end.lmi = e.lmi;
+        // Frame relay and ISDN carry nothing until their link layer is configured.
+        if (e.end.medium == link::Medium::isdn) e.end.layer2_ready = e.l2_isdn;
+        if (e.end.medium == link::Medium::serial) {
+            e.end.layer2_ready = e.end.encap != link::Encap::frame_relay || e.l2_frame;
+            e.end.unclocked_dce = !is_set(clock_rate) && recorded_dce(app, device, int_name);
+        }
+        break;
+    }
+    return e;
+}
+
+void write_status(App& app, const EndRow& e, std::int64_t status, bool force) {
+    if (!e.has_route || (!force && e.int_status == status)) return;
+    for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
+        run(app, fmt::format("UPDATE {} SET int_status = ?1 WHERE int_name = ?2 AND ref = ?3", tbl(app, v)),
+            {status, e.int_name, e.dev_no});
+}
+
+// Stores what the rule gives for one end, writing only what changed unless forced.
+void store(App& app, const EndRow& e, const link::End* far, bool force) {
+    if (!e.found) return;
+    const std::string line(link::status_word(e.end));
+    const bool up = link::protocol_up(e.end, far);
+    const std::string prot = up ? "up" : "down";
+    if (e.kind == kSwitch) {
+        const std::string key = port_key(e.int_name);
+        if (!key.empty()) {
+            if (force || e.line != line) set_setting(app, e.device, key + "_line", line);
+            if (force || e.prot != prot) set_setting(app, e.device, key + "_prot", prot);
+        }
+    } else if (e.det_rowid != 0 && (force || e.line != line || e.prot != prot)) {
+        run(app, "UPDATE int_det SET line = ?1, prot = ?2 WHERE rowid = ?3", {line, prot, e.det_rowid});
+    }
+    write_status(app, e, up ? 1 : 0, force);
+}
+
+// The single-router and single-switch simulators have one device: every
+// interface of it faces a neighbour that is not simulated and agrees with it.
+bool one_device(const App& app) { return app.state.session.router_sim_mode || app.state.session.switch_sim_mode; }
+
+link::End agreeing_neighbour(const link::End& me) {
+    link::End n = me;
+    n.admin_up = true;
+    n.cabled = true;
+    n.layer2_ready = true;
+    n.unclocked_dce = false;
+    return n;
+}
+
+// The far end of an interface's cable; not found when there is none.
+EndRow far_end_of(App& app, const EndRow& e) {
+    if (!e.end.cabled) return EndRow{};
+    return read_end(app, e.far_dev, e.far_int);
+}
+
+// The words of a switch port that has no row in the routing views.
+void store_uncabled_port(App& app, const std::string& sw, const std::string& key) {
+    const bool admin_up = get_setting(app, sw, key + "_shutdown").value_or("up") != "down";
+    const bool up = admin_up && one_device(app);
+    set_setting(app, sw, key + "_line", admin_up ? (up ? "up" : "down") : std::string(link::kAdminDown));
+    set_setting(app, sw, key + "_prot", up ? "up" : "down");
+}
+
+// Both ends of one link, as the rule gives them.
+bool update_link(App& app, const std::string& device, const std::string& int_name, bool force,
+                 std::vector<std::string>* switches) {
+    EndRow me = read_end(app, device, int_name);
+    if (!me.found) return false;
+    if (one_device(app)) {
+        me.end.cabled = true;
+        const link::End n = agreeing_neighbour(me.end);
+        store(app, me, &n, force);
+        if (switches && me.kind == kSwitch) switches->push_back(me.device);
+        return true;
+    }
+    EndRow far = far_end_of(app, me);
+    store(app, me, far.found ? &far.end : nullptr, force);
+    if (far.found) store(app, far, &me.end, force);
+    if (switches) {
+        if (me.kind == kSwitch) switches->push_back(me.device);
+        if (far.found && far.kind == kSwitch) switches->push_back(far.device);
+    }
+    return true;
+}
+
+// A switch's VLAN 1 interface: up unless shut down; its line protocol is up
+// while a port in VLAN 1 or a trunk port is.
+void update_vlan1(App& app, const std::string& sw) {
+    auto setting = [&](const std::string& name) { return get_setting(app, sw, name).value_or(""); };
+    const bool admin_up = setting("FastEthernet1_shutdown") != "down";
+    bool carried = false;
+    for (int p = 1; admin_up && !carried && p <= kSwitchPorts; ++p) {
+        const std::string key = fmt::format("FastEthernet0/{}", p);
+        if (setting(key + "_prot") != "up") continue;
+        const std::string vlan_setting = setting(key + "_vlan");
+        const std::string_view vlan = trim(vlan_setting);
+        carried = setting(key + "_trunk_opmode") == "trunk" || vlan == "1" || !is_set(std::string(vlan));
+    }
+    const std::string line(admin_up ? "up" : link::kAdminDown);
+    const std::string prot = carried ? "up" : "down";
+    if (setting("FastEthernet1_line") != line) set_setting(app, sw, "FastEthernet1_line", line);
+    if (setting("FastEthernet1_prot") != prot) set_setting(app, sw, "FastEthernet1_prot", prot);
+}
+
+}  // namespace
+
+void link_state_update(App& app, const std::string& device, const std::string& interface_name) {
+    std::vector<std::string> switches;
+    // A switch's VLAN interface follows its ports.
+    if (istarts_with(interface_name, "vlan") || iequals(interface_name, "FastEthernet1")) {
+        update_vlan1(app, device);
+        return;
+    }
+    // A switch port that has no cable has no row in the routing views.
+    if (!update_link(app, device, interface_name, false, &switches) &&
+        device_kind_of(app, device).value_or(kRouter) == kSwitch) {
+        const std::string key = port_key(interface_name);
+        if (!key.empty()) store_uncabled_port(app, device, key);
+        switches.push_back(device);
+    }
+    for (const auto& sw : switches) update_vlan1(app, sw);
+}
+
+void link_states_derive(App& app) {
+    // Every interface with a row in the routing views, then the interfaces of
+    // the settings table alone, the uncabled switch ports and the VLAN
+    // interfaces of the switches.
+    std::vector<std::pair<std::string, std::string>> ends;
+    {
+        Stmt s = app.db.prepare(fmt::format(
+            "SELECT d.dev_name, r.int_name FROM {} d JOIN {} r ON r.ref = d.dev_no ORDER BY d.rowid, r.rowid",
+            tbl(app, "rout_dev"), tbl(app, "route_ip")));
+        while (s.next())
+            if (!s.is_null(0) && !s.is_null(1)) ends.emplace_back(s.text(0), s.text(1));
+    }
+    std::unordered_set<std::string> seen;
+    auto key = [](const std::string& d, const std::string& i) { return to_lower(d) + '\n' + to_lower(i); };
+    for (const auto& [d, i] : ends) seen.insert(key(d, i));
+    {
+        Stmt s = app.db.prepare(
+            R"(SELECT i.dev_name, t.int_name FROM int_device i JOIN int_det t ON t.ref = i."index" ORDER BY i.rowid, t.rowid)");
+        while (s.next())
+            if (!s.is_null(0) && !s.is_null(1) && !seen.count(key(s.text(0), s.text(1))))
+                ends.emplace_back(s.text(0), s.text(1));
+    }
+    for (const auto& [d, i] : ends) {
+        // A subinterface follows its interface where it is read.
+        if (i.find('.') != std::string::npos) continue;
+        EndRow me = read_end(app, d, i);
+        if (!me.found) continue;
+        if (one_device(app)) {
+            me.end.cabled = true;
+            const link::End n = agreeing_neighbour(me.end);
+            store(app, me, &n, true);
+            continue;
+        }
+        EndRow far = far_end_of(app, me);
+        store(app, me, far.found ? &far.end : nullptr, true);
+    }
+    std::vector<std::string> switches;
+    {
+        Stmt s = app.db.prepare(R"(SELECT Device_Name FROM device WHERE "index" = 2 ORDER BY rowid)");
+        while (s.next())
+            if (!s.is_null(0)) switches.push_back(s.text(0));
+    }
+    for (const auto& sw : switches) {
+        for (int p = 1; p <= kSwitchPorts; ++p) {
+            const std::string port = fmt::format("FastEthernet0/{}", p);
+            if (seen.count(key(sw, port))) continue;
+            store_uncabled_port(app, sw, port);
+        }
+        update_vlan1(app, sw);
+    }
+}
+
+}  // namespace velmora
