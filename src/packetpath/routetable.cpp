@@ -70,8 +70,8 @@ void Segments::build(const NetworkSnapshot& net) {
     management_.clear();
     switches_.clear();
     const auto& rows = net.route.rows;
-    // The wires: each interface with its recorded far end, a subinterface
-    // with its interface, and all ports of a switch.
+    // The wires: each interface with its recorded far end while both are up,
+    // a subinterface with its interface, and all ports of a switch.
     UnionFind uf;
     std::unordered_map<std::string, int> node;
     node.reserve(rows.size());
@@ -89,7 +89,9 @@ void Segments::build(const NetworkSnapshot& net) {
     };
     for (const InterfaceRow& r : rows) {
         const int me = node.at(if_key(r.dev_name, r.int_name));
-        if (const InterfaceRow* far = far_of(r)) uf.unite(me, node.at(if_key(far->dev_name, far->int_name)));
+        // A cable whose line protocol is down carries no frames.
+        if (const InterfaceRow* far = far_of(r); far && r.int_status && far->int_status)
+            uf.unite(me, node.at(if_key(far->dev_name, far->int_name)));
         if (net.device_kind_of(r.dev_name) == kSwitch) {
             auto [it, fresh] = first_port.emplace(to_lower(r.dev_name), me);
             if (!fresh) uf.unite(me, it->second);

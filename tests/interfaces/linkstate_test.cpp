@@ -189,6 +189,49 @@ TEST_F(LinkState, EthernetFollowsTheSwitchPortAndTheSwitchPortWhatIsCabled) {
     EXPECT_EQ(brief("2950", "vlan 1"), "up down");
 }
 
+// What the shows read down carries nothing: R1 pings across the serial link
+// and its LAN, step by step.
+TEST_F(LinkState, ADownLinkCarriesNothing) {
+    at("R1", "serial0", {"ip address 10.1.1.1 255.255.255.0", "no shutdown"});
+    at("R2", "serial0", {"ip address 10.1.1.2 255.255.255.0"});
+    at("R1", "ethernet0", {"ip address 192.168.1.1 255.255.255.0", "no shutdown"});
+    on("WS1", ":");
+    type("ip address 192.168.1.10 255.255.255.0");
+    type("ip default-gateway 192.168.1.1");
+    auto reaches = [&](const std::string& from, const std::string& target) {
+        on(from, from == "WS1" ? ":" : "#");
+        return type("ping " + target).find("Success rate is 100 percent") != std::string::npos;
+    };
+    struct Case {
+        const char* device;
+        const char* iface;
+        const char* line;
+        bool serial, lan;  // R1 reaches R2's serial0, WS1 (and WS1 reaches R1)
+    } cases[] = {
+        {"R2", "serial0", "shutdown", false, true},
+        {"R2", "serial0", "no shutdown", true, true},
+        {"R2", "serial0", "encapsulation ppp", false, true},
+        {"R1", "serial0", "encapsulation ppp", true, true},
+        {"2950", "FastEthernet 0/2", "shutdown", true, false},
+        {"2950", "FastEthernet 0/2", "no shutdown", true, true},
+        {"2950", "FastEthernet 0/1", "shutdown", true, false},
+        {"2950", "FastEthernet 0/1", "no shutdown", true, true},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.device) == "2950") {
+            on("2950", "(config)#");
+            ok(std::string("interface ") + c.iface);
+            ok(c.line);
+        } else {
+            at(c.device, c.iface, {c.line});
+        }
+        const std::string what = std::string(c.device) + " " + c.iface + ": " + c.line;
+        EXPECT_EQ(reaches("R1", "10.1.1.2"), c.serial) << what;
+        EXPECT_EQ(reaches("R1", "192.168.1.10"), c.lan) << what;
+        EXPECT_EQ(reaches("WS1", "192.168.1.1"), c.lan) << what;
+    }
+}
+
 TEST_F(LinkState, ASavedNetworkReadsTheSameAfterLoading) {
     app.db.exec("INSERT INTO dev_conntype (dev_name, int_type, conn_type) VALUES "
                 "('R2', 'Serial1', 'DCE (Data Circuit-Terminating Equipment)')");
