@@ -52,35 +52,36 @@ struct EndRow {
     link::End end;
 };
 
-// The route view's row of a device's interface, with the device's number and kind.
+// The route view's row of a device's interface. Each read is of one table in
+// table order: no join, no sort.
 void read_route(App& app, EndRow& e) {
+    const auto no = dev_no(app, e.device);
+    if (!no) return;
     Stmt& s = app.db.cached(fmt::format(
-        R"(SELECT d.dev_no, r.next_hop_devname, r.next_hop_intname, r.l2_isdn, r.l2_frame, r.int_status,
-                  (SELECT k."index" FROM device k WHERE k.Device_Name = d.dev_name ORDER BY k.rowid LIMIT 1)
-           FROM {} d JOIN {} r ON r.ref = d.dev_no WHERE d.dev_name = ?1 AND r.int_name = ?2
-           ORDER BY d.rowid, r.rowid LIMIT 1)",
-        tbl(app, "rout_dev"), tbl(app, "route_ip")));
-    s.bind(1, e.device).bind(2, e.int_name);
+        "SELECT next_hop_devname, next_hop_intname, l2_isdn, l2_frame, int_status FROM {} "
+        "WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1",
+        tbl(app, "route_ip")));
+    s.bind(1, *no).bind(2, e.int_name);
     if (s.next()) {
         e.found = e.has_route = true;
-        e.dev_no = s.is_null(0) ? 0 : s.integer(0);
-        e.far_dev = s.is_null(1) ? "" : s.text(1);
-        e.far_int = s.is_null(2) ? "" : s.text(2);
-        e.l2_isdn = !s.is_null(3) && s.integer(3) != 0;
-        e.l2_frame = !s.is_null(4) && s.integer(4) != 0;
-        e.int_status = s.is_null(5) ? -1 : s.integer(5);
-        if (!s.is_null(6)) e.kind = static_cast<int>(s.integer(6));
+        e.dev_no = *no;
+        e.far_dev = s.is_null(0) ? "" : s.text(0);
+        e.far_int = s.is_null(1) ? "" : s.text(1);
+        e.l2_isdn = !s.is_null(2) && s.integer(2) != 0;
+        e.l2_frame = !s.is_null(3) && s.integer(3) != 0;
+        e.int_status = s.is_null(4) ? -1 : s.integer(4);
     }
     s.reset();
 }
 
 // A router interface's settings row.
 void read_router_settings(App& app, EndRow& e, std::string& clock_rate, std::string& shutdown) {
+    const auto index = device_index(app, e.device);
+    if (!index) return;
     Stmt& s = app.db.cached(
-        R"(SELECT t.rowid, t.shutdown, t.encap_short, t.lmi_type, t.clock_rate, t.line, t.prot
-           FROM int_device i JOIN int_det t ON t.ref = i."index" WHERE i.dev_name = ?1 AND t.int_name = ?2
-           ORDER BY t.rowid LIMIT 1)");
-    s.bind(1, e.device).bind(2, e.int_name);
+        "SELECT rowid, shutdown, encap_short, lmi_type, clock_rate, line, prot FROM int_det "
+        "WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1");
+    s.bind(1, *index).bind(2, e.int_name);
     if (s.next()) {
         e.found = true;
         auto col = [&](int i) { return s.is_null(i) ? std::string() : s.text(i); };
@@ -107,14 +108,12 @@ EndRow read_end(App& app, const std::string& device, const std::string& int_name
     e.int_name = int_name;
     e.end.medium = link::medium_of(int_name);
     std::string clock_rate, shutdown;
-    read_router_settings(app, e, clock_rate, shutdown);
+    e.kind = static_cast<int>(
+        integer(app, R"(SELECT "index" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1)", {device})
+            .value_or(kRouter));
+    if (e.kind == kRouter) read_router_settings(app, e, clock_rate, shutdown);
     read_route(app, e);
     if (!e.found) return e;
-    if (e.det_rowid == 0 && !e.has_route) return e;
-    if (e.det_rowid != 0 && !e.has_route) {
-        // An interface of the settings table alone (no row in the routing views).
-        if (auto k = device_kind_of(app, device)) e.kind = *k;
-    }
     e.end.cabled = e.has_route && !unset_name(e.far_dev) && !unset_name(e.far_int);
     switch (e.kind) {
     case kHost: e.end.admin_up = true; break;
