@@ -209,6 +209,7 @@ struct RIf {
     const InterfaceRow* row = nullptr;
     std::uint32_t ip = 0;
     Prefix prefix;
+    int prefix_id = 0;  // the network's number among all the routers' networks
     int segment = -1;
     bool runs[kProtocols] = {false, false, false};
     int area = -1;       // OSPF area, -1 when none
@@ -232,6 +233,17 @@ struct Edge {
     int to_if;     // index in that router's ifs
 };
 
+std::uint64_t prefix_key(const Prefix& p) { return (std::uint64_t{p.network} << 32) | p.mask; }
+
+// The candidates of one table: a slot for each network of the routers (by
+// its number) and for each other destination, naming its route in `routes`
+// (-1: none yet).
+struct Candidates {
+    std::vector<int> slot;
+    std::unordered_map<std::uint64_t, int> other;
+    std::vector<Route> routes;
+};
+
 }  // namespace
 
 struct RouteTables::Impl {
@@ -242,6 +254,11 @@ struct RouteTables::Impl {
     std::vector<std::vector<Edge>> edges[kProtocols];
     int area_count = 0;
     std::vector<int> area_numbers;
+    // The networks of the routers' interfaces, numbered; `ordered` lists
+    // their numbers in table order (longest prefix first, then by network).
+    std::vector<Prefix> prefixes;
+    std::unordered_map<std::uint64_t, int> prefix_index;
+    std::vector<int> ordered;
 
     mutable std::mutex lock;
     mutable std::unordered_map<int, std::unique_ptr<RouteTable>> tables;
@@ -339,8 +356,16 @@ struct RouteTables::Impl {
             if (const InterfaceDetail* d = net.detail(r.dev_name, r.int_name); d && d->bandwidth > 0)
                 f.bandwidth = static_cast<std::uint64_t>(d->bandwidth);
             f.ospf_cost = std::max<std::uint64_t>(1, 100000000ull / (f.bandwidth * 1000ull));
+            auto [pit, pfresh] = prefix_index.emplace(prefix_key(f.prefix), static_cast<int>(prefixes.size()));
+            if (pfresh) prefixes.push_back(f.prefix);
+            f.prefix_id = pit->second;
             router.ifs.push_back(f);
         }
+        ordered.resize(prefixes.size());
+        for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = static_cast<int>(i);
+        std::sort(ordered.begin(), ordered.end(), [&](int a, int b) {
+            return prefixes[static_cast<std::size_t>(a)] < prefixes[static_cast<std::size_t>(b)];
+        });
         area_slot(0);
         for (Router& r : routers)
             for (RIf& f : r.ifs)
@@ -388,35 +413,61 @@ struct RouteTables::Impl {
         return Hop{far.row->ip, exit.row->int_name, exit.row->ip, to.name};
     }
 
-    // The routes one protocol gives the router `source`.
-    void protocol_routes(int source, Proto proto, std::map<Prefix, Route>& out) const {
+    // The routes one protocol gives the router `source`. A path's first hops
+    // are kept as a set of the source's adjacencies (by their index), each
+    // set stored once and shared by the routers reached through it.
+    void protocol_routes(int source, Proto proto, Candidates& out) const {
+        const std::vector<Edge>& own_edges = edges[proto][static_cast<std::size_t>(source)];
+        if (own_edges.empty()) return;  // no adjacency: nothing learned
         const int states_per_router = proto == kOspf ? area_count + 1 : 1;
         const int any = proto == kOspf ? area_count : 0;  // the state of the source itself
         const std::size_t n = routers.size() * static_cast<std::size_t>(states_per_router);
         std::vector<std::uint64_t> dist(n, kInfinite), min_bw(n, kInfinite), delay(n, 0);
-        std::vector<std::vector<Hop>> first(n);
-        std::vector<bool> done(n, false);
+        std::vector<int> first(n, -1);
+        std::vector<char> done(n, 0);
+        // Sets of first hops; set k (k < own_edges.size()) holds adjacency k alone.
+        std::vector<std::vector<int>> sets;
+        sets.reserve(own_edges.size() * 2);
+        for (std::size_t k = 0; k < own_edges.size(); ++k) sets.push_back({static_cast<int>(k)});
+        // The set of a's hops followed by those of b it lacks, in order.
+        auto merged = [&sets](int a, int b) -> int {
+            if (a == b || a < 0) return a < 0 ? b : a;
+            if (b < 0) return a;
+            const std::vector<int>& x = sets[static_cast<std::size_t>(a)];
+            const std::vector<int>& y = sets[static_cast<std::size_t>(b)];
+            bool missing = false;
+            for (int h : y) missing = missing || std::find(x.begin(), x.end(), h) == x.end();
+            if (!missing) return a;
+            std::vector<int> u = x;
+            for (int h : y)
+                if (std::find(u.begin(), u.end(), h) == u.end()) u.push_back(h);
+            sets.push_back(std::move(u));
+            return static_cast<int>(sets.size()) - 1;
+        };
         auto id = [&](int router, int area) { return static_cast<std::size_t>(router * states_per_router + area); };
         using Item = std::pair<std::uint64_t, std::size_t>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
         const std::size_t start = id(source, any);
         dist[start] = 0;
         queue.push({0, start});
-        auto add_hops = [](std::vector<Hop>& into, const std::vector<Hop>& from) {
-            for (const Hop& h : from) {
-                bool seen = false;
-                for (const Hop& k : into)
-                    if (k.next_hop == h.next_hop && k.exit_address == h.exit_address) seen = true;
-                if (!seen) into.push_back(h);
-            }
+        // Per network: the best metric offered, the state that offered it
+        // first, and (OSPF) the area it lies in; the later offers that tie.
+        const std::size_t networks = prefixes.size();
+        std::vector<std::uint64_t> best_metric(networks, kInfinite);
+        std::vector<std::size_t> best_state(networks, 0);
+        std::vector<int> best_area(networks, 0);
+        std::vector<int> offered;
+        struct Tie {
+            int network;
+            std::size_t state;
+            std::uint64_t metric;
         };
-        std::map<Prefix, Route> found;
-        std::map<Prefix, int> area_of;  // OSPF: the area the network lies in
+        std::vector<Tie> ties;
         while (!queue.empty()) {
             auto [d, s] = queue.top();
             queue.pop();
             if (done[s] || d != dist[s]) continue;
-            done[s] = true;
+            done[s] = 1;
             const int u = static_cast<int>(s) / states_per_router;
             const int area = static_cast<int>(s) % states_per_router;
             const int arrival_area = area == any && proto == kOspf ? -1 : area;
@@ -436,23 +487,22 @@ struct RouteTables::Impl {
                     } else {
                         metric = eigrp_composite(std::min(min_bw[s], g.bandwidth), delay[s] + g.delay);
                     }
-                    auto [it, fresh] = found.try_emplace(g.prefix);
-                    Route& r = it->second;
-                    if (fresh || metric < r.metric) {
-                        r.prefix = g.prefix;
-                        r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(metric, 0xffffffffu));
-                        r.via = first[s];
-                        if (proto == kOspf) area_of[g.prefix] = g.area_index;
-                    } else if (metric == r.metric) {
-                        add_hops(r.via, first[s]);
+                    const std::size_t pid = static_cast<std::size_t>(g.prefix_id);
+                    if (best_metric[pid] == kInfinite) offered.push_back(g.prefix_id);
+                    if (metric < best_metric[pid]) {
+                        best_metric[pid] = metric;
+                        best_state[pid] = s;
+                        best_area[pid] = g.area_index;
+                    } else if (metric == best_metric[pid] && best_state[pid] != s) {
+                        ties.push_back({g.prefix_id, s, metric});
                     }
                 }
             }
             // On along the adjacencies.
-            for (const Edge& e : edges[proto][static_cast<std::size_t>(u)]) {
+            const std::vector<Edge>& out_edges = edges[proto][static_cast<std::size_t>(u)];
+            for (std::size_t k = 0; k < out_edges.size(); ++k) {
+                const Edge& e = out_edges[k];
                 const RIf& exit = ru.ifs[static_cast<std::size_t>(e.exit_if)];
-                const Router& rv = routers[static_cast<std::size_t>(e.to)];
-                const RIf& far = rv.ifs[static_cast<std::size_t>(e.to_if)];
                 std::uint64_t nd = 0, nbw = kInfinite, ndelay = 0;
                 int next_area = 0;
                 if (proto == kRip) {
@@ -469,15 +519,15 @@ struct RouteTables::Impl {
                 }
                 const std::size_t t = id(e.to, next_area);
                 if (done[t]) continue;
-                std::vector<Hop> hops = u == source ? std::vector<Hop>{hop_of(exit, rv, far)} : first[s];
+                const int hops = u == source ? static_cast<int>(k) : first[s];
                 if (nd < dist[t]) {
                     dist[t] = nd;
                     min_bw[t] = nbw;
                     delay[t] = ndelay;
-                    first[t] = std::move(hops);
+                    first[t] = hops;
                     queue.push({nd, t});
                 } else if (nd == dist[t]) {
-                    add_hops(first[t], hops);
+                    first[t] = merged(first[t], hops);
                 }
             }
         }
@@ -485,34 +535,70 @@ struct RouteTables::Impl {
         static constexpr RouteSource kSource[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
         static constexpr int kDistance[] = {120, 110, 90};
         const Router& me = routers[static_cast<std::size_t>(source)];
-        for (auto& [prefix, r] : found) {
-            if (r.via.empty()) continue;
+        std::vector<int> via_set(networks, -1);
+        for (int pid : offered)
+            via_set[static_cast<std::size_t>(pid)] = first[best_state[static_cast<std::size_t>(pid)]];
+        for (const Tie& t : ties) {
+            const std::size_t pid = static_cast<std::size_t>(t.network);
+            if (t.metric == best_metric[pid]) via_set[pid] = merged(via_set[pid], first[t.state]);
+        }
+        for (int network : offered) {
+            const std::size_t pid = static_cast<std::size_t>(network);
+            if (via_set[pid] < 0) continue;
+            Route r;
+            r.prefix = prefixes[pid];
             r.source = kSource[proto];
             r.distance = kDistance[proto];
-            if (proto == kOspf) {
-                const int area_index = area_of[prefix];
-                bool own_area = false;
-                for (const RIf& f : me.ifs)
-                    if (f.runs[kOspf] && f.area_index == area_index) own_area = true;
-                r.inter_area = !own_area;
-            } else {
-                r.inter_area = false;
+            r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(best_metric[pid], 0xffffffffu));
+            const std::vector<int>& hops = sets[static_cast<std::size_t>(via_set[pid])];
+            r.via.reserve(hops.size());
+            for (int k : hops) {
+                const Edge& e = own_edges[static_cast<std::size_t>(k)];
+                const Router& to = routers[static_cast<std::size_t>(e.to)];
+                Hop h = hop_of(me.ifs[static_cast<std::size_t>(e.exit_if)], to,
+                               to.ifs[static_cast<std::size_t>(e.to_if)]);
+                bool seen = false;
+                for (const Hop& kept : r.via)
+                    seen = seen || (kept.next_hop == h.next_hop && kept.exit_address == h.exit_address);
+                if (!seen) r.via.push_back(std::move(h));
             }
-            offer(out, std::move(r));
+            if (proto == kOspf) {
+                bool own_area = false;
+                for (const RIf& g : me.ifs)
+                    if (g.runs[kOspf] && g.area_index == best_area[pid]) own_area = true;
+                r.inter_area = !own_area;
+            }
+            offer_at(out, network, std::move(r));
         }
     }
 
     // Keeps the better of two candidates for one network.
-    static void offer(std::map<Prefix, Route>& out, Route r) {
-        auto [it, fresh] = out.try_emplace(r.prefix, r);
-        if (fresh) return;
-        Route& kept = it->second;
+    static void keep_better(Route& kept, Route&& r) {
         if (r.distance < kept.distance || (r.distance == kept.distance && r.metric < kept.metric)) {
             kept = std::move(r);
         } else if (r.distance == kept.distance && r.metric == kept.metric && r.source == kept.source) {
             for (Hop& h : r.via) kept.via.push_back(std::move(h));
         }
     }
+    // The candidate slot of a network: its number among the routers'
+    // networks, or one of the other destinations of the table.
+    int& slot_of(Candidates& c, const Prefix& prefix) const {
+        auto it = prefix_index.find(prefix_key(prefix));
+        if (it != prefix_index.end()) return c.slot[static_cast<std::size_t>(it->second)];
+        return c.other.try_emplace(prefix_key(prefix), -1).first->second;
+    }
+    static void offer_in(Candidates& c, int& slot, Route&& r) {
+        if (slot < 0) {
+            slot = static_cast<int>(c.routes.size());
+            c.routes.push_back(std::move(r));
+        } else {
+            keep_better(c.routes[static_cast<std::size_t>(slot)], std::move(r));
+        }
+    }
+    static void offer_at(Candidates& c, int network, Route&& r) {
+        offer_in(c, c.slot[static_cast<std::size_t>(network)], std::move(r));
+    }
+    void offer(Candidates& c, Route&& r) const { offer_in(c, slot_of(c, r.prefix), std::move(r)); }
 
     // The device answering at an address on the segment of an interface.
     std::string device_at(int segment, const std::string& address) const {
@@ -522,7 +608,7 @@ struct RouteTables::Impl {
     }
 
     void static_candidate(const Router& me, const Prefix& prefix, const std::string& next_hop,
-                          std::map<Prefix, Route>& out) const {
+                          Candidates& out) const {
         Route r;
         r.prefix = prefix;
         r.source = RouteSource::static_route;
@@ -548,15 +634,17 @@ struct RouteTables::Impl {
     }
 
     // Connected, static and the protocols' own routes of a router.
-    std::map<Prefix, Route> internal_routes(int index) const {
+    Candidates internal_routes(int index) const {
         const Router& me = routers[static_cast<std::size_t>(index)];
-        std::map<Prefix, Route> best;
+        Candidates best;
+        best.slot.assign(prefixes.size(), -1);
+        best.routes.reserve(prefixes.size() + 1);
         for (const RIf& f : me.ifs) {
             Route r;
             r.prefix = f.prefix;
             r.source = RouteSource::connected;
             r.via.push_back(Hop{"", f.row->int_name, f.row->ip, ""});
-            offer(best, std::move(r));
+            offer_at(best, f.prefix_id, std::move(r));
         }
         if (auto no = net.dev_no_of(me.name)) {
             auto it = net.static_routes.find(*no);
@@ -572,8 +660,8 @@ struct RouteTables::Impl {
     }
 
     // Called under `lock`, as compute is.
-    mutable std::unordered_map<int, std::map<Prefix, Route>> internal_cache;
-    const std::map<Prefix, Route>& internal_of(int index) const {
+    mutable std::unordered_map<int, Candidates> internal_cache;
+    const Candidates& internal_of(int index) const {
         auto it = internal_cache.find(index);
         if (it == internal_cache.end()) it = internal_cache.emplace(index, internal_routes(index)).first;
         return it->second;
@@ -649,7 +737,7 @@ struct RouteTables::Impl {
     // router, EIGRP the composite of the path to it (distance 170), OSPF
     // gives type 2 externals of cost 20, which stub areas do not take. A
     // network the router already holds by a better distance keeps its route.
-    void external_routes(int index, std::map<Prefix, Route>& best) const {
+    void external_routes(int index, Candidates& best) const {
         if (net.redistributions.empty()) return;
         const Router& me = routers[static_cast<std::size_t>(index)];
         std::vector<Reach> paths[kProtocols];
@@ -674,7 +762,8 @@ struct RouteTables::Impl {
 
             static constexpr RouteSource kOwn[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
             const Router& rs = routers[static_cast<std::size_t>(source)];
-            for (const auto& [prefix, r] : internal_of(source)) {
+            for (const Route& r : internal_of(source).routes) {
+                const Prefix& prefix = r.prefix;
                 bool take = r.source == kOwn[from];
                 if (r.source == RouteSource::connected)
                     for (const RIf& f : rs.ifs) take = take || (f.prefix == prefix && f.runs[from]);
@@ -695,10 +784,13 @@ struct RouteTables::Impl {
                     ext.distance = 170;
                     ext.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.dist, 0xffffffffu));
                 }
-                auto it = best.find(prefix);
-                if (it != best.end() && it->second.distance <= ext.distance) continue;
-                if (it != best.end()) best.erase(it);
-                best.emplace(prefix, std::move(ext));
+                int& slot = slot_of(best, prefix);
+                if (slot < 0) {
+                    slot = static_cast<int>(best.routes.size());
+                    best.routes.push_back(std::move(ext));
+                } else if (ext.distance < best.routes[static_cast<std::size_t>(slot)].distance) {
+                    best.routes[static_cast<std::size_t>(slot)] = std::move(ext);
+                }
             }
         }
     }
@@ -706,13 +798,29 @@ struct RouteTables::Impl {
     std::unique_ptr<RouteTable> compute(int index) const {
         const Router& me = routers[static_cast<std::size_t>(index)];
         // Without redistribution no other router's routes are needed.
-        std::map<Prefix, Route> best = net.redistributions.empty() ? internal_routes(index) : internal_of(index);
+        Candidates best = net.redistributions.empty() ? internal_routes(index) : internal_of(index);
         external_routes(index, best);
 
+        // In table order: the routers' networks in their known order, the
+        // other destinations sorted among them.
+        std::vector<std::pair<Prefix, int>> others;
+        others.reserve(best.other.size());
+        for (const auto& [key, slot] : best.other)
+            if (slot >= 0) others.emplace_back(best.routes[static_cast<std::size_t>(slot)].prefix, slot);
+        std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         auto table = std::make_unique<RouteTable>();
         table->device = me.name;
-        table->routes.reserve(best.size());
-        for (auto& [prefix, r] : best) table->routes.push_back(std::move(r));
+        table->routes.reserve(best.routes.size());
+        auto take = [&](int slot) { table->routes.push_back(std::move(best.routes[static_cast<std::size_t>(slot)])); };
+        auto o = others.begin();
+        for (int network : ordered) {
+            const int slot = best.slot[static_cast<std::size_t>(network)];
+            if (slot < 0) continue;
+            const Prefix& p = prefixes[static_cast<std::size_t>(network)];
+            for (; o != others.end() && o->first < p; ++o) take(o->second);
+            take(slot);
+        }
+        for (; o != others.end(); ++o) take(o->second);
         return table;
     }
 };
