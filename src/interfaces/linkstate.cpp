@@ -14,6 +14,7 @@
 
 #include "common/devsettings.h"
 #include "common/linkrule.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "interfaces/ifcommon.h"
 #include "interfaces/interfaces.h"
@@ -26,8 +27,8 @@ namespace {
 
 constexpr int kSwitchPorts = 12;
 
-bool unset_name(const std::string& v) { return v.empty() || iequals(v, "UA") || iequals(v, "NA"); }
-bool is_set(const std::string& v) { return !v.empty() && !iequals(v, "Not Set") && !iequals(v, "UA") && !iequals(v, "NA"); }
+// A setting with a value: not empty, not "Not Set" and no unset marker.
+bool is_set(const std::string& v) { return !no_address(v) && !iequals(v, "Not Set"); }
 
 // The settings name of a switch port ("fastethernet0/3" -> "FastEthernet0/3").
 std::string port_key(const std::string& int_name) {
@@ -52,9 +53,56 @@ struct EndRow {
     link::End end;
 };
 
+std::string end_key(std::string_view device, std::string_view int_name) {
+    std::string k = to_lower(device);
+    k += '\n';
+    k += to_lower(int_name);
+    return k;
+}
+
+// The tables the rule reads, read once for a whole network (after a load).
+struct Preloaded {
+    std::unordered_map<std::string, int> kind;  // by device, lower case
+    struct Route {
+        std::int64_t dev_no = 0;
+        std::string far_dev, far_int;
+        bool l2_isdn = false, l2_frame = false;
+        std::int64_t int_status = -1;
+    };
+    std::unordered_map<std::string, Route> route;  // by end_key
+    struct Det {
+        std::int64_t rowid = 0;
+        std::string shutdown, encap, lmi, clock_rate, line, prot;
+    };
+    std::unordered_map<std::string, Det> det;  // by end_key
+    std::unordered_set<std::string> dce;       // by end_key
+    // A switch's settings by name (lower case).
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> settings;
+
+    std::string setting(const std::string& device, const std::string& name) const {
+        auto d = settings.find(to_lower(device));
+        if (d == settings.end()) return {};
+        auto v = d->second.find(to_lower(name));
+        return v == d->second.end() ? std::string() : v->second;
+    }
+};
+
 // The route view's row of a device's interface. Each read is of one table in
 // table order: no join, no sort.
-void read_route(App& app, EndRow& e) {
+void read_route(App& app, EndRow& e, const Preloaded* pre) {
+    if (pre) {
+        auto it = pre->route.find(end_key(e.device, e.int_name));
+        if (it == pre->route.end()) return;
+        const auto& r = it->second;
+        e.found = e.has_route = true;
+        e.dev_no = r.dev_no;
+        e.far_dev = r.far_dev;
+        e.far_int = r.far_int;
+        e.l2_isdn = r.l2_isdn;
+        e.l2_frame = r.l2_frame;
+        e.int_status = r.int_status;
+        return;
+    }
     const auto no = dev_no(app, e.device);
     if (!no) return;
     Stmt& s = app.db.cached(fmt::format(
@@ -75,7 +123,21 @@ void read_route(App& app, EndRow& e) {
 }
 
 // A router interface's settings row.
-void read_router_settings(App& app, EndRow& e, std::string& clock_rate, std::string& shutdown) {
+void read_router_settings(App& app, EndRow& e, std::string& clock_rate, std::string& shutdown, const Preloaded* pre) {
+    if (pre) {
+        auto it = pre->det.find(end_key(e.device, e.int_name));
+        if (it == pre->det.end()) return;
+        const auto& d = it->second;
+        e.found = true;
+        e.det_rowid = d.rowid;
+        shutdown = d.shutdown;
+        e.encap = d.encap;
+        e.lmi = d.lmi;
+        clock_rate = d.clock_rate;
+        e.line = d.line;
+        e.prot = d.prot;
+        return;
+    }
     const auto index = device_index(app, e.device);
     if (!index) return;
     Stmt& s = app.db.cached(
@@ -96,32 +158,41 @@ void read_router_settings(App& app, EndRow& e, std::string& clock_rate, std::str
     s.reset();
 }
 
-bool recorded_dce(App& app, const std::string& device, const std::string& int_name) {
+bool recorded_dce(App& app, const std::string& device, const std::string& int_name, const Preloaded* pre) {
+    if (pre) return pre->dce.count(end_key(device, int_name)) > 0;
     auto type = text(app, "SELECT conn_type FROM dev_conntype WHERE dev_name = ?1 AND int_type = ?2 ORDER BY rowid LIMIT 1",
                      {device, int_name});
     return type && istarts_with(trim(*type), "DCE");
 }
 
-EndRow read_end(App& app, const std::string& device, const std::string& int_name) {
+EndRow read_end(App& app, const std::string& device, const std::string& int_name, const Preloaded* pre = nullptr) {
     EndRow e;
     e.device = device;
     e.int_name = int_name;
     e.end.medium = link::medium_of(int_name);
     std::string clock_rate, shutdown;
-    e.kind = static_cast<int>(
-        integer(app, R"(SELECT "index" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1)", {device})
-            .value_or(kRouter));
-    if (e.kind == kRouter) read_router_settings(app, e, clock_rate, shutdown);
-    read_route(app, e);
+    if (pre) {
+        auto k = pre->kind.find(to_lower(device));
+        e.kind = k == pre->kind.end() ? kRouter : k->second;
+    } else {
+        e.kind = static_cast<int>(
+            integer(app, R"(SELECT "index" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1)", {device})
+                .value_or(kRouter));
+    }
+    if (e.kind == kRouter) read_router_settings(app, e, clock_rate, shutdown, pre);
+    read_route(app, e, pre);
     if (!e.found) return e;
-    e.end.cabled = e.has_route && !unset_name(e.far_dev) && !unset_name(e.far_int);
+    e.end.cabled = e.has_route && !no_address(e.far_dev) && !no_address(e.far_int);
     switch (e.kind) {
     case kHost: e.end.admin_up = true; break;
     case kSwitch: {
         const std::string key = port_key(int_name);
-        e.end.admin_up = !key.empty() && get_setting(app, device, key + "_shutdown").value_or("up") != "down";
-        e.line = get_setting(app, device, key + "_line").value_or("");
-        e.prot = get_setting(app, device, key + "_prot").value_or("");
+        auto setting = [&](const std::string& name) {
+            return pre ? pre->setting(device, name) : get_setting(app, device, name).value_or("");
+        };
+        e.end.admin_up = !key.empty() && setting(key + "_shutdown") != "down";
+        e.line = setting(key + "_line");
+        e.prot = setting(key + "_prot");
         break;
     }
     default:
@@ -132,22 +203,34 @@ EndRow read_end(App& app, const std::string& device, const std::string& int_name
         if (e.end.medium == link::Medium::isdn) e.end.layer2_ready = e.l2_isdn;
         if (e.end.medium == link::Medium::serial) {
             e.end.layer2_ready = e.end.encap != link::Encap::frame_relay || e.l2_frame;
-            e.end.unclocked_dce = !is_set(clock_rate) && recorded_dce(app, device, int_name);
+            e.end.unclocked_dce = !is_set(clock_rate) && recorded_dce(app, device, int_name, pre);
         }
         break;
     }
     return e;
 }
 
-void write_status(App& app, const EndRow& e, std::int64_t status, bool force) {
-    if (!e.has_route || (!force && e.int_status == status)) return;
+// int_status of the ends a whole-network pass derived, by dev_no and name.
+using StatusMap = std::unordered_map<std::string, std::int64_t>;
+std::string status_key(std::int64_t dev_no, std::string_view int_name) {
+    return std::to_string(dev_no) + '\n' + to_lower(int_name);
+}
+
+void write_status(App& app, const EndRow& e, std::int64_t status, StatusMap* bulk) {
+    if (!e.has_route) return;
+    if (bulk) {
+        bulk->emplace(status_key(e.dev_no, e.int_name), status);
+        return;
+    }
+    if (e.int_status == status) return;
     for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
         run(app, fmt::format("UPDATE {} SET int_status = ?1 WHERE int_name = ?2 AND ref = ?3", tbl(app, v)),
             {status, e.int_name, e.dev_no});
 }
 
-// Stores what the rule gives for one end, writing only what changed unless forced.
-void store(App& app, const EndRow& e, const link::End* far, bool force) {
+// Stores what the rule gives for one end, writing only what changed; a
+// whole-network pass collects the routing views' state in `bulk`.
+void store(App& app, const EndRow& e, const link::End* far, StatusMap* bulk) {
     if (!e.found) return;
     const std::string line(link::status_word(e.end));
     const bool up = link::protocol_up(e.end, far);
@@ -155,13 +238,13 @@ void store(App& app, const EndRow& e, const link::End* far, bool force) {
     if (e.kind == kSwitch) {
         const std::string key = port_key(e.int_name);
         if (!key.empty()) {
-            if (force || e.line != line) set_setting(app, e.device, key + "_line", line);
-            if (force || e.prot != prot) set_setting(app, e.device, key + "_prot", prot);
+            if (e.line != line) set_setting(app, e.device, key + "_line", line);
+            if (e.prot != prot) set_setting(app, e.device, key + "_prot", prot);
         }
-    } else if (e.det_rowid != 0 && (force || e.line != line || e.prot != prot)) {
+    } else if (e.det_rowid != 0 && (e.line != line || e.prot != prot)) {
         run(app, "UPDATE int_det SET line = ?1, prot = ?2 WHERE rowid = ?3", {line, prot, e.det_rowid});
     }
-    write_status(app, e, up ? 1 : 0, force);
+    write_status(app, e, up ? 1 : 0, bulk);
 }
 
 // The single-router and single-switch simulators have one device: every
@@ -187,25 +270,27 @@ EndRow far_end_of(App& app, const EndRow& e) {
 void store_uncabled_port(App& app, const std::string& sw, const std::string& key) {
     const bool admin_up = get_setting(app, sw, key + "_shutdown").value_or("up") != "down";
     const bool up = admin_up && one_device(app);
-    set_setting(app, sw, key + "_line", admin_up ? (up ? "up" : "down") : std::string(link::kAdminDown));
-    set_setting(app, sw, key + "_prot", up ? "up" : "down");
+    const std::string line = admin_up ? (up ? "up" : "down") : std::string(link::kAdminDown);
+    const std::string prot = up ? "up" : "down";
+    if (get_setting(app, sw, key + "_line").value_or("") != line) set_setting(app, sw, key + "_line", line);
+    if (get_setting(app, sw, key + "_prot").value_or("") != prot) set_setting(app, sw, key + "_prot", prot);
 }
 
 // Both ends of one link, as the rule gives them.
-bool update_link(App& app, const std::string& device, const std::string& int_name, bool force,
+bool update_link(App& app, const std::string& device, const std::string& int_name,
                  std::vector<std::string>* switches) {
     EndRow me = read_end(app, device, int_name);
     if (!me.found) return false;
     if (one_device(app)) {
         me.end.cabled = true;
         const link::End n = agreeing_neighbour(me.end);
-        store(app, me, &n, force);
+        store(app, me, &n, nullptr);
         if (switches && me.kind == kSwitch) switches->push_back(me.device);
         return true;
     }
     EndRow far = far_end_of(app, me);
-    store(app, me, far.found ? &far.end : nullptr, force);
-    if (far.found) store(app, far, &me.end, force);
+    store(app, me, far.found ? &far.end : nullptr, nullptr);
+    if (far.found) store(app, far, &me.end, nullptr);
     if (switches) {
         if (me.kind == kSwitch) switches->push_back(me.device);
         if (far.found && far.kind == kSwitch) switches->push_back(far.device);
@@ -242,7 +327,7 @@ void link_state_update(App& app, const std::string& device, const std::string& i
         return;
     }
     // A switch port that has no cable has no row in the routing views.
-    if (!update_link(app, device, interface_name, false, &switches) &&
+    if (!update_link(app, device, interface_name, &switches) &&
         device_kind_of(app, device).value_or(kRouter) == kSwitch) {
         const std::string key = port_key(interface_name);
         if (!key.empty()) store_uncabled_port(app, device, key);
@@ -251,10 +336,96 @@ void link_state_update(App& app, const std::string& device, const std::string& i
     for (const auto& sw : switches) update_vlan1(app, sw);
 }
 
+namespace {
+
+Preloaded preload(App& app, const std::vector<std::string>& switches) {
+    Preloaded pre;
+    auto col = [](Stmt& s, int i) { return s.is_null(i) ? std::string() : s.text(i); };
+    {
+        Stmt s = app.db.prepare(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");
+        while (s.next())
+            if (!s.is_null(0) && !s.is_null(1)) pre.kind.emplace(to_lower(s.text(0)), static_cast<int>(s.integer(1)));
+    }
+    {
+        Stmt s = app.db.prepare(fmt::format(
+            "SELECT d.dev_name, r.ref, r.int_name, r.next_hop_devname, r.next_hop_intname, r.l2_isdn, r.l2_frame, "
+            "r.int_status FROM {} r JOIN {} d ON d.dev_no = r.ref ORDER BY r.rowid",
+            tbl(app, "route_ip"), tbl(app, "rout_dev")));
+        while (s.next()) {
+            if (s.is_null(0) || s.is_null(2)) continue;
+            Preloaded::Route r;
+            r.dev_no = s.is_null(1) ? 0 : s.integer(1);
+            r.far_dev = col(s, 3);
+            r.far_int = col(s, 4);
+            r.l2_isdn = !s.is_null(5) && s.integer(5) != 0;
+            r.l2_frame = !s.is_null(6) && s.integer(6) != 0;
+            r.int_status = s.is_null(7) ? -1 : s.integer(7);
+            pre.route.emplace(end_key(s.text(0), s.text(2)), std::move(r));
+        }
+    }
+    {
+        Stmt s = app.db.prepare(
+            R"(SELECT i.dev_name, t.rowid, t.int_name, t.shutdown, t.encap_short, t.lmi_type, t.clock_rate, t.line, t.prot
+               FROM int_det t JOIN int_device i ON i."index" = t.ref ORDER BY t.rowid)");
+        while (s.next()) {
+            if (s.is_null(0) || s.is_null(2)) continue;
+            Preloaded::Det d{s.integer(1), col(s, 3), col(s, 4), col(s, 5), col(s, 6), col(s, 7), col(s, 8)};
+            pre.det.emplace(end_key(s.text(0), s.text(2)), std::move(d));
+        }
+    }
+    {
+        Stmt s = app.db.prepare("SELECT dev_name, int_type, conn_type FROM dev_conntype ORDER BY rowid");
+        std::unordered_set<std::string> typed;
+        while (s.next()) {
+            if (s.is_null(0) || s.is_null(1)) continue;
+            // The first row of an interface says what it is.
+            const std::string k = end_key(s.text(0), s.text(1));
+            if (!typed.insert(k).second) continue;
+            if (istarts_with(trim(col(s, 2)), "DCE")) pre.dce.insert(k);
+        }
+    }
+    for (const auto& sw : switches) {
+        if (!Db::valid_identifier(sw) || !has_device_column(app, sw)) continue;
+        Stmt s = app.db.prepare(fmt::format("SELECT Config_Variable, {} FROM {} ORDER BY rowid", Db::ident(sw),
+                                            Db::ident(app.state.tables.routervariables_table)));
+        auto& m = pre.settings[to_lower(sw)];
+        while (s.next())
+            if (!s.is_null(0)) m.emplace(to_lower(s.text(0)), col(s, 1));
+    }
+    return pre;
+}
+
+// Writes the derived int_status into every routing view where it differs.
+void write_statuses(App& app, const StatusMap& statuses) {
+    for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> changes;  // rowid, status
+        {
+            Stmt s = app.db.prepare(fmt::format("SELECT rowid, ref, int_name, int_status FROM {}", tbl(app, v)));
+            while (s.next()) {
+                if (s.is_null(1) || s.is_null(2)) continue;
+                auto it = statuses.find(status_key(s.integer(1), s.text(2)));
+                if (it == statuses.end()) continue;
+                if (s.is_null(3) || s.integer(3) != it->second) changes.emplace_back(s.integer(0), it->second);
+            }
+        }
+        for (const auto& [rowid, status] : changes)
+            run(app, fmt::format("UPDATE {} SET int_status = ?1 WHERE rowid = ?2", tbl(app, v)), {status, rowid});
+    }
+}
+
+}  // namespace
+
 void link_states_derive(App& app) {
     // Every interface with a row in the routing views, then the interfaces of
     // the settings table alone, the uncabled switch ports and the VLAN
-    // interfaces of the switches.
+    // interfaces of the switches; the tables are read once.
+    std::vector<std::string> switches;
+    {
+        Stmt s = app.db.prepare(R"(SELECT Device_Name FROM device WHERE "index" = 2 ORDER BY rowid)");
+        while (s.next())
+            if (!s.is_null(0)) switches.push_back(s.text(0));
+    }
+    const Preloaded pre = preload(app, switches);
     std::vector<std::pair<std::string, std::string>> ends;
     {
         Stmt s = app.db.prepare(fmt::format(
@@ -264,39 +435,34 @@ void link_states_derive(App& app) {
             if (!s.is_null(0) && !s.is_null(1)) ends.emplace_back(s.text(0), s.text(1));
     }
     std::unordered_set<std::string> seen;
-    auto key = [](const std::string& d, const std::string& i) { return to_lower(d) + '\n' + to_lower(i); };
-    for (const auto& [d, i] : ends) seen.insert(key(d, i));
+    for (const auto& [d, i] : ends) seen.insert(end_key(d, i));
     {
         Stmt s = app.db.prepare(
             R"(SELECT i.dev_name, t.int_name FROM int_device i JOIN int_det t ON t.ref = i."index" ORDER BY i.rowid, t.rowid)");
         while (s.next())
-            if (!s.is_null(0) && !s.is_null(1) && !seen.count(key(s.text(0), s.text(1))))
+            if (!s.is_null(0) && !s.is_null(1) && !seen.count(end_key(s.text(0), s.text(1))))
                 ends.emplace_back(s.text(0), s.text(1));
     }
+    StatusMap statuses;
     for (const auto& [d, i] : ends) {
         // A subinterface follows its interface where it is read.
         if (i.find('.') != std::string::npos) continue;
-        EndRow me = read_end(app, d, i);
+        EndRow me = read_end(app, d, i, &pre);
         if (!me.found) continue;
         if (one_device(app)) {
             me.end.cabled = true;
             const link::End n = agreeing_neighbour(me.end);
-            store(app, me, &n, true);
+            store(app, me, &n, &statuses);
             continue;
         }
-        EndRow far = far_end_of(app, me);
-        store(app, me, far.found ? &far.end : nullptr, true);
+        EndRow far = me.end.cabled ? read_end(app, me.far_dev, me.far_int, &pre) : EndRow{};
+        store(app, me, far.found ? &far.end : nullptr, &statuses);
     }
-    std::vector<std::string> switches;
-    {
-        Stmt s = app.db.prepare(R"(SELECT Device_Name FROM device WHERE "index" = 2 ORDER BY rowid)");
-        while (s.next())
-            if (!s.is_null(0)) switches.push_back(s.text(0));
-    }
+    write_statuses(app, statuses);
     for (const auto& sw : switches) {
         for (int p = 1; p <= kSwitchPorts; ++p) {
             const std::string port = fmt::format("FastEthernet0/{}", p);
-            if (seen.count(key(sw, port))) continue;
+            if (seen.count(end_key(sw, port))) continue;
             store_uncabled_port(app, sw, port);
         }
         update_vlan1(app, sw);
