@@ -1,5 +1,6 @@
 #include "packetpath/snapshot.h"
 
+#include <set>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -52,7 +53,10 @@ std::optional<int> number_or_null(const Stmt& s, int i) {
 
 int number_or(const Stmt& s, int i, int fallback) { return number_or_null(s, i).value_or(fallback); }
 
-void read_view(Db& db, InterfaceView& view, const std::string& dev_table, const std::string& ip_table, bool ospf) {
+enum class ViewKind { route, ospf, eigrp };
+
+void read_view(Db& db, InterfaceView& view, const std::string& dev_table, const std::string& ip_table, ViewKind kind) {
+    const bool ospf = kind == ViewKind::ospf;
     view.table = ip_table;
     std::string sql = fmt::format(
         "SELECT d.dev_name, d.dev_no, i.int_name, i.ip, i.mask, i.next_hopip, i.next_hopmask, i.next_hop_devname, "
@@ -61,7 +65,8 @@ void read_view(Db& db, InterfaceView& view, const std::string& dev_table, const 
         "ORDER BY i.rowid, d.rowid",
         ospf ? ", i.int_area_num, i.int_area_type, i.con_to_backbone, i.nxt_int_area_num, i.nxt_int_area_type, "
                "i.nxt_con_to_backbone, d.virtual_link"
-             : "",
+        : kind == ViewKind::route ? ", i.mac_addr"
+                                  : "",
         Db::ident(ip_table), Db::ident(dev_table));
     Stmt s = db.prepare(sql);
     while (s.next()) {
@@ -92,6 +97,8 @@ void read_view(Db& db, InterfaceView& view, const std::string& dev_table, const 
             r.nxt_int_area_type = text_or_empty(s, 22);
             r.nxt_con_to_backbone = truth(s, 23);
             r.virtual_link = truth(s, 24);
+        } else if (kind == ViewKind::route) {
+            r.mac_addr = text_or_empty(s, 18);
         }
         view.rows.push_back(std::move(r));
     }
@@ -171,17 +178,55 @@ void overlay_leases(App& app, NetworkSnapshot& net) {
     }
 }
 
-// The switch ports' VLAN and trunk settings ("FastEthernet0/2_vlan",
-// "FastEthernet0/1_trunk_opmode"), one column per device.
+// Which port-security setting of which port 1 to 12 a setting name
+// ("fastethernet0/2_secmax", in lower case) stores; nothing for any other name.
+struct PortSecurityName {
+    int port;
+    std::string PortSecuritySettings::*field;
+};
+std::optional<PortSecurityName> port_security_name(std::string_view name) {
+    constexpr std::string_view kPrefix = "fastethernet0/";
+    if (name.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+    name.remove_prefix(kPrefix.size());
+    const auto underscore = name.find('_');
+    if (underscore == std::string_view::npos) return std::nullopt;
+    const std::string_view number = name.substr(0, underscore), what = name.substr(underscore + 1);
+    int port = 0;
+    for (int p = 1; p <= 12; ++p)
+        if (number == std::to_string(p)) port = p;
+    if (port == 0) return std::nullopt;
+    if (what == "security") return PortSecurityName{port, &PortSecuritySettings::security};
+    if (what == "secmax") return PortSecurityName{port, &PortSecuritySettings::maximum};
+    if (what == "secviolatmode") return PortSecurityName{port, &PortSecuritySettings::violation_mode};
+    return std::nullopt;
+}
+
+// The switch ports' VLAN, trunk and port-security settings
+// ("FastEthernet0/2_vlan", "FastEthernet0/1_trunk_opmode",
+// "FastEthernet0/3_secmax" ...), one column per device; of each setting the
+// first row counts.
 void read_switch_ports(App& app, NetworkSnapshot& net) {
     const auto& t = app.state.tables;
     Stmt s = app.db.prepare(fmt::format(
         R"(SELECT * FROM {} WHERE Config_Variable LIKE '%\_vlan' ESCAPE '\' OR
-           Config_Variable LIKE '%\_trunk\_opmode' ESCAPE '\' ORDER BY rowid)",
+           Config_Variable LIKE '%\_trunk\_opmode' ESCAPE '\' OR Config_Variable LIKE '%\_sec%' ESCAPE '\'
+           ORDER BY rowid)",
         Db::ident(t.routervariables_table)));
+    std::set<std::pair<std::string, std::string>> seen_security;  // (device, setting name)
     while (s.next()) {
         const std::string name = to_lower(text_or_empty(s, 0));
+        if (auto security = port_security_name(name)) {
+            for (int c = 1; c < s.column_count(); ++c) {
+                const std::string device = to_lower(s.column_name(c));
+                if (net.device_kind_of(device) != kSwitch || !seen_security.emplace(device, name).second) continue;
+                std::string& value = net.port_security[{device, security->port}].*(security->field);
+                value = s.is_null(c) ? std::string() : std::string(trim(s.text(c)));
+            }
+            continue;
+        }
         const bool vlan = name.size() > 5 && name.compare(name.size() - 5, 5, "_vlan") == 0;
+        const bool trunk = name.size() > 13 && name.compare(name.size() - 13, 13, "_trunk_opmode") == 0;
+        if (!vlan && !trunk) continue;
         const std::string port = name.substr(0, name.size() - (vlan ? 5 : 13));
         for (int c = 1; c < s.column_count(); ++c) {
             const std::string device = to_lower(s.column_name(c));
@@ -296,6 +341,11 @@ SwitchPort NetworkSnapshot::switch_port(std::string_view device, std::string_vie
     return it == switch_ports.end() ? SwitchPort{} : it->second;
 }
 
+PortSecuritySettings NetworkSnapshot::port_security_of(std::string_view device, int port) const {
+    auto it = port_security.find({to_lower(device), port});
+    return it == port_security.end() ? PortSecuritySettings{} : it->second;
+}
+
 std::optional<int> NetworkSnapshot::dot1q_vlan_of(std::string_view device, std::string_view int_name) const {
     auto it = dot1q_vlans.find({to_lower(device), to_lower(int_name)});
     if (it == dot1q_vlans.end()) return std::nullopt;
@@ -315,9 +365,9 @@ bool NetworkSnapshot::has_default_gateway_column(std::string_view device) const 
 NetworkSnapshot NetworkSnapshot::take(App& app) {
     NetworkSnapshot net;
     const auto& t = app.state.tables;
-    read_view(app.db, net.route, t.rout_dev_table, t.route_ip_table, false);
-    read_view(app.db, net.ospf, t.ospf_dev_table, t.ospf_ip_table, true);
-    read_view(app.db, net.eigrp, t.eigrp_dev_table, t.eigrp_ip_table, false);
+    read_view(app.db, net.route, t.rout_dev_table, t.route_ip_table, ViewKind::route);
+    read_view(app.db, net.ospf, t.ospf_dev_table, t.ospf_ip_table, ViewKind::ospf);
+    read_view(app.db, net.eigrp, t.eigrp_dev_table, t.eigrp_ip_table, ViewKind::eigrp);
     overlay_leases(app, net);
     read_settings(app, net);
     {
@@ -358,6 +408,19 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
         }
     }
     read_switch_ports(app, net);
+    {
+        Stmt s = app.db.prepare("SELECT port, mac_addr, ref_dev FROM port_security ORDER BY rowid");
+        while (s.next()) {
+            if (s.is_null(1)) continue;
+            StickyAddress a{text_or_empty(s, 0), s.text(1), s.is_null(2), std::nullopt};
+            const Value ref = s.value(2);
+            if (auto* n = std::get_if<std::int64_t>(&ref)) a.ref_dev = *n;
+            if (auto* d = std::get_if<double>(&ref); d && *d > -9e18 && *d < 9e18 &&
+                                                      *d == static_cast<double>(static_cast<std::int64_t>(*d)))
+                a.ref_dev = static_cast<std::int64_t>(*d);
+            net.sticky_addresses.push_back(std::move(a));
+        }
+    }
     read_dot1q(app, net);
     {
         Stmt s = app.db.prepare("SELECT dev_no, As_Num FROM eigrp_asnum ORDER BY rowid");

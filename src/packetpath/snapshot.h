@@ -10,6 +10,7 @@
 // Addresses "", "UA" and "NA" (and "Unassigned" in any case) name no row.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@ struct InterfaceRow {
     std::string int_area_type, nxt_int_area_type;
     bool con_to_backbone = false, nxt_con_to_backbone = false;
     bool virtual_link = false;  // of the OSPF device
+    std::string mac_addr;       // route view only: the interface's MAC address as stored
 };
 
 // The rows of one routing view (route_ip, ospf_ip or eigrp_ip with its
@@ -71,6 +73,22 @@ struct StaticRoute {
 struct SwitchPort {
     int vlan = 1;
     bool trunk = false;
+};
+
+// The port-security settings of a switch port as stored ("FastEthernet0/2_security",
+// "_secmax", "_secviolatmode"), blanks trimmed; "" for a missing or NULL value.
+struct PortSecuritySettings {
+    std::string security, maximum, violation_mode;
+};
+
+// A row of the sticky secure addresses: the port ("0/2"), the address, and
+// the switch it belongs to by number (a row naming no switch belongs to any;
+// one naming something else than a number to none).
+struct StickyAddress {
+    std::string port;
+    std::string mac_addr;
+    bool any_switch = false;
+    std::optional<std::int64_t> ref_dev;
 };
 
 struct InterfaceDetail {
@@ -112,6 +130,11 @@ struct NetworkSnapshot {
     // The ports of the switches with a VLAN or trunk setting, by (switch,
     // port) in lower case.
     std::map<std::pair<std::string, std::string>, SwitchPort> switch_ports;
+    // The port-security settings of the ports 1 to 12 of the switches that
+    // have any, by (switch in lower case, port number).
+    std::map<std::pair<std::string, int>, PortSecuritySettings> port_security;
+    // The sticky secure addresses (port_security), in table order.
+    std::vector<StickyAddress> sticky_addresses;
     // The 802.1Q VLAN of each router subinterface that has one, by (device,
     // subinterface) in lower case ("ethernet0.10").
     std::map<std::pair<std::string, std::string>, int> dot1q_vlans;
@@ -133,6 +156,8 @@ struct NetworkSnapshot {
     const InterfaceDetail* detail(std::string_view device, std::string_view int_name) const;
     // A switch port's settings: VLAN 1, no trunk when nothing is set.
     SwitchPort switch_port(std::string_view device, std::string_view port) const;
+    // A switch port's port-security settings; all "" when none is stored.
+    PortSecuritySettings port_security_of(std::string_view device, int port) const;
     std::optional<int> dot1q_vlan_of(std::string_view device, std::string_view int_name) const;
     // The default_gateway setting of a device column; nullopt when the row or
     // the column is missing or the value is NULL.

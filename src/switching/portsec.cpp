@@ -26,6 +26,34 @@ std::int64_t key_of(App& app, const std::string& device) {
         .value_or(0);
 }
 
+// A port's view from its stored settings (blanks trimmed), its sticky
+// addresses and what frames met there; nothing without port security.
+std::optional<SecurePortView> secure_port_view(App& app, const std::string& device, int p,
+                                               const PortSecuritySettings& settings,
+                                               std::vector<std::string> sticky) {
+    if (!iequals(settings.security, "enable")) return std::nullopt;
+    SecurePortView v;
+    v.port = p;
+    if (auto m = small_number(settings.maximum); m && *m > 0) v.maximum = *m;
+    v.mode = to_lower(settings.violation_mode);
+    if (v.mode != "restrict" && v.mode != "protect") v.mode = "shutdown";
+    v.addresses = std::move(sticky);
+    const auto& met = app.state.net.secure_ports;
+    if (auto it = met.find(secure_port_key(device, p)); it != met.end()) {
+        v.addresses.insert(v.addresses.end(), it->second.learned.begin(), it->second.learned.end());
+        v.violations = it->second.violations;
+        v.err_disabled = it->second.err_disabled;
+    }
+    return v;
+}
+
+// The number under which the snapshot's switch keeps its sticky addresses
+// (as key_of).
+std::int64_t key_in(const NetworkSnapshot& net, const std::string& device) {
+    if (auto n = net.dev_no_of(device)) return *n;
+    return net.device_kind_of(device);
+}
+
 std::string action_text(const std::string& mode) {
     if (mode == "restrict") return "Restrict";
     if (mode == "protect") return "Protect";
@@ -43,24 +71,15 @@ std::optional<SecurePortView> secure_port_of(App& app, const std::string& device
         const std::string v = get_setting(app, device, fmt::format("FastEthernet0/{}_{}", p, what)).value_or(std::string());
         return std::string(trim(v));
     };
-    if (!iequals(setting("security"), "enable")) return std::nullopt;
-    SecurePortView v;
-    v.port = p;
-    if (auto m = small_number(setting("secmax")); m && *m > 0) v.maximum = *m;
-    v.mode = to_lower(setting("secviolatmode"));
-    if (v.mode != "restrict" && v.mode != "protect") v.mode = "shutdown";
+    const PortSecuritySettings settings{setting("security"), setting("secmax"), setting("secviolatmode")};
+    if (!iequals(settings.security, "enable")) return std::nullopt;
+    std::vector<std::string> sticky;
     Stmt s = app.db.prepare(
         "SELECT mac_addr FROM port_security WHERE port = ?1 AND (ref_dev = ?2 OR ref_dev IS NULL) ORDER BY rowid");
     s.bind(1, fmt::format("0/{}", p)).bind(2, key_of(app, device));
     while (s.next())
-        if (!s.is_null(0)) v.addresses.push_back(s.text(0));
-    const auto& met = app.state.net.secure_ports;
-    if (auto it = met.find(secure_port_key(device, p)); it != met.end()) {
-        v.addresses.insert(v.addresses.end(), it->second.learned.begin(), it->second.learned.end());
-        v.violations = it->second.violations;
-        v.err_disabled = it->second.err_disabled;
-    }
-    return v;
+        if (!s.is_null(0)) sticky.push_back(s.text(0));
+    return secure_port_view(app, device, p, settings, std::move(sticky));
 }
 
 std::vector<SecurePortView> secure_ports_of(App& app, const std::string& device) {
@@ -86,20 +105,22 @@ bool port_security_admits(App& app, const NetworkSnapshot& net, const std::strin
     const std::string& sw = link->next_hop_devname;
     // An err-disabled port carries nothing, whatever its security now.
     if (app.state.net.port_err_disabled(sw, fmt::format("0/{}", *number))) return false;
-    const std::optional<SecurePortView> secure = secure_port_of(app, sw, *number);
+    // The port as the snapshot of the network holds it.
+    const PortSecuritySettings settings = net.port_security_of(sw, *number);
+    if (!iequals(settings.security, "enable")) return true;
+    std::vector<std::string> sticky;
+    const std::string port_text = fmt::format("0/{}", *number);
+    const std::int64_t key = key_in(net, sw);
+    for (const StickyAddress& a : net.sticky_addresses)
+        if (iequals(a.port, port_text) && (a.any_switch || a.ref_dev == key)) sticky.push_back(a.mac_addr);
+    const std::optional<SecurePortView> secure = secure_port_view(app, sw, *number, settings, std::move(sticky));
     if (!secure) return true;
     const SecurePortView& port = *secure;
     auto& met = app.state.net.secure_ports[secure_port_key(sw, *number)];
 
     // The sender: the interface's MAC address, or the interface itself when
     // it has none.
-    const auto& t = app.state.tables;
-    std::string mac = app.db
-                          .scalar_text(fmt::format("SELECT i.mac_addr FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
-                                                   "WHERE d.dev_name = ?1 AND i.int_name = ?2 ORDER BY i.rowid LIMIT 1",
-                                                   Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)),
-                                       {device, interface_name})
-                          .value_or(std::string());
+    std::string mac = link->mac_addr;
     if (mac.empty() || mac == marker::unassigned) mac = to_lower(device) + " " + to_lower(interface_name);
     for (const auto& a : port.addresses)
         if (iequals(a, mac)) return true;

@@ -141,6 +141,34 @@ TEST_F(PortSecurity, ViolationShutdownErrDisablesThePort) {
     EXPECT_TRUE(admits()) << "room for a second address";
 }
 
+// The check on a hop reads the port and the sender's MAC address as the
+// network snapshot of the command holds them: what is written afterwards
+// counts from the next snapshot on.
+TEST_F(PortSecurity, ReadsThePortAndTheSenderFromTheSnapshot) {
+    port("0/2", {"switchport port-security", "switchport port-security violation protect",
+                 "switchport port-security mac-address sticky 0011.2233.4455"});
+    const NetworkSnapshot before = NetworkSnapshot::take(app);
+    port("0/2", {"switchport port-security maximum 2", "switchport port-security mac-address sticky 00e0.1e7e.b440"});
+    auto admits_on = [&](const NetworkSnapshot& net) {
+        ++app.state.line.serial;
+        return app.hooks.path.port_security_admits(app, net, "WS1", "ethernet0");
+    };
+    EXPECT_FALSE(admits_on(before)) << "one address allowed, WS1's not among them";
+    const NetworkSnapshot after = NetworkSnapshot::take(app);
+    EXPECT_TRUE(admits_on(after));
+    // Another MAC address on WS1 after the snapshot: the snapshot's address
+    // is still the sender's.
+    app.db.exec("UPDATE " + Db::ident(app.state.tables.route_ip_table) +
+                    " SET mac_addr = '0022.4466.8800' WHERE int_name = 'ethernet0' AND ref = (SELECT dev_no FROM " +
+                    Db::ident(app.state.tables.rout_dev_table) + " WHERE dev_name = 'WS1')");
+    EXPECT_TRUE(admits_on(after));
+    EXPECT_FALSE(admits()) << "two addresses known and the new one beyond them";
+    // The port's security switched off after the snapshot still judges by it.
+    port("0/2", {"no switchport port-security"});
+    EXPECT_FALSE(admits_on(before));
+    EXPECT_TRUE(admits());
+}
+
 // On the ping road: WS1 (192.168.1.10 on fa0/2) pings R1's ethernet0
 // (192.168.1.1 on fa0/1); its frames cross fa0/2 only as port security lets
 // them.
