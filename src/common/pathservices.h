@@ -1,6 +1,6 @@
 // What the IPv4 path search asks other areas: the access-list checks and the
-// NAT lookups of the security area, and the inter-VLAN trunk check of the
-// switching area. The registry holds one instance (`app.hooks.path`); each
+// NAT lookups of the security area, and port security of the switching
+// area. The registry holds one instance (`app.hooks.path`); each
 // area fills its members from its own installer, and the packet path calls
 // them without knowing the areas behind them.
 //
@@ -8,11 +8,11 @@
 // (packetpath/snapshot.h: the interface rows with their access-list numbers and NAT
 // marks, the settings the search reads); the search variables are in
 // app.state.path (pathstate.h): target_ip, packet_source_ip,
-// path_start_device, switch_ping_target and the three NAT flags. A service
+// path_start_device and the three NAT flags. A service
 // may read the database; it must not write it.
 //
 // An empty member answers as the owning area does on empty tables: the
-// access lists permit, no device translates, the trunk check passes.
+// access lists permit, no device translates, every switch port admits.
 #pragma once
 
 #include <functional>
@@ -56,9 +56,6 @@ struct PathServices {
     std::function<bool(App&, Snap, Text address, Text mask, Text target, Text device)> nat_outside_global_match;
 
     // -------------------------------------------------------------- switching
-    // The trunk and VLAN check of a ping to an own address of the source
-    // router (reads state.path.target_ip and switch_ping_target). Empty: true.
-    std::function<bool(App&, Snap)> dot1q_intervlan_check;
     // Port security of the switch port at the far end of `device`'s
     // `interface`: whether the frames leaving that interface enter the
     // switch. A refusal is kept in state.net.secure_ports (the violation,

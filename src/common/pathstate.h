@@ -21,8 +21,6 @@ struct PathState {
     std::string source_device;      // the same, for the IPv6 search
     // Source address of the packet for the access-list checks.
     std::string packet_source_ip;
-    // The address the switch VLAN checks read (ping from a switch or host).
-    std::string switch_ping_target;
 
     // ------------------------------- left behind by the last IPv6 search call
     std::string next_hop_ip, next_hop_mask;  // of the first-hop exit examined last

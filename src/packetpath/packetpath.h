@@ -1,4 +1,4 @@
-// IPv4 reachability: the path search, its link tests, the ping test and the
+// IPv4 reachability: the path search, the ping test and the
 // commands ping, clear arp-cache and ip route.
 //
 // The path search (`search_ip_paths`) forwards a packet through the snapshot
@@ -26,32 +26,6 @@
 #include "packetpath/snapshot.h"
 
 namespace velmora {
-
-// ----------------------------------------------------------- address texts
-// The address lies in the network under the mask (both reduced by the mask).
-bool ip_in_network(std::string_view address, std::string_view network, std::string_view mask);
-// "Unassigned" in any letter case.
-bool is_unassigned_word(std::string_view value);
-
-// ------------------------------------------------------------- link tests
-// The interface holding the address is up (route view).
-bool interface_is_up(const NetworkSnapshot& net, std::string_view address);
-// The interface holding the address and its recorded neighbour lie in one
-// subnet, each end reduced by its own mask, and the two ends agree on PPP.
-bool link_subnet_matches(const NetworkSnapshot& net, std::string_view address);
-// "dr" when the device has a default gateway; "sr" when it has a static route.
-std::string default_route_marker(const NetworkSnapshot& net, std::string_view device);
-std::string static_route_marker(const NetworkSnapshot& net, std::string_view device);
-// OSPF area-crossing rule: the arrival side (area, type, backbone flag) and
-// the onward side (area, type, backbone flag, virtual link). Types other
-// than "S" and "T" count as normal areas.
-struct AreaSide {
-    std::optional<int> num;
-    std::string type;
-    bool backbone = false;
-    bool virtual_link = false;
-};
-bool area_crossing_allowed(const AreaSide& arrival, const AreaSide& onward);
 
 // ------------------------------------------------------------ the search
 enum class SearchKind { ping, traceroute, telnet };

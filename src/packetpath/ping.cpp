@@ -90,7 +90,6 @@ void cmd_ping(App& app) {
     if (target.find('.') != std::string::npos) {
         reply_address = target;
         tried = true;
-        ps.switch_ping_target = target;
         reach_address(app, net, routes, target, SearchKind::ping);
     } else if (!target.empty()) {
         const std::string device = device_by_hostname(net, target);
@@ -106,7 +105,6 @@ void cmd_ping(App& app) {
             for (const InterfaceRow* r : net.route.of_device(device)) {
                 if (ps.reachable) break;
                 if (r->ip.empty() || r->ip == "UA") continue;
-                ps.switch_ping_target = r->ip;
                 reply_address = r->ip;
                 tried = true;
                 reach_address(app, net, routes, r->ip, SearchKind::ping);

@@ -294,18 +294,6 @@ std::vector<const InterfaceRow*> InterfaceView::of_device(std::string_view devic
 
 // ----------------------------------------------------------- NetworkSnapshot
 
-const InterfaceView& NetworkSnapshot::protocol_view(std::string_view path_protocol) const {
-    if (path_protocol == "r") return route;
-    if (path_protocol == "e") return eigrp;
-    return ospf;
-}
-
-const InterfaceView* NetworkSnapshot::view_named(std::string_view table) const {
-    for (const InterfaceView* v : {&route, &ospf, &eigrp})
-        if (!table.empty() && iequals(v->table, table)) return v;
-    return nullptr;
-}
-
 int NetworkSnapshot::device_kind_of(std::string_view device) const {
     auto it = device_kind.find(to_lower(device));
     return it == device_kind.end() ? 0 : it->second;
@@ -322,13 +310,6 @@ int NetworkSnapshot::eigrp_as_of_device(std::string_view device) const {
     if (!no) return 0;
     auto it = eigrp_as.find(*no);
     return it == eigrp_as.end() ? 0 : it->second;
-}
-
-const StaticRoute* NetworkSnapshot::first_static_route_of(std::string_view device) const {
-    auto no = dev_no_of(device);
-    if (!no) return nullptr;
-    auto it = first_static_route.find(*no);
-    return it == first_static_route.end() ? nullptr : &it->second;
 }
 
 const InterfaceDetail* NetworkSnapshot::detail(std::string_view device, std::string_view int_name) const {
@@ -382,7 +363,6 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
         Stmt s = app.db.prepare("SELECT refdev, dest_ipadd, dest_mask, nexthop_ipadd FROM staticroutedet ORDER BY rowid");
         while (s.next()) {
             StaticRoute route{text_or_empty(s, 1), text_or_empty(s, 2), text_or_empty(s, 3)};
-            net.first_static_route.emplace(number_or(s, 0, 0), route);
             net.static_routes[number_or(s, 0, 0)].push_back(std::move(route));
         }
     }

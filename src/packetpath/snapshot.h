@@ -1,6 +1,6 @@
 // The network as the path search sees it: the tables of the current table set
 // read once per command (ping, traceroute, telnet, the TFTP host test) into
-// memory. The search and its link tests read only this snapshot, never the
+// memory. The search and its route tables read only this snapshot, never the
 // database, and never write anything back.
 //
 // Row order is table order (the interface table's rowid), so "the first row"
@@ -112,8 +112,6 @@ struct NetworkSnapshot {
     std::unordered_map<std::string, int> device_kind;
     // dev_no of rout_dev by device name (first row).
     std::unordered_map<std::string, int> dev_no;
-    // The first static route of each router (staticroutedet, by refdev).
-    std::unordered_map<int, StaticRoute> first_static_route;
     // Every static route of each router, in the order typed.
     std::unordered_map<int, std::vector<StaticRoute>> static_routes;
     // What each router redistributes: from a protocol ('r', 'o', 'e') into
@@ -143,16 +141,9 @@ struct NetworkSnapshot {
     // security area's services on first use.
     mutable std::shared_ptr<const SecurityTables> security;
 
-    // The view that holds a path protocol's interfaces: "r" the route view,
-    // "e" the EIGRP view, any other value the OSPF view.
-    const InterfaceView& protocol_view(std::string_view path_protocol) const;
-    // The view whose table name is `table` (path_table); none when no view has it.
-    const InterfaceView* view_named(std::string_view table) const;
-
     int device_kind_of(std::string_view device) const;     // 0 when unknown
     std::optional<int> dev_no_of(std::string_view device) const;
     int eigrp_as_of_device(std::string_view device) const;  // 0 when none
-    const StaticRoute* first_static_route_of(std::string_view device) const;
     const InterfaceDetail* detail(std::string_view device, std::string_view int_name) const;
     // A switch port's settings: VLAN 1, no trunk when nothing is set.
     SwitchPort switch_port(std::string_view device, std::string_view port) const;

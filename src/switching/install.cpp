@@ -1,8 +1,6 @@
 #include "switching/install.h"
 
 #include "common/app.h"
-#include "switching/checks.h"
-
 #include "switching/shows.h"
 #include "switching/switching.h"
 
@@ -20,13 +18,6 @@ void install_switching(Registry& registry) {
     h.cmd_port_security_sticky_mac = cmd_port_security_sticky_mac;
     h.cmd_no_port_security = cmd_no_port_security;
     h.stp_add_port = stp_add_port;
-
-    // The ping to an own address of its source router.
-    registry.path.dot1q_intervlan_check = [](App& app, const NetworkSnapshot& snapshot) {
-        const auto& ps = app.state.path;
-        return dot1q_intervlan_check(switch_network_from(app, snapshot), ps.target_ip, app.state.device.current_device,
-                                     ps.switch_ping_target);
-    };
 
     registry.path.port_security_admits = port_security_admits;
 

@@ -164,7 +164,6 @@ public:
         for (auto& [name, kind] : devices_) net.default_gateway[name] = "UA";
         for (auto& [dev, address] : gateways_) net.default_gateway[dev] = address;
         for (auto& [dev, route] : routes_) {
-            net.first_static_route.emplace(net.dev_no.at(to_lower(dev)), route);
             net.static_routes[net.dev_no.at(to_lower(dev))].push_back(route);
         }
         for (auto& [dev, as] : as_) net.eigrp_as[net.dev_no.at(to_lower(dev))] = as;
