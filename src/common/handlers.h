@@ -5,10 +5,13 @@
 // is accepted with no reply, and a question gets the neutral answer noted
 // beside it.
 //
-// Every handler gets the application first. "line" is the typed command line
-// as the dispatch holds it; handlers split it at single blanks.
+// Every handler gets the application first. A handler of a command with
+// words of its own gets them as the dispatch holds them (LineWords); "line"
+// is the typed command line where a handler still takes it whole.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,9 +20,25 @@ namespace velmora {
 
 struct App;
 
+// The words of an accepted line: `typed` as the learner typed them, cut at
+// single blanks (a doubled blank leaves an empty word), and `expanded` the
+// command words, each keyword written out as the grammar matched it and
+// empty where the line holds a value.
+struct LineWords {
+    const std::vector<std::string>& typed;
+    const std::array<std::string, 11>& expanded;
+
+    // Typed word i; empty past the end of the line.
+    const std::string& at(std::size_t i) const {
+        static const std::string none;
+        return i < typed.size() ? typed[i] : none;
+    }
+};
+
 struct Handlers {
     using Line = const std::string&;
     using Args = const std::vector<std::string>&;
+    using Words = const LineWords&;
 
     // ------------------------------------------------ interfaces, WAN links
     // Executor of router and host interface modes: int_det column names.
@@ -90,11 +109,11 @@ struct Handlers {
     // switchport access vlan N: the console switch knows VLAN N, its own or
     // learned by VTP. Empty: only its own VLANs count.
     std::function<bool(App&, Line vlan)> vlan_known;
-    std::function<void(App&, Line line, Line word0, Line word1)> cmd_vlan_database;
+    std::function<void(App&, Words words)> cmd_vlan_database;
     std::function<void(App&, Line mode)> cmd_vtp_mode;
-    std::function<void(App&, Line line)> cmd_spanning_tree;
-    std::function<void(App&, Line line)> cmd_mac_address_table_static;
-    std::function<void(App&, Line line)> cmd_port_security_sticky_mac;
+    std::function<void(App&, Words words)> cmd_spanning_tree;
+    std::function<void(App&, Words words)> cmd_mac_address_table_static;
+    std::function<void(App&, Words words)> cmd_port_security_sticky_mac;
     std::function<void(App&, Args settings, Line device_column)> cmd_no_port_security;
     std::function<void(App&)> stp_add_port;
 

@@ -103,6 +103,7 @@ struct Dispatch {
         static const std::string empty;
         return i < T.size() ? T[i] : empty;
     }
+    LineWords words() const { return {T, W}; }
     void set_class_word() {
         if (st.device.device_kind == kRouter) st.device.current_dev_cat = "Router";
         else if (st.device.device_kind == kSwitch) st.device.current_dev_cat = "Switch";
@@ -154,10 +155,16 @@ bool applies(const Rule& r, const Dispatch& d) {
 
 // ------------------------------------------------------------ the handlers
 
-// A handler's own hook, called with nothing or with the typed line.
+// A handler's own hook, called with nothing, with the line's words or with
+// the typed line.
 template <auto Hook>
 bool hook(Dispatch& d) {
     d.call(d.h.*Hook);
+    return true;
+}
+template <auto Hook>
+bool hook_words(Dispatch& d) {
+    d.call(d.h.*Hook, d.words());
     return true;
 }
 template <auto Hook>
@@ -295,7 +302,7 @@ bool no_network(Dispatch& d) {
 
 bool vlan(Dispatch& d) {
     bool allowed = !d.h.vtp_allows_vlan_config || d.h.vtp_allows_vlan_config(d.app);
-    if (allowed) d.call(d.h.cmd_vlan_database, d.line, d.W[0], d.W[1]);
+    if (allowed) d.call(d.h.cmd_vlan_database, d.words());
     else d.st.line.output_text = "switch should be either in server or transparent mode to configure vlan";
     return true;
 }
@@ -496,8 +503,8 @@ constexpr Rule kRules[] = {
     {"ping ipv6", "", nullptr, ping_ipv6},
     {"traceroute ipv6", "", nullptr, hook<&H::cmd_traceroute_ipv6>},
     {"vlan database", "", nullptr, vlan_database},
-    {"spanning-tree", "", nullptr, hook_line<&H::cmd_spanning_tree>},
-    {"no spanning-tree vlan", "", nullptr, hook_line<&H::cmd_spanning_tree>},
+    {"spanning-tree", "", nullptr, hook_words<&H::cmd_spanning_tree>},
+    {"no spanning-tree vlan", "", nullptr, hook_words<&H::cmd_spanning_tree>},
     {"interface !range", "", nullptr, interface_selection},
     {"clear arp-cache", "", nullptr, hook<&H::cmd_clear_arp_cache>},
     {"interface range", "", nullptr, interface_range},
@@ -515,8 +522,8 @@ constexpr Rule kRules[] = {
     {"area", "", nullptr, ospf_area},
     {"write", "", nullptr, write},
     {"telnet", "", nullptr, hook<&H::cmd_telnet>},
-    {"mac-address-table", "", nullptr, hook_line<&H::cmd_mac_address_table_static>},
-    {"switchport port-security mac-address sticky", "", five_words, hook_line<&H::cmd_port_security_sticky_mac>},
+    {"mac-address-table", "", nullptr, hook_words<&H::cmd_mac_address_table_static>},
+    {"switchport port-security mac-address sticky", "", five_words, hook_words<&H::cmd_port_security_sticky_mac>},
     {"frame-relay map", "", nullptr, frame_relay_map},
     {"no frame|frame-relay map", "", nullptr, no_frame_relay_map},
     {"no ip address", "(config-subif)#", nullptr, hook<&H::cmd_subif_no_ip_address>},
@@ -597,6 +604,8 @@ bool run(Dispatch& d) {
         d.st.line.command_line = d.t(0) + " ipv6 " + d.t(1);
         W[2] = d.t(1);
         W[1] = "ipv6";
+        d.line = d.st.line.command_line;
+        d.T = split_blank(d.line);
     }
     for (std::size_t i : rules_for(W[0]))
         if (applies(kRules[i], d)) return kRules[i].handle(d);

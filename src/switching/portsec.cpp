@@ -159,9 +159,9 @@ void show_switch_port_security(App& app, ShowRun& run) {
     out.print("Max Addresses limit in System (excluding one mac per port) : 6272");
 }
 
-void cmd_mac_address_table_static(App& app, const std::string& line) {
+void cmd_mac_address_table_static(App& app, const LineWords& words) {
     // mac-address-table static MAC vlan N interface TYPE SLOT/PORT
-    const auto typed = split_blank(line);
+    const auto& typed = words.typed;
     if (typed.size() < 8) return;
     auto vlan = small_number(typed[4]);
     if (!vlan) return;
@@ -169,9 +169,9 @@ void cmd_mac_address_table_static(App& app, const std::string& line) {
                 {std::int64_t{*vlan}, typed[2], typed[7]});
 }
 
-void cmd_port_security_sticky_mac(App& app, const std::string& line) {
+void cmd_port_security_sticky_mac(App& app, const LineWords& words) {
     // switchport port-security mac-address sticky MAC
-    const auto typed = split_blank(line);
+    const auto& typed = words.typed;
     if (typed.size() < 5) return;
     app.db.exec("INSERT INTO port_security (port, mac_addr, ref_dev) VALUES (?1, ?2, ?3)",
                 {app.state.mode.current_port, typed[4], switch_key(app)});

@@ -30,10 +30,10 @@ std::optional<std::int64_t> setting_value(const std::string& word) {
 
 }  // namespace
 
-void cmd_spanning_tree(App& app, const std::string& line) {
+void cmd_spanning_tree(App& app, const LineWords& words) {
     auto& st = app.state;
-    const auto& W = st.line.command_words;
-    const auto typed = split_blank(line);
+    const auto& W = words.expanded;
+    const auto& typed = words.typed;
     const std::size_t n = typed.size();
 
     // The form, told by the expanded keywords (abbreviations count) and the

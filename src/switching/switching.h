@@ -39,14 +39,14 @@ std::string vtp_mode_of_device(App& app);
 // switchport access vlan: the switch's own VLAN or one it learned by VTP.
 bool vlan_known(App& app, const std::string& vlan);
 bool vtp_allows_vlan_config(App& app);
-// vlan N, vlan N name X, no vlan N (the typed line, the first two expanded words).
-void cmd_vlan_database(App& app, const std::string& line, const std::string& word0, const std::string& word1);
+// vlan N, vlan N name X, no vlan N.
+void cmd_vlan_database(App& app, const LineWords& words);
 void cmd_vtp_mode(App& app, const std::string& mode);
 
 // ------------------------------------------ static MAC entries, port security
 
-void cmd_mac_address_table_static(App& app, const std::string& line);
-void cmd_port_security_sticky_mac(App& app, const std::string& line);
+void cmd_mac_address_table_static(App& app, const LineWords& words);
+void cmd_port_security_sticky_mac(App& app, const LineWords& words);
 // `settings`: the port's setting names ("FastEthernet0/1_secmax" ...);
 // `device_column`: the console device's column of the settings table.
 void cmd_no_port_security(App& app, const std::vector<std::string>& settings, const std::string& device_column);
@@ -78,7 +78,7 @@ void show_switch_port_security(App& app, ShowRun& run);
 
 // ------------------------------------------------- spanning-tree settings
 
-void cmd_spanning_tree(App& app, const std::string& line);
+void cmd_spanning_tree(App& app, const LineWords& words);
 // Records the port named by current_interface for the console device.
 void stp_add_port(App& app);
 

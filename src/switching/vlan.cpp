@@ -112,13 +112,13 @@ void delete_vlan(App& app, const std::vector<std::string>& typed, std::int64_t k
 
 }  // namespace
 
-void cmd_vlan_database(App& app, const std::string& line, const std::string& word0, const std::string& word1) {
+void cmd_vlan_database(App& app, const LineWords& words) {
     const std::int64_t key = switch_key(app);
-    const auto typed = split_blank(line);
-    if (word0 == "vlan")
-        add_vlan(app, typed, key);
-    else if (word0 == "no" && word1 == "vlan")
-        delete_vlan(app, typed, key);
+    const auto& W = words.expanded;
+    if (W[0] == "vlan")
+        add_vlan(app, words.typed, key);
+    else if (W[0] == "no" && W[1] == "vlan")
+        delete_vlan(app, words.typed, key);
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 // the words and arguments it expects, and the dispatch's own effects.
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "fixture.h"
 
 using namespace velmora;
@@ -10,6 +11,7 @@ using velmora::test::Lab;
 namespace {
 
 using S = const std::string&;
+using Words = const LineWords&;
 
 // Installs a handler for every member that records its name and arguments.
 void record_all(Handlers& h, std::vector<std::string>& calls) {
@@ -18,11 +20,13 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
 #define R1(m) h.m = [rec](App&, S a) { rec(std::string(#m) + "(" + a + ")"); };
 #define R2(m) h.m = [rec](App&, S a, S b) { rec(std::string(#m) + "(" + a + "|" + b + ")"); };
 #define R3(m) h.m = [rec](App&, S a, S b, S c) { rec(std::string(#m) + "(" + a + "|" + b + "|" + c + ")"); };
+// A handler of the line's words: the words as typed.
+#define RW(m) h.m = [rec](App&, Words w) { rec(std::string(#m) + "(" + join(w.typed, " ") + ")"); };
     R1(show_commands) R0(cmd_write_memory) R1(cmd_erase_startup_config) R0(cmd_resume) R0(cmd_ping)
-    R0(cmd_ipv6_enable) R0(cmd_traceroute) R0(cmd_traceroute_ipv6) R1(cmd_spanning_tree) R0(cmd_create_subinterface)
-    R0(cmd_clear_arp_cache) R0(cmd_interface_range) R0(cmd_no_router) R3(cmd_vlan_database) R1(cmd_vtp_mode)
+    R0(cmd_ipv6_enable) R0(cmd_traceroute) R0(cmd_traceroute_ipv6) RW(cmd_spanning_tree) R0(cmd_create_subinterface)
+    R0(cmd_clear_arp_cache) R0(cmd_interface_range) R0(cmd_no_router) RW(cmd_vlan_database) R1(cmd_vtp_mode)
     R1(cmd_router_eigrp_as) R1(cmd_redistribute_rip) R1(cmd_redistribute_eigrp) R1(cmd_redistribute_ospf)
-    R0(cmd_default_metric) R0(cmd_telnet) R1(cmd_mac_address_table_static) R1(cmd_port_security_sticky_mac)
+    R0(cmd_default_metric) R0(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
     R1(cmd_frame_relay_map) R1(cmd_no_frame_relay_map) R0(cmd_subif_no_ip_address) R2(cmd_subif_ip_address)
     R2(cmd_access_list_standard) R1(cmd_access_list_extended) R2(cmd_ip_access_group) R2(cmd_no_ip_access_group)
     R1(cmd_ip_access_list_extended) R1(cmd_named_acl_entry) R3(cmd_ip_nat) R3(cmd_ip_nat_pool)
@@ -36,6 +40,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
 #undef R1
 #undef R2
 #undef R3
+#undef RW
     h.cmd_router_network = [rec](App&, S a, S b, int area) {
         rec("cmd_router_network(" + a + "|" + b + "|" + std::to_string(area) + ")");
     };
@@ -102,8 +107,8 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {SW, s, "(config)#", "", "", "interface range fastethernet 0/3 - 4", "cmd_interface_range", "(config-if-range)#"},
         {R, r, "(config)#", "", "", "no router rip", "cmd_no_router", "(config)#"},
         {R, r, "(config-router)#", "", "r", "no network 10.0.0.0", "cmd_no_router", "(config-router)#"},
-        {SW, s, "(config)#", "", "", "vlan 10 name Lab", "cmd_vlan_database(vlan 10 name Lab|vlan|)", "(config)#"},
-        {SW, s, "(vlan)#", "", "", "no vlan 10", "cmd_vlan_database(no vlan 10|no|vlan)", "(vlan)#"},
+        {SW, s, "(config)#", "", "", "vlan 10 name Lab", "cmd_vlan_database(vlan 10 name Lab)", "(config)#"},
+        {SW, s, "(vlan)#", "", "", "no vlan 10", "cmd_vlan_database(no vlan 10)", "(vlan)#"},
         {SW, s, "(vlan)#", "", "", "vtp client", "cmd_vtp_mode(client)", "(vlan)#"},
         {R, r, "(config-router)#", "", "r", "network 10.0.0.0", "cmd_router_network(10.0.0.0||0)", "(config-router)#"},
         {R, r, "(config-router)#", "", "o", "network 10.0.0.0 0.255.255.255 area 2",
