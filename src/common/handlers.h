@@ -140,10 +140,10 @@ struct Handlers {
     std::function<bool(App&, std::string& target_ip)> cmd_ping_ipv6;  // empty: no reply composed
     std::function<void(App&)> cmd_traceroute_ipv6;
     std::function<void(App&, Line prefix)> cmd_ipv6_address;
-    std::function<void(App&, Line line)> cmd_ipv6_ospf;
-    std::function<void(App&, Line line)> cmd_ipv6_rip;
-    std::function<void(App&, Line line)> cmd_ipv6_router_rip_sub;
-    std::function<void(App&, Line line)> cmd_ipv6_eigrp;
+    std::function<void(App&, Words words)> cmd_ipv6_ospf;
+    std::function<void(App&, Words words)> cmd_ipv6_rip;
+    std::function<void(App&, Words words)> cmd_ipv6_router_rip_sub;
+    std::function<void(App&, Words words)> cmd_ipv6_eigrp;
     std::function<void(App&)> cmd_ipv6_unicast_routing;
     // Syntax checks of the IPv6 placeholders; empty: every word refused.
     std::function<std::string(App&, Line address, Line rest)> check_ipv6_eui64_prefix;

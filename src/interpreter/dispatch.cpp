@@ -463,14 +463,15 @@ bool ipv6_address(Dispatch& d) {
 // ipv6 router PROTOCOL: the protocol's handler, then router mode.
 template <auto Hook>
 bool ipv6_router(Dispatch& d) {
-    d.call(d.h.*Hook, d.line);
+    d.call(d.h.*Hook, d.words());
     d.st.mode.current_prompt = "(config-router)#";
     return true;
 }
 
 bool router_no_shutdown(Dispatch& d) {
     d.st.line.command_line = d.W[0] + " " + d.W[1];
-    d.call(d.h.cmd_ipv6_eigrp, d.st.line.command_line);
+    const std::vector<std::string> typed{d.W[0], d.W[1]};
+    d.call(d.h.cmd_ipv6_eigrp, LineWords{typed, d.W});
     return true;
 }
 
@@ -541,14 +542,14 @@ constexpr Rule kRules[] = {
     {"no access-list", "", nullptr, hook_line<&H::cmd_no_access_list>},
     {"no ip address !dhcp", "", nullptr, no_ip_address},
     {"ipv6 address", "(config-if)#", nullptr, ipv6_address},
-    {"ipv6 ospf", "(config-if)#", nullptr, hook_line<&H::cmd_ipv6_ospf>},
+    {"ipv6 ospf", "(config-if)#", nullptr, hook_words<&H::cmd_ipv6_ospf>},
     {"ipv6 router ospf", "", nullptr, ipv6_router<&H::cmd_ipv6_ospf>},
-    {"ipv6 rip", "(config-if)#", nullptr, hook_line<&H::cmd_ipv6_rip>},
+    {"ipv6 rip", "(config-if)#", nullptr, hook_words<&H::cmd_ipv6_rip>},
     {"ipv6 router rip", "", nullptr, ipv6_router<&H::cmd_ipv6_rip>},
-    {"timers|maximum-paths", "(config-router)#", nullptr, hook_line<&H::cmd_ipv6_router_rip_sub>},
-    {"ipv6 eigrp", "(config-if)#", nullptr, hook_line<&H::cmd_ipv6_eigrp>},
+    {"timers|maximum-paths", "(config-router)#", nullptr, hook_words<&H::cmd_ipv6_router_rip_sub>},
+    {"ipv6 eigrp", "(config-if)#", nullptr, hook_words<&H::cmd_ipv6_eigrp>},
     {"ipv6 router eigrp", "", nullptr, ipv6_router<&H::cmd_ipv6_eigrp>},
-    {"router-id", "(config-router)#", nullptr, hook_line<&H::cmd_ipv6_eigrp>},
+    {"router-id", "(config-router)#", nullptr, hook_words<&H::cmd_ipv6_eigrp>},
     {"no shutdown", "(config-router)#", nullptr, router_no_shutdown},
     {"ip dhcp pool", "", nullptr, dhcp_pool_mode},
     {"ip dhcp excluded-address", "", nullptr, hook_line<&H::cmd_dhcp_pool>},

@@ -36,8 +36,6 @@ std::optional<std::int64_t> number(const std::string& word) {
     return word[0] == '-' ? -v : v;
 }
 
-std::vector<std::string> typed_words(const std::string& line) { return split_blank(line); }
-
 void set_protocol_letter(App& app, std::int64_t dev, const char* letter) {
     run(app, "UPDATE IPV_Info SET nw_protocol = ?1 WHERE ref = ?2 AND int_name = ?3",
         {std::string(letter), dev, app.state.mode.current_interface});
@@ -168,9 +166,9 @@ std::string ipv6_unicast_routing_state(App& app, const std::string& device) {
 // Keywords are tested on the expanded words (an abbreviated keyword counts),
 // values are taken from the typed words.
 
-void cmd_ipv6_ospf(App& app, const std::string& line) {
-    const auto& W = app.state.line.command_words;
-    const auto T = typed_words(line);
+void cmd_ipv6_ospf(App& app, const LineWords& words) {
+    const auto& W = words.expanded;
+    const auto& T = words.typed;
     if (T.size() < 2) return;
     const std::int64_t dev = console_device_number(app);
     if (W[1] == "ospf") {
@@ -201,9 +199,9 @@ void cmd_ipv6_ospf(App& app, const std::string& line) {
     }
 }
 
-void cmd_ipv6_rip(App& app, const std::string& line) {
-    const auto& W = app.state.line.command_words;
-    const auto T = typed_words(line);
+void cmd_ipv6_rip(App& app, const LineWords& words) {
+    const auto& W = words.expanded;
+    const auto& T = words.typed;
     if (T.size() < 2) return;
     const std::int64_t dev = console_device_number(app);
     const std::string& iface = app.state.mode.current_interface;
@@ -220,9 +218,9 @@ void cmd_ipv6_rip(App& app, const std::string& line) {
     }
 }
 
-void cmd_ipv6_router_rip_sub(App& app, const std::string& line) {
-    const auto& W = app.state.line.command_words;
-    const auto T = typed_words(line);
+void cmd_ipv6_router_rip_sub(App& app, const LineWords& words) {
+    const auto& W = words.expanded;
+    const auto& T = words.typed;
     const std::int64_t dev = console_device_number(app);
     const std::string name =
         text(app, "SELECT rip_name FROM IPV6_riprouter_info WHERE ref = ?1 ORDER BY rowid LIMIT 1", {dev})
@@ -241,9 +239,9 @@ void cmd_ipv6_router_rip_sub(App& app, const std::string& line) {
     }
 }
 
-void cmd_ipv6_eigrp(App& app, const std::string& line) {
-    const auto& W = app.state.line.command_words;
-    const auto T = typed_words(line);
+void cmd_ipv6_eigrp(App& app, const LineWords& words) {
+    const auto& W = words.expanded;
+    const auto& T = words.typed;
     if (T.size() < 2) return;
     const std::int64_t dev = console_device_number(app);
     const std::string& iface = app.state.mode.current_interface;

@@ -36,10 +36,10 @@ void cmd_ipv6_unicast_routing(App& app);
 std::string ipv6_unicast_routing_state(App& app, const std::string& device);
 
 // ---------------------------------------------------- routing protocols
-void cmd_ipv6_ospf(App& app, const std::string& line);
-void cmd_ipv6_rip(App& app, const std::string& line);
-void cmd_ipv6_router_rip_sub(App& app, const std::string& line);
-void cmd_ipv6_eigrp(App& app, const std::string& line);
+void cmd_ipv6_ospf(App& app, const LineWords& words);
+void cmd_ipv6_rip(App& app, const LineWords& words);
+void cmd_ipv6_router_rip_sub(App& app, const LineWords& words);
+void cmd_ipv6_eigrp(App& app, const LineWords& words);
 
 // ----------------------------------------------------------------- shows
 void show_ipv6_rip(App& app, ShowRun& run);  // ipv6 rip or ipv6 protocols, by run.text
