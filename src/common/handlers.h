@@ -118,21 +118,21 @@ struct Handlers {
     std::function<void(App&)> stp_add_port;
 
     // ------------------------------------------------ NAT, access lists, DHCP
-    std::function<void(App&, Line line, Line word2, Line interface_name)> cmd_ip_nat;
-    std::function<void(App&, Line line, Line word2, Line word6)> cmd_ip_nat_pool;
-    std::function<void(App&, Line line, Line word3, Line word7)> cmd_no_ip_nat_pool;
-    std::function<void(App&, Line line, Line word3, Line interface_name)> cmd_no_ip_nat_static;
-    std::function<void(App&, Line line, Line expanded)> cmd_access_list_standard;
-    std::function<void(App&, Line line)> cmd_access_list_extended;
-    std::function<void(App&, Line line, Line expanded)> cmd_ip_access_group;
-    std::function<void(App&, Line line, Line expanded)> cmd_no_ip_access_group;
-    std::function<void(App&, Line line)> cmd_ip_access_list_extended;
-    std::function<void(App&, Line line)> cmd_named_acl_entry;
-    std::function<void(App&, Line line)> cmd_no_access_list;
-    std::function<void(App&, Line line)> cmd_dhcp_pool;
+    std::function<void(App&, Words words, Line interface_name)> cmd_ip_nat;
+    std::function<void(App&, Words words)> cmd_ip_nat_pool;
+    std::function<void(App&, Words words)> cmd_no_ip_nat_pool;
+    std::function<void(App&, Words words, Line interface_name)> cmd_no_ip_nat_static;
+    std::function<void(App&, Words words)> cmd_access_list_standard;
+    std::function<void(App&, Words words)> cmd_access_list_extended;
+    std::function<void(App&, Words words)> cmd_ip_access_group;
+    std::function<void(App&, Words words)> cmd_no_ip_access_group;
+    std::function<void(App&, Words words)> cmd_ip_access_list_extended;
+    std::function<void(App&, Words words)> cmd_named_acl_entry;
+    std::function<void(App&, Words words)> cmd_no_access_list;
+    std::function<void(App&, Words words)> cmd_dhcp_pool;
     std::function<void(App&)> cmd_ip_address_dhcp;
     std::function<void(App&, Line interface_name)> cmd_no_ip_address_dhcp;
-    std::function<void(App&, Line line)> cmd_clear_ip_dhcp_binding;
+    std::function<void(App&, Words words)> cmd_clear_ip_dhcp_binding;
 
     // ------------------------------------------------------------------ IPv6
     std::function<void(App&)> cmd_ipv6_enable;

@@ -89,14 +89,12 @@ struct Dispatch {
     std::vector<std::string> T;      // the words as typed
     std::string line;                // the typed line
     std::string prompt;              // the mode the line was typed in
-    std::string expanded;            // the expanded words joined
     std::string type_word;           // the kind of the current interface
 
     explicit Dispatch(App& a)
         : app(a), st(a.state), h(a.hooks.handlers), W(a.state.line.command_words),
           T(split_blank(a.state.line.command_line)), line(a.state.line.command_line),
           prompt(a.state.mode.current_prompt),
-          expanded(join(std::vector<std::string>(W.begin(), W.end()), " ")),
           type_word(interface_type_word(a.state.mode.current_interface)) {}
 
     const std::string& t(std::size_t i) const {
@@ -416,37 +414,37 @@ bool refuse(Dispatch& d) {
 bool access_list(Dispatch& d) {
     auto n = whole(d.t(1));
     if (!n) return d.not_found(), true;
-    if (*n >= 1 && *n <= 99) d.call(d.h.cmd_access_list_standard, d.line, d.expanded);
-    else if (*n >= 100 && *n <= 199) d.call(d.h.cmd_access_list_extended, d.line);
+    if (*n >= 1 && *n <= 99) d.call(d.h.cmd_access_list_standard, d.words());
+    else if (*n >= 100 && *n <= 199) d.call(d.h.cmd_access_list_extended, d.words());
     return true;
 }
 
 bool ip_access_group(Dispatch& d) {
-    if (leading_number(d.t(2)) != 0) d.call(d.h.cmd_ip_access_group, d.line, d.expanded);
-    else d.call(d.h.cmd_ip_access_list_extended, d.line);
+    if (leading_number(d.t(2)) != 0) d.call(d.h.cmd_ip_access_group, d.words());
+    else d.call(d.h.cmd_ip_access_list_extended, d.words());
     return true;
 }
 
 bool no_ip_access_group(Dispatch& d) {
-    d.call(d.h.cmd_no_ip_access_group, d.line, d.expanded);
+    d.call(d.h.cmd_no_ip_access_group, d.words());
     return true;
 }
 
 bool ip_access_list_extended(Dispatch& d) {
     d.st.mode.current_prompt = "(config-ext-acl)#";
-    d.call(d.h.cmd_ip_access_list_extended, d.line);
+    d.call(d.h.cmd_ip_access_list_extended, d.words());
     return true;
 }
 
 bool ip_nat(Dispatch& d) {
-    if (d.W[2] == "pool" || d.W[6] == "pool") d.call(d.h.cmd_ip_nat_pool, d.line, d.W[2], d.W[6]);
-    else d.call(d.h.cmd_ip_nat, d.line, d.W[2], d.st.mode.current_interface);
+    if (d.W[2] == "pool" || d.W[6] == "pool") d.call(d.h.cmd_ip_nat_pool, d.words());
+    else d.call(d.h.cmd_ip_nat, d.words(), d.st.mode.current_interface);
     return true;
 }
 
 bool no_ip_nat(Dispatch& d) {
-    if (d.W[3] == "pool" || d.W[7] == "pool") d.call(d.h.cmd_no_ip_nat_pool, d.line, d.W[3], d.W[7]);
-    else d.call(d.h.cmd_no_ip_nat_static, d.line, d.W[3], d.st.mode.current_interface);
+    if (d.W[3] == "pool" || d.W[7] == "pool") d.call(d.h.cmd_no_ip_nat_pool, d.words());
+    else d.call(d.h.cmd_no_ip_nat_static, d.words(), d.st.mode.current_interface);
     return true;
 }
 
@@ -477,7 +475,7 @@ bool router_no_shutdown(Dispatch& d) {
 
 bool dhcp_pool_mode(Dispatch& d) {
     d.st.mode.current_prompt = "(config-dhcp)#";
-    d.call(d.h.cmd_dhcp_pool, d.line);
+    d.call(d.h.cmd_dhcp_pool, d.words());
     return true;
 }
 
@@ -535,11 +533,11 @@ constexpr Rule kRules[] = {
     {"ip access-group", "", nullptr, ip_access_group},
     {"no ip access-group", "", nullptr, no_ip_access_group},
     {"ip access-list extended", "", nullptr, ip_access_list_extended},
-    {"permit|deny", "(config-ext-acl)#", nullptr, hook_line<&H::cmd_named_acl_entry>},
+    {"permit|deny", "(config-ext-acl)#", nullptr, hook_words<&H::cmd_named_acl_entry>},
     {"ip nat", "", nullptr, ip_nat},
     {"no ip nat", "", nullptr, no_ip_nat},
     {"ip route", "", nullptr, hook_line<&H::cmd_ip_route>},
-    {"no access-list", "", nullptr, hook_line<&H::cmd_no_access_list>},
+    {"no access-list", "", nullptr, hook_words<&H::cmd_no_access_list>},
     {"no ip address !dhcp", "", nullptr, no_ip_address},
     {"ipv6 address", "(config-if)#", nullptr, ipv6_address},
     {"ipv6 ospf", "(config-if)#", nullptr, hook_words<&H::cmd_ipv6_ospf>},
@@ -552,12 +550,12 @@ constexpr Rule kRules[] = {
     {"router-id", "(config-router)#", nullptr, hook_words<&H::cmd_ipv6_eigrp>},
     {"no shutdown", "(config-router)#", nullptr, router_no_shutdown},
     {"ip dhcp pool", "", nullptr, dhcp_pool_mode},
-    {"ip dhcp excluded-address", "", nullptr, hook_line<&H::cmd_dhcp_pool>},
-    {"service dhcp", "", nullptr, hook_line<&H::cmd_dhcp_pool>},
-    {"domain-name|dns-server|network|lease|default-router", "(config-dhcp)#", nullptr, hook_line<&H::cmd_dhcp_pool>},
+    {"ip dhcp excluded-address", "", nullptr, hook_words<&H::cmd_dhcp_pool>},
+    {"service dhcp", "", nullptr, hook_words<&H::cmd_dhcp_pool>},
+    {"domain-name|dns-server|network|lease|default-router", "(config-dhcp)#", nullptr, hook_words<&H::cmd_dhcp_pool>},
     {"ip address dhcp", "", nullptr, hook<&H::cmd_ip_address_dhcp>},
     {"no ip address dhcp", "", nullptr, no_ip_address_dhcp},
-    {"clear ip dhcp binding", "", nullptr, hook_line<&H::cmd_clear_ip_dhcp_binding>},
+    {"clear ip dhcp binding", "", nullptr, hook_words<&H::cmd_clear_ip_dhcp_binding>},
     {"debug ip rip", "", nullptr, hook_line<&H::cmd_debug_ip_rip>},
     {"debug ip eigrp", "", nullptr, hook_line<&H::cmd_debug_eigrp>},
     {"neighbor * password|remote-as|peer-group|weight", "", nullptr, hook_line<&H::cmd_bgp_neighbor>},

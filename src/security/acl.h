@@ -27,6 +27,7 @@
 namespace velmora {
 
 struct App;
+struct LineWords;
 
 namespace acl {
 
@@ -51,21 +52,23 @@ std::optional<ParsedEntry> parse_extended_words(const std::vector<std::string>& 
                                                 const std::function<std::optional<int>(const std::string&)>& port_number);
 
 // ------------------------------------------------------------------ commands
-void cmd_access_list_standard(App& app, const std::string& line, const std::string& expanded);
-void cmd_access_list_extended(App& app, const std::string& line);
-void cmd_no_access_list(App& app, const std::string& line);
-void cmd_ip_access_group(App& app, const std::string& line, const std::string& expanded);
-void cmd_no_ip_access_group(App& app, const std::string& line, const std::string& expanded);
+void cmd_access_list_standard(App& app, const LineWords& words);
+void cmd_access_list_extended(App& app, const LineWords& words);
+void cmd_no_access_list(App& app, const LineWords& words);
+void cmd_ip_access_group(App& app, const LineWords& words);
+void cmd_no_ip_access_group(App& app, const LineWords& words);
 // ip access-list extended NAME, and ip access-group NAME in|out.
-void cmd_ip_access_list_extended(App& app, const std::string& line);
+void cmd_ip_access_list_extended(App& app, const LineWords& words);
 // permit or deny in the named-list mode.
-void cmd_named_acl_entry(App& app, const std::string& line);
+void cmd_named_acl_entry(App& app, const LineWords& words);
 
-void cmd_ip_nat(App& app, const std::string& line, const std::string& word2, const std::string& interface_name);
-void cmd_ip_nat_pool(App& app, const std::string& line, const std::string& word2, const std::string& word6);
-void cmd_no_ip_nat_static(App& app, const std::string& line, const std::string& word3,
-                          const std::string& interface_name);
-void cmd_no_ip_nat_pool(App& app, const std::string& line, const std::string& word3, const std::string& word7);
+// ip nat inside|outside on the interface `interface_name`, or a translation
+// (static or through an access list) in global configuration.
+void cmd_ip_nat(App& app, const LineWords& words, const std::string& interface_name);
+// ip nat pool, and ip nat inside|outside source list N pool NAME.
+void cmd_ip_nat_pool(App& app, const LineWords& words);
+void cmd_no_ip_nat_static(App& app, const LineWords& words, const std::string& interface_name);
+void cmd_no_ip_nat_pool(App& app, const LineWords& words);
 
 }  // namespace acl
 }  // namespace velmora

@@ -158,8 +158,8 @@ std::optional<ParsedEntry> parse_extended_words(const std::vector<std::string>& 
 
 // ------------------------------------------------------- numbered entries
 
-void cmd_access_list_standard(App& app, const std::string& line, const std::string& /*expanded*/) {
-    const Words ws(app.state, line);
+void cmd_access_list_standard(App& app, const LineWords& words) {
+    const Words ws(words);
     auto number = number_in(ws.w(2), 1, 99);
     auto dev = rout_dev_no(app);
     if (!number || !dev) return;
@@ -181,8 +181,8 @@ void cmd_access_list_standard(App& app, const std::string& line, const std::stri
                 {*number, address, wildcard, deny ? 1 : 0, *dev});
 }
 
-void cmd_access_list_extended(App& app, const std::string& line) {
-    const Words ws(app.state, line);
+void cmd_access_list_extended(App& app, const LineWords& words) {
+    const Words ws(words);
     auto number = number_in(ws.w(2), 100, 199);
     auto dev = rout_dev_no(app);
     if (!number || !dev || ws.w(4).empty()) return;
@@ -197,8 +197,8 @@ void cmd_access_list_extended(App& app, const std::string& line) {
          e->dportno});
 }
 
-void cmd_no_access_list(App& app, const std::string& line) {
-    const Words ws(app.state, line);
+void cmd_no_access_list(App& app, const LineWords& words) {
+    const Words ws(words);
     auto number = number_in(ws.w(3), 1, 199);
     auto dev = rout_dev_no(app);
     if (!number || !dev) return;
@@ -210,8 +210,8 @@ void cmd_no_access_list(App& app, const std::string& line) {
 
 // ---------------------------------------------------------------- bindings
 
-void cmd_ip_access_group(App& app, const std::string& line, const std::string& /*expanded*/) {
-    const Words ws(app.state, line);
+void cmd_ip_access_group(App& app, const LineWords& words) {
+    const Words ws(words);
     auto number = number_in(ws.w(3), 1, 199);
     auto dev = rout_dev_no(app);
     if (!number || !dev) return;
@@ -225,8 +225,8 @@ void cmd_ip_access_group(App& app, const std::string& line, const std::string& /
     set_interface_column(app, *dev, current_interface(app.state), column, *number);
 }
 
-void cmd_no_ip_access_group(App& app, const std::string& line, const std::string& /*expanded*/) {
-    const Words ws(app.state, line);
+void cmd_no_ip_access_group(App& app, const LineWords& words) {
+    const Words ws(words);
     auto number = number_in(ws.w(4), 1, 199);
     auto dev = rout_dev_no(app);
     if (!number || !dev) return;
@@ -237,8 +237,8 @@ void cmd_no_ip_access_group(App& app, const std::string& line, const std::string
 
 // ------------------------------------------------------------ named lists
 
-void cmd_ip_access_list_extended(App& app, const std::string& line) {
-    const Words ws(app.state, line);
+void cmd_ip_access_list_extended(App& app, const LineWords& words) {
+    const Words ws(words);
     auto dev = rout_dev_no(app);
     if (!dev) return;
     if (ws.W(1) == "ip" && ws.W(2) == "access-list" && ws.W(3) == "extended") {
@@ -277,8 +277,8 @@ void cmd_ip_access_list_extended(App& app, const std::string& line) {
                  std::string(column) == "out_acl_name" ? name : std::string(), iface});
 }
 
-void cmd_named_acl_entry(App& app, const std::string& line) {
-    const Words ws(app.state, line);
+void cmd_named_acl_entry(App& app, const LineWords& words) {
+    const Words ws(words);
     auto dev = rout_dev_no(app);
     if (!dev || ws.w(2).empty()) return;
     const bool deny = ws.W(1) == "deny", permit = ws.W(1) == "permit";

@@ -11,15 +11,13 @@
 
 namespace velmora::acl {
 
-// The words of a typed line and the expanded words of the state, both
-// counted from 1 as the handlers name them; "" past the end.
+// The words of the line, typed and expanded, both counted from 1 as the
+// handlers name them; "" past the end.
 struct Words {
-    std::vector<std::string> typed;
+    const std::vector<std::string>& typed;
     std::vector<std::string> expanded;
 
-    Words(const SimState& st, const std::string& line) : typed(split_blank(line)) {
-        const auto& w = command_words(st);
-        expanded.assign(w.begin(), w.end());
+    explicit Words(const LineWords& words) : typed(words.typed), expanded(words.expanded.begin(), words.expanded.end()) {
         if (expanded.size() < typed.size()) expanded.resize(typed.size());
     }
     std::size_t count() const { return typed.size(); }

@@ -101,9 +101,9 @@ std::string padded(const std::string& v, std::size_t width) {
 
 }  // namespace
 
-void cmd_dhcp_pool(App& app, const std::string& line) {
-    const auto& W = app.state.line.command_words;
-    const auto T = split_blank(line);
+void cmd_dhcp_pool(App& app, const LineWords& words) {
+    const auto& W = words.expanded;
+    const auto& T = words.typed;
     if (T.size() < 2) return;
     auto dev = device_number(app, app.state.device.current_device);
     if (!dev) return;
@@ -267,12 +267,12 @@ void cmd_no_ip_address_dhcp(App& app, const std::string& interface_name) {
     release_lease(app, *dev, interface_name);
 }
 
-void cmd_clear_ip_dhcp_binding(App& app, const std::string& line) {
+void cmd_clear_ip_dhcp_binding(App& app, const LineWords& words) {
     const std::string device = app.state.device.current_device;
     auto dev = device_number(app, device);
     if (!dev) return;
     if (!integer(app, "SELECT 1 FROM dhcp_info_tbl WHERE ref = ?1 AND dhcp_type = 'server' LIMIT 1", {*dev})) return;
-    const auto T = split_blank(line);
+    const auto& T = words.typed;
     if (T.size() != 5) return;
     const std::string& target = T[4];
     std::vector<std::string> leases;

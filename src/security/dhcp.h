@@ -15,13 +15,13 @@ namespace velmora {
 struct ShowRun;
 
 // service dhcp, ip dhcp pool and the commands of "(config-dhcp)#".
-void cmd_dhcp_pool(App& app, const std::string& line);
+void cmd_dhcp_pool(App& app, const LineWords& words);
 // ip address dhcp on the current interface.
 void cmd_ip_address_dhcp(App& app);
 // no ip address dhcp: gives up the lease of the interface of the console device.
 void cmd_no_ip_address_dhcp(App& app, const std::string& interface_name);
 // clear ip dhcp binding * | A.B.C.D on a server.
-void cmd_clear_ip_dhcp_binding(App& app, const std::string& line);
+void cmd_clear_ip_dhcp_binding(App& app, const LineWords& words);
 // show ip dhcp binding.
 void show_ip_dhcp_binding(App& app, ShowRun& run);
 // The ip dhcp excluded-address lines of the console's router, joined by

@@ -94,8 +94,9 @@ void forget_translations(SimState& st, const std::string& router, const std::str
     std::erase_if(all, [&](const auto& t) { return to_lower(t.router) == to_lower(router) && t.binding == binding; });
 }
 
-void cmd_ip_nat(App& app, const std::string& line, const std::string& word2, const std::string& interface_name) {
-    const Words ws(app.state, line);
+void cmd_ip_nat(App& app, const LineWords& words, const std::string& interface_name) {
+    const Words ws(words);
+    const std::string& word2 = words.expanded[2];
     if (current_prompt(app.state) != kGlobalConfig) {
         auto dev = rout_dev_no(app);
         if (!dev || interface_name.empty()) return;
@@ -124,8 +125,9 @@ void cmd_ip_nat(App& app, const std::string& line, const std::string& word2, con
     set_nat_status(app, *dev, 1);
 }
 
-void cmd_ip_nat_pool(App& app, const std::string& line, const std::string& word2, const std::string& word6) {
-    const Words ws(app.state, line);
+void cmd_ip_nat_pool(App& app, const LineWords& words) {
+    const Words ws(words);
+    const std::string &word2 = words.expanded[2], &word6 = words.expanded[6];
     auto dev = nat_dev_no(app);
     if (!dev) return;
     if (word6 == "pool") {
@@ -153,9 +155,9 @@ void cmd_ip_nat_pool(App& app, const std::string& line, const std::string& word2
     set_nat_status(app, *dev, 1);
 }
 
-void cmd_no_ip_nat_static(App& app, const std::string& line, const std::string& word3,
-                          const std::string& interface_name) {
-    const Words ws(app.state, line);
+void cmd_no_ip_nat_static(App& app, const LineWords& words, const std::string& interface_name) {
+    const Words ws(words);
+    const std::string& word3 = words.expanded[3];
     if (current_prompt(app.state) != kGlobalConfig) {
         // no ip nat inside|outside on an interface takes its mark off.
         auto dev = rout_dev_no(app);
@@ -192,8 +194,9 @@ void cmd_no_ip_nat_static(App& app, const std::string& line, const std::string& 
     settle_nat_status(app, *dev);
 }
 
-void cmd_no_ip_nat_pool(App& app, const std::string& line, const std::string& /*word3*/, const std::string& word7) {
-    const Words ws(app.state, line);
+void cmd_no_ip_nat_pool(App& app, const LineWords& words) {
+    const Words ws(words);
+    const std::string& word7 = words.expanded[7];
     auto dev = nat_dev_no(app);
     if (!dev) return;
     if (word7 == "pool") {

@@ -22,18 +22,19 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
 #define R3(m) h.m = [rec](App&, S a, S b, S c) { rec(std::string(#m) + "(" + a + "|" + b + "|" + c + ")"); };
 // A handler of the line's words: the words as typed.
 #define RW(m) h.m = [rec](App&, Words w) { rec(std::string(#m) + "(" + join(w.typed, " ") + ")"); };
+#define RW1(m) h.m = [rec](App&, Words w, S b) { rec(std::string(#m) + "(" + join(w.typed, " ") + "|" + b + ")"); };
     R1(show_commands) R0(cmd_write_memory) R1(cmd_erase_startup_config) R0(cmd_resume) R0(cmd_ping)
     R0(cmd_ipv6_enable) R0(cmd_traceroute) R0(cmd_traceroute_ipv6) RW(cmd_spanning_tree) R0(cmd_create_subinterface)
     R0(cmd_clear_arp_cache) R0(cmd_interface_range) R0(cmd_no_router) RW(cmd_vlan_database) R1(cmd_vtp_mode)
     R1(cmd_router_eigrp_as) R1(cmd_redistribute_rip) R1(cmd_redistribute_eigrp) R1(cmd_redistribute_ospf)
     R0(cmd_default_metric) R0(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
     R1(cmd_frame_relay_map) R1(cmd_no_frame_relay_map) R0(cmd_subif_no_ip_address) R2(cmd_subif_ip_address)
-    R2(cmd_access_list_standard) R1(cmd_access_list_extended) R2(cmd_ip_access_group) R2(cmd_no_ip_access_group)
-    R1(cmd_ip_access_list_extended) R1(cmd_named_acl_entry) R3(cmd_ip_nat) R3(cmd_ip_nat_pool)
-    R3(cmd_no_ip_nat_pool) R3(cmd_no_ip_nat_static) R1(cmd_ip_route) R1(cmd_no_access_list)
+    RW(cmd_access_list_standard) RW(cmd_access_list_extended) RW(cmd_ip_access_group) RW(cmd_no_ip_access_group)
+    RW(cmd_ip_access_list_extended) RW(cmd_named_acl_entry) RW1(cmd_ip_nat) RW(cmd_ip_nat_pool)
+    RW(cmd_no_ip_nat_pool) RW1(cmd_no_ip_nat_static) R1(cmd_ip_route) RW(cmd_no_access_list)
     R2(cmd_no_ip_address) R1(cmd_ipv6_address) RW(cmd_ipv6_ospf) RW(cmd_ipv6_rip) RW(cmd_ipv6_router_rip_sub)
-    RW(cmd_ipv6_eigrp) R1(cmd_dhcp_pool) R0(cmd_ip_address_dhcp) R1(cmd_no_ip_address_dhcp)
-    R1(cmd_clear_ip_dhcp_binding) R1(cmd_debug_ip_rip) R1(cmd_debug_eigrp) R1(cmd_bgp_neighbor)
+    RW(cmd_ipv6_eigrp) RW(cmd_dhcp_pool) R0(cmd_ip_address_dhcp) R1(cmd_no_ip_address_dhcp)
+    RW(cmd_clear_ip_dhcp_binding) R1(cmd_debug_ip_rip) R1(cmd_debug_eigrp) R1(cmd_bgp_neighbor)
     R1(cmd_bgp_neighbor_shutdown) R1(cmd_clear_ip_bgp) R1(cmd_bgp_default_local_pref) R1(cmd_route_map)
     R1(cmd_route_map_clause)
 #undef R0
@@ -41,6 +42,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
 #undef R2
 #undef R3
 #undef RW
+#undef RW1
     h.cmd_router_network = [rec](App&, S a, S b, int area) {
         rec("cmd_router_network(" + a + "|" + b + "|" + std::to_string(area) + ")");
     };
@@ -147,30 +149,30 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, "(config-subif)#", "serial0", "", "frame-relay interface-dlci 102", "cmd_frame_relay_interface_dlci(102)",
          "(config-subif)#"},
         {R, r, "(config)#", "", "", "access-list 10 permit any",
-         "cmd_access_list_standard(access-list 10 permit any|access-list  permit any       )", "(config)#"},
+         "cmd_access_list_standard(access-list 10 permit any)", "(config)#"},
         {R, r, "(config)#", "", "", "access-list 150 permit tcp any host 10.0.0.1 eq telnet",
          "cmd_access_list_extended(access-list 150 permit tcp any host 10.0.0.1 eq telnet)", "(config)#"},
         {R, r, "(config-if)#", "serial0", "", "ip access-group 5 in",
-         "cmd_ip_access_group(ip access-group 5 in|ip access-group  in       )", "(config-if)#"},
+         "cmd_ip_access_group(ip access-group 5 in)", "(config-if)#"},
         {R, r, "(config-if)#", "serial0", "", "ip access-group blocklist in",
          "cmd_ip_access_list_extended(ip access-group blocklist in)", "(config-if)#"},
         {R, r, "(config-if)#", "serial0", "", "no ip access-group 5 in",
-         "cmd_no_ip_access_group(no ip access-group 5 in|no ip access-group  in      )", "(config-if)#"},
+         "cmd_no_ip_access_group(no ip access-group 5 in)", "(config-if)#"},
         {R, r, "(config)#", "", "", "ip access-list extended blocklist",
          "cmd_ip_access_list_extended(ip access-list extended blocklist)", "(config-ext-acl)#"},
         {R, r, "(config-ext-acl)#", "", "", "permit ip any any", "cmd_named_acl_entry(permit ip any any)",
          "(config-ext-acl)#"},
         {R, r, "(config)#", "serial0", "", "ip nat inside source static 10.0.0.1 20.0.0.1",
-         "cmd_ip_nat(ip nat inside source static 10.0.0.1 20.0.0.1|inside|serial0)", "(config)#"},
+         "cmd_ip_nat(ip nat inside source static 10.0.0.1 20.0.0.1|serial0)", "(config)#"},
         {R, r, "(config)#", "", "", "ip nat inside source list 1 interface serial 0 overload",
-         "cmd_ip_nat(ip nat inside source list 1 interface serial 0 overload|inside|serial0)", "(config)#"},
+         "cmd_ip_nat(ip nat inside source list 1 interface serial 0 overload|serial0)", "(config)#"},
         {R, r, "(config)#", "", "", "ip nat pool P1 1.1.1.1 1.1.1.9 netmask 255.255.255.0",
-         "cmd_ip_nat_pool(ip nat pool P1 1.1.1.1 1.1.1.9 netmask 255.255.255.0|pool|netmask)", "(config)#"},
+         "cmd_ip_nat_pool(ip nat pool P1 1.1.1.1 1.1.1.9 netmask 255.255.255.0)", "(config)#"},
         {R, r, "(config)#", "", "", "ip nat inside source list 1 pool P1",
-         "cmd_ip_nat_pool(ip nat inside source list 1 pool P1|inside|pool)", "(config)#"},
-        {R, r, "(config)#", "", "", "no ip nat pool P1", "cmd_no_ip_nat_pool(no ip nat pool P1|pool|)", "(config)#"},
+         "cmd_ip_nat_pool(ip nat inside source list 1 pool P1)", "(config)#"},
+        {R, r, "(config)#", "", "", "no ip nat pool P1", "cmd_no_ip_nat_pool(no ip nat pool P1)", "(config)#"},
         {R, r, "(config)#", "", "", "no ip nat inside source static 10.0.0.1 20.0.0.1",
-         "cmd_no_ip_nat_static(no ip nat inside source static 10.0.0.1 20.0.0.1|inside|)", "(config)#"},
+         "cmd_no_ip_nat_static(no ip nat inside source static 10.0.0.1 20.0.0.1|)", "(config)#"},
         {R, r, "(config)#", "", "", "ip route 10.0.0.0 255.0.0.0 10.0.0.1",
          "cmd_ip_route(ip route 10.0.0.0 255.0.0.0 10.0.0.1)", "(config)#"},
         {R, r, "(config)#", "", "", "no access-list 10", "cmd_no_access_list(no access-list 10)", "(config)#"},
