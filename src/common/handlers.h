@@ -100,8 +100,8 @@ struct Handlers {
     std::function<void(App&, Line line)> cmd_bgp_default_local_pref;
     std::function<void(App&, Line line)> cmd_route_map;
     std::function<void(App&, Line line)> cmd_route_map_clause;
-    // clock set HH:MM:SS DAY MONTH YEAR, the typed line.
-    std::function<void(App&, Line line)> cmd_clock_set;
+    // clock set HH:MM:SS DAY MONTH YEAR.
+    std::function<void(App&, Words words)> cmd_clock_set;
 
     // ------------------------------------------------------------ switching
     std::function<std::string(App&)> vtp_mode_of_device;  // empty: ""

@@ -493,7 +493,7 @@ constexpr Rule kRules[] = {
     {"copy !tftp: !tftp:", "", nullptr, write_memory},
     {"copy running-config tftp:", "", nullptr, ask_tftp_host},
     {"copy tftp: startup-config|running-config", "", nullptr, ask_tftp_source},
-    {"clock set", "", nullptr, hook_line<&H::cmd_clock_set>},
+    {"clock set", "", nullptr, hook_words<&H::cmd_clock_set>},
     {"erase", "", nullptr, erase},
     {"resume", "", nullptr, hook<&H::cmd_resume>},
     {"ping !ipv6", "", nullptr, hook<&H::cmd_ping>},

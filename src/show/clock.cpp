@@ -37,10 +37,10 @@ std::tm device_clock(App& app, const ShowHooks& hooks) {
 
 std::tm device_clock(App& app) { return device_clock(app, app.hooks.shows); }
 
-void cmd_clock_set(App& app, const std::string& line) {
+void cmd_clock_set(App& app, const LineWords& words) {
     // The interpreter has checked each word: the time, the day 1 to 31, the
     // month and the year.
-    const auto w = split_blank(line);
+    const auto& w = words.typed;
     if (w.size() < 6) return;
     std::vector<std::string> hms(1);
     for (char c : w[2]) {

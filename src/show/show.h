@@ -48,6 +48,6 @@ std::tm device_clock(App& app, const ShowHooks& hooks);
 std::tm device_clock(App& app);
 // clock set HH:MM:SS DAY MONTH YEAR (the month by number or by name): sets
 // the console device's clock.
-void cmd_clock_set(App& app, const std::string& line);
+void cmd_clock_set(App& app, const LineWords& words);
 
 }  // namespace velmora
