@@ -82,10 +82,10 @@ struct Handlers {
     // ---------------------------------------------------- routing protocols
     std::function<void(App&)> cmd_no_router;
     std::function<void(App&, Line network, Line wildcard, int area)> cmd_router_network;
-    std::function<void(App&, Line line)> cmd_router_eigrp_as;
-    std::function<void(App&, Line line)> cmd_redistribute_rip;
-    std::function<void(App&, Line line)> cmd_redistribute_eigrp;
-    std::function<void(App&, Line line)> cmd_redistribute_ospf;
+    std::function<void(App&, Words words)> cmd_router_eigrp_as;
+    std::function<void(App&, Words words)> cmd_redistribute_rip;
+    std::function<void(App&, Words words)> cmd_redistribute_eigrp;
+    std::function<void(App&, Words words)> cmd_redistribute_ospf;
     std::function<void(App&)> cmd_default_metric;
     std::function<std::string(App&, int area, Line router_id)> cmd_ospf_area_virtual_link;  // reply text
     std::function<std::string(App&, int area, Line stub_type)> cmd_ospf_area_stub;          // reply text
@@ -94,12 +94,12 @@ struct Handlers {
     std::function<void(App&, Line line)> cmd_no_ip_route;
     std::function<void(App&, Line line)> cmd_debug_ip_rip;
     std::function<void(App&, Line line)> cmd_debug_eigrp;
-    std::function<void(App&, Line line)> cmd_bgp_neighbor;
-    std::function<void(App&, Line line)> cmd_bgp_neighbor_shutdown;
-    std::function<void(App&, Line line)> cmd_clear_ip_bgp;
-    std::function<void(App&, Line line)> cmd_bgp_default_local_pref;
-    std::function<void(App&, Line line)> cmd_route_map;
-    std::function<void(App&, Line line)> cmd_route_map_clause;
+    std::function<void(App&, Words words)> cmd_bgp_neighbor;
+    std::function<void(App&, Words words)> cmd_bgp_neighbor_shutdown;
+    std::function<void(App&, Words words)> cmd_clear_ip_bgp;
+    std::function<void(App&, Words words)> cmd_bgp_default_local_pref;
+    std::function<void(App&, Words words)> cmd_route_map;
+    std::function<void(App&, Words words)> cmd_route_map_clause;
     // clock set HH:MM:SS DAY MONTH YEAR.
     std::function<void(App&, Words words)> cmd_clock_set;
 

@@ -337,16 +337,16 @@ bool router(Dispatch& d) {
     else if (d.W[1] == "ospf") set_protocol(d, 'o');
     else if (d.W[1] == "eigrp") {
         set_protocol(d, 'e');
-        d.call(d.h.cmd_router_eigrp_as, d.line);
+        d.call(d.h.cmd_router_eigrp_as, d.words());
     } else if (d.W[1] == "bgp") set_protocol(d, 'b');
     return true;
 }
 
 bool redistribute(Dispatch& d) {
     const auto& p = d.st.mode.router_protocol;
-    if (p == "r") d.call(d.h.cmd_redistribute_rip, d.line);
-    else if (p == "e") d.call(d.h.cmd_redistribute_eigrp, d.line);
-    else if (p == "o") d.call(d.h.cmd_redistribute_ospf, d.line);
+    if (p == "r") d.call(d.h.cmd_redistribute_rip, d.words());
+    else if (p == "e") d.call(d.h.cmd_redistribute_eigrp, d.words());
+    else if (p == "o") d.call(d.h.cmd_redistribute_ospf, d.words());
     return true;
 }
 
@@ -558,12 +558,12 @@ constexpr Rule kRules[] = {
     {"clear ip dhcp binding", "", nullptr, hook_words<&H::cmd_clear_ip_dhcp_binding>},
     {"debug ip rip", "", nullptr, hook_line<&H::cmd_debug_ip_rip>},
     {"debug ip eigrp", "", nullptr, hook_line<&H::cmd_debug_eigrp>},
-    {"neighbor * password|remote-as|peer-group|weight", "", nullptr, hook_line<&H::cmd_bgp_neighbor>},
-    {"neighbor * shutdown", "", nullptr, hook_line<&H::cmd_bgp_neighbor_shutdown>},
-    {"clear ip bgp", "", nullptr, hook_line<&H::cmd_clear_ip_bgp>},
-    {"bgp default local-preference", "", nullptr, hook_line<&H::cmd_bgp_default_local_pref>},
-    {"route-map", "", nullptr, hook_line<&H::cmd_route_map>},
-    {"set|match", "", nullptr, hook_line<&H::cmd_route_map_clause>},
+    {"neighbor * password|remote-as|peer-group|weight", "", nullptr, hook_words<&H::cmd_bgp_neighbor>},
+    {"neighbor * shutdown", "", nullptr, hook_words<&H::cmd_bgp_neighbor_shutdown>},
+    {"clear ip bgp", "", nullptr, hook_words<&H::cmd_clear_ip_bgp>},
+    {"bgp default local-preference", "", nullptr, hook_words<&H::cmd_bgp_default_local_pref>},
+    {"route-map", "", nullptr, hook_words<&H::cmd_route_map>},
+    {"set|match", "", nullptr, hook_words<&H::cmd_route_map_clause>},
 };
 
 static_assert(

@@ -106,8 +106,8 @@ void add_neighbor_row(BgpNeighbor& n, const std::vector<std::string>& r) {
 
 // ------------------------------------------------------------ commands
 
-void cmd_bgp_neighbor(App& app, const std::string& line) {
-    const auto w = split_blank(line);
+void cmd_bgp_neighbor(App& app, const LineWords& words) {
+    const auto& w = words.typed;
     if (w.size() < 3) return;
     auto& reply = app.state.line.output_text;
     as_unit(app, [&] {
@@ -168,8 +168,8 @@ void cmd_bgp_neighbor(App& app, const std::string& line) {
     });
 }
 
-void cmd_bgp_neighbor_shutdown(App& app, const std::string& line) {
-    const auto w = split_blank(line);
+void cmd_bgp_neighbor_shutdown(App& app, const LineWords& words) {
+    const auto& w = words.typed;
     if (w.size() < 2) return;
     auto& reply = app.state.line.output_text;
     as_unit(app, [&] {
@@ -190,8 +190,8 @@ void cmd_bgp_neighbor_shutdown(App& app, const std::string& line) {
     });
 }
 
-void cmd_clear_ip_bgp(App& app, const std::string& line) {
-    const auto w = split_blank(line);
+void cmd_clear_ip_bgp(App& app, const LineWords& words) {
+    const auto& w = words.typed;
     if (w.size() < 2) return;
     auto& reply = app.state.line.output_text;
     as_unit(app, [&] {
@@ -209,8 +209,8 @@ void cmd_clear_ip_bgp(App& app, const std::string& line) {
     });
 }
 
-void cmd_bgp_default_local_pref(App& app, const std::string& line) {
-    const auto w = split_blank(line);
+void cmd_bgp_default_local_pref(App& app, const LineWords& words) {
+    const auto& w = words.typed;
     if (w.size() < 4) return;
     auto pref = whole_number(w[3]);
     if (!pref) return;

@@ -196,12 +196,11 @@ void cmd_no_router(App& app) {
     });
 }
 
-void cmd_router_eigrp_as(App& app, const std::string& line) {
-    const auto words = split_blank(line);
-    if (words.size() < 3) return;
+void cmd_router_eigrp_as(App& app, const LineWords& words) {
+    if (words.typed.size() < 3) return;
     // The command tree lets only a whole number through; anything else
     // records nothing.
-    const std::string& w = words[2];
+    const std::string& w = words.typed[2];
     if (w.empty() || w.size() > 9 || w.find_first_not_of("0123456789") != std::string::npos) return;
     const std::int64_t as = std::stoll(w);
     as_unit(app, [&] {

@@ -50,8 +50,7 @@ struct Shape {
     std::size_t stored;
 };
 
-void redistribute(App& app, const std::string& line, std::initializer_list<Shape> shapes) {
-    const auto words = split_blank(line);
+void redistribute(App& app, const std::vector<std::string>& words, std::initializer_list<Shape> shapes) {
     if (words.size() < 2 || words[0] != "redistribute") return;
     for (const Shape& s : shapes) {
         if (words[1] != s.word) continue;
@@ -65,16 +64,16 @@ void redistribute(App& app, const std::string& line, std::initializer_list<Shape
 
 }  // namespace
 
-void cmd_redistribute_rip(App& app, const std::string& line) {
-    redistribute(app, line, {{"static", 2, 3}, {"eigrp", 3, 4}, {"ospf", 3, 4}});
+void cmd_redistribute_rip(App& app, const LineWords& words) {
+    redistribute(app, words.typed, {{"static", 2, 3}, {"eigrp", 3, 4}, {"ospf", 3, 4}});
 }
 
-void cmd_redistribute_eigrp(App& app, const std::string& line) {
-    redistribute(app, line, {{"static", 2, 5}, {"rip", 2, 5}, {"ospf", 3, 6}});
+void cmd_redistribute_eigrp(App& app, const LineWords& words) {
+    redistribute(app, words.typed, {{"static", 2, 5}, {"rip", 2, 5}, {"ospf", 3, 6}});
 }
 
-void cmd_redistribute_ospf(App& app, const std::string& line) {
-    redistribute(app, line, {{"static", 0, 5}, {"rip", 0, 5}, {"eigrp", 0, 5}});
+void cmd_redistribute_ospf(App& app, const LineWords& words) {
+    redistribute(app, words.typed, {{"static", 0, 5}, {"rip", 0, 5}, {"eigrp", 0, 5}});
 }
 
 void cmd_default_metric(App& app) {

@@ -14,8 +14,8 @@ namespace velmora {
 
 using namespace rt;
 
-void cmd_route_map(App& app, const std::string& line) {
-    const auto w = split_blank(line);
+void cmd_route_map(App& app, const LineWords& words) {
+    const auto& w = words.typed;
     if (w.size() < 2) return;
     const std::string& device = app.state.device.current_device;
     auto& open = app.state.routing.open_route_maps;
@@ -62,8 +62,8 @@ constexpr ClauseForm kForms[] = {
 
 }  // namespace
 
-void cmd_route_map_clause(App& app, const std::string& line) {
-    const auto w = split_blank(line);
+void cmd_route_map_clause(App& app, const LineWords& words) {
+    const auto& w = words.typed;
     if (w.size() < 2) return;
     const std::string& device = app.state.device.current_device;
     auto it = app.state.routing.open_route_maps.find(device);

@@ -31,7 +31,7 @@ void ospf_network_area(App& app, const std::string& address, int area);
 void cmd_no_router(App& app);
 
 // ------------------------------------------------------ EIGRP AS numbers
-void cmd_router_eigrp_as(App& app, const std::string& line);
+void cmd_router_eigrp_as(App& app, const LineWords& words);
 // The router's AS number: its first eigrp_asnum row, 0 when it has none.
 std::int64_t eigrp_as_of_device(App& app, const std::string& device);
 
@@ -41,9 +41,9 @@ std::string cmd_ospf_area_stub(App& app, int area, const std::string& type);
 std::string cmd_ospf_area_virtual_link(App& app, int area, const std::string& router_id);
 
 // -------------------------------------------------------- redistribution
-void cmd_redistribute_rip(App& app, const std::string& line);
-void cmd_redistribute_eigrp(App& app, const std::string& line);
-void cmd_redistribute_ospf(App& app, const std::string& line);
+void cmd_redistribute_rip(App& app, const LineWords& words);
+void cmd_redistribute_eigrp(App& app, const LineWords& words);
+void cmd_redistribute_ospf(App& app, const LineWords& words);
 // Stores the sources waiting on this router for this router mode.
 void cmd_default_metric(App& app);
 // The source words waiting on a router for a router mode ("r", "e").
@@ -79,18 +79,18 @@ struct BgpNeighbor {
 // Greatest address of the router's BGP interfaces, "UA" when none.
 std::string bgp_router_id(App& app, std::int64_t ref);
 
-void cmd_bgp_neighbor(App& app, const std::string& line);
-void cmd_bgp_neighbor_shutdown(App& app, const std::string& line);
-void cmd_clear_ip_bgp(App& app, const std::string& line);
-void cmd_bgp_default_local_pref(App& app, const std::string& line);
+void cmd_bgp_neighbor(App& app, const LineWords& words);
+void cmd_bgp_neighbor_shutdown(App& app, const LineWords& words);
+void cmd_clear_ip_bgp(App& app, const LineWords& words);
+void cmd_bgp_default_local_pref(App& app, const LineWords& words);
 
 std::vector<std::string> ip_bgp_lines(App& app);
 std::vector<std::string> ip_bgp_neighbors_lines(App& app);
 std::vector<std::string> ip_bgp_summary_lines(App& app);
 
 // ------------------------------------------------------------ route maps
-void cmd_route_map(App& app, const std::string& line);
-void cmd_route_map_clause(App& app, const std::string& line);
+void cmd_route_map(App& app, const LineWords& words);
+void cmd_route_map_clause(App& app, const LineWords& words);
 std::vector<std::string> route_map_lines(App& app);
 
 // --------------------------------------------------------- debug traces

@@ -26,7 +26,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
     R1(show_commands) R0(cmd_write_memory) R1(cmd_erase_startup_config) R0(cmd_resume) R0(cmd_ping)
     R0(cmd_ipv6_enable) R0(cmd_traceroute) R0(cmd_traceroute_ipv6) RW(cmd_spanning_tree) R0(cmd_create_subinterface)
     R0(cmd_clear_arp_cache) R0(cmd_interface_range) R0(cmd_no_router) RW(cmd_vlan_database) R1(cmd_vtp_mode)
-    R1(cmd_router_eigrp_as) R1(cmd_redistribute_rip) R1(cmd_redistribute_eigrp) R1(cmd_redistribute_ospf)
+    RW(cmd_router_eigrp_as) RW(cmd_redistribute_rip) RW(cmd_redistribute_eigrp) RW(cmd_redistribute_ospf)
     R0(cmd_default_metric) R0(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
     R1(cmd_frame_relay_map) R1(cmd_no_frame_relay_map) R0(cmd_subif_no_ip_address) R2(cmd_subif_ip_address)
     RW(cmd_access_list_standard) RW(cmd_access_list_extended) RW(cmd_ip_access_group) RW(cmd_no_ip_access_group)
@@ -34,9 +34,9 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
     RW(cmd_no_ip_nat_pool) RW1(cmd_no_ip_nat_static) R1(cmd_ip_route) RW(cmd_no_access_list)
     R2(cmd_no_ip_address) R1(cmd_ipv6_address) RW(cmd_ipv6_ospf) RW(cmd_ipv6_rip) RW(cmd_ipv6_router_rip_sub)
     RW(cmd_ipv6_eigrp) RW(cmd_dhcp_pool) R0(cmd_ip_address_dhcp) R1(cmd_no_ip_address_dhcp)
-    RW(cmd_clear_ip_dhcp_binding) R1(cmd_debug_ip_rip) R1(cmd_debug_eigrp) R1(cmd_bgp_neighbor)
-    R1(cmd_bgp_neighbor_shutdown) R1(cmd_clear_ip_bgp) R1(cmd_bgp_default_local_pref) R1(cmd_route_map)
-    R1(cmd_route_map_clause)
+    RW(cmd_clear_ip_dhcp_binding) R1(cmd_debug_ip_rip) R1(cmd_debug_eigrp) RW(cmd_bgp_neighbor)
+    RW(cmd_bgp_neighbor_shutdown) RW(cmd_clear_ip_bgp) RW(cmd_bgp_default_local_pref) RW(cmd_route_map)
+    RW(cmd_route_map_clause)
 #undef R0
 #undef R1
 #undef R2
