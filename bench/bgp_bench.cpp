@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/app.h"
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/paths.h"
 #include "routing/routing.h"
 #include "show/show.h"

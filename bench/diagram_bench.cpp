@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "common/app.h"
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/frmroutsim.h"

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "common/app.h"
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/paths.h"
 #include "ipv6/ipv6.h"
 #include "networkfiles/loaders.h"

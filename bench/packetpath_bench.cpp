@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "common/app.h"
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/paths.h"
 #include "networkfiles/loaders.h"
 #include "netbuild.h"

@@ -10,7 +10,7 @@
 #include "common/paths.h"
 #include "networkfiles/network.h"
 #include "show/runcfg.h"
-#include "common/areas.h"
+#include "app/areas.h"
 
 using namespace velmora;
 

@@ -9,7 +9,7 @@
 
 #include "common/db.h"
 #include "common/app.h"
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "interpreter/interpreter.h"

@@ -2,8 +2,8 @@
 // core calls into an area: the command handlers of the interpreter, the arms
 // of the show dispatcher, the services of the console and the hooks of the
 // windows. Each area has one installer (`install_interfaces`, `install_show`,
-// ...) that fills the members it builds; `install_areas` (areas.h) calls them
-// all, and the programs, the benchmarks and the tests start from it.
+// ...) that fills the members it builds; `install_areas` (app/areas.h) calls
+// them all, and the programs, the benchmarks and the tests start from it.
 //
 // An empty member means "not built yet": the caller does without it, as
 // noted beside each member.

@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "app/areas.h"
 #include "common/app.h"
-#include "common/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "designer/install.h"

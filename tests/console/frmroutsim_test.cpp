@@ -11,7 +11,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/consoleview.h"

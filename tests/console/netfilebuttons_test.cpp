@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/frmroutsim.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/frmroutsim.h"

@@ -11,7 +11,7 @@
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "interfaces/interfaces.h"
-#include "common/areas.h"
+#include "app/areas.h"
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
 #include "support/testenv.h"

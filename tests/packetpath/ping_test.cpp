@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "support/lanhost.h"
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "interpreter/interpreter.h"

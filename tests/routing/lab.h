@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/lanhost.h"
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "common/text.h"

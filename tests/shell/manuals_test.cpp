@@ -17,7 +17,7 @@
 #include <fstream>
 #include <set>
 
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "console/ui/frmroutsim.h"

@@ -10,7 +10,7 @@
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
 #include "show/runcfg.h"
-#include "common/areas.h"
+#include "app/areas.h"
 #include "show/tftp.h"
 #include "support/testenv.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "common/uiport.h"

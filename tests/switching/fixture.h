@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/areas.h"
+#include "app/areas.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "interpreter/interpreter.h"

@@ -25,8 +25,8 @@
 
 #include <fmt/format.h>
 
+#include "app/areas.h"
 #include "common/app.h"
-#include "common/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
 #include "common/text.h"

@@ -1,6 +1,6 @@
 // The one place that knows every area. An area adds its installer here and
 // nothing else outside its own folder.
-#include "common/areas.h"
+#include "app/areas.h"
 
 #include "console/console.h"
 #include "interfaces/install.h"

@@ -1,0 +1,38 @@
+# Run by ctest (include_rule): the include rule holds for the include folders
+# built by cmake/VelmoraAreas.cmake. CASES is a list of entries
+# "ROOT|ALLOWED|ABOVE": a file compiled with the include folder ROOT builds
+# with `#include "ALLOWED"` and fails with `#include "ABOVE"` because the
+# header is not found.
+cmake_minimum_required(VERSION 3.25)
+if(NOT COMPILER OR NOT CASES OR NOT WORK)
+  message(FATAL_ERROR "IncludeRuleCheck: COMPILER, CASES and WORK are needed")
+endif()
+file(MAKE_DIRECTORY ${WORK})
+set(failures 0)
+string(REPLACE "," ";" cases "${CASES}")
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 root)
+  list(GET parts 1 allowed)
+  list(GET parts 2 above)
+  foreach(kind allowed above)
+    set(probe ${WORK}/probe.cpp)
+    file(WRITE ${probe} "#include \"${${kind}}\"\n")
+    execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only -I${root} ${probe}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(kind STREQUAL "allowed" AND NOT rc EQUAL 0)
+      message(SEND_ERROR "${root}: #include \"${allowed}\" should build:\n${out}")
+      math(EXPR failures "${failures} + 1")
+    elseif(kind STREQUAL "above")
+      if(rc EQUAL 0 OR NOT out MATCHES "No such file or directory")
+        message(SEND_ERROR "${root}: #include \"${above}\" should fail, the folder is above:\n${out}")
+        math(EXPR failures "${failures} + 1")
+      else()
+        message(STATUS "${root}: ${allowed} builds, ${above} is not found")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "the include rule does not hold (${failures})")
+endif()
