@@ -12,6 +12,7 @@
 #include "common/app.h"
 #include "app/areas.h"
 #include "common/paths.h"
+#include "common/routesource.h"
 #include "networkfiles/loaders.h"
 #include "netbuild.h"
 #include "netgen.h"
@@ -155,7 +156,7 @@ static void trace_on(benchmark::State& state, const NetworkSnapshot& net, const 
 static void BM_TraceOn500RouterLadder(benchmark::State& state) {
     NetworkSnapshot net = test::ladder(249).build();
     for (InterfaceRow& r : net.ospf.rows) {
-        r.nw_protocol = "o";
+        r.nw_protocol = RouteSource::ospf;
         r.int_area_num = 0;
     }
     trace_on(state, net, "T0", "172.16.0.1");

@@ -13,6 +13,7 @@
 
 #include "common/marker.h"
 #include "common/pathstate.h"
+#include "common/routesource.h"
 
 namespace velmora {
 
@@ -104,7 +105,7 @@ struct ModeState {
     std::string port_number;
     std::string subinterface_number;
     int loopback_number = 0;
-    std::string router_protocol;
+    RouteSource router_protocol = RouteSource::none;
     std::array<std::string, 49> range_interfaces;  // ports 0..48
     int range_first = 0;
     int range_last = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "common/routesource.h"
 #include "common/text.h"
 #include "console/detail.h"
 
@@ -91,7 +92,7 @@ bool Console::serve_console_word() {
         s.mode.config_prefix = marker::nothing;
         s.mode.current_interface.clear();
         s.mode.current_port.clear();
-        s.mode.router_protocol.clear();
+        s.mode.router_protocol = RouteSource::none;
         s.line.output_text = marker::nothing;
         set_result(s, true, true);
         print_result();

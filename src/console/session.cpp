@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "common/devsettings.h"
+#include "common/routesource.h"
 #include "console/detail.h"
 
 namespace velmora::console {
@@ -80,7 +81,7 @@ std::string Console::leave_session(bool closed) {
     s.mode.config_prefix = marker::nothing;
     s.mode.current_interface.clear();
     s.mode.current_port.clear();
-    s.mode.router_protocol.clear();
+    s.mode.router_protocol = RouteSource::none;
     return o.name;
 }
 

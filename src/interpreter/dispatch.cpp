@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/routesource.h"
 #include "common/text.h"
 
 namespace velmora {
@@ -275,22 +276,22 @@ bool line_selection(Dispatch& d) {
     return true;
 }
 
-// The router protocol of the mode is one letter ("r", "o", "e", "b").
-void set_protocol(Dispatch& d, char letter) { d.st.mode.router_protocol.assign(1, letter); }
+// The router protocol of the mode.
+void set_protocol(Dispatch& d, RouteSource source) { d.st.mode.router_protocol = source; }
 
 bool no_router(Dispatch& d) {
-    set_protocol(d, d.W[2] == "rip" ? 'r' : d.W[2] == "ospf" ? 'o' : 'e');
+    set_protocol(d, d.W[2] == "rip" ? RouteSource::rip : d.W[2] == "ospf" ? RouteSource::ospf : RouteSource::eigrp);
     d.call(d.h.cmd_no_router);
     return true;
 }
 
 bool no_network(Dispatch& d) {
-    const auto& p = d.st.mode.router_protocol;
-    if (p == "r" || p == "e" || p == "b") {
+    const RouteSource p = d.st.mode.router_protocol;
+    if (p == RouteSource::rip || p == RouteSource::eigrp || p == RouteSource::bgp) {
         // EIGRP also takes the form with a wildcard.
-        if (d.T.size() > (p == "e" ? 4u : 3u)) return d.not_found(), false;
+        if (d.T.size() > (p == RouteSource::eigrp ? 4u : 3u)) return d.not_found(), false;
         d.call(d.h.cmd_no_router);
-    } else if (p == "o") {
+    } else if (p == RouteSource::ospf) {
         if (d.T.size() == 4) return d.st.line.cmd_incomplete = true, false;  // the area is missing
         if (d.T.size() <= 3) return d.not_found(), false;
         d.call(d.h.cmd_no_router);
@@ -311,13 +312,13 @@ bool vtp_mode(Dispatch& d) {
 }
 
 bool router_network(Dispatch& d) {
-    const auto& p = d.st.mode.router_protocol;
-    if (p == "e" && d.T.size() == 3) {
+    const RouteSource p = d.st.mode.router_protocol;
+    if (p == RouteSource::eigrp && d.T.size() == 3) {
         d.call(d.h.cmd_router_network, d.t(1), d.t(2), 0);  // network and wildcard
-    } else if (p == "r" || p == "e" || p == "b") {
+    } else if (p == RouteSource::rip || p == RouteSource::eigrp || p == RouteSource::bgp) {
         if (d.T.size() > 2) return d.not_found(), false;
         d.call(d.h.cmd_router_network, d.t(1), std::string(), 0);
-    } else if (p == "o") {
+    } else if (p == RouteSource::ospf) {
         if (d.T.size() == 3) return d.st.line.cmd_incomplete = true, false;  // the area is missing
         if (d.T.size() < 5) return d.not_found(), false;
         auto area = whole(d.t(4));
@@ -333,20 +334,20 @@ bool rip_version_2(Dispatch& d) {
 }
 
 bool router(Dispatch& d) {
-    if (d.W[1] == "rip") set_protocol(d, 'r');
-    else if (d.W[1] == "ospf") set_protocol(d, 'o');
+    if (d.W[1] == "rip") set_protocol(d, RouteSource::rip);
+    else if (d.W[1] == "ospf") set_protocol(d, RouteSource::ospf);
     else if (d.W[1] == "eigrp") {
-        set_protocol(d, 'e');
+        set_protocol(d, RouteSource::eigrp);
         d.call(d.h.cmd_router_eigrp_as, d.words());
-    } else if (d.W[1] == "bgp") set_protocol(d, 'b');
+    } else if (d.W[1] == "bgp") set_protocol(d, RouteSource::bgp);
     return true;
 }
 
 bool redistribute(Dispatch& d) {
-    const auto& p = d.st.mode.router_protocol;
-    if (p == "r") d.call(d.h.cmd_redistribute_rip, d.words());
-    else if (p == "e") d.call(d.h.cmd_redistribute_eigrp, d.words());
-    else if (p == "o") d.call(d.h.cmd_redistribute_ospf, d.words());
+    const RouteSource p = d.st.mode.router_protocol;
+    if (p == RouteSource::rip) d.call(d.h.cmd_redistribute_rip, d.words());
+    else if (p == RouteSource::eigrp) d.call(d.h.cmd_redistribute_eigrp, d.words());
+    else if (p == RouteSource::ospf) d.call(d.h.cmd_redistribute_ospf, d.words());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/app.h"
+#include "common/routesource.h"
 
 namespace velmora {
 
@@ -19,7 +20,7 @@ struct ModeContext {
     std::string port_number;
     std::string subinterface_number;
     decltype(ModeState::range_interfaces) range_interfaces;
-    std::string router_protocol;
+    RouteSource router_protocol = RouteSource::none;
     int loopback_number = 0;
 };
 

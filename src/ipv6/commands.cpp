@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
+#include "common/routesource.h"
 #include "common/text.h"
 #include "interfaces/ifcommon.h"
 #include "ipv6/address_text.h"
@@ -36,9 +37,10 @@ std::optional<std::int64_t> number(const std::string& word) {
     return word[0] == '-' ? -v : v;
 }
 
-void set_protocol_letter(App& app, std::int64_t dev, const char* letter) {
+
+void set_protocol(App& app, std::int64_t dev, RouteSource protocol) {
     run(app, "UPDATE IPV_Info SET nw_protocol = ?1 WHERE ref = ?2 AND int_name = ?3",
-        {std::string(letter), dev, app.state.mode.current_interface});
+        {std::string(letter_of(protocol)), dev, app.state.mode.current_interface});
 }
 
 // The last group of a generated address as a number; 0 when it is none.
@@ -175,7 +177,7 @@ void cmd_ipv6_ospf(App& app, const LineWords& words) {
         auto process = T.size() > 2 ? number(T[2]) : std::nullopt;
         auto area = T.size() > 4 ? number(T[4]) : std::nullopt;
         if (!process || !area) return;
-        set_protocol_letter(app, dev, "o");
+        set_protocol(app, dev, RouteSource::ospf);
         // The interface joins the router id the process already has (typed
         // under ipv6 router ospf before any interface ran OSPFv3).
         const std::string router_id =
@@ -207,7 +209,7 @@ void cmd_ipv6_rip(App& app, const LineWords& words) {
     const std::string& iface = app.state.mode.current_interface;
     if (W[1] == "rip") {
         if (T.size() < 3 || T[2].empty()) return;
-        set_protocol_letter(app, dev, "r");
+        set_protocol(app, dev, RouteSource::rip);
         if (integer(app, "SELECT 1 FROM IPV6_rip_info WHERE ref = ?1 AND int_name = ?2 LIMIT 1", {dev, iface}))
             run(app, "UPDATE IPV6_rip_info SET rip_name = ?1 WHERE ref = ?2 AND int_name = ?3", {T[2], dev, iface});
         else
@@ -248,7 +250,7 @@ void cmd_ipv6_eigrp(App& app, const LineWords& words) {
     if (W[0] == "ipv6" && W[1] == "eigrp") {
         auto as = T.size() > 2 ? number(T[2]) : std::nullopt;
         if (!as) return;
-        set_protocol_letter(app, dev, "e");
+        set_protocol(app, dev, RouteSource::eigrp);
         if (integer(app, "SELECT 1 FROM IPV6_eigrp_info WHERE ref = ?1 AND int_name = ?2 LIMIT 1", {dev, iface}))
             run(app, "UPDATE IPV6_eigrp_info SET eigrp_num = ?1 WHERE ref = ?2 AND int_name = ?3", {*as, dev, iface});
         else

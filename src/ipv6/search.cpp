@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "common/marker.h"
+#include "common/routesource.h"
 #include "common/text.h"
 #include "ipv6/address_text.h"
 #include "ipv6/ipv6.h"
@@ -25,7 +26,8 @@ namespace {
 struct Row {
     std::string dev_name;
     std::int64_t ref = 0;
-    std::string int_name, ip, next_hopip, next_hop_dev, next_hop_intname, next_hopmask, subnet_mask, nw_protocol;
+    std::string int_name, ip, next_hopip, next_hop_dev, next_hop_intname, next_hopmask, subnet_mask;
+    RouteSource nw_protocol = RouteSource::none;  // a stored letter no source has: none
 };
 
 std::string key(std::string_view a) { return to_lower(a); }
@@ -89,7 +91,7 @@ struct Snapshot {
         const Row* r = row_of(address);
         return r && ipv6::same_prefix(address, r->subnet_mask, r->next_hopip, r->next_hopmask);
     }
-    bool link_ok(const std::string& letter, const std::string& a, const std::string& b, const std::string& ia,
+    bool link_ok(RouteSource protocol, const std::string& a, const std::string& b, const std::string& ia,
                  const std::string& ib) const;
 };
 
@@ -106,7 +108,7 @@ Snapshot Snapshot::take(App& app) {
         r.next_hop_intname = cell(q, o + 5);
         r.next_hopmask = cell(q, o + 6);
         r.subnet_mask = cell(q, o + 7);
-        r.nw_protocol = cell(q, o + 8);
+        r.nw_protocol = route_source_of_letter(cell(q, o + 8)).value_or(RouteSource::none);
         return r;
     };
     const char* cols =
@@ -165,19 +167,19 @@ Snapshot Snapshot::take(App& app) {
     return s;
 }
 
-bool Snapshot::link_ok(const std::string& letter, const std::string& a, const std::string& b, const std::string& ia,
+bool Snapshot::link_ok(RouteSource protocol, const std::string& a, const std::string& b, const std::string& ia,
                        const std::string& ib) const {
-    if (letter != "r" && letter != "e" && letter != "o") return true;
+    if (protocol != RouteSource::rip && protocol != RouteSource::eigrp && protocol != RouteSource::ospf) return true;
     const Row* ra = row_of(a);
-    if (!ra || ra->nw_protocol != letter) return false;
+    if (!ra || ra->nw_protocol != protocol) return false;
     const Row* rb = row_of(b);
-    if (!rb || rb->nw_protocol != letter) return false;
+    if (!rb || rb->nw_protocol != protocol) return false;
     const std::string ka = if_key(ra->ref, ia), kb = if_key(rb->ref, ib);
     auto up = [](const std::unordered_map<std::string, bool>& m, const std::string& k) {
         auto it = m.find(k);
         return it != m.end() && it->second;
     };
-    if (letter == "r") {
+    if (protocol == RouteSource::rip) {
         if (!up(route_up, ka) || !up(route_up, kb)) return false;
         auto name = [&](const std::string& k) {
             auto it = rip_name.find(k);
@@ -185,7 +187,7 @@ bool Snapshot::link_ok(const std::string& letter, const std::string& a, const st
         };
         return name(ka) == name(kb);
     }
-    if (letter == "e") {
+    if (protocol == RouteSource::eigrp) {
         if (!up(eigrp_up, ka) || !up(eigrp_up, kb)) return false;
         auto ea = eigrp.find(ka), eb = eigrp.find(kb);
         if (ea == eigrp.end() || eb == eigrp.end()) return false;
@@ -230,18 +232,18 @@ Ipv6SearchResult search(const Snapshot& s, const std::string& start_device, cons
     auto exit_address = [](const std::string& ip, const std::string& next_hop) {
         return !no_address(ip) && !iequals(ip, next_hop);
     };
-    auto open = [&](const std::string& letter, const std::string& near, const std::string& far_ip,
+    auto open = [&](RouteSource protocol, const std::string& near, const std::string& far_ip,
                     const std::string& far_dev, const std::string& near_if, const std::string& far_if,
                     const std::string& prefix_of) {
         if (no_address(far_ip) || own_keys.count(key(far_ip))) return false;
         if (!s.routes(far_dev) || !s.same_prefix(prefix_of)) return false;
-        return s.link_ok(letter, near, far_ip, near_if, far_if);
+        return s.link_ok(protocol, near, far_ip, near_if, far_if);
     };
 
     std::vector<std::string> path;
     for (const std::string& start : own) {
         const Row* first = s.row_of(start);
-        const std::string letter = first ? first->nw_protocol : std::string();
+        const RouteSource protocol = first ? first->nw_protocol : RouteSource::none;
         if (seen(start)) continue;
         visit(start);
         path.assign(1, start);
@@ -250,7 +252,7 @@ Ipv6SearchResult search(const Snapshot& s, const std::string& start_device, cons
         const std::string nh = r->next_hopip, nd = r->next_hop_dev;
         res.next_hop_ip = nh;
         res.next_hop_mask = r->next_hopmask;
-        if (!open(letter, start, nh, nd, r->int_name, r->next_hop_intname, nh)) continue;
+        if (!open(protocol, start, nh, nd, r->int_name, r->next_hop_intname, nh)) continue;
         visit(nh);
         path.push_back(nh);
         if (is_target(nh) || holds_target(nd)) {
@@ -279,7 +281,7 @@ Ipv6SearchResult search(const Snapshot& s, const std::string& start_device, cons
             res.deep_next_hop_ip = dnh;
             res.deep_next_hop_device = dnd;
             res.deep_next_hop_mask = xr ? xr->next_hopmask : std::string();
-            if (xr && open(letter, x, dnh, dnd, xr->int_name, xr->next_hop_intname, x)) {
+            if (xr && open(protocol, x, dnh, dnd, xr->int_name, xr->next_hop_intname, x)) {
                 visit(dnh);
                 path.push_back(dnh);
                 if (is_target(dnh) || holds_target(dnd)) {

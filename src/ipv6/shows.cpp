@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
+#include "common/routesource.h"
 #include "common/text.h"
 #include "interfaces/ifcommon.h"
 #include "ipv6/ipv6.h"
@@ -105,15 +106,19 @@ void show_ipv6_rip(App& app, ShowRun& run) {
         }
         return;
     }
-    std::vector<std::pair<std::string, std::string>> rows;  // protocol letter, interface
+    // The protocol of each interface (nothing for a letter no source has) and its name.
+    std::vector<std::pair<std::optional<RouteSource>, std::string>> rows;
     {
         Stmt s = app.db.prepare("SELECT nw_protocol, int_name FROM IPV_Info WHERE ref = ?1 ORDER BY rowid");
         s.bind(1, dev);
-        while (s.next()) rows.emplace_back(cell(s, 0), cell(s, 1));
+        while (s.next()) rows.emplace_back(route_source_of_letter(cell(s, 0)), cell(s, 1));
     }
     bool wrote = false;
-    for (const auto& [letter, name] : rows) {
-        const char* protocol = letter == "r" ? "RIP" : letter == "e" ? "EIGRP" : letter == "o" ? "OSPF" : nullptr;
+    for (const auto& [source, name] : rows) {
+        const char* protocol = source == RouteSource::rip     ? "RIP"
+                               : source == RouteSource::eigrp ? "EIGRP"
+                               : source == RouteSource::ospf  ? "OSPF"
+                                                              : nullptr;
         if (!protocol) continue;
         out.print("IPv6 Routing Protocol is \"connected\"");
         out.print("IPv6 Routing Protocol is \"static\"");
@@ -122,8 +127,8 @@ void show_ipv6_rip(App& app, ShowRun& run) {
         wrote = true;
         break;
     }
-    for (const auto& [letter, name] : rows)
-        if (letter != "d") {
+    for (const auto& [source, name] : rows)
+        if (source != RouteSource::none) {
             out.print("     " + name);
             wrote = true;
         }

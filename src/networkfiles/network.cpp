@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
+#include "common/routesource.h"
 #include "common/text.h"
 #include "interfaces/interfaces.h"
 #include "networkfiles/netfile.h"
@@ -66,10 +67,10 @@ const char* const kResetEmptied[] = {
 void reset_interface_view(Db& db, const std::string& table, const char* extra) {
     // Addresses, protocols, access lists, NAT marks and link-layer flags go
     // back to unset; the links stay.
-    db.exec(fmt::format("UPDATE {} SET nw_protocol = 'd', ip = 'UA', mask = 'UA', next_hopip = 'UA', "
+    db.exec(fmt::format("UPDATE {} SET nw_protocol = '{}', ip = 'UA', mask = 'UA', next_hopip = 'UA', "
                         "next_hopmask = 'UA', nwnum = 'UA', metric = 0, int_status = 0, in_acl_num = -1, "
                         "out_acl_num = -1, nat_outside_int = 0, nat_inside_int = 0, l2_isdn = 0, l2_frame = 0{}",
-                        q(table), extra));
+                        q(table), letter_of(RouteSource::none), extra));
     db.exec(fmt::format("UPDATE {} SET int_status = 1 WHERE ref = 4", q(table)));
     db.exec(fmt::format("DELETE FROM {} WHERE int_name LIKE 'loopback%'", q(table)));
 }
@@ -103,9 +104,9 @@ ConsoleChoice reset_tables(App& app) {
                         q(ts.ospf_dev_table)));
     db.exec(fmt::format("DELETE FROM {} WHERE \"index\" = 0", q(ts.ospf_ip_table)));
     reset_interface_view(db, ts.eigrp_ip_table, "");
-    db.exec(fmt::format("UPDATE {} SET nw_protocol = 'd', ip_add = 'UA', mask_add = 'UA', next_hopip = 'UA', "
+    db.exec(fmt::format("UPDATE {} SET nw_protocol = '{}', ip_add = 'UA', mask_add = 'UA', next_hopip = 'UA', "
                         "next_hopmask = 'UA', as_number = 0, metric = 0, int_status = 0, local_pref = 100",
-                        q(ts.bgp_ip_table)));
+                        q(ts.bgp_ip_table), letter_of(RouteSource::none)));
     db.exec(fmt::format("UPDATE {} SET int_status = 1 WHERE ref = 4", q(ts.bgp_ip_table)));
     db.exec(fmt::format("DELETE FROM {}", q(ts.nat_inout_table)));
     db.exec(fmt::format("DELETE FROM {} WHERE \"index\" = 0", q(ts.eigrp_ip_table)));

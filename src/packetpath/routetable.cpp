@@ -6,6 +6,7 @@
 #include <queue>
 
 #include "common/linkrule.h"
+#include "common/routesource.h"
 #include "common/state.h"
 #include "common/text.h"
 #include "packetpath/snapshot.h"
@@ -340,16 +341,16 @@ struct RouteTables::Impl {
             f.ip = *ip;
             f.prefix = *prefix;
             f.segment = segments.of(r);
-            f.runs[kRip] = r.nw_protocol == "r";
+            f.runs[kRip] = r.nw_protocol == RouteSource::rip;
             if (const InterfaceRow* o = net.ospf.by_ip(r.ip); o && iequals(o->dev_name, r.dev_name)) {
-                f.runs[kOspf] = o->nw_protocol == "o";
+                f.runs[kOspf] = o->nw_protocol == RouteSource::ospf;
                 f.area = o->int_area_num.value_or(-1);
                 f.stub = o->int_area_type == "S" || o->int_area_type == "T";
                 f.no_summary = o->int_area_type == "T";
                 if (o->virtual_link) router.virtual_link = true;
             }
             if (const InterfaceRow* e = net.eigrp.by_ip(r.ip); e && iequals(e->dev_name, r.dev_name))
-                f.runs[kEigrp] = e->nw_protocol == "e";
+                f.runs[kEigrp] = e->nw_protocol == RouteSource::eigrp;
             Nominal nom = nominal(r.int_name);
             f.bandwidth = nom.bandwidth;
             f.delay = nom.delay;
@@ -533,7 +534,6 @@ struct RouteTables::Impl {
         }
 
         static constexpr RouteSource kSource[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
-        static constexpr int kDistance[] = {120, 110, 90};
         const Router& me = routers[static_cast<std::size_t>(source)];
         std::vector<int> via_set(networks, -1);
         for (int pid : offered)
@@ -548,7 +548,7 @@ struct RouteTables::Impl {
             Route r;
             r.prefix = prefixes[pid];
             r.source = kSource[proto];
-            r.distance = kDistance[proto];
+            r.distance = default_distance(r.source);
             r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(best_metric[pid], 0xffffffffu));
             const std::vector<int>& hops = sets[static_cast<std::size_t>(via_set[pid])];
             r.via.reserve(hops.size());
@@ -612,7 +612,7 @@ struct RouteTables::Impl {
         Route r;
         r.prefix = prefix;
         r.source = RouteSource::static_route;
-        r.distance = 1;
+        r.distance = default_distance(r.source);
         if (auto nh = parse_ipv4(next_hop)) {
             for (const RIf& f : me.ifs)
                 if (f.prefix.holds(*nh) && f.ip != *nh) {
@@ -723,7 +723,9 @@ struct RouteTables::Impl {
         return out;
     }
 
-    static int proto_of(char letter) { return letter == 'r' ? kRip : letter == 'o' ? kOspf : letter == 'e' ? kEigrp : -1; }
+    static int proto_of(RouteSource s) {
+        return s == RouteSource::rip ? kRip : s == RouteSource::ospf ? kOspf : s == RouteSource::eigrp ? kEigrp : -1;
+    }
 
     // OSPF area type of a router interface: "S" stub, "T" without summaries.
     std::string area_type(const RIf& f) const {
@@ -773,15 +775,15 @@ struct RouteTables::Impl {
                 ext.via = path.first;
                 if (into == kRip) {
                     ext.source = RouteSource::rip;
-                    ext.distance = 120;
+                    ext.distance = default_distance(ext.source);
                     ext.metric = static_cast<std::uint32_t>(path.dist);
                 } else if (into == kOspf) {
                     ext.source = RouteSource::ospf_external;
-                    ext.distance = 110;
+                    ext.distance = default_distance(ext.source);
                     ext.metric = 20;
                 } else {
                     ext.source = RouteSource::eigrp_external;
-                    ext.distance = 170;
+                    ext.distance = default_distance(ext.source);
                     ext.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.dist, 0xffffffffu));
                 }
                 int& slot = slot_of(best, prefix);

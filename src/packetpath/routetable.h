@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "common/ipv4.h"
+#include "common/routesource.h"
 
 namespace velmora {
 
@@ -41,8 +42,6 @@ struct NetworkSnapshot;
 struct InterfaceRow;
 
 using Prefix = Ipv4Prefix;
-
-enum class RouteSource { connected, static_route, rip, ospf, ospf_external, eigrp, eigrp_external, bgp };
 
 // Where a route leaves: the next hop's address (empty for a connected
 // network and for a static route naming only an interface), the exit

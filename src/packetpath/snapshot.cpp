@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/app.h"
+#include "common/routesource.h"
 #include "common/text.h"
 
 namespace velmora {
@@ -80,7 +81,7 @@ void read_view(Db& db, InterfaceView& view, const std::string& dev_table, const 
         r.next_hopmask = text_or_empty(s, 6);
         r.next_hop_devname = text_or_empty(s, 7);
         r.next_hop_intname = text_or_empty(s, 8);
-        r.nw_protocol = text_or_empty(s, 9);
+        r.nw_protocol = route_source_of_letter(text_or_empty(s, 9)).value_or(RouteSource::none);
         r.int_status = truth(s, 10);
         r.l2_isdn = truth(s, 11);
         r.l2_frame = truth(s, 12);
@@ -376,15 +377,20 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
             return !v.empty() && v != "0" && !iequals(v, "false");
         };
         while (s.next()) {
-            const std::string into = to_lower(text_or_empty(s, 1));
-            if (into.size() != 1) continue;
+            const auto into = route_source_of_letter(to_lower(text_or_empty(s, 1)));
+            if (!into) continue;
             const int no = number_or(s, 0, 0);
-            const int first = into == "r" ? 2 : into == "e" ? 4 : into == "o" ? 6 : -1;
+            const int first = *into == RouteSource::rip     ? 2
+                              : *into == RouteSource::eigrp ? 4
+                              : *into == RouteSource::ospf  ? 6
+                                                            : -1;
             if (first < 0) continue;
-            static constexpr char kFrom[3][2] = {{'e', 'o'}, {'r', 'o'}, {'r', 'e'}};
+            static constexpr RouteSource kFrom[3][2] = {{RouteSource::eigrp, RouteSource::ospf},
+                                                        {RouteSource::rip, RouteSource::ospf},
+                                                        {RouteSource::rip, RouteSource::eigrp}};
             const auto& from = kFrom[(first - 2) / 2];
             for (int k = 0; k < 2; ++k)
-                if (set(first + k)) net.redistributions.push_back({no, into[0], from[k]});
+                if (set(first + k)) net.redistributions.push_back({no, *into, from[k]});
         }
     }
     read_switch_ports(app, net);

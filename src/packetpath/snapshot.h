@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/routesource.h"
+
 namespace velmora {
 
 struct App;
@@ -31,7 +33,7 @@ struct InterfaceRow {
     int dev_no = 0;
     std::string int_name, ip, mask;
     std::string next_hopip, next_hopmask, next_hop_devname, next_hop_intname;
-    std::string nw_protocol;
+    RouteSource nw_protocol = RouteSource::none;  // a stored letter no source has: none
     bool int_status = false, l2_isdn = false, l2_frame = false;
     int metric = 0;
     // Access lists and NAT marks (the route view holds the ones that count).
@@ -114,11 +116,12 @@ struct NetworkSnapshot {
     std::unordered_map<std::string, int> dev_no;
     // Every static route of each router, in the order typed.
     std::unordered_map<int, std::vector<StaticRoute>> static_routes;
-    // What each router redistributes: from a protocol ('r', 'o', 'e') into
-    // another, by the router's dev_no (redist_tbl; static sources left out).
+    // What each router redistributes: from a protocol (RIP, OSPF, EIGRP)
+    // into another, by the router's dev_no (redist_tbl; static sources left
+    // out).
     struct Redistribution {
         int dev_no = 0;
-        char into = 0, from = 0;
+        RouteSource into = RouteSource::none, from = RouteSource::none;
     };
     std::vector<Redistribution> redistributions;
     // The EIGRP autonomous-system number of each router (eigrp_asnum, first row).

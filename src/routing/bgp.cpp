@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "common/routesource.h"
 #include "common/text.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
@@ -35,8 +36,8 @@ std::int64_t console_router(App& app) { return bgp_dev_ref(app, app.state.device
 // network statement took in); 0 when it has none.
 std::int64_t first_row_as(App& app, std::int64_t ref) {
     return integer(app,
-                   fmt::format("SELECT as_number FROM {} WHERE ref = ?1 AND nw_protocol = 'b' ORDER BY rowid LIMIT 1",
-                               tbl(app, "bgp_ip")),
+                   fmt::format("SELECT as_number FROM {} WHERE ref = ?1 AND nw_protocol = '{}' ORDER BY rowid LIMIT 1",
+                               tbl(app, "bgp_ip"), letter_of(RouteSource::bgp)),
                    {ref})
         .value_or(0);
 }
@@ -215,7 +216,7 @@ void cmd_bgp_default_local_pref(App& app, const LineWords& words) {
     auto pref = whole_number(w[3]);
     if (!pref) return;
     as_unit(app, [&] {
-        run(app, fmt::format("UPDATE {} SET local_pref = ?1 WHERE ref = ?2 AND nw_protocol = 'b'", tbl(app, "bgp_ip")),
+        run(app, fmt::format("UPDATE {} SET local_pref = ?1 WHERE ref = ?2 AND nw_protocol = '{}'", tbl(app, "bgp_ip"), letter_of(RouteSource::bgp)),
             {*pref, console_router(app)});
     });
 }
@@ -239,9 +240,9 @@ struct BgpRouter {
         const std::string bgp_ip = tbl(app, "bgp_ip");
         for (auto& r : rows(app,
                             fmt::format("SELECT i.ip_add, i.mask_add, i.local_pref FROM {} i JOIN {} d "
-                                        "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = 'b' "
+                                        "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = '{}' "
                                         "AND i.int_status = 1 ORDER BY i.rowid",
-                                        bgp_ip, tbl(app, "bgp_dev")),
+                                        bgp_ip, tbl(app, "bgp_dev"), letter_of(RouteSource::bgp)),
                             {app.state.device.current_device}))
             up.push_back({std::move(r[0]), std::move(r[1]), std::move(r[2]), {}});
         // The far end of an interface: the first row of the router with its
@@ -323,8 +324,8 @@ std::vector<std::pair<std::string, BgpNeighbor>> listed_neighbours(const BgpRout
 std::string bgp_router_id(App& app, std::int64_t ref) {
     std::string id;
     for (const auto& r : rows(app,
-                              fmt::format("SELECT ip_add FROM {} WHERE ref = ?1 AND nw_protocol = 'b' ORDER BY rowid",
-                                          tbl(app, "bgp_ip")),
+                              fmt::format("SELECT ip_add FROM {} WHERE ref = ?1 AND nw_protocol = '{}' ORDER BY rowid",
+                                          tbl(app, "bgp_ip"), letter_of(RouteSource::bgp)),
                               {ref})) {
         const std::string& ip = r[0];
         if (ip.empty() || ip == "UA") continue;

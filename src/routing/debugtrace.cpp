@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "common/routesource.h"
 #include "common/text.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
@@ -19,7 +20,8 @@ namespace {
 
 // One interface row of a routing view, with its networks worked out once.
 struct IfRow {
-    std::string int_name, ip, mask, nh_dev, nh_int, nh_ip, nh_mask, protocol;
+    std::string int_name, ip, mask, nh_dev, nh_int, nh_ip, nh_mask;
+    RouteSource protocol = RouteSource::none;  // a letter no source has runs none
     bool up = false;
     std::string net;       // of ip under mask, "" when either is no dotted quad
     std::string link_net;  // of nh_ip under nh_mask, likewise
@@ -55,7 +57,7 @@ public:
             row.nh_int = r[4];
             row.nh_ip = r[5];
             row.nh_mask = r[6];
-            row.protocol = r[7];
+            row.protocol = route_source_of_letter(r[7]).value_or(RouteSource::none);
             row.up = whole_number(r[8]).value_or(0) != 0;
             row.net = network_address(row.ip, row.mask);
             row.link_net = network_address(row.nh_ip, row.nh_mask);
@@ -125,11 +127,11 @@ public:
 
     void received(ScratchOutput& out) const {
         for (const IfRow* r : view_.of(me_)) {
-            if (r->protocol != "r" || !has_neighbour(*r)) continue;
+            if (r->protocol != RouteSource::rip || !has_neighbour(*r)) continue;
             out.print("RIP: received v1 update from " + r->nh_ip + " on " + r->int_name);
             if (!view_.address_up(r->nh_ip)) continue;
             for (const IfRow* s : view_.of(r->nh_dev)) {
-                if (s->protocol != "r" || iequals(s->nh_dev, me_) || !s->up || s->ip == "UA") continue;
+                if (s->protocol != RouteSource::rip || iequals(s->nh_dev, me_) || !s->up || s->ip == "UA") continue;
                 if (!s->net.empty()) out.print("      " + s->net + " in 1 hops");
             }
         }
@@ -138,7 +140,7 @@ public:
     std::string send_update_lines() const {
         std::string text;
         for (const IfRow* i : view_.of(me_)) {
-            if (i->protocol != "r" || !i->up) continue;
+            if (i->protocol != RouteSource::rip || !i->up) continue;
             text += "RIP: sending v1 update to 255.255.255.255 via " + i->int_name + "(" + i->ip + ")\r\n";
             send_block(*i, text);
         }
@@ -292,7 +294,7 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
                metric_text(total, bw, delay, reported_total, reported_delay);
     };
     for (const IfRow* own : eigrp.of(app.state.device.current_device)) {
-        if (own->protocol != "e" || !own->up) continue;
+        if (own->protocol != RouteSource::eigrp || !own->up) continue;
         const IfRow* row = eigrp.first_with_ip(own->ip);
         if (!row || unset_address(row->nh_ip)) continue;
         const std::string& h = row->nh_ip;
@@ -327,7 +329,7 @@ void cmd_debug_eigrp(App& app, const std::string& /*line*/) {
     out.print("IP-EIGRP Route Events debugging is on");
     out.print("IP-EIGRP : Processing incoming update packet");
     for (const IfRow* r : eigrp.of(me)) {
-        if (r->protocol != "e" || !has_neighbour(*r)) continue;
+        if (r->protocol != RouteSource::eigrp || !has_neighbour(*r)) continue;
         const std::string& link = r->link_net;
         const LinkFigures f1 = link_figures(r->nh_int);
         if (!link.empty()) {
@@ -336,7 +338,7 @@ void cmd_debug_eigrp(App& app, const std::string& /*line*/) {
         }
         if (!route.address_up(r->nh_ip)) continue;
         for (const IfRow* s : eigrp.of(r->nh_dev)) {
-            if (s->protocol != "e" || iequals(s->nh_dev, me) || !s->up || s->ip == "UA") continue;
+            if (s->protocol != RouteSource::eigrp || iequals(s->nh_dev, me) || !s->up || s->ip == "UA") continue;
             const std::string& net = s->net;
             if (net.empty()) continue;
             const LinkFigures f2 = link_figures(s->int_name);

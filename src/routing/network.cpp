@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/routesource.h"
 #include "common/text.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
@@ -41,7 +42,8 @@ std::vector<std::int64_t> router_areas(App& app, const std::string& device) {
 
 void ospf_network_area(App& app, const std::string& address, int area) {
     const std::string ospf_ip = tbl(app, "ospf_ip");
-    run(app, fmt::format("UPDATE {} SET nw_protocol = 'o', int_area_num = ?1 WHERE ip = ?2", ospf_ip), {area, address});
+    run(app, fmt::format("UPDATE {} SET nw_protocol = '{}', int_area_num = ?1 WHERE ip = ?2", ospf_ip, letter_of(RouteSource::ospf)),
+        {area, address});
 
     // The neighbour of the first link learns the area of this side.
     auto link = rows(app, fmt::format("SELECT next_hop_devname, next_hop_intname FROM {} WHERE ip = ?1 ORDER BY rowid LIMIT 1",
@@ -104,8 +106,8 @@ std::optional<Quad> classful_mask(const Quad& network) {
 // zero. BGP announces a network equal to the interface's own.
 class Coverage {
 public:
-    Coverage(const std::string& protocol, const std::string& network, const std::string& wildcard) {
-        if (protocol == "b") {
+    Coverage(RouteSource protocol, const std::string& network, const std::string& wildcard) {
+        if (protocol == RouteSource::bgp) {
             bgp_network_ = network;
             valid_ = !network.empty();
             return;
@@ -113,7 +115,7 @@ public:
         auto n = octets(network);
         if (!n) return;
         std::optional<Quad> care;
-        if (protocol == "o" || (protocol == "e" && !wildcard.empty())) {
+        if (protocol == RouteSource::ospf || (protocol == RouteSource::eigrp && !wildcard.empty())) {
             auto w = octets(wildcard);
             if (!w) return;
             care = Quad{255 - (*w)[0], 255 - (*w)[1], 255 - (*w)[2], 255 - (*w)[3]};
@@ -145,8 +147,8 @@ private:
 }  // namespace
 
 void cmd_router_network(App& app, const std::string& network, const std::string& wildcard, int area) {
-    const std::string protocol = app.state.mode.router_protocol;
-    if (protocol != "r" && protocol != "e" && protocol != "b" && protocol != "o") return;
+    const RouteSource protocol = app.state.mode.router_protocol;
+    if (!is_router_protocol(protocol)) return;
     const Coverage coverage(protocol, network, wildcard);
     as_unit(app, [&] {
         auto interfaces = rows(app,
@@ -160,12 +162,16 @@ void cmd_router_network(App& app, const std::string& network, const std::string&
             if (!coverage.covers(ip, r[1])) continue;
             if (std::find(done.begin(), done.end(), ip) != done.end()) continue;
             done.push_back(ip);
-            if (protocol == "r")
-                run(app, fmt::format("UPDATE {} SET nw_protocol = 'r' WHERE ip = ?1", tbl(app, "route_ip")), {ip});
-            else if (protocol == "e")
-                run(app, fmt::format("UPDATE {} SET nw_protocol = 'e' WHERE ip = ?1", tbl(app, "eigrp_ip")), {ip});
-            else if (protocol == "b")
-                run(app, fmt::format("UPDATE {} SET nw_protocol = 'b', as_number = ?1 WHERE ip_add = ?2", tbl(app, "bgp_ip")),
+            if (protocol == RouteSource::rip)
+                run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ip = ?1", tbl(app, "route_ip"), letter_of(protocol)),
+                    {ip});
+            else if (protocol == RouteSource::eigrp)
+                run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ip = ?1", tbl(app, "eigrp_ip"), letter_of(protocol)),
+                    {ip});
+            else if (protocol == RouteSource::bgp)
+                run(app,
+                    fmt::format("UPDATE {} SET nw_protocol = '{}', as_number = ?1 WHERE ip_add = ?2", tbl(app, "bgp_ip"),
+                                letter_of(protocol)),
                     {static_cast<std::int64_t>(app.state.mode.bgp_as_number), ip});
             else
                 ospf_network_area(app, ip, area);
@@ -181,18 +187,21 @@ void cmd_no_router(App& app) {
                                       tbl(app, "route_ip"), tbl(app, "rout_dev")),
                           {app.state.device.current_device});
         if (!no) return;  // a device without interfaces runs nothing
-        const std::string& p = app.state.mode.router_protocol;
-        if (p == "r") {
-            run(app, fmt::format("UPDATE {} SET nw_protocol = 'd' WHERE ref = ?1", tbl(app, "route_ip")), {*no});
-        } else if (p == "o") {
-            run(app, fmt::format("UPDATE {} SET nw_protocol = 'd' WHERE ref = ?1", tbl(app, "ospf_ip")), {*no});
-        } else if (p == "e") {
-            run(app, fmt::format("UPDATE {} SET nw_protocol = 'd' WHERE ref = ?1", tbl(app, "eigrp_ip")), {*no});
+        const RouteSource p = app.state.mode.router_protocol;
+        const std::string_view none = letter_of(RouteSource::none);
+        if (p == RouteSource::rip) {
+            run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ref = ?1", tbl(app, "route_ip"), none), {*no});
+        } else if (p == RouteSource::ospf) {
+            run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ref = ?1", tbl(app, "ospf_ip"), none), {*no});
+        } else if (p == RouteSource::eigrp) {
+            run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ref = ?1", tbl(app, "eigrp_ip"), none), {*no});
             run(app, "DELETE FROM eigrp_asnum WHERE dev_no = ?1", {*no});
         }
-        run(app, fmt::format("UPDATE {} SET in_gl_rprot = 'd', out_gl_rprot = 'd' WHERE ref = ?1", tbl(app, "nat_inout")),
+        run(app,
+            fmt::format("UPDATE {} SET in_gl_rprot = '{}', out_gl_rprot = '{}' WHERE ref = ?1", tbl(app, "nat_inout"), none,
+                        none),
             {*no});
-        run(app, "UPDATE nat_pool SET glob_port = 'd' WHERE dev_ref = ?1", {*no});
+        run(app, fmt::format("UPDATE nat_pool SET glob_port = '{}' WHERE dev_ref = ?1", none), {*no});
     });
 }
 

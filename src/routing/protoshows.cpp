@@ -3,6 +3,7 @@
 // topology. Timers, states and counters are fixed texts.
 #include <fmt/format.h>
 
+#include "common/routesource.h"
 #include "common/text.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
@@ -20,12 +21,12 @@ bool begins_with_ethernet(std::string_view name) { return istarts_with(name, "et
 
 // The console router's rows of one protocol in its own table: interface
 // name, address and mask, in stored order.
-Rows protocol_rows(App& app, const char* dev_table, const char* ip_table, const char* letter) {
+Rows protocol_rows(App& app, const char* dev_table, const char* ip_table, RouteSource protocol) {
     return rows(app,
                 fmt::format("SELECT i.int_name, i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
                             "WHERE d.dev_name = ?1 AND i.nw_protocol = ?2 ORDER BY i.rowid",
                             tbl(app, ip_table), tbl(app, dev_table)),
-                {app.state.device.current_device, letter});
+                {app.state.device.current_device, std::string(letter_of(protocol))});
 }
 
 }  // namespace
@@ -34,16 +35,16 @@ std::string ip_protocols_text(App& app) {
     struct Protocol {
         const char* dev_table;
         const char* ip_table;
-        const char* letter;
+        RouteSource source;
     };
-    const Protocol protocols[] = {
-        {"eigrp_dev", "eigrp_ip", "e"}, {"rout_dev", "route_ip", "r"}, {"ospf_dev", "ospf_ip", "o"}};
+    const Protocol protocols[] = {{"eigrp_dev", "eigrp_ip", RouteSource::eigrp},
+                                  {"rout_dev", "route_ip", RouteSource::rip},
+                                  {"ospf_dev", "ospf_ip", RouteSource::ospf}};
     std::vector<std::string> out;
     for (const Protocol& p : protocols) {
-        const Rows r = protocol_rows(app, p.dev_table, p.ip_table, p.letter);
+        const Rows r = protocol_rows(app, p.dev_table, p.ip_table, p.source);
         if (r.empty()) continue;
-        const std::string letter = p.letter;
-        const bool rip = letter == "r", ospf = letter == "o";
+        const bool rip = p.source == RouteSource::rip, ospf = p.source == RouteSource::ospf;
         const std::string word =
             rip ? (app.state.mode.rip_version == 2 ? "rip v2" : "rip") : ospf ? "ospf" : "eigrp";
         out.push_back("Routing Protocol is " + word);
@@ -70,14 +71,14 @@ std::string ip_eigrp_topology_text(App& app) {
     const std::string ip_table = tbl(app, "eigrp_ip"), dev_table = tbl(app, "eigrp_dev");
     const std::string& me = app.state.device.current_device;
     const std::string count_sql = fmt::format(
-        "SELECT count(*) FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = 'e' "
+        "SELECT count(*) FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = '{}' "
         "AND i.ip = ?2 AND i.next_hop_devname IS NOT NULL",
-        ip_table, dev_table);
+        ip_table, dev_table, letter_of(RouteSource::eigrp));
     for (const auto& r : rows(app,
                               fmt::format("SELECT i.ip, i.mask, i.next_hopip, i.next_hop_intname FROM {} i JOIN {} d "
-                                          "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = 'e' "
+                                          "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = '{}' "
                                           "ORDER BY i.rowid",
-                                          ip_table, dev_table),
+                                          ip_table, dev_table, letter_of(RouteSource::eigrp)),
                               {me})) {
         if (r[2].empty() || r[2] == "UA") continue;
         const std::string net = network_address(r[0], r[1]);
@@ -149,15 +150,15 @@ std::string ip_ospf_neighbor_text(App& app) {
     const std::string far_sql = fmt::format(
         "SELECT d.device_id, i.ip, i.next_hop_intname, i.int_area_num, i.int_area_type FROM {} i "
         "JOIN {} d ON d.dev_no = i.ref "
-        "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = 'o' AND i.int_status = 1 "
+        "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = '{}' AND i.int_status = 1 "
         "ORDER BY i.rowid LIMIT 1",
-        ip_table, dev_table);
+        ip_table, dev_table, letter_of(RouteSource::ospf));
     for (const auto& link : rows(app,
                                  fmt::format("SELECT i.next_hop_devname, i.next_hop_intname, i.next_hopip, "
                                              "i.int_area_num, i.int_area_type FROM {} i "
                                              "JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
-                                             "AND i.nw_protocol = 'o' AND i.int_status = 1 ORDER BY i.rowid",
-                                             ip_table, dev_table),
+                                             "AND i.nw_protocol = '{}' AND i.int_status = 1 ORDER BY i.rowid",
+                                             ip_table, dev_table, letter_of(RouteSource::ospf)),
                                  {app.state.device.current_device})) {
         if (link[2].empty() || link[2] == "UA") continue;
         auto far = rows(app, far_sql, {link[0], link[1]});
@@ -178,14 +179,14 @@ std::string ip_eigrp_neighbors_text(App& app) {
     const std::int64_t own_as = eigrp_as_of_device(app, app.state.device.current_device);
     const std::string far_sql = fmt::format(
         "SELECT i.ip, i.next_hop_intname FROM {} i JOIN {} d ON d.dev_no = i.ref "
-        "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = 'e' AND i.int_status = 1 "
+        "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = '{}' AND i.int_status = 1 "
         "ORDER BY i.rowid LIMIT 1",
-        ip_table, dev_table);
+        ip_table, dev_table, letter_of(RouteSource::eigrp));
     for (const auto& link : rows(app,
                                  fmt::format("SELECT i.next_hop_devname, i.next_hop_intname FROM {} i "
                                              "JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
-                                             "AND i.nw_protocol = 'e' AND i.int_status = 1 ORDER BY i.rowid",
-                                             ip_table, dev_table),
+                                             "AND i.nw_protocol = '{}' AND i.int_status = 1 ORDER BY i.rowid",
+                                             ip_table, dev_table, letter_of(RouteSource::eigrp)),
                                  {app.state.device.current_device})) {
         auto far = rows(app, far_sql, {link[0], link[1]});
         if (far.empty() || far[0][0].empty() || far[0][0] == "UA") continue;
@@ -203,8 +204,8 @@ std::string ip_ospf_database_text(App& app) {
     const std::string id =
         text(app,
              fmt::format("SELECT d.device_id FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
-                         "AND i.nw_protocol = 'o' ORDER BY i.rowid LIMIT 1",
-                         ip_table, dev_table),
+                         "AND i.nw_protocol = '{}' ORDER BY i.rowid LIMIT 1",
+                         ip_table, dev_table, letter_of(RouteSource::ospf)),
              {me})
             .value_or("0.0.0.0");
     if (id == "0.0.0.0") return {};
@@ -213,8 +214,8 @@ std::string ip_ospf_database_text(App& app) {
     std::vector<std::int64_t> areas;
     for (const auto& r : rows(app,
                               fmt::format("SELECT i.int_area_num FROM {} i JOIN {} d ON d.dev_no = i.ref "
-                                          "WHERE d.dev_name = ?1 AND i.nw_protocol = 'o' ORDER BY i.rowid",
-                                          ip_table, dev_table),
+                                          "WHERE d.dev_name = ?1 AND i.nw_protocol = '{}' ORDER BY i.rowid",
+                                          ip_table, dev_table, letter_of(RouteSource::ospf)),
                               {me})) {
         auto a = whole_number(r[0]);
         if (!a) continue;
@@ -225,16 +226,16 @@ std::string ip_ospf_database_text(App& app) {
 
     const std::string own_sql = fmt::format(
         "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname FROM {} i JOIN {} d ON d.dev_no = i.ref "
-        "WHERE d.dev_name = ?1 AND i.int_area_num = ?2 AND i.int_status = 1 AND i.nw_protocol = 'o' ORDER BY i.rowid",
-        ip_table, dev_table);
+        "WHERE d.dev_name = ?1 AND i.int_area_num = ?2 AND i.int_status = 1 AND i.nw_protocol = '{}' ORDER BY i.rowid",
+        ip_table, dev_table, letter_of(RouteSource::ospf));
     const std::string far_sql = fmt::format(
         "SELECT d.device_id FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_name = ?2 "
-        "AND i.int_area_num = ?3 AND i.int_status = 1 AND i.nw_protocol = 'o' ORDER BY i.rowid LIMIT 1",
-        ip_table, dev_table);
+        "AND i.int_area_num = ?3 AND i.int_status = 1 AND i.nw_protocol = '{}' ORDER BY i.rowid LIMIT 1",
+        ip_table, dev_table, letter_of(RouteSource::ospf));
     const std::string far_count_sql = fmt::format(
         "SELECT count(*) FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
-        "AND i.int_area_num = ?2 AND i.int_status = 1 AND i.nw_protocol = 'o'",
-        ip_table, dev_table);
+        "AND i.int_area_num = ?2 AND i.int_status = 1 AND i.nw_protocol = '{}'",
+        ip_table, dev_table, letter_of(RouteSource::ospf));
     const std::string header = "Link ID               ADV Router            Age   Seq#          Checksum    Link Count";
     auto link_line = [](const std::string& who, const std::string& count) {
         return pad(who, 22) + pad(who, 22) + "128   " + "0x80000007    " + "0XCEFF      " + count;

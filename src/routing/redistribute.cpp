@@ -3,6 +3,7 @@
 // default-metric is given in the same router mode on the same router.
 #include <fmt/format.h>
 
+#include "common/routesource.h"
 #include "common/text.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
@@ -15,24 +16,27 @@ namespace {
 
 // A pending entry of the list: router, letter of the router mode and the
 // source word, joined by tabs (no device name holds one).
-std::string pending_entry(const std::string& device, const std::string& protocol, const std::string& word) {
-    return device + '\t' + protocol + '\t' + word;
+std::string pending_entry(const std::string& device, RouteSource protocol, const std::string& word) {
+    return device + '\t' + std::string(letter_of(protocol)) + '\t' + word;
 }
 
 // The flag column of a source redistributed into a protocol; empty when the
 // protocol does not take that source.
-std::string flag_column(const std::string& protocol, const std::string& source) {
-    const char* into = protocol == "r" ? "rip" : protocol == "e" ? "eigrp" : protocol == "o" ? "ospf" : nullptr;
-    if (!into || source == into) return {};
-    if (source != "static" && source != "rip" && source != "eigrp" && source != "ospf") return {};
-    return source + "to" + into;
+std::string flag_column(RouteSource protocol, const std::string& source) {
+    if (protocol != RouteSource::rip && protocol != RouteSource::eigrp && protocol != RouteSource::ospf) return {};
+    const auto from = route_source_named(source);
+    if (!from || *from == protocol) return {};
+    if (*from != RouteSource::static_route && *from != RouteSource::rip && *from != RouteSource::eigrp &&
+        *from != RouteSource::ospf)
+        return {};
+    return source + "to" + std::string(name_of(protocol));
 }
 
 void store_row(App& app, const std::string& column) {
     const std::int64_t no = dev_no(app, app.state.device.current_device).value_or(0);
     // The column name comes from the fixed set above, never from the line.
     run(app, fmt::format("INSERT INTO redist_tbl (nw_protocol, {}, ref) VALUES (?1, 1, ?2)", column),
-        {app.state.mode.router_protocol, no});
+        {std::string(letter_of(app.state.mode.router_protocol)), no});
 }
 
 void add_pending(App& app, const std::string& word) {
@@ -77,11 +81,11 @@ void cmd_redistribute_ospf(App& app, const LineWords& words) {
 }
 
 void cmd_default_metric(App& app) {
-    const std::string protocol = app.state.mode.router_protocol;
-    if (protocol != "r" && protocol != "e") return;
+    const RouteSource protocol = app.state.mode.router_protocol;
+    if (protocol != RouteSource::rip && protocol != RouteSource::eigrp) return;
     const std::string& device = app.state.device.current_device;
     auto& list = app.state.routing.redistribute_list;
-    const std::string prefix = device + '\t' + protocol + '\t';
+    const std::string prefix = pending_entry(device, protocol, "");
     as_unit(app, [&] {
         std::vector<std::string> kept;
         for (const std::string& entry : list) {
@@ -99,9 +103,9 @@ void cmd_default_metric(App& app) {
 }
 
 std::vector<std::string> pending_redistribution(const SimState& state, const std::string& device,
-                                                const std::string& protocol) {
+                                                RouteSource protocol) {
     std::vector<std::string> out;
-    const std::string prefix = device + '\t' + protocol + '\t';
+    const std::string prefix = pending_entry(device, protocol, "");
     for (const std::string& entry : state.routing.redistribute_list)
         if (entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0)
             out.push_back(entry.substr(prefix.size()));

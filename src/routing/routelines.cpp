@@ -2,6 +2,7 @@
 // written as the listing; BGP's networks one hop away are added to it.
 #include <fmt/format.h>
 
+#include "common/routesource.h"
 #include "packetpath/routetable.h"
 #include "packetpath/snapcache.h"
 #include "routing/routelisting.h"
@@ -40,15 +41,15 @@ void add_bgp_routes(App& app, std::vector<ListedRoute>& out) {
     const std::string& me = app.state.device.current_device;
     const std::string neighbour_sql =
         fmt::format("SELECT i.ip_add, i.mask_add FROM {} i JOIN {} d ON d.dev_no = i.ref "
-                    "WHERE d.dev_name = ?1 AND i.nw_protocol = 'b' AND i.next_hop_devname <> ?2 AND i.int_status = 1 "
+                    "WHERE d.dev_name = ?1 AND i.nw_protocol = '{}' AND i.next_hop_devname <> ?2 AND i.int_status = 1 "
                     "ORDER BY i.rowid",
-                    ip_table, dev_table);
+                    ip_table, dev_table, letter_of(RouteSource::bgp));
     for (const auto& link : rows(app,
                                  fmt::format("SELECT i.int_name, i.next_hop_devname, i.next_hopip FROM {} i "
                                              "JOIN {} d ON d.dev_no = i.ref "
-                                             "WHERE d.dev_name = ?1 AND i.nw_protocol = 'b' AND i.int_status = 1 "
+                                             "WHERE d.dev_name = ?1 AND i.nw_protocol = '{}' AND i.int_status = 1 "
                                              "ORDER BY i.rowid",
-                                             ip_table, dev_table),
+                                             ip_table, dev_table, letter_of(RouteSource::bgp)),
                                  {me})) {
         if (!interface_up(app, link[2])) continue;
         for (const auto& r : rows(app, neighbour_sql, {link[1], me})) {
@@ -62,7 +63,7 @@ void add_bgp_routes(App& app, std::vector<ListedRoute>& out) {
             if (known) continue;
             route.kind = ListedRoute::Kind::learned;
             route.code = "B";
-            route.distance = 20;
+            route.distance = default_distance(RouteSource::bgp);
             route.next_hop = link[2];
             route.interface = link[0];
             out.push_back(std::move(route));
@@ -95,6 +96,8 @@ std::vector<ListedRoute> listed_routes(const RouteTable& table) {
         case RouteSource::bgp: l.kind = Kind::learned, l.code = "B"; break;
         case RouteSource::ospf_external: l.kind = Kind::external, l.code = "O E2"; break;
         case RouteSource::eigrp_external: l.kind = Kind::external, l.code = "D EX"; break;
+        case RouteSource::none:
+        case RouteSource::default_route: continue;  // never in a table
         }
         out.push_back(std::move(l));
     }

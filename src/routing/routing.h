@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/routesource.h"
 #include "routing/routelisting.h"
 
 namespace velmora {
@@ -46,9 +47,9 @@ void cmd_redistribute_eigrp(App& app, const LineWords& words);
 void cmd_redistribute_ospf(App& app, const LineWords& words);
 // Stores the sources waiting on this router for this router mode.
 void cmd_default_metric(App& app);
-// The source words waiting on a router for a router mode ("r", "e").
+// The source words waiting on a router for a router mode (RIP, EIGRP).
 std::vector<std::string> pending_redistribution(const SimState& state, const std::string& device,
-                                                const std::string& protocol);
+                                                RouteSource protocol);
 
 // ---------------------------------------------------------- route table
 // The lines of a router's table as show ip route lists them: each network

@@ -5,6 +5,7 @@
 #include "common/app.h"
 #include "common/ipv4.h"
 #include "common/marker.h"
+#include "common/routesource.h"
 #include "common/text.h"
 #include "packetpath/packetpath.h"
 #include "security/aclinternal.h"
@@ -307,7 +308,8 @@ std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& ne
         return false;
     };
     auto same_protocol = [](const std::string& announced, const InterfaceRow& o) {
-        return !announced.empty() && announced != "d" && announced == o.nw_protocol;
+        const auto source = route_source_of_letter(announced);
+        return source && *source != RouteSource::none && *source == o.nw_protocol;
     };
 
     std::vector<std::string> out;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/devsettings.h"
+#include "common/routesource.h"
 #include "common/sha256.h"
 #include "common/ipv4.h"
 #include "common/text.h"
@@ -34,7 +35,7 @@ std::string column(std::string_view value, std::size_t width) {
 // One routing section: the header and a "network" line per interface row of
 // the console device that runs the protocol. Rows whose address or mask is
 // not a dotted address give no line.
-std::string routing_section(App& app, const std::string& ip_table, const std::string& dev_table, const char* letter,
+std::string routing_section(App& app, const std::string& ip_table, const std::string& dev_table, RouteSource protocol,
                             const std::string& header, bool ospf) {
     Stmt& s =
         app.db.cached(fmt::format("SELECT i.ip, i.mask{} FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
@@ -42,7 +43,7 @@ std::string routing_section(App& app, const std::string& ip_table, const std::st
                                   ospf ? ", i.int_area_num" : "", Db::ident(ip_table), Db::ident(dev_table)));
     ResetOnExit done{s};
     s.bind(1, app.state.device.current_device);
-    s.bind(2, letter);
+    s.bind(2, letter_of(protocol));
     std::string out;
     while (s.next()) {
         if (out.empty()) out = header + kCrLf;
@@ -191,18 +192,18 @@ std::string running_config_interfaces(App& app) {
 
 std::string running_config_router_rip(App& app) {
     const auto& t = app.state.tables;
-    return routing_section(app, t.route_ip_table, t.rout_dev_table, "r", "router rip", false);
+    return routing_section(app, t.route_ip_table, t.rout_dev_table, RouteSource::rip, "router rip", false);
 }
 
 std::string running_config_router_eigrp(App& app) {
     const auto& t = app.state.tables;
     const std::int64_t as = eigrp_as_by_dev_no(app, rout_dev_no(app, app.state.device.current_device));
-    return routing_section(app, t.eigrp_ip_table, t.eigrp_dev_table, "e", fmt::format("router eigrp {}", as), false);
+    return routing_section(app, t.eigrp_ip_table, t.eigrp_dev_table, RouteSource::eigrp, fmt::format("router eigrp {}", as), false);
 }
 
 std::string running_config_router_ospf(App& app) {
     const auto& t = app.state.tables;
-    return routing_section(app, t.ospf_ip_table, t.ospf_dev_table, "o", "router OSPF 1", true);
+    return routing_section(app, t.ospf_ip_table, t.ospf_dev_table, RouteSource::ospf, "router OSPF 1", true);
 }
 
 std::string router_line_block(App& app) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/routesource.h"
 #include "common/text.h"
 #include "fakes.h"
 #include "interfaces/interfaces.h"
@@ -203,9 +204,9 @@ TEST(ConsoleLine, ExitAndCtrlZRunTheLinkStateUpdatesOfTheInterface) {
 TEST(ConsoleLine, EndClearsTheRouterProtocolButExitKeepsIt) {
     ConsoleRig rig;
     rig.keys("\nenable\nconf t\nrouter rip\nexit\n");
-    EXPECT_EQ(rig.app.state.mode.router_protocol, "r");
+    EXPECT_EQ(rig.app.state.mode.router_protocol, RouteSource::rip);
     rig.keys("router rip\nend\n");
-    EXPECT_EQ(rig.app.state.mode.router_protocol, "");
+    EXPECT_EQ(rig.app.state.mode.router_protocol, RouteSource::none);
 }
 
 TEST(ConsoleLine, AFailingLineIsRolledBackAndAnswered) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "common/routesource.h"
 #include "common/text.h"
 
 namespace velmora::test {
@@ -54,7 +55,7 @@ void FakeInterpreter::operator()(App& app) {
         return accept("(config-line)#", "");
     }
     if (l == "router rip" && p == "(config)#") {
-        s.mode.router_protocol = "r";
+        s.mode.router_protocol = RouteSource::rip;
         return accept("(config-router)#", "");
     }
     if (w.size() == 4 && w[0] == "ip" && w[1] == "dhcp" && w[2] == "pool") return accept("(config-dhcp)#", "");

@@ -2,6 +2,7 @@
 // the words and arguments it expects, and the dispatch's own effects.
 #include <gtest/gtest.h>
 
+#include "common/routesource.h"
 #include "common/text.h"
 #include "fixture.h"
 
@@ -67,7 +68,7 @@ struct Case {
     int kind;
     const char* prompt;
     const char* iface;  // current interface before the line
-    const char* protocol;
+    const char* protocol;  // the letter of the router mode; "" for none
     const char* line;
     const char* call;  // the one handler call expected ("" for none)
     const char* prompt_after;
@@ -229,7 +230,7 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         set_setting(lab.app, "R2", "telnetsession_id", "3");
         lab.on(c.device, c.kind, c.prompt);
         st.mode.current_interface = c.iface;
-        st.mode.router_protocol = c.protocol;
+        st.mode.router_protocol = route_source_of_letter(c.protocol).value_or(RouteSource::none);
         st.mode.subinterface_number = "1";
         lab.type(c.line);
         std::string expected = c.call;
@@ -255,14 +256,14 @@ TEST(Dispatch, ClassWordAndReplies) {
 
     // The stub handler's refusal becomes the reply.
     lab.on("R1", kRouter, "(config-router)#");
-    st.mode.router_protocol = "o";
+    st.mode.router_protocol = RouteSource::ospf;
     lab.type("area 0 stub");
     EXPECT_EQ(lab.answer(), "Backbone area(Area 0) cannot be set as stub type");
 
     // Network statements with the wrong number of words for the protocol.
     lab.type("network 10.0.0.0");
     EXPECT_EQ(lab.answer(), "Command Not Found");
-    st.mode.router_protocol = "r";
+    st.mode.router_protocol = RouteSource::rip;
     lab.type("network 10.0.0.0 0.0.0.255 area 0");
     EXPECT_EQ(lab.answer(), "Command Not Found");
 

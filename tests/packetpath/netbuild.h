@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "common/app.h"
+#include "common/routesource.h"
 #include "common/text.h"
 #include "packetpath/packetpath.h"
 
@@ -139,9 +140,12 @@ public:
             r.l2_frame = i.l2_frame;
             r.metric = i.metric;
             InterfaceRow route = r, ospf = r, eigrp = r;
-            route.nw_protocol = i.route_proto;
-            eigrp.nw_protocol = i.eigrp_proto;
-            ospf.nw_protocol = i.ospf_proto;
+            auto source = [](const std::string& letter) {
+                return route_source_of_letter(letter).value_or(RouteSource::none);
+            };
+            route.nw_protocol = source(i.route_proto);
+            eigrp.nw_protocol = source(i.eigrp_proto);
+            ospf.nw_protocol = source(i.ospf_proto);
             // The far end's area values are those of the interface at the
             // other end of the link unless the test sets them.
             const If* far = nullptr;

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 
+#include "common/routesource.h"
 #include "netbuild.h"
 
 using namespace velmora;

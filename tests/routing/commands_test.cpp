@@ -1,5 +1,6 @@
 // Network statements, router removal, EIGRP AS numbers, OSPF stub areas and
 // virtual links, typed at the console of the default lab.
+#include "common/routesource.h"
 #include "lab.h"
 
 using namespace velmora;
@@ -76,10 +77,10 @@ TEST_F(Commands, NetworkStatementsRefuseWhatTheProtocolDoesNotTake) {
     address("R1", "serial0", "10.1.1.1");
     // A wildcard under RIP is refused; OSPF needs its area.
     on("R1", "(config-router)#");
-    app.state.mode.router_protocol = "r";
+    app.state.mode.router_protocol = RouteSource::rip;
     EXPECT_EQ(type("network 10.1.1.0 0.0.0.255"), "Command Not Found");
     EXPECT_EQ(type("network 10.1.1.0 0.0.0.255 area 0"), "Command Not Found");
-    app.state.mode.router_protocol = "o";
+    app.state.mode.router_protocol = RouteSource::ospf;
     EXPECT_EQ(type("network 10.1.1.0 0.0.0.255"), "incomplete command");
     EXPECT_EQ(type("no network 10.1.1.0 0.0.0.255"), "incomplete command");
     EXPECT_EQ(view("route_ip", "R1", "serial0", "nw_protocol"), "d");
@@ -150,7 +151,7 @@ TEST_F(Commands, OspfAreasAndBackboneFlags) {
     EXPECT_EQ(view("ospf_ip", "R2", "serial0", "nw_protocol"), "o");
     // A line without its area is refused before anything changes.
     on("R2", "(config-router)#");
-    app.state.mode.router_protocol = "o";
+    app.state.mode.router_protocol = RouteSource::ospf;
     EXPECT_EQ(type("network 10.2.2.0 0.0.0.255"), "incomplete command");
     EXPECT_EQ(view("ospf_ip", "R2", "serial1", "nw_protocol"), "d");
 }
@@ -208,7 +209,7 @@ TEST_F(Commands, StubAreas) {
     router("R2", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 1", "network 10.2.2.0 0.0.0.255 area 1"});
     router("R3", "ospf 1", {"network 10.2.2.0 0.0.0.255 area 1"});
     on("R2", "(config-router)#");
-    app.state.mode.router_protocol = "o";
+    app.state.mode.router_protocol = RouteSource::ospf;
     EXPECT_EQ(type("area 0 stub"), "Backbone area(Area 0) cannot be set as stub type");
     EXPECT_EQ(type("area 0 stub no-summary"), "Backbone area(Area 0) cannot be set as stub type");
     EXPECT_EQ(type("area 2 stub"), "");
@@ -235,7 +236,7 @@ protected:
     }
     std::string vlink(const std::string& device, const std::string& line) {
         on(device, "(config-router)#");
-        app.state.mode.router_protocol = "o";
+        app.state.mode.router_protocol = RouteSource::ospf;
         return type(line);
     }
     std::string dev(const std::string& device, const std::string& column) {

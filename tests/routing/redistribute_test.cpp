@@ -1,5 +1,6 @@
 // Redistribution commands: what each line stores at once, what waits for
 // default-metric, and where a commit stores it.
+#include "common/routesource.h"
 #include "lab.h"
 #include "networkfiles/loaders.h"
 
@@ -85,9 +86,9 @@ TEST_F(Redistribute, DefaultMetricCommitsThisRoutersModeOnce) {
     // Committed entries are gone: a second default-metric stores nothing more.
     ok({"default-metric 3"});
     EXPECT_EQ(stored().size(), 2u);
-    EXPECT_TRUE(pending_redistribution(app.state, "R1", "r").empty());
-    EXPECT_EQ(pending_redistribution(app.state, "R1", "e"), std::vector<std::string>{"rip"});
-    EXPECT_EQ(pending_redistribution(app.state, "R2", "r"), std::vector<std::string>{"ospf"});
+    EXPECT_TRUE(pending_redistribution(app.state, "R1", RouteSource::rip).empty());
+    EXPECT_EQ(pending_redistribution(app.state, "R1", RouteSource::eigrp), std::vector<std::string>{"rip"});
+    EXPECT_EQ(pending_redistribution(app.state, "R2", RouteSource::rip), std::vector<std::string>{"ospf"});
 
     // OSPF takes no default-metric commit; EIGRP on R1 stores its own.
     in_mode("R1", "ospf 1");
@@ -112,7 +113,7 @@ TEST_F(Redistribute, PendingSourcesEndWithTheNetwork) {
         ASSERT_TRUE(set_default(app));
         in_mode("R2", "rip");
         ok({"redistribute eigrp 100"});
-        ASSERT_EQ(pending_redistribution(app.state, "R2", "r"), std::vector<std::string>{"eigrp"});
+        ASSERT_EQ(pending_redistribution(app.state, "R2", RouteSource::rip), std::vector<std::string>{"eigrp"});
 
         if (std::string(event) == "reset") {
             ASSERT_TRUE(set_default(app));
@@ -120,7 +121,7 @@ TEST_F(Redistribute, PendingSourcesEndWithTheNetwork) {
             save_config(app, con);
             load_config(app, con);
         }
-        EXPECT_TRUE(pending_redistribution(app.state, "R2", "r").empty());
+        EXPECT_TRUE(pending_redistribution(app.state, "R2", RouteSource::rip).empty());
         in_mode("R2", "rip");
         ok({"default-metric 3"});
         EXPECT_EQ(app.db.scalar_int("SELECT count(*) FROM redist_tbl").value_or(-1), 0);

@@ -98,6 +98,14 @@ TEST_F(Routes, EachRouterListsWhatItForwardsBy) {
           "R         10.2.2.0       [120/1] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
           "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
           "R         192.168.3.0       [120/2] via 10.1.1.2, 00:00:08, serial0"}},
+        {"a protocol letter no source has runs nothing: R2's OSPF rows marked 'x'",
+         [&] {
+             ospf_areas(0, 0, 0);
+             app.db.exec("UPDATE ospf_ip_def SET nw_protocol = 'x' WHERE ref = 2");
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"}},
         {"RIP seen from the far end", [&] { rip_everywhere(); }, "R3", " Gateway of last resort is not set",
          {"     10.0.0.0 is subnetted, 2 subnets", "R         10.1.1.0       [120/1] via 10.2.2.1, 00:00:08, serial0",
           "C        10.2.2.0 is directly connected, serial0", "     192.168.1.0 is subnetted, 1 subnets",

@@ -1,0 +1,35 @@
+// The table of route sources: the letters the tables store read back to the
+// source that wrote them, and no other letter names a source.
+#include <gtest/gtest.h>
+
+#include "common/routesource.h"
+
+using namespace velmora;
+
+TEST(RouteSources, StoredLettersReadBackAndNoOtherLetterNamesASource) {
+    for (const auto& info : kRouteSources) {
+        if (info.letter.empty()) continue;
+        EXPECT_EQ(route_source_of_letter(info.letter), info.source) << info.letter;
+        if (!info.name.empty()) EXPECT_EQ(route_source_named(info.name), info.source) << info.name;
+    }
+    // Letters once taken for OSPF by default, and words of no source.
+    for (const char* unknown : {"", "x", "O", "oo", "i", "s", "ospf"})
+        EXPECT_EQ(route_source_of_letter(unknown), std::nullopt) << unknown;
+    for (const char* unknown : {"", "o", "igrp", "RIP", "connected "})
+        EXPECT_EQ(route_source_named(unknown), std::nullopt) << unknown;
+
+    struct Case {
+        RouteSource source;
+        const char* letter;
+        int distance;
+    };
+    const Case cases[] = {{RouteSource::none, "d", 255},      {RouteSource::connected, "", 0},
+                          {RouteSource::static_route, "sr", 1}, {RouteSource::default_route, "dr", 1},
+                          {RouteSource::rip, "r", 120},       {RouteSource::ospf, "o", 110},
+                          {RouteSource::ospf_external, "", 110}, {RouteSource::eigrp, "e", 90},
+                          {RouteSource::eigrp_external, "", 170}, {RouteSource::bgp, "b", 20}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(letter_of(c.source), c.letter);
+        EXPECT_EQ(default_distance(c.source), c.distance) << c.letter;
+    }
+}
