@@ -181,14 +181,10 @@ const std::vector<const InterfaceRow*>& Segments::members(int segment) const {
 // ------------------------------------------------------------------ the tables
 
 namespace {
-
 constexpr std::uint64_t kInfinite = std::numeric_limits<std::uint64_t>::max();
+}  // namespace
 
-// Nominal bandwidth (kbit/s) and delay (microseconds) by interface kind.
-struct Nominal {
-    std::uint64_t bandwidth, delay;
-};
-Nominal nominal(const std::string& int_name) {
+NominalFigures nominal_figures(std::string_view int_name) {
     const std::string n = to_lower(int_name);
     if (n.find("gigabit") != std::string::npos) return {1000000, 10};
     if (n.find("fastethernet") != std::string::npos) return {100000, 100};
@@ -202,6 +198,10 @@ std::uint64_t eigrp_composite(std::uint64_t min_bandwidth, std::uint64_t delay) 
     if (min_bandwidth == kInfinite || min_bandwidth == 0) return 0;
     return 256 * (10000000 / min_bandwidth + delay / 10);
 }
+
+namespace {
+
+using Nominal = NominalFigures;
 
 enum Proto { kRip, kOspf, kEigrp, kProtocols };
 
@@ -351,7 +351,7 @@ struct RouteTables::Impl {
             }
             if (const InterfaceRow* e = net.eigrp.by_ip(r.ip); e && iequals(e->dev_name, r.dev_name))
                 f.runs[kEigrp] = e->nw_protocol == RouteSource::eigrp;
-            Nominal nom = nominal(r.int_name);
+            Nominal nom = nominal_figures(r.int_name);
             f.bandwidth = nom.bandwidth;
             f.delay = nom.delay;
             if (const InterfaceDetail* d = net.detail(r.dev_name, r.int_name); d && d->bandwidth > 0)

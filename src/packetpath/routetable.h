@@ -128,6 +128,16 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The figures an interface's kind gives the protocols' metrics: bandwidth in
+// kbit/s, delay in microseconds.
+struct NominalFigures {
+    std::uint64_t bandwidth, delay;
+};
+NominalFigures nominal_figures(std::string_view int_name);
+// EIGRP's composite metric of a path: 256 x (10^7 / its lowest bandwidth +
+// its summed delay in tens of microseconds); 0 for no bandwidth.
+std::uint64_t eigrp_composite(std::uint64_t min_bandwidth, std::uint64_t delay);
+
 // Every router's table of the snapshot (computed as each is first asked for).
 RouteTables routes_of(const NetworkSnapshot& net);
 

@@ -1,13 +1,14 @@
 // debug ip rip and debug ip eigrp: one trace each time the command is given,
 // derived from the interface rows of the routing views and their far-end
 // columns. No debug state is kept; the trace goes to the console's pages.
-#include <cmath>
+#include <algorithm>
 #include <unordered_map>
 
 #include <fmt/format.h>
 
 #include "common/routesource.h"
 #include "common/text.h"
+#include "packetpath/routetable.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
 #include "show/scratch.h"
@@ -234,35 +235,33 @@ private:
 
 // ---------------------------------------------------------------- EIGRP
 
-// Bandwidth (kbit/s) and delay (microseconds) of a link by interface name.
-struct LinkFigures {
-    double bandwidth_exact;  // 10000000 / bandwidth x 256, unrounded
-    std::int64_t bandwidth;  // the same, rounded
-    std::int64_t delay;      // delay x 256
+// The EIGRP figures of a path, as the route table takes them: its lowest
+// bandwidth and summed delay, by the kinds of the interfaces it holds.
+struct PathFigures {
+    std::uint64_t min_bandwidth = 0;  // kbit/s; 0 before the first interface
+    std::uint64_t delay = 0;          // microseconds
+
+    PathFigures then(std::string_view interface_name) const {
+        const NominalFigures n = nominal_figures(interface_name);
+        PathFigures next = *this;
+        next.min_bandwidth = min_bandwidth == 0 ? n.bandwidth : std::min(min_bandwidth, n.bandwidth);
+        next.delay += n.delay;
+        return next;
+    }
+    // The composite and its two terms, each x 256: the bandwidth term
+    // 10^7 / bandwidth, the delay term the delay in tens of microseconds.
+    std::uint64_t total() const { return eigrp_composite(min_bandwidth, delay); }
+    std::uint64_t bandwidth_term() const { return min_bandwidth == 0 ? 0 : 256 * (10000000 / min_bandwidth); }
+    std::uint64_t delay_term() const { return 256 * (delay / 10); }
 };
 
-LinkFigures link_figures(std::string_view interface_name) {
-    std::int64_t bw = 10000, delay = 1000;  // Ethernet, also for names of no other kind
-    if (icontains(interface_name, "serial")) {
-        bw = 1544;
-        delay = 20000;
-    } else if (icontains(interface_name, "ethernet")) {
-        bw = 10000;
-        delay = 1000;
-    } else if (icontains(interface_name, "isdn") || icontains(interface_name, "bri")) {
-        bw = 64;
-        delay = 20000;
-    } else if (icontains(interface_name, "loopback")) {
-        bw = 8000000;
-        delay = 5000;
-    }
-    const double exact = 10000000.0 / static_cast<double>(bw) * 256.0;
-    return {exact, static_cast<std::int64_t>(std::llround(exact)), delay * 256};
-}
+PathFigures over(std::string_view interface_name) { return PathFigures{}.then(interface_name); }
 
-std::string metric_text(std::int64_t total, std::int64_t bandwidth, std::int64_t delay, std::int64_t reported_total,
-                        std::int64_t reported_delay) {
-    return fmt::format("M {} - {} {} SM {} - {} {}", total, bandwidth, delay, reported_total, bandwidth, reported_delay);
+// The figures of the path through the neighbour and of the neighbour's own
+// (reported) path.
+std::string metric_text(const PathFigures& path, const PathFigures& reported) {
+    return fmt::format("M {} - {} {} SM {} - {} {}", path.total(), path.bandwidth_term(), path.delay_term(),
+                       reported.total(), reported.bandwidth_term(), reported.delay_term());
 }
 
 std::string eigrp_route_line(const std::string& network) {
@@ -288,10 +287,8 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
     if (route.empty()) return {};
     const std::string& dest = route[0][0];
     const std::string& dest_mask = route[0][1];
-    auto line = [&](std::int64_t total, std::int64_t bw, std::int64_t delay, std::int64_t reported_total,
-                    std::int64_t reported_delay) {
-        return "IP-EIGRP: Ext " + dest + " " + dest_mask + " " +
-               metric_text(total, bw, delay, reported_total, reported_delay);
+    auto line = [&](const PathFigures& path, const PathFigures& reported) {
+        return "IP-EIGRP: Ext " + dest + " " + dest_mask + " " + metric_text(path, reported);
     };
     for (const IfRow* own : eigrp.of(app.state.device.current_device)) {
         if (own->protocol != RouteSource::eigrp || !own->up) continue;
@@ -299,9 +296,8 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
         if (!row || unset_address(row->nh_ip)) continue;
         const std::string& h = row->nh_ip;
         const std::string& link = row->link_net;
-        const LinkFigures f1 = link_figures(row->nh_int);
-        if (!link.empty() && iequals(dest, link))
-            return line(f1.bandwidth + f1.delay, f1.bandwidth, f1.delay, f1.bandwidth + f1.delay, f1.delay);
+        const PathFigures f1 = over(row->nh_int);
+        if (!link.empty() && iequals(dest, link)) return line(f1, f1);
         const IfRow* g = nullptr;
         for (const IfRow* r : eigrp.of(row->nh_dev))
             if (!iequals(r->ip, h)) {
@@ -311,10 +307,7 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
         // No network behind the neighbour: go on with the next address.
         if (!g || unset_address(g->nh_ip)) continue;
         const std::string& far = g->link_net;
-        const LinkFigures f2 = link_figures(g->nh_int);
-        const std::int64_t b = static_cast<double>(f1.bandwidth) > f2.bandwidth_exact ? f2.bandwidth : f1.bandwidth;
-        if (!far.empty() && iequals(dest, far))
-            return line(b + f1.delay + f2.delay, b, f1.delay + f2.delay, b + f2.delay, f2.delay);
+        if (!far.empty() && iequals(dest, far)) return line(f1.then(g->nh_int), over(g->nh_int));
     }
     return {};
 }
@@ -331,20 +324,18 @@ void cmd_debug_eigrp(App& app, const std::string& /*line*/) {
     for (const IfRow* r : eigrp.of(me)) {
         if (r->protocol != RouteSource::eigrp || !has_neighbour(*r)) continue;
         const std::string& link = r->link_net;
-        const LinkFigures f1 = link_figures(r->nh_int);
+        const PathFigures f1 = over(r->nh_int);
         if (!link.empty()) {
             out.print(eigrp_route_line(link));
-            out.print(metric_text(f1.bandwidth + f1.delay, f1.bandwidth, f1.delay, f1.bandwidth + f1.delay, f1.delay));
+            out.print(metric_text(f1, f1));
         }
         if (!route.address_up(r->nh_ip)) continue;
         for (const IfRow* s : eigrp.of(r->nh_dev)) {
             if (s->protocol != RouteSource::eigrp || iequals(s->nh_dev, me) || !s->up || s->ip == "UA") continue;
             const std::string& net = s->net;
             if (net.empty()) continue;
-            const LinkFigures f2 = link_figures(s->int_name);
             out.print(eigrp_route_line(net));
-            out.print(metric_text(f2.bandwidth + f1.delay + f2.delay, f2.bandwidth, f1.delay + f2.delay,
-                                  f2.bandwidth + f2.delay, f2.delay));
+            out.print(metric_text(f1.then(s->int_name), over(s->int_name)));
         }
     }
     out.print(eigrp_external_debug_lines(app, device_number));

@@ -2,6 +2,7 @@
 // traces, typed at the console of the default lab.
 #include "lab.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -464,22 +465,30 @@ TEST_F(Debug, EigrpTraceAndItsExternalLine) {
         "IP-EIGRP Route Events debugging is on",
         "IP-EIGRP : Processing incoming update packet",
         "IP-EIGRP(Default-IP- Routing - Table : 100): Int 10.1.1.0/24",
-        "M 6778031 - 1658031 5120000 SM 6778031 - 1658031 5120000",
+        "M 2169856 - 1657856 512000 SM 2169856 - 1657856 512000",
         "IP-EIGRP(Default-IP- Routing - Table : 100): Int 10.2.2.0/24",
-        "M 11898031 - 1658031 10240000 SM 6778031 - 1658031 5120000",
+        "M 2681856 - 1657856 1024000 SM 2169856 - 1657856 512000",
         "IP-EIGRP(Default-IP- Routing - Table : 100): Int 192.168.2.0/24",
-        "M 5632000 - 256000 5376000 SM 512000 - 256000 256000",
+        "M 2195456 - 1657856 537600 SM 281600 - 256000 25600",
     };
     EXPECT_EQ(debug("R1", "debug ip eigrp"), head);
+    // The figure through the neighbour is the metric the route table lists:
+    // lowest bandwidth and summed delay in tens of microseconds.
+    on("R1", "#");
+    const Lines table = show("show ip route");
+    for (const char* metric : {"[90/2681856] via 10.1.1.2", "[90/2195456] via 10.1.1.2"})
+        EXPECT_TRUE(std::any_of(table.begin(), table.end(),
+                                [&](const std::string& l) { return l.find(metric) != std::string::npos; }))
+            << metric;
 
     struct Case {
         const char* route;
         const char* external;  // "" for none
     } cases[] = {
         {"ip route 10.1.1.0 255.255.255.0 10.1.1.2",
-         "IP-EIGRP: Ext 10.1.1.0 255.255.255.0 M 6778031 - 1658031 5120000 SM 6778031 - 1658031 5120000"},
+         "IP-EIGRP: Ext 10.1.1.0 255.255.255.0 M 2169856 - 1657856 512000 SM 2169856 - 1657856 512000"},
         {"ip route 10.2.2.0 255.255.255.0 10.1.1.2",
-         "IP-EIGRP: Ext 10.2.2.0 255.255.255.0 M 11898031 - 1658031 10240000 SM 6778031 - 1658031 5120000"},
+         "IP-EIGRP: Ext 10.2.2.0 255.255.255.0 M 2681856 - 1657856 1024000 SM 2169856 - 1657856 512000"},
         {"ip route 192.168.5.0 255.255.255.0 10.1.1.2", ""},
     };
     for (const auto& c : cases) {
@@ -502,15 +511,16 @@ TEST_F(Debug, FiguresOfOtherInterfaceKindsAndOddRows) {
     three_routers();
     router("R1", "eigrp 100", {"network 10.1.1.0"});
     router("R2", "eigrp 100", {"network 10.1.1.0", "network 10.2.2.0"});
-    // The far end seen as an ISDN and as a loopback interface; a row whose
-    // far-end address is not a dotted quad prints no pair.
+    // The far end seen as an ISDN and as a loopback interface, and one of no
+    // known kind (the route table's serial figures); a row whose far-end
+    // address is not a dotted quad prints no pair.
     struct Case {
         const char* far_interface;
         const char* metric;
     } cases[] = {
-        {"bri0", "M 45120000 - 40000000 5120000 SM 45120000 - 40000000 5120000"},
-        {"loopback0", "M 1280320 - 320 1280000 SM 1280320 - 320 1280000"},
-        {"tokenring0", "M 512000 - 256000 256000 SM 512000 - 256000 256000"},
+        {"bri0", "M 40512000 - 40000000 512000 SM 40512000 - 40000000 512000"},
+        {"loopback0", "M 128256 - 256 128000 SM 128256 - 256 128000"},
+        {"tokenring0", "M 2169856 - 1657856 512000 SM 2169856 - 1657856 512000"},
     };
     for (const auto& c : cases) {
         app.db.exec(std::string("UPDATE eigrp_ip_def SET next_hop_intname = '") + c.far_interface +
