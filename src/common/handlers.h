@@ -82,6 +82,7 @@ struct Handlers {
     // ---------------------------------------------------- routing protocols
     std::function<void(App&)> cmd_no_router;
     std::function<void(App&, Line network, Line wildcard, int area)> cmd_router_network;
+    std::function<void(App&, Line network, Line wildcard)> cmd_no_router_network;
     std::function<void(App&, Words words)> cmd_router_eigrp_as;
     std::function<void(App&, Words words)> cmd_redistribute_rip;
     std::function<void(App&, Words words)> cmd_redistribute_eigrp;

@@ -290,11 +290,11 @@ bool no_network(Dispatch& d) {
     if (p == RouteSource::rip || p == RouteSource::eigrp || p == RouteSource::bgp) {
         // EIGRP also takes the form with a wildcard.
         if (d.T.size() > (p == RouteSource::eigrp ? 4u : 3u)) return d.not_found(), false;
-        d.call(d.h.cmd_no_router);
+        d.call(d.h.cmd_no_router_network, d.t(2), p == RouteSource::eigrp ? d.t(3) : std::string());
     } else if (p == RouteSource::ospf) {
         if (d.T.size() == 4) return d.st.line.cmd_incomplete = true, false;  // the area is missing
         if (d.T.size() <= 3) return d.not_found(), false;
-        d.call(d.h.cmd_no_router);
+        d.call(d.h.cmd_no_router_network, d.t(2), d.t(3));
     }
     return true;
 }

@@ -205,6 +205,44 @@ void cmd_no_router(App& app) {
     });
 }
 
+void cmd_no_router_network(App& app, const std::string& network, const std::string& wildcard) {
+    const RouteSource protocol = app.state.mode.router_protocol;
+    if (!is_router_protocol(protocol)) return;
+    const Coverage coverage(protocol, network, wildcard);
+    const std::string none(letter_of(RouteSource::none));
+    const std::string letter(letter_of(protocol));
+    const std::string& device = app.state.device.current_device;
+    // The protocol's own table and its address column.
+    const std::string table = tbl(app, protocol == RouteSource::rip     ? "route_ip"
+                                       : protocol == RouteSource::eigrp ? "eigrp_ip"
+                                       : protocol == RouteSource::ospf  ? "ospf_ip"
+                                                                        : "bgp_ip");
+    const char* ip_column = protocol == RouteSource::bgp ? "ip_add" : "ip";
+    as_unit(app, [&] {
+        auto no = protocol == RouteSource::bgp ? std::optional<std::int64_t>(bgp_dev_ref(app, device)) : dev_no(app, device);
+        if (!no || *no == 0) return;
+        auto interfaces = rows(app,
+                               fmt::format("SELECT i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
+                                           "WHERE d.dev_name = ?1 ORDER BY i.rowid",
+                                           tbl(app, "route_ip"), tbl(app, "rout_dev")),
+                               {device});
+        for (const auto& r : interfaces)
+            if (coverage.covers(r[0], r[1]))
+                run(app,
+                    fmt::format("UPDATE {} SET nw_protocol = ?1 WHERE ref = ?2 AND {} = ?3 AND nw_protocol = ?4", table,
+                                ip_column),
+                    {none, *no, r[0], letter});
+        const bool still_runs =
+            integer(app, fmt::format("SELECT 1 FROM {} WHERE ref = ?1 AND nw_protocol = ?2 LIMIT 1", table), {*no, letter})
+                .has_value();
+        if (still_runs) return;
+        run(app,
+            fmt::format("UPDATE {} SET in_gl_rprot = ?1, out_gl_rprot = ?1 WHERE ref = ?2", tbl(app, "nat_inout")),
+            {none, *no});
+        run(app, "UPDATE nat_pool SET glob_port = ?1 WHERE dev_ref = ?2", {none, *no});
+    });
+}
+
 void cmd_router_eigrp_as(App& app, const LineWords& words) {
     if (words.typed.size() < 3) return;
     // The command tree lets only a whole number through; anything else

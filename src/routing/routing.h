@@ -30,6 +30,12 @@ void ospf_network_area(App& app, const std::string& address, int area);
 // Takes the protocol of the router mode off the whole router and resets its
 // NAT protocol marks.
 void cmd_no_router(App& app);
+// Takes one network statement back: the interfaces the statement covers (as
+// the statement itself would cover them) stop running the protocol of the
+// router mode; the router's other interfaces keep it. When the protocol then
+// runs on none of the router's interfaces, the NAT protocol marks are reset
+// as for the removal of the router.
+void cmd_no_router_network(App& app, const std::string& network, const std::string& wildcard);
 
 // ------------------------------------------------------ EIGRP AS numbers
 void cmd_router_eigrp_as(App& app, const LineWords& words);

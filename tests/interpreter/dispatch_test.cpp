@@ -44,6 +44,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
 #undef R3
 #undef RW
 #undef RW1
+    h.cmd_no_router_network = [rec](App&, S a, S b) { rec("cmd_no_router_network(" + a + "|" + b + ")"); };
     h.cmd_router_network = [rec](App&, S a, S b, int area) {
         rec("cmd_router_network(" + a + "|" + b + "|" + std::to_string(area) + ")");
     };
@@ -109,7 +110,7 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, "#", "", "", "clear arp-cache", "cmd_clear_arp_cache", "#"},
         {SW, s, "(config)#", "", "", "interface range fastethernet 0/3 - 4", "cmd_interface_range", "(config-if-range)#"},
         {R, r, "(config)#", "", "", "no router rip", "cmd_no_router", "(config)#"},
-        {R, r, "(config-router)#", "", "r", "no network 10.0.0.0", "cmd_no_router", "(config-router)#"},
+        {R, r, "(config-router)#", "", "r", "no network 10.0.0.0", "cmd_no_router_network(10.0.0.0|)", "(config-router)#"},
         {SW, s, "(config)#", "", "", "vlan 10 name Lab", "cmd_vlan_database(vlan 10 name Lab)", "(config)#"},
         {SW, s, "(vlan)#", "", "", "no vlan 10", "cmd_vlan_database(no vlan 10)", "(vlan)#"},
         {SW, s, "(vlan)#", "", "", "vtp client", "cmd_vtp_mode(client)", "(vlan)#"},
@@ -118,7 +119,8 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
          "cmd_router_network(10.0.0.0|0.255.255.255|2)", "(config-router)#"},
         {R, r, "(config-router)#", "", "e", "network 10.1.1.0 0.0.0.255", "cmd_router_network(10.1.1.0|0.0.0.255|0)",
          "(config-router)#"},
-        {R, r, "(config-router)#", "", "e", "no network 10.1.1.0 0.0.0.255", "cmd_no_router", "(config-router)#"},
+        {R, r, "(config-router)#", "", "e", "no network 10.1.1.0 0.0.0.255", "cmd_no_router_network(10.1.1.0|0.0.0.255)",
+         "(config-router)#"},
         {R, r, "(config)#", "", "", "router eigrp 10", "cmd_router_eigrp_as(router eigrp 10)", "(config-router)#"},
         {R, r, "(config-router)#", "", "e", "redistribute static", "cmd_redistribute_eigrp(redistribute static)",
          "(config-router)#"},

@@ -93,6 +93,48 @@ TEST_F(Commands, NetworkStatementsRefuseWhatTheProtocolDoesNotTake) {
     EXPECT_EQ(view("eigrp_ip", "R1", "serial0", "nw_protocol"), "d");
 }
 
+// no network takes back the interfaces of that one statement: the other
+// statements of the process keep theirs, and the EIGRP AS stays.
+TEST_F(Commands, NoNetworkTakesBackOneStatement) {
+    struct Case {
+        const char* process;
+        const char* table;
+        std::vector<std::string> statements;
+        const char* removal;
+        bool serial0, serial1, ethernet0;  // still running after the removal
+    } cases[] = {
+        {"rip", "route_ip", {"network 10.0.0.0", "network 192.168.1.0"}, "no network 192.168.1.0", true, true, false},
+        {"rip", "route_ip", {"network 10.0.0.0", "network 192.168.1.0"}, "no network 10.0.0.0", false, false, true},
+        {"rip", "route_ip", {"network 10.0.0.0"}, "no network 172.16.0.0", true, true, false},
+        {"eigrp 100", "eigrp_ip", {"network 10.1.1.0 0.0.0.255", "network 10.2.2.0 0.0.0.255", "network 192.168.1.0"},
+         "no network 10.2.2.0 0.0.0.255", true, false, true},
+        {"eigrp 100", "eigrp_ip", {"network 10.0.0.0", "network 192.168.1.0"}, "no network 10.0.0.0", false, false,
+         true},
+        {"ospf 1", "ospf_ip",
+         {"network 10.1.1.1 0.0.0.0 area 0", "network 10.2.2.0 0.0.0.255 area 0", "network 192.168.1.0 0.0.0.255 area 1"},
+         "no network 10.1.1.1 0.0.0.0 area 0", false, true, true},
+        {"ospf 1", "ospf_ip", {"network 10.0.0.0 0.255.255.255 area 0", "network 192.168.1.0 0.0.0.255 area 0"},
+         "no network 10.0.0.0 0.255.255.255 area 0", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.process) + ": " + c.removal);
+        ASSERT_TRUE(set_default(app));
+        app.db.exec("DELETE FROM eigrp_asnum");
+        address("R1", "serial0", "10.1.1.1");
+        address("R1", "serial1", "10.2.2.1");
+        address("R1", "ethernet0", "192.168.1.1");
+        on("R1", "(config)#");
+        ok({std::string("router ") + c.process});
+        for (const auto& st : c.statements) ok({st});
+        ok({c.removal, "exit"});
+        const std::string letter(1, c.table[0]);
+        EXPECT_EQ(view(c.table, "R1", "serial0", "nw_protocol") == letter, c.serial0);
+        EXPECT_EQ(view(c.table, "R1", "serial1", "nw_protocol") == letter, c.serial1);
+        EXPECT_EQ(view(c.table, "R1", "ethernet0", "nw_protocol") == letter, c.ethernet0);
+        if (std::string(c.table) == "eigrp_ip") EXPECT_EQ(eigrp_as_of_device(app, "R1"), 100);
+    }
+}
+
 TEST_F(Commands, RipOverAClassfulNetworkRunsOnEveryInterfaceInside) {
     address("R1", "serial0", "10.1.1.1");
     address("R1", "serial1", "10.2.2.1");
@@ -156,7 +198,7 @@ TEST_F(Commands, OspfAreasAndBackboneFlags) {
     EXPECT_EQ(view("ospf_ip", "R2", "serial1", "nw_protocol"), "d");
 }
 
-TEST_F(Commands, RemovalTakesTheProtocolOffTheWholeRouter) {
+TEST_F(Commands, RemovalTakesTheProtocolOffTheRouter) {
     three_routers();
     app.db.exec("INSERT INTO nat_inout_def (ref, in_gl_rprot, out_gl_rprot) VALUES (1, 'r', 'o'), (2, 'r', 'r')");
     app.db.exec("INSERT INTO nat_pool (pool_name, glob_port, dev_ref) VALUES ('p', 'e', 1)");
@@ -166,9 +208,17 @@ TEST_F(Commands, RemovalTakesTheProtocolOffTheWholeRouter) {
     router("R1", "eigrp 100", {"network 10.1.1.0"});
     router("R1", "eigrp 200", {});
 
-    // no network with any address under RIP clears every RIP mark of R1.
+    // no network takes back the interfaces of its own statement only: one
+    // that covers no interface changes nothing; when the last is taken back
+    // the NAT protocol marks reset as for the router's removal.
     router("R1", "rip", {"no network 172.16.0.0"});
+    EXPECT_EQ(view("route_ip", "R1", "serial0", "nw_protocol"), "r");
+    EXPECT_EQ(q("SELECT in_gl_rprot || out_gl_rprot FROM nat_inout_def WHERE ref = 1"), "ro");
+    router("R1", "rip", {"no network 10.1.1.0"});
     EXPECT_EQ(view("route_ip", "R1", "serial0", "nw_protocol"), "d");
+    EXPECT_EQ(view("route_ip", "R1", "ethernet0", "nw_protocol"), "r");
+    EXPECT_EQ(q("SELECT glob_port FROM nat_pool"), "e");
+    router("R1", "rip", {"no network 192.168.1.0"});
     EXPECT_EQ(view("route_ip", "R1", "ethernet0", "nw_protocol"), "d");
     EXPECT_EQ(view("route_ip", "R2", "serial0", "nw_protocol"), "r");
     EXPECT_EQ(q("SELECT in_gl_rprot || out_gl_rprot FROM nat_inout_def WHERE ref = 1"), "dd");
