@@ -3,6 +3,7 @@
 #include <crypt.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -45,10 +46,23 @@ std::string routing_section(App& app, const std::string& ip_table, const std::st
     s.bind(1, app.state.device.current_device);
     s.bind(2, letter_of(protocol));
     std::string out;
+    std::vector<std::string> listed;  // RIP: each classful network once
     while (s.next()) {
         if (out.empty()) out = header + kCrLf;
-        const auto prefix = Ipv4Prefix::of(s.text(0), s.text(1));
+        auto prefix = Ipv4Prefix::of(s.text(0), s.text(1));
         if (!prefix) continue;
+        if (protocol == RouteSource::rip) {
+            // RIP runs on whole classful networks: the statement reads as the
+            // class A, B or C network of the interface.
+            const std::uint32_t first = prefix->network >> 24;
+            const std::uint32_t mask = first < 128 ? 0xff000000u : first < 192 ? 0xffff0000u : 0xffffff00u;
+            if (first == 0 || first >= 224) continue;
+            const std::string network = ipv4_text(prefix->network & mask);
+            if (std::find(listed.begin(), listed.end(), network) != listed.end()) continue;
+            listed.push_back(network);
+            out += "network " + network + kCrLf;
+            continue;
+        }
         out += "network " + prefix->network_text();
         if (ospf) out += " " + ipv4_text(~prefix->mask) + " area " + s.text(2);
         out += kCrLf;

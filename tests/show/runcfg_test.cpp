@@ -91,7 +91,7 @@ TEST_F(ConfigTexts, RouterRunningConfigInItsOrder) {
                                                  "login",
                                                  "router rip",
                                                  "network 192.168.1.0",
-                                                 "network 10.1.1.0",
+                                                 "network 10.0.0.0",  // RIP's classful network
                                                  "router OSPF 1",
                                                  "network 10.1.1.0 0.0.0.3 area 0"}));
     EXPECT_EQ(app_.state.mode.current_interface, "");
