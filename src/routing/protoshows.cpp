@@ -1,6 +1,8 @@
 // Routing protocol shows: the protocols with their interfaces and networks,
 // the OSPF process, neighbours and database, the EIGRP neighbours and
 // topology. Timers, states and counters are fixed texts.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "common/routesource.h"
@@ -57,9 +59,22 @@ std::string ip_protocols_text(App& app) {
         out.push_back(std::string(ospf ? "Interface           " : "Interface  ") + "Send  Recv  Key-chain  ");
         for (const auto& row : r) out.push_back(pad(row[0], ospf ? 20 : 11) + " 2    " + " 2    " + "trees ");
         out.push_back("Routing for Networks:");
+        std::vector<std::string> networks;
         for (const auto& row : r) {
             std::string net = network_address(row[1], row[2]);
-            if (!net.empty()) out.push_back(net);
+            if (net.empty()) continue;
+            if (rip) {
+                // RIP runs on whole classful networks, each listed once.
+                const auto o = octets(net);
+                if (!o || (*o)[0] == 0 || (*o)[0] >= 224) continue;
+                const int first = (*o)[0];
+                net = first < 128   ? fmt::format("{}.0.0.0", first)
+                      : first < 192 ? fmt::format("{}.{}.0.0", first, (*o)[1])
+                                    : fmt::format("{}.{}.{}.0", first, (*o)[1], (*o)[2]);
+                if (std::find(networks.begin(), networks.end(), net) != networks.end()) continue;
+                networks.push_back(net);
+            }
+            out.push_back(net);
         }
     }
     return lines_joined(out);

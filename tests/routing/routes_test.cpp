@@ -233,7 +233,7 @@ TEST_F(Routes, ProtocolsShow) {
     for (const char* l : {"Incoming update filter list for all interfaces is not set ", "Redistributing:rip v2",
                           "Default version control: send version 2, receive version 2 ", "Interface  Send  Recv  Key-chain  ",
                           "ethernet0   2     2    trees ", "serial0     2     2    trees ", "Routing for Networks:",
-                          "192.168.1.0", "10.1.1.0"})
+                          "192.168.1.0", "10.0.0.0"})
         expected.push_back(l);
     router("R3", "rip", {"version 2"});  // any router's version 2 holds for all
     on("R1", "#");
@@ -244,7 +244,7 @@ TEST_F(Routes, ProtocolsShow) {
     on("R1", "#");
     EXPECT_EQ(show("show ip protocols").front(), "Routing Protocol is rip");
     on("R3", "#");
-    EXPECT_EQ(show("show ip protocols").back(), "10.2.2.0");
+    EXPECT_EQ(show("show ip protocols").back(), "10.0.0.0");  // the classful network
 }
 
 TEST_F(Routes, OspfShows) {
