@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "common/app.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
@@ -28,7 +29,7 @@ PathResult reach_address(App& app, const NetworkSnapshot& net, const RouteTables
     // An up address of the console device answers itself; so does an
     // inside-global address of a translating console router.
     for (const InterfaceRow* r : net.route.of_device(console))
-        if (r->ip == target && r->ip != "UA" && (r->int_status || net.device_kind_of(console) == kHost))
+        if (r->ip == target && r->ip != marker::unassigned && (r->int_status || net.device_kind_of(console) == kHost))
             result.reached = true;
     if (net.device_kind_of(console) == kSwitch) {
         auto it = net.mgmt_address.find(console);
@@ -96,7 +97,7 @@ void cmd_ping(App& app) {
         if (net.device_kind_of(device) == kSwitch) {
             auto it = net.mgmt_address.find(device);
             const std::string address = it == net.mgmt_address.end() ? std::string() : it->second.value_or("");
-            if (!address.empty() && address != "UA") {
+            if (!address.empty() && address != marker::unassigned) {
                 reply_address = address;
                 tried = true;
                 reach_address(app, net, routes, address, SearchKind::ping);
@@ -104,7 +105,7 @@ void cmd_ping(App& app) {
         } else if (!device.empty()) {
             for (const InterfaceRow* r : net.route.of_device(device)) {
                 if (ps.reachable) break;
-                if (r->ip.empty() || r->ip == "UA") continue;
+                if (r->ip.empty() || r->ip == marker::unassigned) continue;
                 reply_address = r->ip;
                 tried = true;
                 reach_address(app, net, routes, r->ip, SearchKind::ping);

@@ -6,6 +6,7 @@
 #include <queue>
 
 #include "common/linkrule.h"
+#include "common/marker.h"
 #include "common/routesource.h"
 #include "common/state.h"
 #include "common/text.h"
@@ -43,8 +44,6 @@ std::string if_key(std::string_view device, std::string_view int_name) {
     return k;
 }
 
-bool names_no_interface(const std::string& v) { return v.empty() || iequals(v, "UA") || iequals(v, "NA"); }
-
 struct UnionFind {
     std::vector<int> parent;
     int add() {
@@ -79,7 +78,7 @@ void Segments::build(const NetworkSnapshot& net) {
     for (const InterfaceRow& r : rows) node.emplace(if_key(r.dev_name, r.int_name), uf.add());
     std::unordered_map<std::string, int> first_port;
     auto far_of = [&](const InterfaceRow& r) -> const InterfaceRow* {
-        if (names_no_interface(r.next_hop_devname) || names_no_interface(r.next_hop_intname)) return nullptr;
+        if (no_address(r.next_hop_devname) || no_address(r.next_hop_intname)) return nullptr;
         for (const InterfaceRow* f : net.route.of_device(r.next_hop_devname))
             if (iequals(f->int_name, r.next_hop_intname)) return f;
         return nullptr;
@@ -268,7 +267,7 @@ struct RouteTables::Impl {
     explicit Impl(const NetworkSnapshot& n) : net(n) {}
 
     const InterfaceRow* far_row(const InterfaceRow& r) const {
-        if (names_no_interface(r.next_hop_devname) || names_no_interface(r.next_hop_intname)) return nullptr;
+        if (no_address(r.next_hop_devname) || no_address(r.next_hop_intname)) return nullptr;
         for (const InterfaceRow* f : net.route.of_device(r.next_hop_devname))
             if (iequals(f->int_name, r.next_hop_intname)) return f;
         return nullptr;

@@ -19,6 +19,7 @@
 #include <unordered_set>
 
 #include "common/app.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
@@ -29,8 +30,6 @@ namespace {
 
 constexpr const char* kInbound = "inbound_check";
 constexpr const char* kOutbound = "outbound_check";
-
-bool no_address(const std::string& ip) { return ip.empty() || iequals(ip, "UA") || iequals(ip, "NA"); }
 
 class Forwarder {
 public:

@@ -6,18 +6,13 @@
 #include <fmt/format.h>
 
 #include "common/app.h"
+#include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
 
 namespace velmora {
 
 namespace {
-
-// Addresses that stand for "no address" and so name no row.
-bool names_no_row(std::string_view ip) {
-    return ip.empty() || ip == "UA" || ip == "NA" || iequals(ip, "ua") || iequals(ip, "na") ||
-           iequals(ip, "unassigned");
-}
 
 std::string text_or_empty(const Stmt& s, int i) { return s.is_null(i) ? std::string() : s.text(i); }
 
@@ -151,7 +146,7 @@ void overlay_leases(App& app, NetworkSnapshot& net) {
         Stmt s = app.db.prepare("SELECT ref, int_name, ip_add FROM dhcp_info_tbl WHERE ip_add IS NOT NULL ORDER BY rowid");
         while (s.next()) {
             Lease l{number_or(s, 0, 0), text_or_empty(s, 1), text_or_empty(s, 2)};
-            if (!names_no_row(l.ip)) leases.push_back(std::move(l));
+            if (!no_address(l.ip)) leases.push_back(std::move(l));
         }
     }
     if (leases.empty()) return;
@@ -160,15 +155,15 @@ void overlay_leases(App& app, NetworkSnapshot& net) {
         bool changed = false;
         for (const Lease& l : leases) {
             for (InterfaceRow& r : view->rows) {
-                if (r.dev_no != l.dev_no || !iequals(r.int_name, l.int_name) || !names_no_row(r.ip)) continue;
+                if (r.dev_no != l.dev_no || !iequals(r.int_name, l.int_name) || !no_address(r.ip)) continue;
                 std::string mask = mask_of ? mask_of(app, r.int_name, r.dev_name) : std::string();
-                if (names_no_row(mask)) mask.clear();
+                if (no_address(mask)) mask.clear();
                 r.ip = l.ip;
                 r.mask = mask;
                 changed = true;
                 for (InterfaceRow& far : view->rows)
                     if (iequals(far.next_hop_devname, r.dev_name) && iequals(far.next_hop_intname, r.int_name) &&
-                        names_no_row(far.next_hopip)) {
+                        no_address(far.next_hopip)) {
                         far.next_hopip = l.ip;
                         far.next_hopmask = mask;
                     }
@@ -273,13 +268,13 @@ void InterfaceView::index() {
     by_device_.clear();
     first_by_ip_.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!names_no_row(rows[i].ip)) first_by_ip_.emplace(rows[i].ip, i);
+        if (!no_address(rows[i].ip)) first_by_ip_.emplace(rows[i].ip, i);
         by_device_[to_lower(rows[i].dev_name)].push_back(i);
     }
 }
 
 const InterfaceRow* InterfaceView::by_ip(std::string_view ip) const {
-    if (names_no_row(ip)) return nullptr;
+    if (no_address(ip)) return nullptr;
     auto it = first_by_ip_.find(std::string(ip));
     return it == first_by_ip_.end() ? nullptr : &rows[it->second];
 }

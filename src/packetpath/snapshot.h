@@ -7,7 +7,7 @@
 // of a lookup is the first row the database would return. Device and
 // interface names are found without regard to letter case, as the database
 // compares them; the settings columns are found by their exact name.
-// Addresses "", "UA" and "NA" (and "Unassigned" in any case) name no row.
+// A value that names no address (no_address in common/marker.h) names no row.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +57,7 @@ public:
 
     // Indexes the rows; call after filling `rows`.
     void index();
-    // The first row holding the address; none for "", "UA", "NA", "Unassigned".
+    // The first row holding the address; none for a value that names no address.
     const InterfaceRow* by_ip(std::string_view ip) const;
     // The rows of a device in table order (name without regard to case).
     std::vector<const InterfaceRow*> of_device(std::string_view device) const;

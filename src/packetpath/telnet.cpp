@@ -4,6 +4,7 @@
 
 #include "common/app.h"
 #include "common/devsettings.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "interfaces/interfaces.h"
 #include "packetpath/console.h"
@@ -145,10 +146,10 @@ void cmd_telnet(App& app) {
         } else if (net.device_kind_of(column) == kSwitch) {
             auto it = net.mgmt_address.find(column);
             const std::string a = it == net.mgmt_address.end() ? std::string() : it->second.value_or("");
-            if (!a.empty() && a != "UA") telnet_reachable(app, net, routes, a, column);
+            if (!a.empty() && a != marker::unassigned) telnet_reachable(app, net, routes, a, column);
         } else {
             for (const InterfaceRow* r : net.route.of_device(column)) {
-                if (r->ip.empty() || r->ip == "UA") continue;
+                if (r->ip.empty() || r->ip == marker::unassigned) continue;
                 if (telnet_reachable(app, net, routes, r->ip, column)) break;
             }
         }

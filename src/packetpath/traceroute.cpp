@@ -1,5 +1,6 @@
 // Traceroute: the command and its reply, every address of the way there.
 #include "common/app.h"
+#include "common/marker.h"
 #include "common/text.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
@@ -62,10 +63,10 @@ void cmd_traceroute(App& app) {
         if (net.device_kind_of(device) == kSwitch) {
             auto it = net.mgmt_address.find(device);
             const std::string a = it == net.mgmt_address.end() ? std::string() : it->second.value_or("");
-            if (!a.empty() && a != "UA") addresses.push_back(a);
+            if (!a.empty() && a != marker::unassigned) addresses.push_back(a);
         } else if (!device.empty()) {
             for (const InterfaceRow* r : net.route.of_device(device))
-                if (!r->ip.empty() && r->ip != "UA") addresses.push_back(r->ip);
+                if (!r->ip.empty() && r->ip != marker::unassigned) addresses.push_back(r->ip);
         }
     }
     for (const std::string& a : addresses) {
