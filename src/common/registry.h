@@ -56,7 +56,7 @@ struct ShowHooks {
     std::function<bool(App&, ShowRun&)> interfaces_loopback;
 
     // DHCP lease of an interface (interface name, device name): address and
-    // mask, "UA" when none. Empty: no lease anywhere.
+    // mask, the unassigned marker when none. Empty: no lease anywhere.
     std::function<std::string(App&, const std::string&, const std::string&)> dhcp_interface_address;
     std::function<std::string(App&, const std::string&, const std::string&)> dhcp_interface_mask;
     // The DHCP lines of the console router's running configuration, joined

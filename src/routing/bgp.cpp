@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
 #include "routing/routing.h"
@@ -69,7 +71,7 @@ std::string bgp_neighbor_device(App& app, const std::string& address, std::int64
                               "ORDER BY rowid LIMIT 1",
                               tbl(app, "bgp_ip")),
                   {address, ref});
-    if (r.empty() || unset_address(address)) return {};
+    if (r.empty() || no_address(address)) return {};
     if (number_or_zero(r[0][0]) != app.state.mode.bgp_as_number) return {};
     return r[0][1];
 }
@@ -141,7 +143,7 @@ void cmd_bgp_neighbor(App& app, const LineWords& words) {
         }
         // The other settings name a neighbour of this router: one typed with
         // remote-as, or the far end of a link of its AS.
-        if (!bgp_neighbor_exists(app, w[1], me) && unset_address(bgp_neighbor_device(app, w[1], me))) {
+        if (!bgp_neighbor_exists(app, w[1], me) && no_address(bgp_neighbor_device(app, w[1], me))) {
             reply = kNeighborMismatch;
             return;
         }
@@ -183,7 +185,7 @@ void cmd_bgp_neighbor_shutdown(App& app, const LineWords& words) {
             run(app, "UPDATE bgp_negtbl SET shutdown = 1 WHERE peer_grpname = ?1 AND ref = ?2", {w[1], me});
             return;
         }
-        if (!bgp_neighbor_exists(app, w[1], me) && unset_address(bgp_neighbor_device(app, w[1], me))) {
+        if (!bgp_neighbor_exists(app, w[1], me) && no_address(bgp_neighbor_device(app, w[1], me))) {
             reply = kNeighborShutMismatch;
             return;
         }
@@ -294,7 +296,7 @@ bool session_established(App& app, std::int64_t me, const std::string& address, 
                                  "ORDER BY rowid LIMIT 1",
                                  bgp_ip),
                      {me, address});
-    if (mine.empty() || unset_address(mine[0][0]) || unset_address(mine[0][1]) || number_or_zero(mine[0][2]) != 1)
+    if (mine.empty() || no_address(mine[0][0]) || no_address(mine[0][1]) || number_or_zero(mine[0][2]) != 1)
         return false;
     const std::int64_t peer = bgp_dev_ref(app, mine[0][1]);
     if (peer == 0) return false;
@@ -328,10 +330,10 @@ std::string bgp_router_id(App& app, std::int64_t ref) {
                                           tbl(app, "bgp_ip"), letter_of(RouteSource::bgp)),
                               {ref})) {
         const std::string& ip = r[0];
-        if (ip.empty() || ip == "UA") continue;
+        if (ip.empty() || ip == marker::unassigned) continue;
         if (id.empty() || ip.compare(id) > 0) id = ip;
     }
-    return id.empty() ? "UA" : id;
+    return id.empty() ? marker::unassigned : id;
 }
 
 std::vector<std::string> ip_bgp_lines(App& app) {
@@ -343,9 +345,9 @@ std::vector<std::string> ip_bgp_lines(App& app) {
         "Network           Next Hop          Metric  LocPrf      Weight  Path",
     };
     for (const auto& i : router.up) {
-        const std::string network = network_address(i.ip, i.mask);
+        const std::string network = network_text(i.ip, i.mask);
         const std::string& next_hop = i.next_hop;
-        if (network.empty() || unset_address(next_hop)) continue;
+        if (network.empty() || no_address(next_hop)) continue;
         const BgpNeighbor n = router.neighbour(next_hop);
         if (!n.exists || n.shutdown) continue;
         out.push_back(pad(network, 18) + pad(next_hop, 18) + "0       " +
@@ -379,11 +381,11 @@ std::vector<std::string> ip_bgp_summary_lines(App& app) {
     const std::int64_t as = own_as(app, me);
     if (as == 0) return {};
     std::string id = bgp_router_id(app, me);
-    if (id == "UA") {
+    if (id == marker::unassigned) {
         // No network statement yet: the greatest address of the router.
         for (const auto& r : rows(app, fmt::format("SELECT ip_add FROM {} WHERE ref = ?1 ORDER BY rowid", tbl(app, "bgp_ip")),
                                   {me}))
-            if (!unset_address(r[0]) && (id == "UA" || r[0].compare(id) > 0)) id = r[0];
+            if (!no_address(r[0]) && (id == marker::unassigned || r[0].compare(id) > 0)) id = r[0];
     }
     std::vector<std::string> out = {
         "BGP currently operating :",

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
 #include "packetpath/routetable.h"
@@ -60,8 +62,8 @@ public:
             row.nh_mask = r[6];
             row.protocol = route_source_of_letter(r[7]).value_or(RouteSource::none);
             row.up = whole_number(r[8]).value_or(0) != 0;
-            row.net = network_address(row.ip, row.mask);
-            row.link_net = network_address(row.nh_ip, row.nh_mask);
+            row.net = network_text(row.ip, row.mask);
+            row.link_net = network_text(row.nh_ip, row.nh_mask);
             rows_.push_back(std::move(row));
             refs.push_back(whole_number(r[9]).value_or(-1));
         }
@@ -91,7 +93,7 @@ public:
     const RowList& far(const IfRow& row) const { return *row.far_rows; }
     // The first row, of any device, holding an address.
     const IfRow* first_with_ip(std::string_view ip) const {
-        if (unset_address(ip)) return nullptr;
+        if (no_address(ip)) return nullptr;
         auto it = by_ip_.find(to_lower(ip));
         return it == by_ip_.end() ? nullptr : it->second;
     }
@@ -110,7 +112,7 @@ private:
 };
 
 // A link to a neighbour: all three far-end columns set.
-bool has_neighbour(const IfRow& r) { return !unset_address(r.nh_int) && !unset_address(r.nh_dev) && !unset_address(r.nh_ip); }
+bool has_neighbour(const IfRow& r) { return !no_address(r.nh_int) && !no_address(r.nh_dev) && !no_address(r.nh_ip); }
 
 // ------------------------------------------------------------------ RIP
 
@@ -132,7 +134,7 @@ public:
             out.print("RIP: received v1 update from " + r->nh_ip + " on " + r->int_name);
             if (!view_.address_up(r->nh_ip)) continue;
             for (const IfRow* s : view_.of(r->nh_dev)) {
-                if (s->protocol != RouteSource::rip || iequals(s->nh_dev, me_) || !s->up || s->ip == "UA") continue;
+                if (s->protocol != RouteSource::rip || iequals(s->nh_dev, me_) || !s->up || s->ip == marker::unassigned) continue;
                 if (!s->net.empty()) out.print("      " + s->net + " in 1 hops");
             }
         }
@@ -154,11 +156,11 @@ private:
         const IfRow* own = view_.first_with_ip(iface.ip);
         if (!own) return;
         const std::string& h = own->nh_ip;
-        if (unset_address(h)) {
+        if (no_address(h)) {
             text += update_networks(iface.ip, own->mask);
             return;
         }
-        const std::string here = network_address(iface.ip, own->mask);
+        const std::string here = network_text(iface.ip, own->mask);
         if (here.empty() || !iequals(here, own->link_net)) return;
         const std::string& neighbour = own->nh_dev;
         const IfRow* c = nullptr;
@@ -168,14 +170,14 @@ private:
                 break;
             }
         if (!c) return;
-        if (unset_address(c->nh_ip)) {
+        if (no_address(c->nh_ip)) {
             text += update_networks(iface.ip, own->mask);
             return;
         }
         if (c->net.empty() || !iequals(c->net, c->link_net)) return;
         const std::string& second = c->nh_dev;
         for (const IfRow* r : view_.of(second)) {
-            if (iequals(r->ip, c->nh_ip) || unset_address(r->ip)) continue;
+            if (iequals(r->ip, c->nh_ip) || no_address(r->ip)) continue;
             if (!r->net.empty()) add_network_line(text, r->net, iequals(r->nh_dev, me_) ? 1 : 2);
         }
         const IfRow* e = nullptr;
@@ -184,9 +186,9 @@ private:
                 e = r;
                 break;
             }
-        if (!e || iequals(e->nh_dev, me_) || unset_address(e->nh_dev) || unset_address(e->nh_ip)) return;
+        if (!e || iequals(e->nh_dev, me_) || no_address(e->nh_dev) || no_address(e->nh_ip)) return;
         for (const IfRow* r : view_.of(e->nh_dev)) {
-            if (iequals(r->ip, e->nh_ip) || unset_address(r->ip)) continue;
+            if (iequals(r->ip, e->nh_ip) || no_address(r->ip)) continue;
             if (!r->net.empty()) add_network_line(text, r->net, 1);
         }
     }
@@ -195,7 +197,7 @@ private:
     // followed: own networks at metric 1, a neighbour's at 2, the first
     // network behind each of the neighbour's interfaces at 3.
     std::string update_networks(const std::string& address, const std::string& mask) const {
-        const std::string own = network_address(address, mask);
+        const std::string own = network_text(address, mask);
         std::string text;
         // The networks already sent, by their numbers in the view.
         std::vector<bool>& sent = sent_;
@@ -207,8 +209,8 @@ private:
         };
         for (const IfRow* r : view_.of(me_)) {
             if (iequals(r->ip, address)) continue;
-            if (unset_address(r->nh_ip)) {
-                if (!unset_address(r->ip) && !r->net.empty()) add_network_line(text, r->net, 1);
+            if (no_address(r->nh_ip)) {
+                if (!no_address(r->ip) && !r->net.empty()) add_network_line(text, r->net, 1);
                 continue;
             }
             if (!r->link_net.empty()) {
@@ -217,10 +219,10 @@ private:
             }
             for (const IfRow* s : view_.far(*r)) {
                 if (iequals(s->ip, r->nh_ip)) continue;
-                if (s->ip != "UA") offer(s->net, s->net_id, 2);
+                if (s->ip != marker::unassigned) offer(s->net, s->net_id, 2);
                 for (const IfRow* t : view_.far(*s)) {
                     if (iequals(t->ip, s->nh_ip) || iequals(t->nh_dev, me_)) continue;
-                    if (!unset_address(t->ip)) offer(t->net, t->net_id, 3);
+                    if (!no_address(t->ip)) offer(t->net, t->net_id, 3);
                     break;  // only the first such row counts
                 }
             }
@@ -293,7 +295,7 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
     for (const IfRow* own : eigrp.of(app.state.device.current_device)) {
         if (own->protocol != RouteSource::eigrp || !own->up) continue;
         const IfRow* row = eigrp.first_with_ip(own->ip);
-        if (!row || unset_address(row->nh_ip)) continue;
+        if (!row || no_address(row->nh_ip)) continue;
         const std::string& h = row->nh_ip;
         const std::string& link = row->link_net;
         const PathFigures f1 = over(row->nh_int);
@@ -305,7 +307,7 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
                 break;
             }
         // No network behind the neighbour: go on with the next address.
-        if (!g || unset_address(g->nh_ip)) continue;
+        if (!g || no_address(g->nh_ip)) continue;
         const std::string& far = g->link_net;
         if (!far.empty() && iequals(dest, far)) return line(f1.then(g->nh_int), over(g->nh_int));
     }
@@ -331,7 +333,7 @@ void cmd_debug_eigrp(App& app, const std::string& /*line*/) {
         }
         if (!route.address_up(r->nh_ip)) continue;
         for (const IfRow* s : eigrp.of(r->nh_dev)) {
-            if (s->protocol != RouteSource::eigrp || iequals(s->nh_dev, me) || !s->up || s->ip == "UA") continue;
+            if (s->protocol != RouteSource::eigrp || iequals(s->nh_dev, me) || !s->up || s->ip == marker::unassigned) continue;
             const std::string& net = s->net;
             if (net.empty()) continue;
             out.print(eigrp_route_line(net));

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
 #include "routing/routing.h"
@@ -52,9 +54,9 @@ void ospf_network_area(App& app, const std::string& address, int area) {
     if (!link.empty()) {
         const std::string& nb_dev = link[0][0];
         const std::string& nb_int = link[0][1];
-        if (!nb_dev.empty() && nb_dev != "UA") {
+        if (!nb_dev.empty() && nb_dev != marker::unassigned) {
             std::int64_t nb_no = dev_no(app, nb_dev).value_or(0);
-            if (!nb_int.empty() && nb_int != "UA")
+            if (!nb_int.empty() && nb_int != marker::unassigned)
                 run(app, fmt::format("UPDATE {} SET nxt_int_area_num = ?1 WHERE int_name = ?2 AND ref = ?3", ospf_ip),
                     {area, nb_int, nb_no});
         }
@@ -130,7 +132,7 @@ public:
 
     bool covers(const std::string& ip, const std::string& mask) const {
         if (!valid_) return false;
-        if (!bgp_network_.empty()) return network_address(ip, mask) == bgp_network_;
+        if (!bgp_network_.empty()) return network_text(ip, mask) == bgp_network_;
         auto a = octets(ip);
         if (!a) return false;
         for (std::size_t k = 0; k < 4; ++k)

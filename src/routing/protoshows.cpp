@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
 #include "routing/routing.h"
@@ -61,7 +63,7 @@ std::string ip_protocols_text(App& app) {
         out.push_back("Routing for Networks:");
         std::vector<std::string> networks;
         for (const auto& row : r) {
-            std::string net = network_address(row[1], row[2]);
+            std::string net = network_text(row[1], row[2]);
             if (net.empty()) continue;
             if (rip) {
                 // RIP runs on whole classful networks, each listed once.
@@ -95,8 +97,8 @@ std::string ip_eigrp_topology_text(App& app) {
                                           "ORDER BY i.rowid",
                                           ip_table, dev_table, letter_of(RouteSource::eigrp)),
                               {me})) {
-        if (r[2].empty() || r[2] == "UA") continue;
-        const std::string net = network_address(r[0], r[1]);
+        if (r[2].empty() || r[2] == marker::unassigned) continue;
+        const std::string net = network_text(r[0], r[1]);
         if (net.empty()) continue;
         const std::int64_t count = integer(app, count_sql, {me, r[0]}).value_or(0);
         out.push_back("P " + net + " , " + std::to_string(count) + " successors, FD is - ");
@@ -175,9 +177,9 @@ std::string ip_ospf_neighbor_text(App& app) {
                                              "AND i.nw_protocol = '{}' AND i.int_status = 1 ORDER BY i.rowid",
                                              ip_table, dev_table, letter_of(RouteSource::ospf)),
                                  {app.state.device.current_device})) {
-        if (link[2].empty() || link[2] == "UA") continue;
+        if (link[2].empty() || link[2] == marker::unassigned) continue;
         auto far = rows(app, far_sql, {link[0], link[1]});
-        if (far.empty() || far[0][1].empty() || far[0][1] == "UA") continue;
+        if (far.empty() || far[0][1].empty() || far[0][1] == marker::unassigned) continue;
         // Neighbours form only within one area, both ends agreeing on its
         // stub flag.
         if (far[0][3] != link[3] || stub_area(far[0][4]) != stub_area(link[4])) continue;
@@ -204,7 +206,7 @@ std::string ip_eigrp_neighbors_text(App& app) {
                                              ip_table, dev_table, letter_of(RouteSource::eigrp)),
                                  {app.state.device.current_device})) {
         auto far = rows(app, far_sql, {link[0], link[1]});
-        if (far.empty() || far[0][0].empty() || far[0][0] == "UA") continue;
+        if (far.empty() || far[0][0].empty() || far[0][0] == marker::unassigned) continue;
         // Neighbours form within one autonomous system only.
         if (eigrp_as_of_device(app, link[0]) != own_as) continue;
         out.push_back(pad(far[0][0], 18) + pad(far[0][1], 12) + " -        " + " -        " + " -     " + " -    " +

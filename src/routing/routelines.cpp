@@ -2,6 +2,8 @@
 // written as the listing; BGP's networks one hop away are added to it.
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "common/routesource.h"
 #include "packetpath/routetable.h"
 #include "packetpath/snapcache.h"
@@ -16,17 +18,12 @@ using namespace rt;
 
 namespace {
 
-std::uint32_t address_value(const std::string& dotted) {
-    auto o = octets(dotted);
-    if (!o) return 0;
-    return static_cast<std::uint32_t>((*o)[0]) << 24 | static_cast<std::uint32_t>((*o)[1]) << 16 |
-           static_cast<std::uint32_t>((*o)[2]) << 8 | static_cast<std::uint32_t>((*o)[3]);
-}
+std::uint32_t address_value(const std::string& dotted) { return parse_ipv4(dotted).value_or(0); }
 
 // Whether the interface holding `address` is up (the first routing-view row
 // with that address). An unset address names no interface.
 bool interface_up(App& app, const std::string& address) {
-    if (unset_address(address)) return false;
+    if (no_address(address)) return false;
     auto v = integer(app, fmt::format("SELECT int_status FROM {} WHERE ip = ?1 ORDER BY rowid LIMIT 1", tbl(app, "route_ip")),
                      {address});
     return v && *v != 0;
@@ -53,7 +50,7 @@ void add_bgp_routes(App& app, std::vector<ListedRoute>& out) {
                                  {me})) {
         if (!interface_up(app, link[2])) continue;
         for (const auto& r : rows(app, neighbour_sql, {link[1], me})) {
-            const std::string network = network_address(r[0], r[1]);
+            const std::string network = network_text(r[0], r[1]);
             if (network.empty()) continue;
             ListedRoute route;
             route.network = address_value(network);

@@ -83,7 +83,8 @@ struct BgpNeighbor {
     std::int64_t weight = 0;
     bool shutdown = false;    // any row shut
 };
-// Greatest address of the router's BGP interfaces, "UA" when none.
+// Greatest address of the router's BGP interfaces, the unassigned marker
+// when none.
 std::string bgp_router_id(App& app, std::int64_t ref);
 
 void cmd_bgp_neighbor(App& app, const LineWords& words);

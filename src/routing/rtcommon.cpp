@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
 #include "common/text.h"
 
 namespace velmora::rt {
@@ -28,34 +29,13 @@ std::optional<std::int64_t> dev_no(App& app, const std::string& device, std::str
 }
 
 std::optional<std::array<int, 4>> octets(std::string_view address) {
+    auto v = parse_ipv4(address);
+    if (!v) return std::nullopt;
     std::array<int, 4> out{};
-    std::size_t part = 0, digits = 0;
-    int value = 0;
-    for (std::size_t i = 0; i <= address.size(); ++i) {
-        if (i == address.size() || address[i] == '.') {
-            if (digits == 0 || part > 3) return std::nullopt;
-            out[part++] = value;
-            value = 0;
-            digits = 0;
-            continue;
-        }
-        const char c = address[i];
-        if (c < '0' || c > '9' || ++digits > 3) return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 255) return std::nullopt;
-    }
-    if (part != 4) return std::nullopt;
+    const auto o = ipv4_octets(*v);
+    for (std::size_t k = 0; k < 4; ++k) out[k] = static_cast<int>(o[k]);
     return out;
 }
-
-std::string network_address(std::string_view address, std::string_view mask) {
-    auto a = octets(address);
-    auto m = octets(mask);
-    if (!a || !m) return {};
-    return fmt::format("{}.{}.{}.{}", (*a)[0] & (*m)[0], (*a)[1] & (*m)[1], (*a)[2] & (*m)[2], (*a)[3] & (*m)[3]);
-}
-
-bool unset_address(std::string_view v) { return v.empty() || v == "UA" || v == "NA"; }
 
 namespace {
 

@@ -34,18 +34,9 @@ Rows rows(App& app, const std::string& sql, std::initializer_list<Value> values)
 // "ospf_dev", ...); nothing when the device has no row.
 std::optional<std::int64_t> dev_no(App& app, const std::string& device, std::string_view device_table = "rout_dev");
 
-// The four octets of a dotted address: each one to three decimal digits of
-// value 0 to 255. Nothing for anything else ("UA", "", "10.1.1").
+// The four octets of a dotted address (common/ipv4.h); nothing for anything
+// else.
 std::optional<std::array<int, 4>> octets(std::string_view address);
-
-// The network of an address under its mask: the octets ANDed, written in
-// decimal without leading zeros and joined by ".". Empty when the address
-// or the mask is not a dotted quad.
-std::string network_address(std::string_view address, std::string_view mask);
-
-
-// An address value that names no address: "", "UA", "NA".
-bool unset_address(std::string_view v);
 
 // Router-id order: the parts of each address, as stored, joined without the
 // dots and compared as text. Nothing when either address does not have

@@ -1,5 +1,6 @@
 // Network statements, router removal, EIGRP AS numbers, OSPF stub areas and
 // virtual links, typed at the console of the default lab.
+#include "common/ipv4.h"
 #include "common/routesource.h"
 #include "lab.h"
 
@@ -24,7 +25,7 @@ TEST(NetworkAddress, AndsEachOctet) {
         {"10.1.1.1.1", "255.255.255.0", ""},
         {"10..1.1", "255.255.255.0", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(rt::network_address(c.address, c.mask), c.network) << c.address << " " << c.mask;
+    for (const auto& c : cases) EXPECT_EQ(network_text(c.address, c.mask), c.network) << c.address << " " << c.mask;
 }
 
 // Which interfaces a network statement covers, per protocol. R1 has serial0
