@@ -2,11 +2,14 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
+#include "common/ipv4.h"
+#include "common/marker.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "designer/model.h"
@@ -214,18 +217,18 @@ std::string exported_lab_bytes(Db& db, std::mt19937& random, const std::string& 
             const std::string i = s.text(0), h = s.text(3);
             const std::int64_t dev = number_of(h);
             std::string a = s.is_null(1) ? "" : s.text(1), m = s.is_null(2) ? "" : s.text(2);
-            if (a.empty()) a = "UA";
-            if (m.empty()) m = "UA";
+            if (a.empty()) a = marker::unassigned;
+            if (m.empty()) m = marker::unassigned;
             const bool connected = !s.is_null(4) && s.integer(4) != 0;
             const std::string to = s.is_null(5) ? "" : s.text(5);
-            std::string far_dev = "UA", far_if = "UA";
+            std::string far_dev = marker::unassigned, far_if = marker::unassigned;
             if (connected && !to.empty()) {
                 far_dev = to;
                 far_if = s.is_null(6) ? "" : s.text(6);
             }
             const std::vector<Value> row{i, a, m, far_dev, far_if, dev, c};
             run(route, row);
-            if (a != "NA" && a != "UA") {
+            if (a != marker::not_applicable && a != marker::unassigned) {
                 const std::string mac = kMacPrefix + create_mac_suffix(random);
                 run(mac_set, {mac, a});
                 run(arp, {i, a, mac, dev});
@@ -365,23 +368,11 @@ namespace velmora::designer {
 
 namespace {
 
-// Four dot-separated parts; each one to three decimal digits of 0 to 255.
+// Four dot-separated parts, a dotted address.
 // 0: fine, 1: not four parts, 2: a part out of range or no number.
 int dotted_check(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        auto dot = text.find('.', start);
-        parts.push_back(text.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    if (parts.size() != 4) return 1;
-    for (const auto& p : parts) {
-        if (p.empty() || p.size() > 3 || p.find_first_not_of("0123456789") != std::string::npos) return 2;
-        if (std::stoi(p) > 255) return 2;
-    }
-    return 0;
+    if (std::count(text.begin(), text.end(), '.') != 3) return 1;
+    return is_ipv4(text) ? 0 : 2;
 }
 
 }  // namespace

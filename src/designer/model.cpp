@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/marker.h"
 #include "common/text.h"
 
 namespace velmora::designer {
@@ -610,7 +611,7 @@ void DesignModel::warn_frame_relay_address(const std::string& hostname, const st
     if (!link_connector || !link_connector->frame_relay) return;
     auto address =
         db_.scalar_text("SELECT ipadd FROM ip WHERE hostname = ?1 AND interfacetype = ?2", {hostname, interface});
-    if (!address || address->empty() || *address == "UA") return;
+    if (!address || address->empty() || *address == marker::unassigned) return;
     ui_.message("I.P Address Configured on this Interface will be removed", kDesignerTitle, UiPort::Buttons::Ok,
                 UiPort::Icon::Information);
     // Taken off when the link is written, not before: a link given up keeps

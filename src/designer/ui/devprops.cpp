@@ -1,3 +1,4 @@
+#include "common/marker.h"
 #include "designer/ui/devprops.h"
 
 #include <QLabel>
@@ -81,7 +82,7 @@ void keep_rows_together(std::initializer_list<QListWidget*> lists, bool first_le
 }
 
 QString shown_address(const std::string& v, const char* none) {
-    return QString::fromStdString(v.empty() || v == "UA" ? std::string(none) : v);
+    return QString::fromStdString(v.empty() || v == marker::unassigned ? std::string(none) : v);
 }
 
 // "Serial0.1": an interface and the number of one of its subinterfaces.
@@ -212,12 +213,12 @@ FrmDevicestats::FrmDevicestats(DesignModel& model, const std::string& hostname, 
         std::string far;
         if (!r.connected) {
             far = "not connected";
-        } else if (!r.far_device.empty() && r.far_device != "UA") {
+        } else if (!r.far_device.empty() && r.far_device != marker::unassigned) {
             far = r.far_device + "," + r.far_interface;
         } else {
             // The links of this interface run over Frame Relay subinterfaces.
             far = "Please Click on the interface to view Subinterface details,";
-            if (r.far_interface != "UA") far += r.far_interface;
+            if (r.far_interface != marker::unassigned) far += r.far_interface;
         }
         lstConnections->addItem(QString::fromStdString(far));
     }

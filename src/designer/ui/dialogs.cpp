@@ -1,3 +1,4 @@
+#include "common/marker.h"
 #include "designer/ui/dialogs.h"
 
 #include <QComboBox>
@@ -257,7 +258,7 @@ void FrmIpassign::load_interfaces() {
     s.bind(1, hostname_);
     auto shown = [](const Stmt& st, int i) {
         std::string v = st.is_null(i) ? "" : st.text(i);
-        return QString::fromStdString(v.empty() || v == "UA" ? "Unassigned" : v);
+        return QString::fromStdString(v.empty() || v == marker::unassigned ? "Unassigned" : v);
     };
     while (s.next()) {
         List1->addItem(QString::fromStdString(s.text(0)));
