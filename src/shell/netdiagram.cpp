@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "common/marker.h"
 #include "common/text.h"
 #include "console/console.h"
 
@@ -83,11 +84,14 @@ std::vector<Interface> ipv6_rows(App& app, const std::string& device, bool addre
     return out;
 }
 
-// A switch's management value: "NA" (and "UA" or nothing, which the
-// default lab keeps for the same unset address) shows as "Unassigned".
-std::string shown_setting(const std::string& v) { return v == "NA" || v == "UA" || v.empty() ? "Unassigned" : v; }
+// A switch's management value: the not-applicable marker (and the
+// unassigned one or nothing, which the default lab keeps for the same unset
+// address) shows as "Unassigned".
+std::string shown_setting(const std::string& v) {
+    return v == marker::not_applicable || v == marker::unassigned || v.empty() ? "Unassigned" : v;
+}
 
-std::string shown(const std::string& v) { return v.empty() || v == "UA" ? "Unassigned" : v; }
+std::string shown(const std::string& v) { return v.empty() || v == marker::unassigned ? "Unassigned" : v; }
 
 // Address and mask of a plain interface, with the DHCP lease of an
 // unaddressed Ethernet interface.
@@ -95,7 +99,7 @@ std::string shown_address(App& app, const Interface& i, const std::string& devic
     std::string a = shown(value);
     if (a == "Unassigned" && contains_ethernet(i.name) && app.hooks.shows.dhcp_interface_address) {
         a = app.hooks.shows.dhcp_interface_address(app, i.name, device);
-        if (a == "UA") a = "Unassigned";
+        if (a == marker::unassigned) a = "Unassigned";
     }
     return a;
 }
@@ -103,7 +107,7 @@ std::string shown_mask(App& app, const Interface& i, const std::string& device, 
     std::string m = shown(value);
     if (m == "Unassigned" && contains_ethernet(i.name) && app.hooks.shows.dhcp_interface_mask) {
         m = app.hooks.shows.dhcp_interface_mask(app, i.name, device);
-        if (m == "UA") m = "Unassigned";
+        if (m == marker::unassigned) m = "Unassigned";
     }
     return m;
 }
