@@ -90,9 +90,9 @@ struct Handlers {
     std::function<void(App&)> cmd_default_metric;
     std::function<std::string(App&, int area, Line router_id)> cmd_ospf_area_virtual_link;  // reply text
     std::function<std::string(App&, int area, Line stub_type)> cmd_ospf_area_stub;          // reply text
-    std::function<void(App&, Line line)> cmd_ip_route;
-    // no ip route D M [H], the typed line: removes the routes it names.
-    std::function<void(App&, Line line)> cmd_no_ip_route;
+    std::function<void(App&, Words words)> cmd_ip_route;
+    // no ip route D M [H]: removes the routes it names.
+    std::function<void(App&, Words words)> cmd_no_ip_route;
     std::function<void(App&, Line line)> cmd_debug_ip_rip;
     std::function<void(App&, Line line)> cmd_debug_eigrp;
     std::function<void(App&, Words words)> cmd_bgp_neighbor;

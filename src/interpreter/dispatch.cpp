@@ -537,7 +537,7 @@ constexpr Rule kRules[] = {
     {"permit|deny", "(config-ext-acl)#", nullptr, hook_words<&H::cmd_named_acl_entry>},
     {"ip nat", "", nullptr, ip_nat},
     {"no ip nat", "", nullptr, no_ip_nat},
-    {"ip route", "", nullptr, hook_line<&H::cmd_ip_route>},
+    {"ip route", "", nullptr, hook_words<&H::cmd_ip_route>},
     {"no access-list", "", nullptr, hook_words<&H::cmd_no_access_list>},
     {"no ip address !dhcp", "", nullptr, no_ip_address},
     {"ipv6 address", "(config-if)#", nullptr, ipv6_address},

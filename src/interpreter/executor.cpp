@@ -222,7 +222,8 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
         }
         // Only the removal of a static route touches the static routes, and
         // only the route it names.
-        if (iequals(text, "no ip route") && h.cmd_no_ip_route) h.cmd_no_ip_route(app, st.line.command_line);
+        if (iequals(text, "no ip route") && h.cmd_no_ip_route)
+            h.cmd_no_ip_route(app, LineWords{typed, st.line.command_words});
     } else if (iequals(text, "switchport mode trunk") && has_prefix(st.mode.config_prefix)) {
         each_name_last_first(app, names, "trunk");
     } else if (iequals(text, "no switchport mode") && has_prefix(st.mode.config_prefix)) {

@@ -27,6 +27,8 @@
 
 namespace velmora {
 
+struct LineWords;  // common/handlers.h
+
 // ------------------------------------------------------------ the search
 enum class SearchKind { ping, traceroute, telnet };
 
@@ -106,9 +108,9 @@ void cmd_clear_arp_cache(App& app);
 bool host_reachable(App& app, const std::string& address);
 // ip route D M H: stores the route as typed; D and M both 0.0.0.0 set the
 // router's default gateway instead.
-void cmd_ip_route(App& app, const std::string& line);
+void cmd_ip_route(App& app, const LineWords& words);
 // no ip route D M [H]: removes the router's routes equal to the typed words
 // (and a default gateway equal to H for D and M 0.0.0.0).
-void cmd_no_ip_route(App& app, const std::string& line);
+void cmd_no_ip_route(App& app, const LineWords& words);
 
 }  // namespace velmora

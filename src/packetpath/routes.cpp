@@ -19,8 +19,8 @@ std::optional<std::int64_t> console_dev_no(App& app) {
 
 }  // namespace
 
-void cmd_ip_route(App& app, const std::string& line) {
-    const std::vector<std::string> w = split_blank(line);
+void cmd_ip_route(App& app, const LineWords& words) {
+    const std::vector<std::string>& w = words.typed;
     if (w.size() < 5) return;
     const std::string &dest = w[2], &mask = w[3], &next_hop = w[4];
     if (dest == "0.0.0.0" && mask == "0.0.0.0") {
@@ -33,8 +33,8 @@ void cmd_ip_route(App& app, const std::string& line) {
                 {dest, mask, next_hop, console_dev_no(app).value_or(0)});
 }
 
-void cmd_no_ip_route(App& app, const std::string& line) {
-    const std::vector<std::string> w = split_blank(line);
+void cmd_no_ip_route(App& app, const LineWords& words) {
+    const std::vector<std::string>& w = words.typed;
     if (w.size() < 5) return;
     const std::string &dest = w[3], &mask = w[4];
     const std::string next_hop = w.size() > 5 ? w[5] : std::string();

@@ -32,7 +32,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
     R1(cmd_frame_relay_map) R1(cmd_no_frame_relay_map) R0(cmd_subif_no_ip_address) R2(cmd_subif_ip_address)
     RW(cmd_access_list_standard) RW(cmd_access_list_extended) RW(cmd_ip_access_group) RW(cmd_no_ip_access_group)
     RW(cmd_ip_access_list_extended) RW(cmd_named_acl_entry) RW1(cmd_ip_nat) RW(cmd_ip_nat_pool)
-    RW(cmd_no_ip_nat_pool) RW1(cmd_no_ip_nat_static) R1(cmd_ip_route) RW(cmd_no_access_list)
+    RW(cmd_no_ip_nat_pool) RW1(cmd_no_ip_nat_static) RW(cmd_ip_route) RW(cmd_no_access_list)
     R2(cmd_no_ip_address) R1(cmd_ipv6_address) RW(cmd_ipv6_ospf) RW(cmd_ipv6_rip) RW(cmd_ipv6_router_rip_sub)
     RW(cmd_ipv6_eigrp) RW(cmd_dhcp_pool) R0(cmd_ip_address_dhcp) R1(cmd_no_ip_address_dhcp)
     RW(cmd_clear_ip_dhcp_binding) R1(cmd_debug_ip_rip) R1(cmd_debug_eigrp) RW(cmd_bgp_neighbor)

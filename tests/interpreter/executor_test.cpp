@@ -1,6 +1,7 @@
 // The generic executor: per-device settings written by typed commands.
 #include <gtest/gtest.h>
 
+#include "common/text.h"
 #include "fixture.h"
 
 using namespace velmora;
@@ -150,7 +151,7 @@ TEST(Executor, LoopbackInterfaceIsCreatedOnce) {
 TEST(Executor, RemovalsCallTheirServices) {
     Lab lab;
     std::vector<std::string> calls;
-    lab.app.hooks.handlers.cmd_no_ip_route = [&](App&, const std::string& line) { calls.push_back("routes " + line); };
+    lab.app.hooks.handlers.cmd_no_ip_route = [&](App&, const LineWords& w) { calls.push_back("routes " + join(w.typed, " ")); };
     lab.app.hooks.handlers.cmd_ipv6_unicast_routing = [&](App&) { calls.push_back("unicast"); };
     lab.app.hooks.handlers.cmd_no_port_security = [&](App&, const std::vector<std::string>& names, const std::string& col) {
         std::string c = "nosec " + col;
