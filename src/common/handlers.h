@@ -47,8 +47,8 @@ struct Handlers {
     std::function<void(App&, Line address, Line mask, Line device, Line interface_name)> set_interface_address;
     std::function<void(App&, Line address, Line mask)> eth_iplist_add_device;
     std::function<void(App&, Line device, Line interface_name)> cmd_no_ip_address;
-    std::function<void(App&, Line line)> cmd_frame_relay_map;
-    std::function<void(App&, Line line)> cmd_no_frame_relay_map;
+    std::function<void(App&, Words words)> cmd_frame_relay_map;
+    std::function<void(App&, Words words)> cmd_no_frame_relay_map;
     std::function<void(App&)> cmd_subif_no_ip_address;
     std::function<bool(App&, Line address)> subint_address_in_use;  // empty: false
     std::function<void(App&, Line address, Line mask)> cmd_subif_ip_address;

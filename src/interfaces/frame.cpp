@@ -50,9 +50,9 @@ bool subinterface_row_exists(App& app, std::int64_t fidx) {
 
 }  // namespace
 
-void cmd_frame_relay_map(App& app, const std::string& line) {
+void cmd_frame_relay_map(App& app, const LineWords& line_words) {
     auto& st = app.state;
-    auto words = split_blank(line);
+    const auto& words = line_words.typed;
     if (words.size() < 5) return;
     const std::size_t n = words.size() - 1;
     auto dlci = dlci_of(words[4]);
@@ -88,9 +88,9 @@ void cmd_frame_relay_map(App& app, const std::string& line) {
     }
 }
 
-void cmd_no_frame_relay_map(App& app, const std::string& line) {
+void cmd_no_frame_relay_map(App& app, const LineWords& line_words) {
     auto& st = app.state;
-    auto words = split_blank(line);
+    const auto& words = line_words.typed;
     if (words.size() < 6) return;
     const std::size_t n = words.size() - 1;
     auto dlci = dlci_of(words[5]);

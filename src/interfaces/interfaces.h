@@ -44,8 +44,8 @@ std::string generated_mac(SimState& st);
 std::string router_id_after(const std::string& current_id, const std::string& new_address);
 
 // ------------------------------------------------------ frame relay
-void cmd_frame_relay_map(App& app, const std::string& line);
-void cmd_no_frame_relay_map(App& app, const std::string& line);
+void cmd_frame_relay_map(App& app, const LineWords& words);
+void cmd_no_frame_relay_map(App& app, const LineWords& words);
 void cmd_frame_relay_interface_dlci(App& app, int dlci);
 void cmd_subif_ip_address(App& app, const std::string& address, const std::string& mask);
 void cmd_subif_no_ip_address(App& app);

@@ -380,13 +380,13 @@ bool on_serial(const Dispatch& d) { return d.type_word == "serial"; }
 bool off_serial(const Dispatch& d) { return d.type_word != "serial"; }
 
 bool frame_relay_map(Dispatch& d) {
-    if (on_serial(d)) d.call(d.h.cmd_frame_relay_map, d.line);
+    if (on_serial(d)) d.call(d.h.cmd_frame_relay_map, d.words());
     else d.not_found();
     return true;
 }
 
 bool no_frame_relay_map(Dispatch& d) {
-    if (on_serial(d)) d.call(d.h.cmd_no_frame_relay_map, d.line);
+    if (on_serial(d)) d.call(d.h.cmd_no_frame_relay_map, d.words());
     else d.not_found();
     return true;
 }

@@ -29,7 +29,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
     R0(cmd_clear_arp_cache) R0(cmd_interface_range) R0(cmd_no_router) RW(cmd_vlan_database) R1(cmd_vtp_mode)
     RW(cmd_router_eigrp_as) RW(cmd_redistribute_rip) RW(cmd_redistribute_eigrp) RW(cmd_redistribute_ospf)
     R0(cmd_default_metric) R0(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
-    R1(cmd_frame_relay_map) R1(cmd_no_frame_relay_map) R0(cmd_subif_no_ip_address) R2(cmd_subif_ip_address)
+    RW(cmd_frame_relay_map) RW(cmd_no_frame_relay_map) R0(cmd_subif_no_ip_address) R2(cmd_subif_ip_address)
     RW(cmd_access_list_standard) RW(cmd_access_list_extended) RW(cmd_ip_access_group) RW(cmd_no_ip_access_group)
     RW(cmd_ip_access_list_extended) RW(cmd_named_acl_entry) RW1(cmd_ip_nat) RW(cmd_ip_nat_pool)
     RW(cmd_no_ip_nat_pool) RW1(cmd_no_ip_nat_static) RW(cmd_ip_route) RW(cmd_no_access_list)
