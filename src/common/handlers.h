@@ -138,8 +138,8 @@ struct Handlers {
     // ------------------------------------------------------------------ IPv6
     std::function<void(App&)> cmd_ipv6_enable;
     // Reachable or not; leaves the target as it compares it in target_ip.
-    std::function<bool(App&, std::string& target_ip)> cmd_ping_ipv6;  // empty: no reply composed
-    std::function<void(App&)> cmd_traceroute_ipv6;
+    std::function<bool(App&, Words words, std::string& target_ip)> cmd_ping_ipv6;  // empty: no reply composed
+    std::function<void(App&, Words words)> cmd_traceroute_ipv6;
     std::function<void(App&, Line prefix)> cmd_ipv6_address;
     std::function<void(App&, Words words)> cmd_ipv6_ospf;
     std::function<void(App&, Words words)> cmd_ipv6_rip;

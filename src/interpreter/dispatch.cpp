@@ -210,7 +210,7 @@ bool erase(Dispatch& d) {
 bool ping_ipv6(Dispatch& d) {
     if (!d.h.cmd_ping_ipv6) return true;
     std::string target;
-    bool reachable = d.h.cmd_ping_ipv6(d.app, target);
+    bool reachable = d.h.cmd_ping_ipv6(d.app, d.words(), target);
     auto& out = d.st.line.output_text;
     if (!reachable) {
         out = "Trying " + (target.empty() ? d.W[2] : target) + "\r\n% Destination unreachable; gateway or host down";
@@ -501,7 +501,7 @@ constexpr Rule kRules[] = {
     {"ipv6 enable", "", nullptr, hook<&H::cmd_ipv6_enable>},
     {"traceroute !ipv6", "", nullptr, hook<&H::cmd_traceroute>},
     {"ping ipv6", "", nullptr, ping_ipv6},
-    {"traceroute ipv6", "", nullptr, hook<&H::cmd_traceroute_ipv6>},
+    {"traceroute ipv6", "", nullptr, hook_words<&H::cmd_traceroute_ipv6>},
     {"vlan database", "", nullptr, vlan_database},
     {"spanning-tree", "", nullptr, hook_words<&H::cmd_spanning_tree>},
     {"no spanning-tree vlan", "", nullptr, hook_words<&H::cmd_spanning_tree>},

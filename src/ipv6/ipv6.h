@@ -65,8 +65,8 @@ struct Ipv6SearchResult {
 Ipv6SearchResult ipv6_path_search(App& app, const std::string& start_device, const std::string& target);
 
 // ping ipv6: reachable or not; `target_ip` receives the target as compared.
-bool cmd_ping_ipv6(App& app, std::string& target_ip);
+bool cmd_ping_ipv6(App& app, const LineWords& words, std::string& target_ip);
 // traceroute ipv6: leaves its whole reply.
-void cmd_traceroute_ipv6(App& app);
+void cmd_traceroute_ipv6(App& app, const LineWords& words);
 
 }  // namespace velmora

@@ -327,10 +327,9 @@ void record(PathState& p, const Ipv6SearchResult& r) {
     p.path_ends.push_back(static_cast<int>(r.path.size()));
 }
 
-Attempt attempt(App& app) {
+Attempt attempt(App& app, const LineWords& words) {
     Attempt a;
-    const auto words = split_blank(app.state.line.command_line);
-    a.target = ipv6::expand_address(words.size() > 2 ? words[2] : std::string());
+    a.target = ipv6::expand_address(words.at(2));
     const std::string& device = app.state.device.current_device;
     PathState& p = app.state.path;
     p.target_ip = a.target;
@@ -367,15 +366,15 @@ Ipv6SearchResult ipv6_path_search(App& app, const std::string& start_device, con
     return search(Snapshot::take(app), start_device, target);
 }
 
-bool cmd_ping_ipv6(App& app, std::string& target_ip) {
-    Attempt a = attempt(app);
+bool cmd_ping_ipv6(App& app, const LineWords& words, std::string& target_ip) {
+    Attempt a = attempt(app, words);
     target_ip = a.target;
     app.state.path.reachable = a.at_once || a.result.found();
     return app.state.path.reachable;
 }
 
-void cmd_traceroute_ipv6(App& app) {
-    Attempt a = attempt(app);
+void cmd_traceroute_ipv6(App& app, const LineWords& words) {
+    Attempt a = attempt(app, words);
     constexpr const char* kTimes = "1000 msec 8 msec 4 msec";
     std::string& out = app.state.line.output_text;
     if (a.at_once) {
@@ -383,7 +382,7 @@ void cmd_traceroute_ipv6(App& app) {
         return;
     }
     if (!a.result.found()) {
-        out = unreachable(a.target, app.state.line.command_words[2]);
+        out = unreachable(a.target, words.expanded[2]);
         return;
     }
     // One line per router passed, by the address it was entered at (the

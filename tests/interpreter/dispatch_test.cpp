@@ -25,7 +25,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
 #define RW(m) h.m = [rec](App&, Words w) { rec(std::string(#m) + "(" + join(w.typed, " ") + ")"); };
 #define RW1(m) h.m = [rec](App&, Words w, S b) { rec(std::string(#m) + "(" + join(w.typed, " ") + "|" + b + ")"); };
     R1(show_commands) R0(cmd_write_memory) R1(cmd_erase_startup_config) R0(cmd_resume) R0(cmd_ping)
-    R0(cmd_ipv6_enable) R0(cmd_traceroute) R0(cmd_traceroute_ipv6) RW(cmd_spanning_tree) R0(cmd_create_subinterface)
+    R0(cmd_ipv6_enable) R0(cmd_traceroute) RW(cmd_traceroute_ipv6) RW(cmd_spanning_tree) R0(cmd_create_subinterface)
     R0(cmd_clear_arp_cache) R0(cmd_interface_range) R0(cmd_no_router) RW(cmd_vlan_database) R1(cmd_vtp_mode)
     RW(cmd_router_eigrp_as) RW(cmd_redistribute_rip) RW(cmd_redistribute_eigrp) RW(cmd_redistribute_ospf)
     R0(cmd_default_metric) R0(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
@@ -100,8 +100,8 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, ">", "", "", "ping R2", "cmd_ping", ">"},
         {R, r, "(config-if)#", "serial0", "", "ipv6 enable", "cmd_ipv6_enable", "(config-if)#"},
         {R, r, "#", "", "", "traceroute 10.0.0.1", "cmd_traceroute", "#"},
-        {R, r, "#", "", "", "traceroute ipv6 2001::1", "cmd_traceroute_ipv6", "#"},
-        {R, r, "#", "", "", "traceroute 2001::1", "cmd_traceroute_ipv6", "#"},
+        {R, r, "#", "", "", "traceroute ipv6 2001::1", "cmd_traceroute_ipv6(traceroute ipv6 2001::1)", "#"},
+        {R, r, "#", "", "", "traceroute 2001::1", "cmd_traceroute_ipv6(traceroute ipv6 2001::1)", "#"},
         {SW, s, "#", "", "", "vlan database", "", "(vlan)#"},
         {SW, s, "(config)#", "", "", "spanning-tree vlan 1 priority 4096",
          "cmd_spanning_tree(spanning-tree vlan 1 priority 4096)", "(config)#"},
@@ -312,7 +312,7 @@ TEST(Dispatch, PingIpv6Replies) {
     for (const auto& c : cases) {
         Lab lab;
         lab.app.hooks.handlers.check_ipv6_address = [](App&, S) { return true; };
-        lab.app.hooks.handlers.cmd_ping_ipv6 = [&](App&, std::string& target) {
+        lab.app.hooks.handlers.cmd_ping_ipv6 = [&](App&, Words, std::string& target) {
             target = c.target;
             return c.reachable;
         };
