@@ -55,7 +55,7 @@ struct Handlers {
     std::function<void(App&, int dlci)> cmd_frame_relay_interface_dlci;
     std::function<bool(App&)> interface_has_address_or_map;  // empty: false
     std::function<void(App&)> cmd_create_subinterface;
-    std::function<void(App&)> cmd_interface_range;
+    std::function<void(App&, Words words)> cmd_interface_range;
     // Link-layer readiness, run when exit or Ctrl+Z leaves an ISDN or serial
     // interface mode (before the mode changes).
     std::function<void(App&)> isdn_l2_state_update;

@@ -53,7 +53,8 @@ bool interface_has_address_or_map(App& app);
 void cmd_create_subinterface(App& app);
 
 // ------------------------------------------------------ interface range
-void cmd_interface_range(App& app);
+// interface range TYPE SLOT/FIRST - LAST on a switch.
+void cmd_interface_range(App& app, const LineWords& line_words);
 
 // ------------------------------------------------------ LAN attachment
 // Rebuilds the LAN attachment tables eth_iplist and sw_riplist from the

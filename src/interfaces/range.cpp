@@ -21,9 +21,9 @@ std::optional<int> port_of(const std::string& w, int limit) {
 
 }  // namespace
 
-void cmd_interface_range(App& app) {
+void cmd_interface_range(App& app, const LineWords& line_words) {
     auto& st = app.state;
-    auto words = split_blank(st.line.command_line);
+    const auto& words = line_words.typed;
     const int limit = static_cast<int>(st.mode.range_interfaces.size());
     // The first port: the number after the slot's "/" up to the next "/".
     std::string first_word = words.size() > 3 ? words[3] : "";
@@ -43,7 +43,7 @@ void cmd_interface_range(App& app) {
     }
     st.mode.range_first = *first;
     st.mode.range_last = *last;
-    const std::string& type = st.line.command_words[2];
+    const std::string& type = line_words.expanded[2];
     for (int i = *first; i <= *last; ++i) st.mode.range_interfaces[static_cast<std::size_t>(i)] = type + "0/" + std::to_string(i);
 }
 

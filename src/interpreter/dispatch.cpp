@@ -265,7 +265,7 @@ bool interface_selection(Dispatch& d) {
 
 bool interface_range(Dispatch& d) {
     if (d.st.device.device_kind == kSwitch) {
-        d.call(d.h.cmd_interface_range);
+        d.call(d.h.cmd_interface_range, d.words());
         if (d.st.line.cmd_found) d.st.mode.current_prompt = "(config-if-range)#";
     }
     return true;

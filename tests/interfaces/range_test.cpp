@@ -1,4 +1,5 @@
 // Interface ranges of the switch.
+#include "common/text.h"
 #include "lab.h"
 
 using namespace velmora;
@@ -29,7 +30,7 @@ TEST_F(Range, MembersAreForgottenOutsideTheRangeMode) {
     auto& st = app.state;
     st.line.command_line = "interface range fastethernet 0/20 - 24";
     st.line.command_words = {"interface", "range", "fastethernet"};
-    cmd_interface_range(app);
+    cmd_interface_range(app, LineWords{split_blank(st.line.command_line), st.line.command_words});
     ASSERT_EQ(st.mode.range_interfaces[24], "fastethernet0/24");
     on("2950", "(config)#");
     ok("interface fastethernet 0/5");
@@ -54,7 +55,7 @@ TEST_F(Range, Bounds) {
         st.line.command_words = {"interface", "range", "fastethernet"};
         st.line.cmd_found = true;
         st.mode.current_prompt = "(config)#";
-        cmd_interface_range(app);
+        cmd_interface_range(app, LineWords{split_blank(line), st.line.command_words});
     };
     // The slot typed is not used: members carry slot 0.
     range("interface range fastethernet 1/2 - 3");

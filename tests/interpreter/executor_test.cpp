@@ -89,7 +89,7 @@ TEST(Executor, InterfaceRangeMembers) {
     Lab lab;
     auto& st = lab.app.state;
     lab.app.db.exec("INSERT INTO vlan_info VALUES (20, 'lab', 3)");
-    lab.app.hooks.handlers.cmd_interface_range = [](App& app) {
+    lab.app.hooks.handlers.cmd_interface_range = [](App& app, const LineWords&) {
         app.state.mode.range_first = 3;
         app.state.mode.range_last = 4;
         for (int i = 3; i <= 4; ++i) app.state.mode.range_interfaces[i] = "fastethernet0/" + std::to_string(i);
