@@ -111,7 +111,6 @@ struct ModeState {
     int range_last = 0;
     int rip_version = 0;
     int vtp_config_revision = 0;
-    std::string ipv6_keyword;
     std::string ipv6_prefix_arg;
     // The last IPv6 prefix check: its normalised address (empty when refused)
     // and the length text as typed.

@@ -61,7 +61,6 @@ public:
     void caret_up();
     void caret_down();
     void caret_to_line_end();
-    void caret_to_end() { caret_ = text_.size(); }
     void set_caret(std::size_t offset);
 
     // The lock lasts for one key: the key-down handler clears it.

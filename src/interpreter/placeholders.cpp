@@ -483,11 +483,6 @@ const std::unordered_map<std::string, Rule>& rules() {
                 return one_of_any_case(w, {"telnet", "ftp", "ftp-data", "tftp", "pop3", "http", "www", "domain", "smtp",
                                            "snmp", "ntp", "bgp", "ssh", "bootps", "bootpc"});
             });
-        r["<ipv6>"] = [](App& app, const std::string& w) {
-            if (!iequals(w, "ipv6")) return false;
-            app.state.mode.ipv6_keyword = w;
-            return true;
-        };
         // Names and free text.
         for (const char* n : {"<WORD>", "<Pool_Name>", "<peer-group-name>"})
             r[n] = recorded([](const std::string& w) {

@@ -150,8 +150,6 @@ TEST(Placeholders, AutonomousSystemAndAreaNumbers) {
 TEST(Placeholders, RulesThatSetVariables) {
     Lab lab(all_rules_tree());
     auto& st = lab.app.state;
-    EXPECT_TRUE(eval_placeholder(lab.app, "<ipv6>", "IPv6"));
-    EXPECT_EQ(st.mode.ipv6_keyword, "IPv6");
     st.line.command_words[0] = "router";
     st.line.command_words[1] = "bgp";
     EXPECT_TRUE(eval_placeholder(lab.app, "<AUT_SYSNUM>", "64000"));
