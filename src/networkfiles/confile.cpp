@@ -405,7 +405,7 @@ std::string config_file_text(App& app) {
         model.bind(1, name);
         std::string where = fmt::format("device {}", name);
         if (!model.next() || model.is_null(0)) ConfigWriter::refuse(where, "has no model in the device table");
-        w.text("<" + model.text(0) + ">", where);
+        w.text(fmt::format("<{}>", model.text(0)), where);
         w.text("[" + name + "]", where);
         for (const auto& r : rows) {
             std::string field = fmt::format("device {}, setting {}", name, r[0]);
