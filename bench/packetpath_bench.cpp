@@ -71,7 +71,7 @@ static void BM_PingAcross200RouterChain(benchmark::State& state) {
     ChainNetwork n(222);
     n.app.state.line.command_line = "ping " + n.far_address;
     for (auto _ : state) {
-        cmd_ping(n.app);
+        cmd_ping(n.app, n.far_address);
         if (!n.app.state.path.reachable) state.SkipWithError("the far end was not reached");
     }
 }
@@ -130,7 +130,7 @@ static void BM_TracerouteAcross200RouterChain(benchmark::State& state) {
     ChainNetwork n(222);
     n.app.state.line.command_line = "traceroute " + n.far_address;
     for (auto _ : state) {
-        cmd_traceroute(n.app);
+        cmd_traceroute(n.app, n.far_address);
         if (!n.app.state.path.reachable) state.SkipWithError("the far end was not reached");
     }
 }

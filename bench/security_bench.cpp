@@ -106,7 +106,7 @@ static void BM_PingThroughNatAndAccessLists(benchmark::State& state) {
     lab.app.state.line.command_words[0] = "ping";
     lab.app.state.line.command_line = "ping 10.0.0.2";
     for (auto _ : state) {
-        cmd_ping(lab.app);
+        cmd_ping(lab.app, "10.0.0.2");
         if (!lab.app.state.path.reachable) state.SkipWithError("10.0.0.2 was not reached");
     }
 }
@@ -120,7 +120,7 @@ static void BM_PingThroughNatAndAccessListsAsTyped(benchmark::State& state) {
     lab.app.state.line.command_line = "ping 10.0.0.2";
     for (auto _ : state) {
         Transaction tx(lab.app.db);
-        cmd_ping(lab.app);
+        cmd_ping(lab.app, "10.0.0.2");
         if (!lab.app.state.path.reachable) state.SkipWithError("10.0.0.2 was not reached");
         tx.commit();
     }

@@ -70,10 +70,11 @@ struct Handlers {
     std::function<void(App&, Line setting)> cmd_erase_startup_config;
 
     // -------------------------------------- ping, traceroute, telnet, resume
-    std::function<void(App&)> cmd_ping;
-    std::function<void(App&)> cmd_traceroute;
-    std::function<void(App&)> cmd_telnet;
-    std::function<void(App&)> cmd_resume;
+    // The word typed after the command: the target, or resume's session.
+    std::function<void(App&, Line target)> cmd_ping;
+    std::function<void(App&, Line target)> cmd_traceroute;
+    std::function<void(App&, Line target)> cmd_telnet;
+    std::function<void(App&, Line session)> cmd_resume;
     std::function<void(App&)> cmd_clear_arp_cache;
     // Whether a host answers at `address` from the console device (the TFTP
     // server test). Empty: the address check alone decides.

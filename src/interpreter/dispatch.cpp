@@ -154,11 +154,16 @@ bool applies(const Rule& r, const Dispatch& d) {
 
 // ------------------------------------------------------------ the handlers
 
-// A handler's own hook, called with nothing, with the line's words or with
-// the typed line.
+// A handler's own hook, called with nothing, with the word after the
+// command, with the line's words or with the typed line.
 template <auto Hook>
 bool hook(Dispatch& d) {
     d.call(d.h.*Hook);
+    return true;
+}
+template <auto Hook>
+bool hook_target(Dispatch& d) {  // the word after the command
+    d.call(d.h.*Hook, d.t(1));
     return true;
 }
 template <auto Hook>
@@ -496,10 +501,10 @@ constexpr Rule kRules[] = {
     {"copy tftp: startup-config|running-config", "", nullptr, ask_tftp_source},
     {"clock set", "", nullptr, hook_words<&H::cmd_clock_set>},
     {"erase", "", nullptr, erase},
-    {"resume", "", nullptr, hook<&H::cmd_resume>},
-    {"ping !ipv6", "", nullptr, hook<&H::cmd_ping>},
+    {"resume", "", nullptr, hook_target<&H::cmd_resume>},
+    {"ping !ipv6", "", nullptr, hook_target<&H::cmd_ping>},
     {"ipv6 enable", "", nullptr, hook<&H::cmd_ipv6_enable>},
-    {"traceroute !ipv6", "", nullptr, hook<&H::cmd_traceroute>},
+    {"traceroute !ipv6", "", nullptr, hook_target<&H::cmd_traceroute>},
     {"ping ipv6", "", nullptr, ping_ipv6},
     {"traceroute ipv6", "", nullptr, hook_words<&H::cmd_traceroute_ipv6>},
     {"vlan database", "", nullptr, vlan_database},
@@ -521,7 +526,7 @@ constexpr Rule kRules[] = {
     {"default-metric", "", nullptr, hook<&H::cmd_default_metric>},
     {"area", "", nullptr, ospf_area},
     {"write", "", nullptr, write},
-    {"telnet", "", nullptr, hook<&H::cmd_telnet>},
+    {"telnet", "", nullptr, hook_target<&H::cmd_telnet>},
     {"mac-address-table", "", nullptr, hook_words<&H::cmd_mac_address_table_static>},
     {"switchport port-security mac-address sticky", "", five_words, hook_words<&H::cmd_port_security_sticky_mac>},
     {"frame-relay map", "", nullptr, frame_relay_map},

@@ -97,11 +97,13 @@ struct ShowRun;
 void show_users(App& app, ShowRun& run);
 
 // ------------------------------------------------------------- commands
-void cmd_traceroute(App& app);
-void cmd_telnet(App& app);
+// ping, traceroute and telnet to `target`, the word typed after the command:
+// an address or a device's hostname.
+void cmd_traceroute(App& app, const std::string& target);
+void cmd_telnet(App& app, const std::string& target);
 // resume N, or resume HOSTNAME of a device holding a session number.
-void cmd_resume(App& app);
-void cmd_ping(App& app);
+void cmd_resume(App& app, const std::string& word);
+void cmd_ping(App& app, const std::string& target);
 void cmd_clear_arp_cache(App& app);
 // Whether a host answers at the address from the console device (the TFTP
 // server test): the ping test without a reply.

@@ -73,11 +73,9 @@ std::string own_source_address(App& app, const NetworkSnapshot& net) {
     return {};
 }
 
-void cmd_ping(App& app) {
+void cmd_ping(App& app, const std::string& target) {
     PathState& ps = app.state.path;
     auto& st = app.state;
-    const std::vector<std::string> words = split_blank(pp::command_line(st));
-    const std::string target = words.size() > 1 ? words[1] : std::string();
     const auto kept = kept_network(app);
     const NetworkSnapshot& net = kept->net;
     const RouteTables& routes = kept->routes;

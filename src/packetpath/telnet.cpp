@@ -124,11 +124,9 @@ bool telnet_reachable(App& app, const NetworkSnapshot& net, const RouteTables& r
     return found;
 }
 
-void cmd_telnet(App& app) {
+void cmd_telnet(App& app, const std::string& target) {
     SimState& st = app.state;
     PathState& ps = st.path;
-    const std::vector<std::string> words = split_blank(pp::command_line(st));
-    const std::string target = words.size() > 1 ? words[1] : std::string();
     const auto kept = kept_network(app);
     const NetworkSnapshot& net = kept->net;
     const RouteTables& routes = kept->routes;
@@ -160,11 +158,9 @@ void cmd_telnet(App& app) {
     ps.source_device.clear();
 }
 
-void cmd_resume(App& app) {
+void cmd_resume(App& app, const std::string& word) {
     SimState& st = app.state;
-    const std::vector<std::string> words = split_blank(pp::command_line(st));
-    if (words.size() < 2 || words[1].empty()) return;
-    const std::string& word = words[1];
+    if (word.empty()) return;
     const std::string& table = st.tables.routervariables_table;
     if (!Db::valid_identifier(table) || !app.db.table_exists(table)) return;
 

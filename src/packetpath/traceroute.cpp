@@ -42,11 +42,9 @@ std::string trace_reply(App& app, const PathResult& r, const std::string& target
     return out;
 }
 
-void cmd_traceroute(App& app) {
+void cmd_traceroute(App& app, const std::string& target) {
     SimState& st = app.state;
     PathState& ps = st.path;
-    const std::vector<std::string> words = split_blank(pp::command_line(st));
-    const std::string target = words.size() > 1 ? words[1] : std::string();
     const auto kept = kept_network(app);
     const NetworkSnapshot& net = kept->net;
     const RouteTables& routes = kept->routes;

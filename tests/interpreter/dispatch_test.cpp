@@ -24,11 +24,11 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
 // A handler of the line's words: the words as typed.
 #define RW(m) h.m = [rec](App&, Words w) { rec(std::string(#m) + "(" + join(w.typed, " ") + ")"); };
 #define RW1(m) h.m = [rec](App&, Words w, S b) { rec(std::string(#m) + "(" + join(w.typed, " ") + "|" + b + ")"); };
-    R1(show_commands) R0(cmd_write_memory) R1(cmd_erase_startup_config) R0(cmd_resume) R0(cmd_ping)
-    R0(cmd_ipv6_enable) R0(cmd_traceroute) RW(cmd_traceroute_ipv6) RW(cmd_spanning_tree) R0(cmd_create_subinterface)
+    R1(show_commands) R0(cmd_write_memory) R1(cmd_erase_startup_config) R1(cmd_resume) R1(cmd_ping)
+    R0(cmd_ipv6_enable) R1(cmd_traceroute) RW(cmd_traceroute_ipv6) RW(cmd_spanning_tree) R0(cmd_create_subinterface)
     R0(cmd_clear_arp_cache) RW(cmd_interface_range) R0(cmd_no_router) RW(cmd_vlan_database) R1(cmd_vtp_mode)
     RW(cmd_router_eigrp_as) RW(cmd_redistribute_rip) RW(cmd_redistribute_eigrp) RW(cmd_redistribute_ospf)
-    R0(cmd_default_metric) R0(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
+    R0(cmd_default_metric) R1(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
     RW(cmd_frame_relay_map) RW(cmd_no_frame_relay_map) R0(cmd_subif_no_ip_address) R2(cmd_subif_ip_address)
     RW(cmd_access_list_standard) RW(cmd_access_list_extended) RW(cmd_ip_access_group) RW(cmd_no_ip_access_group)
     RW(cmd_ip_access_list_extended) RW(cmd_named_acl_entry) RW1(cmd_ip_nat) RW(cmd_ip_nat_pool)
@@ -95,11 +95,11 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, "#", "", "", "copy run tftp:", "", "Enter host address:"},
         {R, r, "#", "", "", "copy tftp: run", "", "Enter address of remote host[]:"},
         {R, r, "#", "", "", "erase startup-config", "cmd_erase_startup_config(startup-config)", "#"},
-        {R, r, "#", "", "", "resume 3", "cmd_resume", "#"},
-        {R, r, "#", "", "", "ping 10.0.0.1", "cmd_ping", "#"},
-        {R, r, ">", "", "", "ping R2", "cmd_ping", ">"},
+        {R, r, "#", "", "", "resume 3", "cmd_resume(3)", "#"},
+        {R, r, "#", "", "", "ping 10.0.0.1", "cmd_ping(10.0.0.1)", "#"},
+        {R, r, ">", "", "", "ping R2", "cmd_ping(R2)", ">"},
         {R, r, "(config-if)#", "serial0", "", "ipv6 enable", "cmd_ipv6_enable", "(config-if)#"},
-        {R, r, "#", "", "", "traceroute 10.0.0.1", "cmd_traceroute", "#"},
+        {R, r, "#", "", "", "traceroute 10.0.0.1", "cmd_traceroute(10.0.0.1)", "#"},
         {R, r, "#", "", "", "traceroute ipv6 2001::1", "cmd_traceroute_ipv6(traceroute ipv6 2001::1)", "#"},
         {R, r, "#", "", "", "traceroute 2001::1", "cmd_traceroute_ipv6(traceroute ipv6 2001::1)", "#"},
         {SW, s, "#", "", "", "vlan database", "", "(vlan)#"},
@@ -137,7 +137,7 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, "#", "", "", "wr mem", "cmd_write_memory", "#"},
         {R, r, "#", "", "", "write erase", "cmd_erase_startup_config(startup-config)", "#"},
         {R, r, "#", "", "", "write terminal", "show_commands(write terminal)", "#"},
-        {R, r, "#", "", "", "telnet 10.0.0.2", "cmd_telnet", "#"},
+        {R, r, "#", "", "", "telnet 10.0.0.2", "cmd_telnet(10.0.0.2)", "#"},
         {SW, s, "(config)#", "", "", "mac-address-table static 00a0.c914.f3b2 vlan 1 interface FastEthernet 0/5",
          "cmd_mac_address_table_static(mac-address-table static 00a0.c914.f3b2 vlan 1 interface FastEthernet 0/5)",
          "(config)#"},
