@@ -74,7 +74,7 @@ struct Hub {
 void BM_DebugIpRip200Neighbours(benchmark::State& state) {
     Hub hub(200);
     for (auto _ : state) {
-        cmd_debug_ip_rip(hub.app, "debug ip rip");
+        cmd_debug_ip_rip(hub.app);
         benchmark::DoNotOptimize(hub.app.state.out.page_buffer.data());
         hub.app.state.out.page_buffer.clear();
     }

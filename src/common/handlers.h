@@ -6,8 +6,8 @@
 // beside it.
 //
 // Every handler gets the application first. A handler of a command with
-// words of its own gets them as the dispatch holds them (LineWords); "line"
-// is the typed command line where a handler still takes it whole.
+// words of its own gets them as the dispatch holds them (LineWords) or the
+// one word it needs.
 #pragma once
 
 #include <array>
@@ -94,8 +94,8 @@ struct Handlers {
     std::function<void(App&, Words words)> cmd_ip_route;
     // no ip route D M [H]: removes the routes it names.
     std::function<void(App&, Words words)> cmd_no_ip_route;
-    std::function<void(App&, Line line)> cmd_debug_ip_rip;
-    std::function<void(App&, Line line)> cmd_debug_eigrp;
+    std::function<void(App&)> cmd_debug_ip_rip;
+    std::function<void(App&)> cmd_debug_eigrp;
     std::function<void(App&, Words words)> cmd_bgp_neighbor;
     std::function<void(App&, Words words)> cmd_bgp_neighbor_shutdown;
     std::function<void(App&, Words words)> cmd_clear_ip_bgp;

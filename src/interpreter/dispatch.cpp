@@ -88,13 +88,12 @@ struct Dispatch {
     Handlers& h;
     std::array<std::string, 11>& W;  // the expanded command words
     std::vector<std::string> T;      // the words as typed
-    std::string line;                // the typed line
     std::string prompt;              // the mode the line was typed in
     std::string type_word;           // the kind of the current interface
 
     explicit Dispatch(App& a)
         : app(a), st(a.state), h(a.hooks.handlers), W(a.state.line.command_words),
-          T(split_blank(a.state.line.command_line)), line(a.state.line.command_line),
+          T(split_blank(a.state.line.command_line)),
           prompt(a.state.mode.current_prompt),
           type_word(interface_type_word(a.state.mode.current_interface)) {}
 
@@ -155,7 +154,7 @@ bool applies(const Rule& r, const Dispatch& d) {
 // ------------------------------------------------------------ the handlers
 
 // A handler's own hook, called with nothing, with the word after the
-// command, with the line's words or with the typed line.
+// command or with the line's words.
 template <auto Hook>
 bool hook(Dispatch& d) {
     d.call(d.h.*Hook);
@@ -169,11 +168,6 @@ bool hook_target(Dispatch& d) {  // the word after the command
 template <auto Hook>
 bool hook_words(Dispatch& d) {
     d.call(d.h.*Hook, d.words());
-    return true;
-}
-template <auto Hook>
-bool hook_line(Dispatch& d) {
-    d.call(d.h.*Hook, d.line);
     return true;
 }
 
@@ -562,8 +556,8 @@ constexpr Rule kRules[] = {
     {"ip address dhcp", "", nullptr, hook<&H::cmd_ip_address_dhcp>},
     {"no ip address dhcp", "", nullptr, no_ip_address_dhcp},
     {"clear ip dhcp binding", "", nullptr, hook_words<&H::cmd_clear_ip_dhcp_binding>},
-    {"debug ip rip", "", nullptr, hook_line<&H::cmd_debug_ip_rip>},
-    {"debug ip eigrp", "", nullptr, hook_line<&H::cmd_debug_eigrp>},
+    {"debug ip rip", "", nullptr, hook<&H::cmd_debug_ip_rip>},
+    {"debug ip eigrp", "", nullptr, hook<&H::cmd_debug_eigrp>},
     {"neighbor * password|remote-as|peer-group|weight", "", nullptr, hook_words<&H::cmd_bgp_neighbor>},
     {"neighbor * shutdown", "", nullptr, hook_words<&H::cmd_bgp_neighbor_shutdown>},
     {"clear ip bgp", "", nullptr, hook_words<&H::cmd_clear_ip_bgp>},
@@ -609,8 +603,7 @@ bool run(Dispatch& d) {
         d.st.line.command_line = d.t(0) + " ipv6 " + d.t(1);
         W[2] = d.t(1);
         W[1] = "ipv6";
-        d.line = d.st.line.command_line;
-        d.T = split_blank(d.line);
+        d.T = split_blank(d.st.line.command_line);
     }
     for (std::size_t i : rules_for(W[0]))
         if (applies(kRules[i], d)) return kRules[i].handle(d);

@@ -272,7 +272,7 @@ std::string eigrp_route_line(const std::string& network) {
 
 }  // namespace
 
-void cmd_debug_ip_rip(App& app, const std::string& /*line*/) {
+void cmd_debug_ip_rip(App& app) {
     ScratchOutput out;
     out.open();
     out.print("RIP protocol debugging is on");
@@ -314,7 +314,7 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
     return {};
 }
 
-void cmd_debug_eigrp(App& app, const std::string& /*line*/) {
+void cmd_debug_eigrp(App& app) {
     const std::string& me = app.state.device.current_device;
     const std::int64_t device_number = dev_no(app, me, "eigrp_dev").value_or(0);
     const View eigrp(app, "eigrp_dev", "eigrp_ip");

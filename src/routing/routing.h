@@ -102,8 +102,8 @@ void cmd_route_map_clause(App& app, const LineWords& words);
 std::vector<std::string> route_map_lines(App& app);
 
 // --------------------------------------------------------- debug traces
-void cmd_debug_ip_rip(App& app, const std::string& line);
-void cmd_debug_eigrp(App& app, const std::string& line);
+void cmd_debug_ip_rip(App& app);
+void cmd_debug_eigrp(App& app);
 // The external-route line of an EIGRP trace for the first static route of
 // a device number; "" when there is none.
 std::string eigrp_external_debug_lines(App& app, std::int64_t device_number);

@@ -35,7 +35,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
     RW(cmd_no_ip_nat_pool) RW1(cmd_no_ip_nat_static) RW(cmd_ip_route) RW(cmd_no_access_list)
     R2(cmd_no_ip_address) R1(cmd_ipv6_address) RW(cmd_ipv6_ospf) RW(cmd_ipv6_rip) RW(cmd_ipv6_router_rip_sub)
     RW(cmd_ipv6_eigrp) RW(cmd_dhcp_pool) R0(cmd_ip_address_dhcp) R1(cmd_no_ip_address_dhcp)
-    RW(cmd_clear_ip_dhcp_binding) R1(cmd_debug_ip_rip) R1(cmd_debug_eigrp) RW(cmd_bgp_neighbor)
+    RW(cmd_clear_ip_dhcp_binding) R0(cmd_debug_ip_rip) R0(cmd_debug_eigrp) RW(cmd_bgp_neighbor)
     RW(cmd_bgp_neighbor_shutdown) RW(cmd_clear_ip_bgp) RW(cmd_bgp_default_local_pref) RW(cmd_route_map)
     RW(cmd_route_map_clause)
 #undef R0
@@ -209,8 +209,8 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, "(config-if)#", "ethernet0", "", "ip address dhcp", "cmd_ip_address_dhcp", "(config-if)#"},
         {R, r, "(config-if)#", "ethernet0", "", "no ip address dhcp", "cmd_no_ip_address_dhcp(ethernet0)", "(config-if)#"},
         {R, r, "#", "", "", "clear ip dhcp binding *", "cmd_clear_ip_dhcp_binding(clear ip dhcp binding *)", "#"},
-        {R, r, "#", "", "", "debug ip rip", "cmd_debug_ip_rip(debug ip rip)", "#"},
-        {R, r, "#", "", "", "debug ip eigrp", "cmd_debug_eigrp(debug ip eigrp)", "#"},
+        {R, r, "#", "", "", "debug ip rip", "cmd_debug_ip_rip", "#"},
+        {R, r, "#", "", "", "debug ip eigrp", "cmd_debug_eigrp", "#"},
         {R, r, "(config-router)#", "", "b", "neighbor 10.0.0.2 remote-as 200",
          "cmd_bgp_neighbor(neighbor 10.0.0.2 remote-as 200)", "(config-router)#"},
         {R, r, "(config-router)#", "", "b", "neighbor 10.0.0.2 shutdown",
