@@ -947,3 +947,16 @@ CREATE TABLE devicetemplate (
     "index" INTEGER PRIMARY KEY,
     device  TEXT COLLATE NOCASE
 );
+
+-- The network statements of the routers' OSPF and EIGRP processes as the
+-- learner typed them, in typed order: dev_no of the router, the protocol's
+-- letter, the address and the wildcard ('' for the form without one) as
+-- typed, and the area (OSPF; NULL for EIGRP). The interfaces they cover are
+-- marked in the protocols' own tables.
+CREATE TABLE router_network (
+    dev_no      INTEGER,
+    nw_protocol TEXT COLLATE NOCASE,
+    network     TEXT COLLATE NOCASE,
+    wildcard    TEXT COLLATE NOCASE,
+    area_num    INTEGER
+);

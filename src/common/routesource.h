@@ -60,12 +60,18 @@ constexpr std::string_view letter_of(RouteSource s) { return route_source_info(s
 constexpr int default_distance(RouteSource s) { return route_source_info(s).distance; }
 constexpr std::string_view name_of(RouteSource s) { return route_source_info(s).name; }
 
-// The source a stored letter names (exact, lower case); nothing for a letter
-// no source has, the empty one included.
+// The source a stored letter names, in either case (the tables compare
+// their text without regard to case, so "O" reads as "o" there too); nothing
+// for a letter no source has, the empty one included.
 constexpr std::optional<RouteSource> route_source_of_letter(std::string_view letter) {
     if (letter.empty()) return std::nullopt;
-    for (const auto& i : kRouteSources)
-        if (i.letter == letter) return i.source;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const auto& i : kRouteSources) {
+        if (i.letter.size() != letter.size()) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < letter.size() && same; ++k) same = lower(letter[k]) == i.letter[k];
+        if (same) return i.source;
+    }
     return std::nullopt;
 }
 

@@ -63,6 +63,7 @@ const std::vector<ConfigSection>& config_sections_last() {
         {"named access list entries", "Namd_Aclist_Det", false},
         {"dhcp excluded address information", "dhcp_excluded", false},
         {"switch mac address information", "switch_macaddr", false},
+        {"router network information", "router_network", false},
     };
     return s;
 }

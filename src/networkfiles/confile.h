@@ -35,8 +35,9 @@ const std::vector<ConfigSection>& config_sections_before_bgp();
 const std::vector<ConfigSection>& config_sections_after_bgp();
 // "nat pool", then the sections appended after it: static routes, route
 // maps, the four IPv6 routing-protocol tables, the spanning-tree settings,
-// named access lists and their entries, the addresses DHCP servers leave out
-// and the switches' bridge addresses (files without them load as before).
+// named access lists and their entries, the addresses DHCP servers leave out,
+// the switches' bridge addresses and the routers' OSPF and EIGRP network
+// statements (files without them load as before).
 const std::vector<ConfigSection>& config_sections_last();
 
 inline constexpr const char* kConfigBgpMarker = "<bgp information>";

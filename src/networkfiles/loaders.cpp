@@ -379,6 +379,9 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         // Bridge addresses saved with the file replace the ones the load
         // drew (older files have none: the drawn ones stay).
         if (!c.records("switch_macaddr").empty()) replace_rows(db, "switch_macaddr", c.records("switch_macaddr"));
+        // Network statements as typed (older files have none: the routers'
+        // protocols then read from their interfaces).
+        replace_rows(db, "router_network", c.records("router_network"));
 
         rebuild_lan_tables(app, /*addressed_only=*/false);
         // What the file saved of the links' state is derived again from

@@ -62,6 +62,7 @@ const char* const kResetEmptied[] = {
     "IPV_Info",      "dhcp_info_tbl",   "IPV6_OSPF_Info",  "IPV6_rip_info",       "IPV6_riprouter_info",
     "IPV6_eigrp_info", "stp_info",      "stp_portinfo",    "switch_macaddr",      "nat_pool",
     "bgp_negtbl",    "rout_map_tbl",    "redist_tbl",      "eigrp_asnum",     "dhcp_excluded",
+    "router_network",
 };
 
 void reset_interface_view(Db& db, const std::string& table, const char* extra) {
@@ -228,6 +229,7 @@ void delcolumn(App& app) {
                                      &ts.frame_map_table, &ts.bgp_dev_table, &ts.bgp_ip_table})
             skip_on_error([&] { db.exec(fmt::format("DELETE FROM {}", q(*t))); });
         skip_on_error([&] { db.exec("DELETE FROM eigrp_asnum"); });
+        skip_on_error([&] { db.exec("DELETE FROM router_network"); });
         skip_on_error([&] { db.exec(fmt::format("DELETE FROM {}", q(ts.nat_dev_table))); });
         skip_on_error([&] { db.exec(fmt::format("DELETE FROM {}", q(ts.nat_inout_table))); });
     }
@@ -326,7 +328,8 @@ void fill_bgp_from_routing(App& app) {
 void renew_session_tables(App& app) {
     Db& db = app.db;
     const TableSet& ts = app.state.tables;
-    for (const std::string& t : {ts.bgp_dev_table, ts.bgp_ip_table, std::string("eigrp_asnum"), std::string("dev_conntype")})
+    for (const std::string& t : {ts.bgp_dev_table, ts.bgp_ip_table, std::string("eigrp_asnum"), std::string("dev_conntype"),
+                                 std::string("router_network")})
         if (db.table_exists(t)) db.exec("DELETE FROM " + q(t));
     fill_bgp_from_routing(app);
 }

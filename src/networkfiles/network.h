@@ -55,7 +55,8 @@ void remove_nonrouter_interface_rows(App& app);
 void fill_bgp_from_routing(App& app);
 
 // The tables a console starts afresh: the current BGP tables filled anew
-// from the routing tables, no EIGRP AS numbers, no connection types.
+// from the routing tables, no EIGRP AS numbers, no network statements, no
+// connection types.
 void renew_session_tables(App& app);
 
 // The router id rule on a device's addresses in table order.

@@ -108,6 +108,7 @@ std::optional<Quad> classful_mask(const Quad& network) {
 // zero. BGP announces a network equal to the interface's own.
 class Coverage {
 public:
+    Coverage() = default;  // covers nothing
     Coverage(RouteSource protocol, const std::string& network, const std::string& wildcard) {
         if (protocol == RouteSource::bgp) {
             bgp_network_ = network;
@@ -140,11 +141,98 @@ public:
         return true;
     }
 
+    bool valid() const { return valid_; }
+
+    // Two statements that cover the same addresses are one statement
+    // ("network 10.1.1.0" and "network 10.0.0.0" under EIGRP).
+    bool operator==(const Coverage&) const = default;
+
 private:
     bool valid_ = false;
     std::string bgp_network_;
     Quad network_{}, care_{};
 };
+
+// The network statements a router keeps for OSPF and EIGRP, as typed, in
+// typed order.
+struct Statement {
+    std::int64_t rowid = 0;
+    std::string network, wildcard;
+    std::optional<std::int64_t> area;
+    Coverage coverage;
+};
+
+bool keeps_statements(RouteSource protocol) { return protocol == RouteSource::ospf || protocol == RouteSource::eigrp; }
+
+std::vector<Statement> stored_statements(App& app, std::int64_t dev, RouteSource protocol) {
+    std::vector<Statement> out;
+    Stmt& s = app.db.cached(
+        "SELECT rowid, network, wildcard, area_num FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2 "
+        "ORDER BY rowid");
+    s.bind(1, dev);
+    s.bind(2, letter_of(protocol));
+    while (s.next()) {
+        Statement st;
+        st.rowid = s.integer(0);
+        st.network = s.is_null(1) ? std::string() : s.text(1);
+        st.wildcard = s.is_null(2) ? std::string() : s.text(2);
+        if (!s.is_null(3)) st.area = s.integer(3);
+        out.push_back(std::move(st));
+    }
+    s.reset();
+    for (auto& st : out) st.coverage = Coverage(protocol, st.network, st.wildcard);
+    return out;
+}
+
+void insert_statement(App& app, std::int64_t dev, RouteSource protocol, const std::string& network,
+                      const std::string& wildcard, std::optional<std::int64_t> area) {
+    run(app, "INSERT INTO router_network (dev_no, nw_protocol, network, wildcard, area_num) VALUES (?1, ?2, ?3, ?4, ?5)",
+        {dev, std::string(letter_of(protocol)), network, wildcard, area ? Value(*area) : Value(Null{})});
+}
+
+// A router that keeps no statements of the protocol but runs it on some
+// interfaces (a network from a file without statements) gets one statement
+// per such interface, its network and the wildcard of its mask, so that its
+// statements describe what runs before they are changed.
+void adopt_interface_statements(App& app, std::int64_t dev, RouteSource protocol) {
+    if (integer(app, "SELECT 1 FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2 LIMIT 1",
+                {dev, std::string(letter_of(protocol))}))
+        return;
+    const bool ospf = protocol == RouteSource::ospf;
+    const Rows marked = rows(app,
+                             fmt::format("SELECT ip, mask, {} FROM {} WHERE ref = ?1 AND nw_protocol = ?2 ORDER BY rowid",
+                                         ospf ? "int_area_num" : "NULL", tbl(app, ospf ? "ospf_ip" : "eigrp_ip")),
+                             {dev, std::string(letter_of(protocol))});
+    std::vector<Coverage> added;
+    for (const auto& r : marked) {
+        auto prefix = Ipv4Prefix::of(r[0], r[1]);
+        if (!prefix) continue;
+        const std::string network = prefix->network_text(), wildcard = ipv4_text(~prefix->mask);
+        const Coverage coverage(protocol, network, wildcard);
+        if (std::find(added.begin(), added.end(), coverage) != added.end()) continue;
+        added.push_back(coverage);
+        std::optional<std::int64_t> area;
+        if (ospf) area = whole_number(r[2]).value_or(0);
+        insert_statement(app, dev, protocol, network, wildcard, area);
+    }
+}
+
+// Keeps a typed statement: a new one goes after the others; one the router
+// has already (the same addresses covered) stays where it is, in the area
+// typed last.
+void keep_statement(App& app, std::int64_t dev, RouteSource protocol, const Coverage& coverage,
+                    const std::string& network, const std::string& wildcard, int area) {
+    adopt_interface_statements(app, dev, protocol);
+    const std::optional<std::int64_t> typed_area =
+        protocol == RouteSource::ospf ? std::optional<std::int64_t>(area) : std::nullopt;
+    for (const auto& st : stored_statements(app, dev, protocol)) {
+        if (!(st.coverage == coverage)) continue;
+        if (st.area != typed_area)
+            run(app, "UPDATE router_network SET area_num = ?1 WHERE rowid = ?2", {*typed_area, st.rowid});
+        return;
+    }
+    insert_statement(app, dev, protocol, network, wildcard, typed_area);
+}
 
 }  // namespace
 
@@ -153,6 +241,10 @@ void cmd_router_network(App& app, const std::string& network, const std::string&
     if (!is_router_protocol(protocol)) return;
     const Coverage coverage(protocol, network, wildcard);
     as_unit(app, [&] {
+        // A statement the protocol cannot take covers nothing and is not kept.
+        if (keeps_statements(protocol) && coverage.valid())
+            if (auto dev = dev_no(app, app.state.device.current_device))
+                keep_statement(app, *dev, protocol, coverage, network, wildcard, area);
         auto interfaces = rows(app,
                                fmt::format("SELECT i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
                                            "WHERE d.dev_name = ?1 ORDER BY i.rowid",
@@ -183,6 +275,11 @@ void cmd_router_network(App& app, const std::string& network, const std::string&
 
 void cmd_no_router(App& app) {
     as_unit(app, [&] {
+        const RouteSource protocol = app.state.mode.router_protocol;
+        if (keeps_statements(protocol))
+            if (auto dev = dev_no(app, app.state.device.current_device))
+                run(app, "DELETE FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2",
+                    {*dev, std::string(letter_of(protocol))});
         auto no = integer(app,
                           fmt::format("SELECT i.ref FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
                                       "ORDER BY i.rowid LIMIT 1",
@@ -228,12 +325,45 @@ void cmd_no_router_network(App& app, const std::string& network, const std::stri
                                            "WHERE d.dev_name = ?1 ORDER BY i.rowid",
                                            tbl(app, "route_ip"), tbl(app, "rout_dev")),
                                {device});
-        for (const auto& r : interfaces)
-            if (coverage.covers(r[0], r[1]))
+        // OSPF and EIGRP: the statement goes, and an interface it covers
+        // stays in the process when a remaining statement covers it too (in
+        // the area of the last of them typed).
+        std::vector<Statement> remaining;
+        if (keeps_statements(protocol)) {
+            adopt_interface_statements(app, *no, protocol);
+            for (auto& st : stored_statements(app, *no, protocol)) {
+                if (coverage.valid() && st.coverage == coverage)
+                    run(app, "DELETE FROM router_network WHERE rowid = ?1", {st.rowid});
+                else
+                    remaining.push_back(std::move(st));
+            }
+        }
+        std::vector<std::string> done;  // an interface with several links has a row per link
+        for (const auto& r : interfaces) {
+            const std::string& ip = r[0];
+            if (!coverage.covers(ip, r[1])) continue;
+            if (std::find(done.begin(), done.end(), ip) != done.end()) continue;
+            done.push_back(ip);
+            const Statement* still = nullptr;
+            for (const auto& st : remaining)
+                if (st.coverage.covers(ip, r[1])) still = &st;
+            if (!still) {
                 run(app,
                     fmt::format("UPDATE {} SET nw_protocol = ?1 WHERE ref = ?2 AND {} = ?3 AND nw_protocol = ?4", table,
                                 ip_column),
-                    {none, *no, r[0], letter});
+                    {none, *no, ip, letter});
+                continue;
+            }
+            if (protocol != RouteSource::ospf || !still->area) continue;
+            const bool runs_elsewhere =
+                integer(app,
+                        fmt::format("SELECT 1 FROM {} WHERE ref = ?1 AND ip = ?2 AND nw_protocol = ?3 "
+                                    "AND int_area_num IS NOT ?4 LIMIT 1",
+                                    table),
+                        {*no, ip, letter, *still->area})
+                    .has_value();
+            if (runs_elsewhere) ospf_network_area(app, ip, static_cast<int>(*still->area));
+        }
         const bool still_runs =
             integer(app, fmt::format("SELECT 1 FROM {} WHERE ref = ?1 AND nw_protocol = ?2 LIMIT 1", table), {*no, letter})
                 .has_value();

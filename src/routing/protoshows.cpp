@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
+#include "show/runcfg.h"
 #include "show/show.h"
 
 namespace velmora {
@@ -47,8 +48,12 @@ std::string ip_protocols_text(App& app) {
     std::vector<std::string> out;
     for (const Protocol& p : protocols) {
         const Rows r = protocol_rows(app, p.dev_table, p.ip_table, p.source);
-        if (r.empty()) continue;
         const bool rip = p.source == RouteSource::rip, ospf = p.source == RouteSource::ospf;
+        // OSPF and EIGRP list their statements as typed; a router that keeps
+        // none lists the networks of its interfaces.
+        const auto typed =
+            rip ? std::vector<NetworkStatement>() : network_statements(app, app.state.device.current_device, p.source);
+        if (r.empty() && typed.empty()) continue;
         const std::string word =
             rip ? (app.state.mode.rip_version == 2 ? "rip v2" : "rip") : ospf ? "ospf" : "eigrp";
         out.push_back("Routing Protocol is " + word);
@@ -61,6 +66,10 @@ std::string ip_protocols_text(App& app) {
         out.push_back(std::string(ospf ? "Interface           " : "Interface  ") + "Send  Recv  Key-chain  ");
         for (const auto& row : r) out.push_back(pad(row[0], ospf ? 20 : 11) + " 2    " + " 2    " + "trees ");
         out.push_back("Routing for Networks:");
+        if (!typed.empty()) {
+            for (const auto& st : typed) out.push_back(network_statement_text(st));
+            continue;
+        }
         std::vector<std::string> networks;
         for (const auto& row : r) {
             std::string net = network_text(row[1], row[2]);

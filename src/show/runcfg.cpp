@@ -33,11 +33,21 @@ std::string column(std::string_view value, std::size_t width) {
     return out;
 }
 
-// One routing section: the header and a "network" line per interface row of
-// the console device that runs the protocol. Rows whose address or mask is
-// not a dotted address give no line.
+// One routing section: the header and the process's network statements.
+// OSPF and EIGRP list the statements as typed; a router that keeps none (a
+// network from an older file) and RIP read them from the interface rows of
+// the console device that run the protocol, a "network" line per row. Rows
+// whose address or mask is not a dotted address give no line.
 std::string routing_section(App& app, const std::string& ip_table, const std::string& dev_table, RouteSource protocol,
                             const std::string& header, bool ospf) {
+    if (protocol != RouteSource::rip) {
+        const auto typed = network_statements(app, app.state.device.current_device, protocol);
+        if (!typed.empty()) {
+            std::string out = header + kCrLf;
+            for (const auto& st : typed) out += "network " + network_statement_text(st) + kCrLf;
+            return out;
+        }
+    }
     Stmt& s =
         app.db.cached(fmt::format("SELECT i.ip, i.mask{} FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
                                   "WHERE d.dev_name = ?1 AND i.nw_protocol = ?2 ORDER BY d.rowid, i.rowid",
@@ -177,6 +187,32 @@ std::int64_t rout_dev_no(App& app, std::string_view device) {
     ResetOnExit done{s};
     s.bind(1, device);
     return s.next() ? s.integer(0) : 0;
+}
+
+std::vector<NetworkStatement> network_statements(App& app, std::string_view device, RouteSource protocol) {
+    std::vector<NetworkStatement> out;
+    const std::int64_t dev_no = rout_dev_no(app, device);
+    if (dev_no == 0) return out;
+    Stmt& s = app.db.cached(
+        "SELECT network, wildcard, area_num FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2 ORDER BY rowid");
+    ResetOnExit done{s};
+    s.bind(1, dev_no);
+    s.bind(2, letter_of(protocol));
+    while (s.next()) {
+        NetworkStatement st;
+        st.network = s.is_null(0) ? std::string() : s.text(0);
+        st.wildcard = s.is_null(1) ? std::string() : s.text(1);
+        if (!s.is_null(2)) st.area = s.integer(2);
+        out.push_back(std::move(st));
+    }
+    return out;
+}
+
+std::string network_statement_text(const NetworkStatement& statement) {
+    std::string out = statement.network;
+    if (!statement.wildcard.empty()) out += " " + statement.wildcard;
+    if (statement.area) out += fmt::format(" area {}", *statement.area);
+    return out;
 }
 
 std::int64_t eigrp_as_by_dev_no(App& app, std::int64_t dev_no) {

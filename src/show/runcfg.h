@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/app.h"
+#include "common/routesource.h"
 #include "show/show.h"
 
 namespace velmora {
@@ -23,6 +25,17 @@ std::string running_config_interfaces(App& app);
 std::string running_config_router_rip(App& app);
 std::string running_config_router_eigrp(App& app);
 std::string running_config_router_ospf(App& app);
+// A network statement of a router's OSPF or EIGRP process, as typed.
+struct NetworkStatement {
+    std::string network;
+    std::string wildcard;            // "" for the form without one
+    std::optional<std::int64_t> area;  // OSPF only
+};
+// The statements of a router's process (`protocol` OSPF or EIGRP), in typed
+// order; none for a router that keeps none, as after loading an older file.
+std::vector<NetworkStatement> network_statements(App& app, std::string_view device, RouteSource protocol);
+// The statement as the protocol shows list it: "A", "A W" or "A W area N".
+std::string network_statement_text(const NetworkStatement& statement);
 // EIGRP autonomous-system number of a device, 0 when it has none.
 std::int64_t eigrp_as_by_dev_no(App& app, std::int64_t dev_no);
 // dev_no of a device in the current routing view, 0 when it has no row.

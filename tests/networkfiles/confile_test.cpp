@@ -116,6 +116,8 @@ protected:
                   "'20', '10', '200', 1, 1, 10)");
         a.db.exec("INSERT INTO nat_pool VALUES ('pool1', '1.1.1.1', '1.1.1.9', '255.255.255.0', 1, 'Not Set', 1)");
         a.db.exec("INSERT INTO ARP VALUES ('ethernet0', '10.0.0.1', '0010.7b3a.0001', 1)");
+        a.db.exec("INSERT INTO router_network VALUES (1, 'o', '10.0.0.0', '0.255.255.255', 0), "
+                  "(1, 'e', '10.0.0.0', '', NULL)");
         a.state.net.lab_description = "First line\r\nSecond line with é";
         // The links' state follows what was set, as after a typed command.
         link_states_derive(a);
@@ -157,6 +159,9 @@ TEST_F(ConfigFileTest, SaveLoadAndSaveAgainGiveTheSameFile) {
     EXPECT_NE(bytes.find("route map information\r\nmap1\r\n10.0.0.9\r\nserial0\r\n 1 \r\n 5 \r\n"), std::string::npos);
     EXPECT_NE(bytes.find("static route information\r\n20.0.0.0\r\n255.0.0.0\r\n10.0.0.2\r\n 1 \r\nEOR\r\n"),
               std::string::npos);
+    EXPECT_NE(bytes.find("\r\nrouter network information\r\n 1 \r\no\r\n10.0.0.0\r\n0.255.255.255\r\n 0 \r\nEOR\r\n"
+                         " 1 \r\ne\r\n10.0.0.0\r\n\r\n\r\nEOR\r\n"),
+              std::string::npos);
 
     // A fresh console loads it: the same network, the console on the file's
     // first device.
@@ -181,6 +186,7 @@ TEST_F(ConfigFileTest, SaveLoadAndSaveAgainGiveTheSameFile) {
     EXPECT_EQ(second.table("staticroutedet"), first.table("staticroutedet"));
     EXPECT_EQ(second.table("rout_map_tbl"), first.table("rout_map_tbl"));
     EXPECT_EQ(second.table("nat_pool"), first.table("nat_pool"));
+    EXPECT_EQ(second.table("router_network"), first.table("router_network"));
     EXPECT_EQ(second.table("access_list"), first.table("access_list"));
     EXPECT_EQ(second.table("vlan_info"), first.table("vlan_info"));
     EXPECT_EQ(second.table("ARP"), first.table("ARP"));

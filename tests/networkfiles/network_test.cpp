@@ -146,7 +146,7 @@ TEST_F(NetworkTest, ResetGivesTheDefaultLab) {
     for (const char* t : {"vlan_info", "mac_addr", "port_security", "frame_map_def", "access_list", "Ext_Aclist",
                           "Namd_Aclist", "Namd_Aclist_Det", "staticroutedet", "ARP", "IPV6_OSPF_Info", "IPV6_rip_info",
                           "IPV6_riprouter_info", "IPV6_eigrp_info", "stp_info", "stp_portinfo", "switch_macaddr",
-                          "nat_pool", "bgp_negtbl", "rout_map_tbl", "redist_tbl", "eigrp_asnum", "nat_inout_def"})
+                          "nat_pool", "bgp_negtbl", "rout_map_tbl", "redist_tbl", "eigrp_asnum", "nat_inout_def", "router_network"})
         EXPECT_EQ(table(t), "") << t;
 }
 

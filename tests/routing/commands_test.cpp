@@ -1,14 +1,56 @@
 // Network statements, router removal, EIGRP AS numbers, OSPF stub areas and
 // virtual links, typed at the console of the default lab.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "common/ipv4.h"
 #include "common/routesource.h"
 #include "lab.h"
+#include "networkfiles/loaders.h"
 
 using namespace velmora;
 
 namespace {
 
-class Commands : public test::RoutingLab {};
+class Commands : public test::RoutingLab {
+protected:
+    // R1: serial0 10.1.1.1/24, serial1 10.2.2.1/24, ethernet0 192.168.1.1/24.
+    void r1_addressed() {
+        address("R1", "serial0", "10.1.1.1");
+        address("R1", "serial1", "10.2.2.1");
+        address("R1", "ethernet0", "192.168.1.1");
+    }
+    // The routing sections of show running-config on the console device:
+    // from the first "router" line on.
+    std::vector<std::string> router_sections() {
+        const auto config = show("show running-config");
+        auto first = std::find_if(config.begin(), config.end(),
+                                  [](const std::string& l) { return l.rfind("router ", 0) == 0; });
+        return {first, config.end()};
+    }
+    // The "network" lines of those sections.
+    std::vector<std::string> network_lines() {
+        std::vector<std::string> out;
+        for (const auto& l : router_sections())
+            if (l.rfind("network ", 0) == 0) out.push_back(l);
+        return out;
+    }
+    // What show ip protocols lists under "Routing for Networks:", every
+    // process in turn.
+    std::vector<std::string> protocol_networks() {
+        std::vector<std::string> out;
+        bool networks = false;
+        for (const auto& l : show("show ip protocols")) {
+            if (l == "Routing for Networks:") networks = true;
+            else if (l.rfind("Routing Protocol is", 0) == 0) networks = false;
+            else if (networks) out.push_back(l);
+        }
+        return out;
+    }
+};
+
+using Lines = std::vector<std::string>;
 
 TEST(NetworkAddress, AndsEachOctet) {
     struct Case {
@@ -94,8 +136,9 @@ TEST_F(Commands, NetworkStatementsRefuseWhatTheProtocolDoesNotTake) {
     EXPECT_EQ(view("eigrp_ip", "R1", "serial0", "nw_protocol"), "d");
 }
 
-// no network takes back the interfaces of that one statement: the other
-// statements of the process keep theirs, and the EIGRP AS stays.
+// no network takes back that one statement: an interface stays in the
+// process while another remaining statement covers it, the other statements
+// stay as typed, and the EIGRP AS stays.
 TEST_F(Commands, NoNetworkTakesBackOneStatement) {
     struct Case {
         const char* process;
@@ -103,27 +146,47 @@ TEST_F(Commands, NoNetworkTakesBackOneStatement) {
         std::vector<std::string> statements;
         const char* removal;
         bool serial0, serial1, ethernet0;  // still running after the removal
+        Lines config;                      // the network lines of show running-config after it
     } cases[] = {
-        {"rip", "route_ip", {"network 10.0.0.0", "network 192.168.1.0"}, "no network 192.168.1.0", true, true, false},
-        {"rip", "route_ip", {"network 10.0.0.0", "network 192.168.1.0"}, "no network 10.0.0.0", false, false, true},
-        {"rip", "route_ip", {"network 10.0.0.0"}, "no network 172.16.0.0", true, true, false},
+        {"rip", "route_ip", {"network 10.0.0.0", "network 192.168.1.0"}, "no network 192.168.1.0", true, true, false,
+         {"network 10.0.0.0"}},
+        {"rip", "route_ip", {"network 10.0.0.0", "network 192.168.1.0"}, "no network 10.0.0.0", false, false, true,
+         {"network 192.168.1.0"}},
+        {"rip", "route_ip", {"network 10.0.0.0"}, "no network 172.16.0.0", true, true, false, {"network 10.0.0.0"}},
         {"eigrp 100", "eigrp_ip", {"network 10.1.1.0 0.0.0.255", "network 10.2.2.0 0.0.0.255", "network 192.168.1.0"},
-         "no network 10.2.2.0 0.0.0.255", true, false, true},
+         "no network 10.2.2.0 0.0.0.255", true, false, true, {"network 10.1.1.0 0.0.0.255", "network 192.168.1.0"}},
         {"eigrp 100", "eigrp_ip", {"network 10.0.0.0", "network 192.168.1.0"}, "no network 10.0.0.0", false, false,
-         true},
+         true, {"network 192.168.1.0"}},
         {"ospf 1", "ospf_ip",
          {"network 10.1.1.1 0.0.0.0 area 0", "network 10.2.2.0 0.0.0.255 area 0", "network 192.168.1.0 0.0.0.255 area 1"},
-         "no network 10.1.1.1 0.0.0.0 area 0", false, true, true},
+         "no network 10.1.1.1 0.0.0.0 area 0", false, true, true,
+         {"network 10.2.2.0 0.0.0.255 area 0", "network 192.168.1.0 0.0.0.255 area 1"}},
         {"ospf 1", "ospf_ip", {"network 10.0.0.0 0.255.255.255 area 0", "network 192.168.1.0 0.0.0.255 area 0"},
-         "no network 10.0.0.0 0.255.255.255 area 0", false, false, true},
+         "no network 10.0.0.0 0.255.255.255 area 0", false, false, true, {"network 192.168.1.0 0.0.0.255 area 0"}},
+        // Overlapping statements: what the other one covers keeps running.
+        {"ospf 1", "ospf_ip", {"network 10.0.0.0 0.255.255.255 area 0", "network 10.1.1.0 0.0.0.255 area 0"},
+         "no network 10.0.0.0 0.255.255.255 area 0", true, false, false, {"network 10.1.1.0 0.0.0.255 area 0"}},
+        {"ospf 1", "ospf_ip", {"network 10.0.0.0 0.255.255.255 area 0", "network 10.1.1.0 0.0.0.255 area 0"},
+         "no network 10.1.1.0 0.0.0.255 area 0", true, true, false, {"network 10.0.0.0 0.255.255.255 area 0"}},
+        {"eigrp 100", "eigrp_ip", {"network 10.0.0.0", "network 10.1.1.0 0.0.0.255"}, "no network 10.0.0.0", true,
+         false, false, {"network 10.1.1.0 0.0.0.255"}},
+        {"eigrp 100", "eigrp_ip", {"network 10.1.1.0 0.0.0.255", "network 10.0.0.0"}, "no network 10.1.1.0 0.0.0.255",
+         true, true, false, {"network 10.0.0.0"}},
+        // The statement taken back is the one covering the same addresses,
+        // whatever address it was typed with.
+        {"eigrp 100", "eigrp_ip", {"network 10.1.1.0", "network 192.168.1.0"}, "no network 10.0.0.0", false, false,
+         true, {"network 192.168.1.0"}},
+        {"ospf 1", "ospf_ip", {"network 10.1.1.1 0.0.0.255 area 0"}, "no network 10.1.1.0 0.0.0.255 area 0", false,
+         false, false, {}},
+        // A statement the process does not have takes nothing back.
+        {"ospf 1", "ospf_ip", {"network 10.0.0.0 0.255.255.255 area 0"}, "no network 10.1.1.0 0.0.0.255 area 0", true,
+         true, false, {"network 10.0.0.0 0.255.255.255 area 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.process) + ": " + c.removal);
         ASSERT_TRUE(set_default(app));
         app.db.exec("DELETE FROM eigrp_asnum");
-        address("R1", "serial0", "10.1.1.1");
-        address("R1", "serial1", "10.2.2.1");
-        address("R1", "ethernet0", "192.168.1.1");
+        r1_addressed();
         on("R1", "(config)#");
         ok({std::string("router ") + c.process});
         for (const auto& st : c.statements) ok({st});
@@ -133,7 +196,155 @@ TEST_F(Commands, NoNetworkTakesBackOneStatement) {
         EXPECT_EQ(view(c.table, "R1", "serial1", "nw_protocol") == letter, c.serial1);
         EXPECT_EQ(view(c.table, "R1", "ethernet0", "nw_protocol") == letter, c.ethernet0);
         if (std::string(c.table) == "eigrp_ip") EXPECT_EQ(eigrp_as_of_device(app, "R1"), 100);
+        EXPECT_EQ(network_lines(), c.config);
     }
+}
+
+// An interface two OSPF statements cover keeps running when one goes, in the
+// area of the one that stays.
+TEST_F(Commands, AnOverlappingOspfStatementKeepsItsArea) {
+    three_routers();
+    router("R1", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0", "network 10.1.1.0 0.0.0.255 area 1"});
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "int_area_num"), "1");
+    EXPECT_EQ(view("ospf_ip", "R2", "serial0", "nxt_int_area_num"), "1");
+    router("R1", "ospf 1", {"no network 10.1.1.0 0.0.0.255 area 1"});
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "nw_protocol"), "o");
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "int_area_num"), "0");
+    EXPECT_EQ(view("ospf_ip", "R2", "serial0", "nxt_int_area_num"), "0");
+    on("R1", "#");
+    EXPECT_EQ(network_lines(), Lines{"network 10.0.0.0 0.255.255.255 area 0"});
+}
+
+// OSPF and EIGRP list their network statements as typed, in typed order,
+// in show running-config and show ip protocols; RIP lists its classful
+// networks; a process without statements lists nothing.
+TEST_F(Commands, NetworkStatementsAreListedAsTyped) {
+    struct Case {
+        const char* process;
+        std::vector<std::string> statements;
+        Lines config;     // show running-config, from the first router line on
+        Lines protocols;  // show ip protocols, under "Routing for Networks:"
+    } cases[] = {
+        {"ospf 1",
+         {"network 10.0.0.0 0.255.255.255 area 0"},
+         {"router OSPF 1", "network 10.0.0.0 0.255.255.255 area 0"},
+         {"10.0.0.0 0.255.255.255 area 0"}},
+        {"ospf 1",
+         {"network 192.168.1.0 0.0.0.255 area 1", "network 10.1.1.1 0.0.0.0 area 0"},
+         {"router OSPF 1", "network 192.168.1.0 0.0.0.255 area 1", "network 10.1.1.1 0.0.0.0 area 0"},
+         {"192.168.1.0 0.0.0.255 area 1", "10.1.1.1 0.0.0.0 area 0"}},
+        // The same statement again is one statement, in the area typed last.
+        {"ospf 1",
+         {"network 10.1.1.1 0.0.0.255 area 0", "network 10.2.2.0 0.0.0.255 area 0", "network 10.1.1.0 0.0.0.255 area 2"},
+         {"router OSPF 1", "network 10.1.1.1 0.0.0.255 area 2", "network 10.2.2.0 0.0.0.255 area 0"},
+         {"10.1.1.1 0.0.0.255 area 2", "10.2.2.0 0.0.0.255 area 0"}},
+        // A statement that covers no interface is kept all the same.
+        {"ospf 1",
+         {"network 172.16.0.0 0.0.255.255 area 0"},
+         {"router OSPF 1", "network 172.16.0.0 0.0.255.255 area 0"},
+         {"172.16.0.0 0.0.255.255 area 0"}},
+        {"eigrp 100", {"network 10.0.0.0"}, {"router eigrp 100", "network 10.0.0.0"}, {"10.0.0.0"}},
+        {"eigrp 100",
+         {"network 10.1.1.0 0.0.0.255", "network 192.168.1.0"},
+         {"router eigrp 100", "network 10.1.1.0 0.0.0.255", "network 192.168.1.0"},
+         {"10.1.1.0 0.0.0.255", "192.168.1.0"}},
+        // Two addresses of one classful network are one EIGRP statement.
+        {"eigrp 100",
+         {"network 10.1.1.0", "network 10.2.2.0", "network 10.0.0.0 0.255.255.255"},
+         {"router eigrp 100", "network 10.1.1.0"},
+         {"10.1.1.0"}},
+        // RIP: the classful networks of its interfaces, in interface order.
+        {"rip",
+         {"network 10.1.1.0", "network 192.168.1.0"},
+         {"router rip", "network 192.168.1.0", "network 10.0.0.0"},
+         {"192.168.1.0", "10.0.0.0"}},
+        {"ospf 1", {}, {}, {}},
+        {"eigrp 100", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.process) + (c.statements.empty() ? "" : ": " + c.statements.front()));
+        ASSERT_TRUE(set_default(app));
+        app.db.exec("DELETE FROM eigrp_asnum");
+        r1_addressed();
+        on("R1", "(config)#");
+        ok({std::string("router ") + c.process});
+        for (const auto& st : c.statements) ok({st});
+        ok({"exit"});
+        EXPECT_EQ(router_sections(), c.config);
+        EXPECT_EQ(protocol_networks(), c.protocols);
+    }
+}
+
+// no router takes the process's statements with it; the other processes
+// keep theirs.
+TEST_F(Commands, RemovingTheRouterRemovesItsStatements) {
+    r1_addressed();
+    router("R1", "eigrp 100", {"network 10.1.1.0 0.0.0.255"});
+    router("R1", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0", "network 192.168.1.1 0.0.0.0 area 1"});
+    on("R1", "(config)#");
+    ok({"no router ospf 1"});
+    EXPECT_EQ(router_sections(), (Lines{"router eigrp 100", "network 10.1.1.0 0.0.0.255"}));
+    // A new process starts with no statement of the old one.
+    router("R1", "ospf 1", {"network 10.2.2.0 0.0.0.255 area 0"});
+    EXPECT_EQ(network_lines(), (Lines{"network 10.1.1.0 0.0.0.255", "network 10.2.2.0 0.0.0.255 area 0"}));
+    EXPECT_EQ(view("ospf_ip", "R1", "serial0", "nw_protocol"), "d");
+    on("R1", "(config)#");
+    ok({"no router eigrp 100", "no router ospf 1"});
+    EXPECT_EQ(router_sections(), Lines{});
+    EXPECT_EQ(q("SELECT count(*) FROM router_network"), "0");
+}
+
+// The statements travel with a saved configuration. A file saved without
+// them (an older one) lists what runs from the interfaces, and the first
+// statement typed afterwards keeps those beside itself.
+TEST_F(Commands, StatementsTravelWithTheSavedConfiguration) {
+    r1_addressed();
+    router("R1", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0", "network 192.168.1.1 0.0.0.0 area 1"});
+    router("R1", "eigrp 100", {"network 10.1.1.0 0.0.0.255"});
+    on("R1", "#");
+    const Lines typed = router_sections();
+    const Lines networks = protocol_networks();
+    ASSERT_EQ(typed, (Lines{"router eigrp 100", "network 10.1.1.0 0.0.0.255", "router OSPF 1",
+                            "network 10.0.0.0 0.255.255.255 area 0", "network 192.168.1.1 0.0.0.0 area 1"}));
+
+    const std::filesystem::path saved = env.root() / "net.con";
+    save_config(app, saved);
+    load_config(app, saved);
+    on("R1", "#");
+    EXPECT_EQ(router_sections(), typed);
+    EXPECT_EQ(protocol_networks(), networks);
+
+    // Without the section: the file as an older build wrote it.
+    std::string text;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto at = text.find("\r\nrouter network information\r\n");
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at + 2);
+    const std::filesystem::path older = env.root() / "older.con";
+    std::ofstream(older, std::ios::binary) << text;
+    load_config(app, older);
+    on("R1", "#");
+    // (interface order: ethernet0, serial0, serial1)
+    EXPECT_EQ(router_sections(),
+              (Lines{"router eigrp 100", "network 10.1.1.0", "router OSPF 1", "network 192.168.1.0 0.0.0.255 area 1",
+                     "network 10.1.1.0 0.0.0.255 area 0", "network 10.2.2.0 0.0.0.255 area 0"}));
+    EXPECT_EQ(protocol_networks(), (Lines{"10.1.1.0", "192.168.1.0", "10.1.1.0", "10.2.2.0"}));
+    router("R1", "ospf 1", {"network 172.16.0.0 0.0.255.255 area 2"});
+    on("R1", "#");
+    EXPECT_EQ(router_sections(),
+              (Lines{"router eigrp 100", "network 10.1.1.0", "router OSPF 1", "network 192.168.1.0 0.0.0.255 area 1",
+                     "network 10.1.1.0 0.0.0.255 area 0", "network 10.2.2.0 0.0.0.255 area 0",
+                     "network 172.16.0.0 0.0.255.255 area 2"}));
+    router("R1", "ospf 1", {"no network 10.2.2.0 0.0.0.255 area 0"});
+    EXPECT_EQ(q("SELECT nw_protocol FROM ospf_ip i JOIN rout_dev d ON d.dev_no = i.ref "
+                "WHERE d.dev_name = 'R1' AND i.int_name = 'serial1'"),
+              "d");
+    EXPECT_EQ(q("SELECT nw_protocol FROM ospf_ip i JOIN rout_dev d ON d.dev_no = i.ref "
+                "WHERE d.dev_name = 'R1' AND i.int_name = 'serial0'"),
+              "o");
 }
 
 TEST_F(Commands, RipOverAClassfulNetworkRunsOnEveryInterfaceInside) {
