@@ -227,7 +227,7 @@ void keep_statement(App& app, std::int64_t dev, RouteSource protocol, const Cove
         protocol == RouteSource::ospf ? std::optional<std::int64_t>(area) : std::nullopt;
     for (const auto& st : stored_statements(app, dev, protocol)) {
         if (!(st.coverage == coverage)) continue;
-        if (st.area != typed_area)
+        if (typed_area && st.area != typed_area)
             run(app, "UPDATE router_network SET area_num = ?1 WHERE rowid = ?2", {*typed_area, st.rowid});
         return;
     }
@@ -327,10 +327,11 @@ void cmd_no_router_network(App& app, const std::string& network, const std::stri
                                {device});
         // OSPF and EIGRP: the statement goes, and an interface it covers
         // stays in the process when a remaining statement covers it too (in
-        // the area of the last of them typed).
+        // the area of the last of them typed). A router that keeps no
+        // statements (a network from an older file) takes back every
+        // interface the typed one covers.
         std::vector<Statement> remaining;
         if (keeps_statements(protocol)) {
-            adopt_interface_statements(app, *no, protocol);
             for (auto& st : stored_statements(app, *no, protocol)) {
                 if (coverage.valid() && st.coverage == coverage)
                     run(app, "DELETE FROM router_network WHERE rowid = ?1", {st.rowid});

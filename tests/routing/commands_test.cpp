@@ -295,8 +295,9 @@ TEST_F(Commands, RemovingTheRouterRemovesItsStatements) {
 }
 
 // The statements travel with a saved configuration. A file saved without
-// them (an older one) lists what runs from the interfaces, and the first
-// statement typed afterwards keeps those beside itself.
+// them (an older one) lists what runs from the interfaces: no network takes
+// back what the typed statement covers, and the first statement typed keeps
+// the listed ones beside itself.
 TEST_F(Commands, StatementsTravelWithTheSavedConfiguration) {
     r1_addressed();
     router("R1", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0", "network 192.168.1.1 0.0.0.0 area 1"});
@@ -332,10 +333,14 @@ TEST_F(Commands, StatementsTravelWithTheSavedConfiguration) {
               (Lines{"router eigrp 100", "network 10.1.1.0", "router OSPF 1", "network 192.168.1.0 0.0.0.255 area 1",
                      "network 10.1.1.0 0.0.0.255 area 0", "network 10.2.2.0 0.0.0.255 area 0"}));
     EXPECT_EQ(protocol_networks(), (Lines{"10.1.1.0", "192.168.1.0", "10.1.1.0", "10.2.2.0"}));
+    router("R1", "eigrp 100", {"no network 10.0.0.0"});
+    EXPECT_EQ(q("SELECT nw_protocol FROM eigrp_ip i JOIN rout_dev d ON d.dev_no = i.ref "
+                "WHERE d.dev_name = 'R1' AND i.int_name = 'serial0'"),
+              "d");
     router("R1", "ospf 1", {"network 172.16.0.0 0.0.255.255 area 2"});
     on("R1", "#");
     EXPECT_EQ(router_sections(),
-              (Lines{"router eigrp 100", "network 10.1.1.0", "router OSPF 1", "network 192.168.1.0 0.0.0.255 area 1",
+              (Lines{"router OSPF 1", "network 192.168.1.0 0.0.0.255 area 1",
                      "network 10.1.1.0 0.0.0.255 area 0", "network 10.2.2.0 0.0.0.255 area 0",
                      "network 172.16.0.0 0.0.255.255 area 2"}));
     router("R1", "ospf 1", {"no network 10.2.2.0 0.0.0.255 area 0"});
