@@ -632,6 +632,96 @@ struct RouteTables::Impl {
         if (!r.via.empty()) offer(out, std::move(r));
     }
 
+    // ------------------------------------------------------------- BGP
+
+    // The route-view row of a device's interface; none when it has none.
+    const InterfaceRow* route_row(std::string_view device, std::string_view int_name) const {
+        for (const InterfaceRow* r : net.route.of_device(device))
+            if (iequals(r->int_name, int_name)) return r;
+        return nullptr;
+    }
+
+    // An established session of a router to a neighbour address: the
+    // router's row of the link and the neighbour's; whether the neighbour is
+    // in the router's own AS.
+    struct BgpSession {
+        const BgpInterfaceRow* mine = nullptr;
+        const BgpInterfaceRow* far = nullptr;
+        std::string peer;
+        std::int64_t peer_ref = 0;
+        bool internal = false;
+    };
+    std::optional<BgpSession> bgp_session(std::string_view device, std::string_view address) const {
+        const BgpView& bgp = net.bgp;
+        const std::int64_t me = bgp.ref_of(device);
+        const BgpNeighbor n = bgp.neighbour(me, address);
+        if (!n.configured || n.shutdown) return std::nullopt;
+        BgpSession s;
+        s.mine = bgp.link_to(me, address);
+        if (!s.mine || no_address(s.mine->ip) || no_address(s.mine->next_hop_devname) || !s.mine->up)
+            return std::nullopt;
+        s.peer_ref = bgp.ref_of(s.mine->next_hop_devname);
+        if (s.peer_ref == 0) return std::nullopt;
+        s.far = bgp.interface_at(s.peer_ref, address);
+        if (!s.far || !s.far->up) return std::nullopt;
+        // Both ends of the link carry packets.
+        const InterfaceRow* here = route_row(device, s.mine->int_name);
+        const InterfaceRow* there = route_row(s.mine->next_hop_devname, s.far->int_name);
+        if (!here || !there || !line_up(*here) || !line_up(*there)) return std::nullopt;
+        const std::int64_t own = bgp.own_as(me), peer_as = bgp.own_as(s.peer_ref);
+        if (peer_as == 0 || peer_as != n.as) return std::nullopt;
+        const BgpNeighbor back = bgp.neighbour(s.peer_ref, s.mine->ip);
+        if (!back.configured || back.shutdown || back.as != own) return std::nullopt;
+        s.peer = s.mine->next_hop_devname;
+        s.internal = own == peer_as;
+        return s;
+    }
+
+    // The networks the router learns over its established BGP sessions, in
+    // the order the neighbours were first typed: of each neighbour, the
+    // networks its bgp network statements take in whose interfaces carry
+    // packets, those of its links back to the router left out. A network
+    // keeps the first session's path; a source of a lower distance keeps
+    // the network.
+    void bgp_routes(int index, Candidates& best) const {
+        static constexpr int kInternalDistance = 200;
+        const Router& me = routers[static_cast<std::size_t>(index)];
+        const std::int64_t ref = net.bgp.ref_of(me.name);
+        if (ref == 0) return;
+        for (const std::string& address : net.bgp.neighbour_addresses(ref)) {
+            const auto session = bgp_session(me.name, address);
+            if (!session) continue;
+            const RIf* exit = nullptr;
+            for (const RIf& f : me.ifs)
+                if (iequals(f.row->int_name, session->mine->int_name)) exit = &f;
+            auto peer = router_index.find(to_lower(session->peer));
+            if (!exit || peer == router_index.end()) continue;
+            const Router& rp = routers[static_cast<std::size_t>(peer->second)];
+            for (const BgpInterfaceRow& row : net.bgp.rows) {
+                if (row.ref != session->peer_ref || !row.runs || !row.up || iequals(row.next_hop_devname, me.name))
+                    continue;
+                auto ip = parse_ipv4(row.ip);
+                auto prefix = Prefix::of(row.ip, row.mask);
+                if (!ip || !prefix) continue;
+                bool live = false;
+                for (const RIf& g : rp.ifs) live = live || (g.ip == *ip && g.prefix == *prefix);
+                if (!live) continue;
+                Route r;
+                r.prefix = *prefix;
+                r.source = RouteSource::bgp;
+                r.distance = session->internal ? kInternalDistance : default_distance(r.source);
+                r.via.push_back(Hop{address, exit->row->int_name, exit->row->ip, rp.name});
+                int& slot = slot_of(best, r.prefix);
+                if (slot < 0) {
+                    slot = static_cast<int>(best.routes.size());
+                    best.routes.push_back(std::move(r));
+                } else if (r.distance < best.routes[static_cast<std::size_t>(slot)].distance) {
+                    best.routes[static_cast<std::size_t>(slot)] = std::move(r);
+                }
+            }
+        }
+    }
+
     // Connected, static and the protocols' own routes of a router.
     Candidates internal_routes(int index) const {
         const Router& me = routers[static_cast<std::size_t>(index)];
@@ -655,6 +745,7 @@ struct RouteTables::Impl {
         if (auto gateway = net.default_gateway_of(me.name); gateway && parse_ipv4(*gateway))
             static_candidate(me, Prefix{0, 0}, *gateway, best);
         for (int p = 0; p < kProtocols; ++p) protocol_routes(index, static_cast<Proto>(p), best);
+        bgp_routes(index, best);
         return best;
     }
 
@@ -842,6 +933,9 @@ const RouteTable& RouteTables::of(std::string_view device) const {
 const Segments& RouteTables::segments() const { return impl_->segments; }
 const NetworkSnapshot& RouteTables::snapshot() const { return impl_->net; }
 bool RouteTables::line_up(const InterfaceRow& row) const { return impl_->line_up(row); }
+bool RouteTables::bgp_session_established(std::string_view device, std::string_view address) const {
+    return impl_->bgp_session(device, address).has_value();
+}
 
 RouteTables routes_of(const NetworkSnapshot& net) { return RouteTables(net); }
 

@@ -15,7 +15,12 @@
 //              link). RIP counts hops (15 at most), OSPF sums 10^8/bandwidth
 //              of the interfaces left (and of the network's own interface),
 //              EIGRP takes the composite of the lowest bandwidth and the summed
-//              delay.
+//              delay;
+//   BGP        over each session of the router that is established (see
+//              bgp_session_established), the networks the neighbour's bgp
+//              network statements take in, those of its links back to the
+//              router left out; distance 20 from a neighbour in another AS,
+//              200 from one in the router's own AS, metric 0, one path each.
 // Per network the candidate of the lowest distance wins, then the lowest
 // metric; equal-cost paths of the winner are all kept in `via`.
 //
@@ -122,6 +127,13 @@ public:
     // (frame relay, ISDN), and a recorded far end is up and agrees on the
     // encapsulation.
     bool line_up(const InterfaceRow& row) const;
+
+    // A BGP session of the router to a neighbour address is established:
+    // the router names the neighbour with remote-as, not shut; its link to
+    // the address is up at both ends; the device there runs BGP in the AS
+    // named, and names this router's address on the link back, not shut,
+    // with this router's AS.
+    bool bgp_session_established(std::string_view device, std::string_view address) const;
 
 private:
     struct Impl;

@@ -403,6 +403,7 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
         }
     }
     read_dot1q(app, net);
+    net.bgp = BgpView::read(app);
     {
         Stmt s = app.db.prepare("SELECT dev_no, As_Num FROM eigrp_asnum ORDER BY rowid");
         while (s.next()) net.eigrp_as.emplace(number_or(s, 0, 0), number_or(s, 1, 0));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/routesource.h"
+#include "packetpath/bgpview.h"
 
 namespace velmora {
 
@@ -139,6 +140,9 @@ struct NetworkSnapshot {
     // The 802.1Q VLAN of each router subinterface that has one, by (device,
     // subinterface) in lower case ("ethernet0.10").
     std::map<std::pair<std::string, std::string>, int> dot1q_vlans;
+
+    // The BGP interface rows and the neighbour rows.
+    BgpView bgp;
 
     // The access lists and NAT tables read for this command, made by the
     // security area's services on first use.

@@ -11,6 +11,7 @@
 #include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
+#include "packetpath/snapcache.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
 #include "show/show.h"
@@ -91,18 +92,7 @@ namespace {
 // Adds one neighbour row (AS, weight, shutdown, remote-as flag) to what the
 // earlier rows of the same neighbour said.
 void add_neighbor_row(BgpNeighbor& n, const std::vector<std::string>& r) {
-    const std::int64_t as = number_or_zero(r[0]);
-    // The weight command changes every row the neighbour has; rows added
-    // after it carry none, so the greatest is the one in force.
-    n.weight = n.exists ? std::max(n.weight, number_or_zero(r[1])) : number_or_zero(r[1]);
-    if (number_or_zero(r[2]) != 0) n.shutdown = true;
-    if (number_or_zero(r[3]) != 0) {
-        n.configured = true;
-        n.as = as;  // the latest remote-as holds
-    } else if (!n.exists) {
-        n.as = as;
-    }
-    n.exists = true;
+    n.add(number_or_zero(r[0]), number_or_zero(r[1]), number_or_zero(r[2]) != 0, number_or_zero(r[3]) != 0);
 }
 
 }  // namespace
@@ -194,22 +184,11 @@ void cmd_bgp_neighbor_shutdown(App& app, const LineWords& words) {
 }
 
 void cmd_clear_ip_bgp(App& app, const LineWords& words) {
-    const auto& w = words.typed;
-    if (w.size() < 2) return;
-    auto& reply = app.state.line.output_text;
-    as_unit(app, [&] {
-        // Any router that runs BGP, whichever router bgp line came last.
-        const std::int64_t me = console_router(app);
-        if (own_as(app, me) == 0) {
-            reply = kCheckOwnAs;
-            return;
-        }
-        if (w.size() < 4) return;
-        if (w[3] == "*")
-            run(app, "DELETE FROM bgp_negtbl WHERE ref = ?1", {me});
-        else
-            run(app, "DELETE FROM bgp_negtbl WHERE neg_ip = ?1 AND ref = ?2", {w[3], me});
-    });
+    if (words.typed.size() < 2) return;
+    // Any router that runs BGP, whichever router bgp line came last. Clearing
+    // resets the router's sessions, which form again at once from its
+    // configuration: the neighbours and peer groups stay as typed.
+    if (own_as(app, console_router(app)) == 0) app.state.line.output_text = kCheckOwnAs;
 }
 
 void cmd_bgp_default_local_pref(App& app, const LineWords& words) {
@@ -273,40 +252,10 @@ struct BgpRouter {
     }
 };
 
-// What the neighbour rows of one address of a router say together.
-BgpNeighbor neighbour_info(App& app, std::int64_t ref, const std::string& address) {
-    BgpNeighbor n;
-    for (const auto& r : rows(app,
-                              "SELECT neg_asnum, weight, shutdown, neg_conn FROM bgp_negtbl "
-                              "WHERE ref = ?1 AND neg_ip = ?2 ORDER BY rowid",
-                              {ref, address}))
-        add_neighbor_row(n, r);
-    return n;
-}
-
-// A session to a configured neighbour forms when the router's link to the
-// address is up at both ends, the device there runs BGP in the AS the
-// neighbour statement names, and it names this router's address on the link
-// back with this router's AS.
-bool session_established(App& app, std::int64_t me, const std::string& address, const BgpNeighbor& n) {
-    if (!n.configured || n.shutdown) return false;
-    const std::string bgp_ip = tbl(app, "bgp_ip");
-    auto mine = rows(app,
-                     fmt::format("SELECT ip_add, next_hop_devname, int_status FROM {} WHERE ref = ?1 AND next_hopip = ?2 "
-                                 "ORDER BY rowid LIMIT 1",
-                                 bgp_ip),
-                     {me, address});
-    if (mine.empty() || no_address(mine[0][0]) || no_address(mine[0][1]) || number_or_zero(mine[0][2]) != 1)
-        return false;
-    const std::int64_t peer = bgp_dev_ref(app, mine[0][1]);
-    if (peer == 0) return false;
-    auto far = integer(app, fmt::format("SELECT int_status FROM {} WHERE ref = ?1 AND ip_add = ?2 ORDER BY rowid LIMIT 1", bgp_ip),
-                       {peer, address});
-    if (!far || *far != 1) return false;
-    const std::int64_t peer_as = own_as(app, peer);
-    if (peer_as == 0 || peer_as != n.as) return false;
-    const BgpNeighbor back = neighbour_info(app, peer, mine[0][0]);
-    return back.configured && !back.shutdown && back.as == own_as(app, me);
+// Whether the session to a configured neighbour forms: the rule the route
+// tables learn BGP networks by.
+bool session_established(App& app, const std::string& address) {
+    return kept_network(app)->routes.bgp_session_established(app.state.device.current_device, address);
 }
 
 // The neighbours the session shows list: every neighbour typed with
@@ -361,7 +310,7 @@ std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
     const BgpRouter router(app);
     std::vector<std::string> out;
     for (const auto& [address, n] : listed_neighbours(router)) {
-        const bool up = session_established(app, router.me, address, n);
+        const bool up = session_established(app, address);
         out.push_back("BGP neighbor " + address + " using remote AS " + std::to_string(n.as));
         out.push_back("router ID: " + address + " version: 4");
         out.push_back(std::string("state: ") + (up ? "Established" : "Active") + " time: 23:37:29");
@@ -395,7 +344,7 @@ std::vector<std::string> ip_bgp_summary_lines(App& app) {
     };
     for (const auto& [address, n] : listed_neighbours(router))
         out.push_back(pad(address, 19) + "4  " + pad(std::to_string(n.as), 8) + "-        -        never    " +
-                      (session_established(app, me, address, n) ? "estab" : "Active"));
+                      (session_established(app, address) ? "estab" : "Active"));
     return out;
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/app.h"
 #include "common/routesource.h"
+#include "packetpath/bgpview.h"
 #include "routing/routelisting.h"
 
 namespace velmora {
@@ -75,14 +76,6 @@ std::string bgp_neighbor_device(App& app, const std::string& address, std::int64
 // Whether the console's router has a peer group of that name.
 bool bgp_peer_group_exists(App& app, const std::string& name);
 bool bgp_neighbor_exists(App& app, const std::string& address, std::int64_t ref);
-// What the neighbour rows of one address say together.
-struct BgpNeighbor {
-    bool exists = false;      // any row
-    bool configured = false;  // a row came from remote-as
-    std::int64_t as = 0;      // of the latest remote-as row (else of the first row)
-    std::int64_t weight = 0;
-    bool shutdown = false;    // any row shut
-};
 // Greatest address of the router's BGP interfaces, the unassigned marker
 // when none.
 std::string bgp_router_id(App& app, std::int64_t ref);

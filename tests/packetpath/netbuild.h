@@ -28,6 +28,7 @@ public:
         bool backbone = true, far_backbone = true;
         bool l2_isdn = false, l2_frame = false;
         int metric = 0;  // the same in every view
+        std::int64_t bgp_as = 0;  // a bgp network statement took it in, under this AS
         std::string far_dev = "UA", far_if = "UA", far_ip = "UA", far_mask = "UA";
     };
 
@@ -65,6 +66,18 @@ public:
     NetBuild& runs(const std::string& ip, const std::string& letter) {
         If& i = at(ip);
         (letter == "o" ? i.ospf_proto : letter == "e" ? i.eigrp_proto : i.route_proto) = letter;
+        return *this;
+    }
+    // A bgp network statement of the interface's router, under an AS.
+    NetBuild& bgp_network(const std::string& ip, std::int64_t as) {
+        at(ip).bgp_as = as;
+        return *this;
+    }
+    // A neighbour row of a router: "neighbor ADDRESS remote-as AS" typed
+    // under router bgp LOCAL_AS, and shut when asked.
+    NetBuild& bgp_neighbor(const std::string& dev, const std::string& address, std::int64_t as,
+                           std::int64_t local_as, bool shutdown = false) {
+        neighbors_.push_back({dev, address, as, local_as, shutdown});
         return *this;
     }
     If& named(const std::string& dev, const std::string& name) {
@@ -160,6 +173,28 @@ public:
             net.route.rows.push_back(route);
             net.ospf.rows.push_back(ospf);
             net.eigrp.rows.push_back(eigrp);
+            BgpInterfaceRow bgp;
+            bgp.ref = r.dev_no;
+            bgp.int_name = i.name;
+            bgp.ip = i.ip;
+            bgp.mask = i.mask;
+            bgp.next_hopip = i.far_ip;
+            bgp.next_hop_devname = i.far_dev;
+            bgp.runs = i.bgp_as != 0;
+            bgp.as_number = i.bgp_as;
+            bgp.up = i.up;
+            net.bgp.rows.push_back(bgp);
+        }
+        for (auto& [name, kind] : devices_) net.bgp.devices.emplace_back(name, net.dev_no.at(to_lower(name)));
+        for (const Neighbor& n : neighbors_) {
+            BgpNeighbourRow row;
+            row.ref = net.dev_no.at(to_lower(n.dev));
+            row.address = n.address;
+            row.as = n.as;
+            row.local_as = n.local_as;
+            row.remote_as = true;
+            row.shutdown = n.shutdown;
+            net.bgp.neighbours.push_back(row);
         }
         net.route.index();
         net.ospf.index();
@@ -179,7 +214,13 @@ public:
     }
 
 private:
+    struct Neighbor {
+        std::string dev, address;
+        std::int64_t as, local_as;
+        bool shutdown;
+    };
     std::vector<std::pair<std::string, int>> devices_;
+    std::vector<Neighbor> neighbors_;
     std::vector<If> ifs_;
     std::vector<std::pair<std::string, std::string>> gateways_;
     std::vector<std::pair<std::string, StaticRoute>> routes_;

@@ -96,8 +96,13 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
           "configured hold time/keepalive time: 180/60 sec", "advertisement interval: 5 sec",
           "[output omitted for brevity]"},
          {"10.1.1.2           4  300     -        -        never    Active"}},
-        {"cleared", {"neighbor 10.1.1.2 remote-as 200", "clear ip bgp *"}, {}, {}, {}},
-        {"cleared by address", {"neighbor 10.1.1.2 remote-as 200", "clear ip bgp 10.1.1.2"}, {}, {}, {}},
+        // Clearing resets sessions; the neighbour stays configured.
+        {"cleared", {"neighbor 10.1.1.2 remote-as 200", "clear ip bgp *"}, bgp_line, kNeighbor, {kSummaryActive}},
+        {"cleared by address",
+         {"neighbor 10.1.1.2 remote-as 200", "clear ip bgp 10.1.1.2"},
+         bgp_line,
+         kNeighbor,
+         {kSummaryActive}},
         {"local preference",
          {"neighbor 10.1.1.2 remote-as 200", "bgp default local-preference 250"},
          {"10.1.1.0          10.1.1.2          0       250         0       200"},
@@ -147,18 +152,101 @@ TEST_F(Bgp, RefusalsChangeNothing) {
 }
 
 // clear ip bgp works on a router that runs BGP, whichever router bgp line
-// was typed last, and clears only that router's neighbours.
-TEST_F(Bgp, ClearWorksOnAnyRouterRunningBgp) {
-    router("R2", "bgp 200", {"neighbor 10.1.1.1 remote-as 100"});
-    router("R1", "bgp 100", {});
-    neighbour_lines({"neighbor 10.1.1.2 remote-as 200"});
+// was typed last. It resets the sessions only: every neighbour and peer group
+// row stays, and the sessions, the routes learned over them and the pings
+// that follow those routes are as before.
+TEST_F(Bgp, ClearKeepsNeighboursSessionsAndRoutes) {
+    address("R2", "ethernet0", "192.168.2.1");
+    lan_hosts();
+    router("R2", "bgp 200", {"network 192.168.2.0", "neighbor 10.1.1.1 remote-as 100"});
+    router("R1", "bgp 100", {"network 192.168.1.0"});
+    neighbour_lines({"neighbor GRP peer-group", "neighbor 10.1.1.2 remote-as 200", "neighbor 10.1.1.2 weight 30"});
     router("R2", "bgp 200", {});  // the last router bgp line is R2's
-    EXPECT_EQ(neighbour_lines({"clear ip bgp *"}), Lines{""});
-    EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE ref = 1"), "0");
-    EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE ref = 2"), "1");
+    const std::string rows_before = q("SELECT group_concat(ref || ':' || neg_ip || ':' || neg_asnum || ':' || "
+                                      "weight || ':' || shutdown || ':' || peer_grpname, ' ') FROM bgp_negtbl");
+    auto state = [&](const std::string& device) {
+        on(device, "#");
+        const Lines summary = show("show ip bgp summary");
+        const Lines table = show("show ip route");
+        const std::string far_lan = device == "R1" ? "192.168.2.1" : "192.168.1.1";
+        on(device, "#");
+        const std::string ping = type("ping " + far_lan);
+        return plus(plus(summary, table), {ping.find("!!!!!") != std::string::npos ? "ping ok" : "ping fails"});
+    };
+    const Lines r1 = state("R1"), r2 = state("R2");
+    EXPECT_EQ(r1.back(), "ping ok");
+    EXPECT_EQ(r2.back(), "ping ok");
+    for (const char* line : {"clear ip bgp *", "clear ip bgp 10.1.1.2", "clear ip bgp 10.9.9.9"}) {
+        EXPECT_EQ(neighbour_lines({line}), Lines{""}) << line;
+        EXPECT_EQ(q("SELECT group_concat(ref || ':' || neg_ip || ':' || neg_asnum || ':' || weight || ':' || "
+                    "shutdown || ':' || peer_grpname, ' ') FROM bgp_negtbl"),
+                  rows_before)
+            << line;
+        EXPECT_EQ(state("R1"), r1) << line;
+        EXPECT_EQ(state("R2"), r2) << line;
+    }
     // A router without BGP answers as before.
     on("R3", "#");
     EXPECT_EQ(type("clear ip bgp *"), "Check the autonomous system number of this device");
+}
+
+// show ip route lists a neighbour's networks once the session to it is
+// established, from another AS at distance 20 and from the router's own at
+// 200; pings to the far LAN go exactly when the line is there.
+TEST_F(Bgp, SessionsGiveTheRoutesAndThePings) {
+    struct Case {
+        const char* name;
+        const char* r2_process;
+        std::vector<std::string> r1, r2;
+        const char* r1_line;  // R1's line for R2's LAN, "" for none
+        const char* r2_line;  // R2's line for R1's LAN
+    } cases[] = {
+        {"one autonomous system", "bgp 100", {"neighbor 10.1.1.2 remote-as 100"}, {"neighbor 10.1.1.1 remote-as 100"},
+         "B         192.168.2.0       [200/0] via 10.1.1.2, 00:00:08, serial0",
+         "B         192.168.1.0       [200/0] via 10.1.1.1, 00:00:08, serial0"},
+        {"only R1 names its neighbour", "bgp 200", {"neighbor 10.1.1.2 remote-as 200"}, {}, "", ""},
+        {"R1 names another AS", "bgp 200", {"neighbor 10.1.1.2 remote-as 300"}, {"neighbor 10.1.1.1 remote-as 100"}, "",
+         ""},
+        {"R2 shuts its neighbour", "bgp 200", {"neighbor 10.1.1.2 remote-as 200"},
+         {"neighbor 10.1.1.1 remote-as 100", "neighbor 10.1.1.1 shutdown"}, "", ""},
+        {"each names the other", "bgp 200", {"neighbor 10.1.1.2 remote-as 200"}, {"neighbor 10.1.1.1 remote-as 100"},
+         "B         192.168.2.0       [20/0] via 10.1.1.2, 00:00:08, serial0",
+         "B         192.168.1.0       [20/0] via 10.1.1.1, 00:00:08, serial0"},
+    };
+    auto b_lines = [&](const std::string& device) {
+        on(device, "#");
+        Lines out;
+        for (const std::string& l : show("show ip route"))
+            if (l.rfind("B ", 0) == 0) out.push_back(l);
+        return out;
+    };
+    auto pings = [&](const std::string& device, const std::string& target) {
+        on(device, "#");
+        return type("ping " + target).find("!!!!!") != std::string::npos;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(set_default(app));
+        three_routers();
+        address("R2", "ethernet0", "192.168.2.1");
+        test::add_lan_host(app, "R1", "ethernet0", "PC1");
+        lan_hosts();
+        router("R1", "bgp 100", {"network 10.1.1.0", "network 192.168.1.0"});
+        for (const auto& l : c.r1) neighbour_lines({l});
+        router("R2", c.r2_process, {"network 10.1.1.0", "network 192.168.2.0"});
+        on("R2", "(config-router)#");
+        for (const auto& l : c.r2) ok({l});
+        EXPECT_EQ(b_lines("R1"), *c.r1_line ? Lines{c.r1_line} : Lines{});
+        EXPECT_EQ(b_lines("R2"), *c.r2_line ? Lines{c.r2_line} : Lines{});
+        EXPECT_EQ(pings("R1", "192.168.2.1"), *c.r1_line != 0);
+        EXPECT_EQ(pings("R2", "192.168.1.1"), *c.r2_line != 0);
+    }
+    // Of the last network, R2's LAN down: its network goes from R1's table,
+    // the session stays.
+    on("R2", "(config)#");
+    ok({"interface ethernet0", "shutdown", "exit"});
+    EXPECT_EQ(b_lines("R1"), Lines{});
+    EXPECT_EQ(b_lines("R2"), Lines{"B         192.168.1.0       [20/0] via 10.1.1.1, 00:00:08, serial0"});
 }
 
 // Neighbours are kept in whatever order the routers are configured; the

@@ -1,0 +1,130 @@
+#include "packetpath/bgpview.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "common/app.h"
+#include "common/keptsql.h"
+#include "common/routesource.h"
+#include "common/text.h"
+
+namespace velmora {
+
+void BgpNeighbor::add(std::int64_t row_as, std::int64_t row_weight, bool row_shutdown, bool row_remote_as) {
+    // The weight command changes every row the neighbour has; rows added
+    // after it carry none, so the greatest is the one in force.
+    weight = exists ? std::max(weight, row_weight) : row_weight;
+    if (row_shutdown) shutdown = true;
+    if (row_remote_as) {
+        configured = true;
+        as = row_as;  // the latest remote-as holds
+    } else if (!exists) {
+        as = row_as;
+    }
+    exists = true;
+}
+
+std::int64_t BgpView::ref_of(std::string_view device) const {
+    for (const auto& [name, no] : devices)
+        if (iequals(name, device)) return no;
+    return 0;
+}
+
+std::string BgpView::device_of(std::int64_t ref) const {
+    for (const auto& [name, no] : devices)
+        if (no == ref) return name;
+    return {};
+}
+
+std::int64_t BgpView::own_as(std::int64_t ref) const {
+    for (const BgpInterfaceRow& r : rows)
+        if (r.ref == ref && r.runs) {
+            if (r.as_number != 0) return r.as_number;
+            break;
+        }
+    for (const BgpNeighbourRow& n : neighbours)
+        if (n.ref == ref && n.local_as != 0) return n.local_as;
+    return 0;
+}
+
+BgpNeighbor BgpView::neighbour(std::int64_t ref, std::string_view address) const {
+    BgpNeighbor n;
+    for (const BgpNeighbourRow& r : neighbours)
+        if (r.ref == ref && iequals(r.address, address)) n.add(r.as, r.weight, r.shutdown, r.remote_as);
+    return n;
+}
+
+std::vector<std::string> BgpView::neighbour_addresses(std::int64_t ref) const {
+    std::vector<std::string> out;
+    for (const BgpNeighbourRow& r : neighbours) {
+        if (r.ref != ref || r.address.find('.') == std::string::npos) continue;
+        if (std::none_of(out.begin(), out.end(), [&](const std::string& a) { return iequals(a, r.address); }))
+            out.push_back(r.address);
+    }
+    return out;
+}
+
+const BgpInterfaceRow* BgpView::link_to(std::int64_t ref, std::string_view address) const {
+    for (const BgpInterfaceRow& r : rows)
+        if (r.ref == ref && iequals(r.next_hopip, address)) return &r;
+    return nullptr;
+}
+
+const BgpInterfaceRow* BgpView::interface_at(std::int64_t ref, std::string_view address) const {
+    for (const BgpInterfaceRow& r : rows)
+        if (r.ref == ref && iequals(r.ip, address)) return &r;
+    return nullptr;
+}
+
+namespace {
+
+std::string text_of(const Stmt& s, int i) { return s.is_null(i) ? std::string() : s.text(i); }
+std::int64_t number_of(const Stmt& s, int i) { return whole_number(text_of(s, i)).value_or(0); }
+
+}  // namespace
+
+BgpView BgpView::read(App& app) {
+    BgpView view;
+    {
+        Stmt s = app.db.prepare(fmt::format("SELECT dev_name, dev_no FROM {} ORDER BY rowid", kept::tbl(app, "bgp_dev")));
+        while (s.next()) view.devices.emplace_back(text_of(s, 0), number_of(s, 1));
+    }
+    {
+        Stmt s = app.db.prepare(fmt::format(
+            "SELECT ref, int_name, ip_add, mask_add, next_hopip, next_hop_devname, nw_protocol, as_number, int_status "
+            "FROM {} ORDER BY rowid",
+            kept::tbl(app, "bgp_ip")));
+        while (s.next()) {
+            BgpInterfaceRow r;
+            r.ref = number_of(s, 0);
+            r.int_name = text_of(s, 1);
+            r.ip = text_of(s, 2);
+            r.mask = text_of(s, 3);
+            r.next_hopip = text_of(s, 4);
+            r.next_hop_devname = text_of(s, 5);
+            r.runs = iequals(text_of(s, 6), letter_of(RouteSource::bgp));
+            r.as_number = s.is_null(7) ? 0 : s.integer(7);
+            r.up = number_of(s, 8) == 1;
+            view.rows.push_back(std::move(r));
+        }
+    }
+    {
+        Stmt s = app.db.prepare(
+            "SELECT ref, neg_ip, neg_asnum, weight, shutdown, neg_conn, local_as FROM bgp_negtbl ORDER BY rowid");
+        while (s.next()) {
+            BgpNeighbourRow n;
+            n.ref = number_of(s, 0);
+            n.address = text_of(s, 1);
+            n.as = number_of(s, 2);
+            n.weight = number_of(s, 3);
+            n.shutdown = number_of(s, 4) != 0;
+            n.remote_as = number_of(s, 5) != 0;
+            n.local_as = s.is_null(6) ? 0 : s.integer(6);
+            view.neighbours.push_back(std::move(n));
+        }
+    }
+    return view;
+}
+
+}  // namespace velmora
