@@ -948,10 +948,11 @@ CREATE TABLE devicetemplate (
     device  TEXT COLLATE NOCASE
 );
 
--- The network statements of the routers' OSPF and EIGRP processes as the
--- learner typed them, in typed order: dev_no of the router, the protocol's
--- letter, the address and the wildcard ('' for the form without one) as
--- typed, and the area (OSPF; NULL for EIGRP). The interfaces they cover are
+-- The network statements of the routers' OSPF and EIGRP processes, in typed
+-- order: dev_no of the router, the protocol's letter, the network (the typed
+-- address with the bits the statement ignores cleared; the classful network
+-- for EIGRP's form without wildcard), the wildcard as typed ('' for the form
+-- without one), and the area (OSPF; NULL for EIGRP). The interfaces they cover are
 -- marked in the protocols' own tables.
 CREATE TABLE router_network (
     dev_no      INTEGER,

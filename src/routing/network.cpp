@@ -143,6 +143,13 @@ public:
 
     bool valid() const { return valid_; }
 
+    // The network the statement stands for, as the router lists it: the
+    // typed address with the bits the statement ignores cleared (the
+    // classful network for a statement without wildcard).
+    std::string listed_network() const {
+        return fmt::format("{}.{}.{}.{}", network_[0], network_[1], network_[2], network_[3]);
+    }
+
     // Two statements that cover the same addresses are one statement
     // ("network 10.1.1.0" and "network 10.0.0.0" under EIGRP).
     bool operator==(const Coverage&) const = default;
@@ -153,8 +160,8 @@ private:
     Quad network_{}, care_{};
 };
 
-// The network statements a router keeps for OSPF and EIGRP, as typed, in
-// typed order.
+// The network statements a router keeps for OSPF and EIGRP, in typed order,
+// each with its network as the router lists it.
 struct Statement {
     std::int64_t rowid = 0;
     std::string network, wildcard;
@@ -221,7 +228,7 @@ void adopt_interface_statements(App& app, std::int64_t dev, RouteSource protocol
 // has already (the same addresses covered) stays where it is, in the area
 // typed last.
 void keep_statement(App& app, std::int64_t dev, RouteSource protocol, const Coverage& coverage,
-                    const std::string& network, const std::string& wildcard, int area) {
+                    const std::string& wildcard, int area) {
     adopt_interface_statements(app, dev, protocol);
     const std::optional<std::int64_t> typed_area =
         protocol == RouteSource::ospf ? std::optional<std::int64_t>(area) : std::nullopt;
@@ -231,7 +238,7 @@ void keep_statement(App& app, std::int64_t dev, RouteSource protocol, const Cove
             run(app, "UPDATE router_network SET area_num = ?1 WHERE rowid = ?2", {*typed_area, st.rowid});
         return;
     }
-    insert_statement(app, dev, protocol, network, wildcard, typed_area);
+    insert_statement(app, dev, protocol, coverage.listed_network(), wildcard, typed_area);
 }
 
 }  // namespace
@@ -244,7 +251,7 @@ void cmd_router_network(App& app, const std::string& network, const std::string&
         // A statement the protocol cannot take covers nothing and is not kept.
         if (keeps_statements(protocol) && coverage.valid())
             if (auto dev = dev_no(app, app.state.device.current_device))
-                keep_statement(app, *dev, protocol, coverage, network, wildcard, area);
+                keep_statement(app, *dev, protocol, coverage, wildcard, area);
         auto interfaces = rows(app,
                                fmt::format("SELECT i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
                                            "WHERE d.dev_name = ?1 ORDER BY i.rowid",

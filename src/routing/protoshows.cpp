@@ -49,7 +49,7 @@ std::string ip_protocols_text(App& app) {
     for (const Protocol& p : protocols) {
         const Rows r = protocol_rows(app, p.dev_table, p.ip_table, p.source);
         const bool rip = p.source == RouteSource::rip, ospf = p.source == RouteSource::ospf;
-        // OSPF and EIGRP list their statements as typed; a router that keeps
+        // OSPF and EIGRP list their statements in typed order; a router that keeps
         // none lists the networks of its interfaces.
         const auto typed =
             rip ? std::vector<NetworkStatement>() : network_statements(app, app.state.device.current_device, p.source);

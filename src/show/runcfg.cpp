@@ -34,7 +34,7 @@ std::string column(std::string_view value, std::size_t width) {
 }
 
 // One routing section: the header and the process's network statements.
-// OSPF and EIGRP list the statements as typed; a router that keeps none (a
+// OSPF and EIGRP list the statements in typed order; a router that keeps none (a
 // network from an older file) and RIP read them from the interface rows of
 // the console device that run the protocol, a "network" line per row. Rows
 // whose address or mask is not a dotted address give no line.

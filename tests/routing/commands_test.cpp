@@ -215,10 +215,12 @@ TEST_F(Commands, AnOverlappingOspfStatementKeepsItsArea) {
     EXPECT_EQ(network_lines(), Lines{"network 10.0.0.0 0.255.255.255 area 0"});
 }
 
-// OSPF and EIGRP list their network statements as typed, in typed order,
-// in show running-config and show ip protocols; RIP lists its classful
-// networks; a process without statements lists nothing.
-TEST_F(Commands, NetworkStatementsAreListedAsTyped) {
+// OSPF and EIGRP list their network statements in typed order in show
+// running-config and show ip protocols, each address with the bits its
+// statement ignores cleared (EIGRP's short form reads as its classful
+// network); RIP lists its classful networks; a process without statements
+// lists nothing.
+TEST_F(Commands, NetworkStatementsAreListedInTypedOrder) {
     struct Case {
         const char* process;
         std::vector<std::string> statements;
@@ -236,8 +238,12 @@ TEST_F(Commands, NetworkStatementsAreListedAsTyped) {
         // The same statement again is one statement, in the area typed last.
         {"ospf 1",
          {"network 10.1.1.1 0.0.0.255 area 0", "network 10.2.2.0 0.0.0.255 area 0", "network 10.1.1.0 0.0.0.255 area 2"},
-         {"router OSPF 1", "network 10.1.1.1 0.0.0.255 area 2", "network 10.2.2.0 0.0.0.255 area 0"},
-         {"10.1.1.1 0.0.0.255 area 2", "10.2.2.0 0.0.0.255 area 0"}},
+         {"router OSPF 1", "network 10.1.1.0 0.0.0.255 area 2", "network 10.2.2.0 0.0.0.255 area 0"},
+         {"10.1.1.0 0.0.0.255 area 2", "10.2.2.0 0.0.0.255 area 0"}},
+        {"ospf 1",
+         {"network 10.1.1.77 0.0.255.255 area 0"},
+         {"router OSPF 1", "network 10.1.0.0 0.0.255.255 area 0"},
+         {"10.1.0.0 0.0.255.255 area 0"}},
         // A statement that covers no interface is kept all the same.
         {"ospf 1",
          {"network 172.16.0.0 0.0.255.255 area 0"},
@@ -248,11 +254,16 @@ TEST_F(Commands, NetworkStatementsAreListedAsTyped) {
          {"network 10.1.1.0 0.0.0.255", "network 192.168.1.0"},
          {"router eigrp 100", "network 10.1.1.0 0.0.0.255", "network 192.168.1.0"},
          {"10.1.1.0 0.0.0.255", "192.168.1.0"}},
-        // Two addresses of one classful network are one EIGRP statement.
+        // Two addresses of one classful network are one EIGRP statement, the
+        // classful network.
         {"eigrp 100",
          {"network 10.1.1.0", "network 10.2.2.0", "network 10.0.0.0 0.255.255.255"},
-         {"router eigrp 100", "network 10.1.1.0"},
-         {"10.1.1.0"}},
+         {"router eigrp 100", "network 10.0.0.0"},
+         {"10.0.0.0"}},
+        {"eigrp 100",
+         {"network 10.1.1.9 0.0.0.255"},
+         {"router eigrp 100", "network 10.1.1.0 0.0.0.255"},
+         {"10.1.1.0 0.0.0.255"}},
         // RIP: the classful networks of its interfaces, in interface order.
         {"rip",
          {"network 10.1.1.0", "network 192.168.1.0"},

@@ -227,7 +227,7 @@ TEST_F(Routes, ProtocolsShow) {
     expected.insert(expected.end(), common.begin(), common.end());
     for (const char* l : {"Incoming update filter list for all interfaces is not set", "Redistributing:eigrp",
                           "Default version control: send version 2, receive version 2 ", "Interface  Send  Recv  Key-chain  ",
-                          "serial0     2     2    trees ", "Routing for Networks:", "10.1.1.0", "Routing Protocol is rip v2"})
+                          "serial0     2     2    trees ", "Routing for Networks:", "10.0.0.0", "Routing Protocol is rip v2"})
         expected.push_back(l);
     expected.insert(expected.end(), common.begin(), common.end());
     for (const char* l : {"Incoming update filter list for all interfaces is not set ", "Redistributing:rip v2",
