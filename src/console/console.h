@@ -153,7 +153,8 @@ private:
     // Passwords (passwords.cpp): the lookups at start and reload, the
     // prompts, the typed characters and the check.
     void login_password_lookup();
-    void enable_password_lookup();
+    // True when an enable password or secret is set (and so armed).
+    bool enable_password_lookup();
     void bad_passwords();
     void password_check(const std::string& expected);
     void prompt_enable_password(std::string& x);
@@ -203,6 +204,7 @@ inline constexpr const char* more = "--MORE--";
 inline constexpr const char* password = "password:";
 inline constexpr const char* wrong_password = "wrong Password";
 inline constexpr const char* bad_passwords = "% Bad passwords";
+inline constexpr const char* no_password_set = "% No password set";
 inline constexpr const char* too_long_password = "sorry!Number of Characters are more than the actual password length ";
 inline constexpr const char* configured = "%SYS-5-CONFIG_I: Configured from console by console";
 inline constexpr const char* reload_question = "Do you like to save the changes to the configuration";

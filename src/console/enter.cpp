@@ -112,9 +112,14 @@ void Console::on_enter_line() {
     const bool user_level = s.mode.current_prompt == ">";
     interpret_line();
     // enable from user level asks for the device's enable password each time.
+    // Over a telnet session a device without one refuses: privilege on a vty
+    // needs a password, only the console enables without.
     if (user_level && s.mode.current_prompt == "#" && s.line.cmd_found && s.line.cmd_accepted &&
-        !s.line.cmd_incomplete && !s.line.cmd_ambiguous && s.line.command_words[0] == "enable")
-        enable_password_lookup();
+        !s.line.cmd_incomplete && !s.line.cmd_ambiguous && s.line.command_words[0] == "enable" &&
+        !enable_password_lookup() && in_telnet_session()) {
+        s.mode.current_prompt = ">";
+        s.line.output_text = text::no_password_set;
+    }
     print_result();
 }
 

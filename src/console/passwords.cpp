@@ -48,14 +48,17 @@ void Console::login_password_lookup() {
 // enable from user level asks for the enable secret, or without one the
 // enable password, whenever the device has one: read each time, so that a
 // password set, changed or removed since counts at once.
-void Console::enable_password_lookup() {
+bool Console::enable_password_lookup() {
+    bool found = false;
     for (const char* name : {"enable_password", "secret_password"}) {
         if (auto v = device_password(app_, name)) {
             form_.stored_enable_password = *v;
             form_.stored_enable_password_length = static_cast<int>(v->size());
             form_.enable_password_armed = true;
+            found = true;
         }
     }
+    return found;
 }
 
 // An accepted enable with the enable password armed: "password:" follows

@@ -297,7 +297,7 @@ TEST(ConsoleEscape, SuspendsTheSessionAtThePrivilegeOfItsOrigin) {
     } cases[] = {
         {"from privileged", "\nenable\ntelnet R2\n{Ctrl+^}x", "R2>\nR1#\n", "R1"},
         {"from user level, with a secret set", "\ntelnet R2\n{Ctrl+^}x", "R2>\nR1>\n", "R1", true},
-        {"privileged at the far end", "\ntelnet R2\nenable\n{Ctrl+^}x", "R2#\nR1>\n", "R1"},
+        {"privileged at the far end", "\ntelnet R2\nenable\nen\n{Ctrl+^}x", "R2#\nR1>\n", "R1"},
         {"two sessions deep", "\nenable\ntelnet R2\ntelnet R4\n{Ctrl+^}x", "R4>\nR2>\n", "R2"},
         {"and back to the first", "\nenable\ntelnet R2\ntelnet R4\n{Ctrl+^}x{Ctrl+^}x", "R2>\nR1#\n", "R1"},
         {"outside a session", "\n{Ctrl+^}x", "R1>\n", "R1"},
@@ -308,6 +308,7 @@ TEST(ConsoleEscape, SuspendsTheSessionAtThePrivilegeOfItsOrigin) {
     for (const Case& c : cases) {
         ConsoleRig rig;
         if (c.secret) rig.setting("R1", "secret_password", "sec");
+        rig.setting("R2", "enable_password", "en");  // enable over a vty needs one
         rig.keys(c.keys);
         const std::string want = c.tail;
         const std::size_t lines = static_cast<std::size_t>(std::count(want.begin(), want.end(), '\n')) + 1;
@@ -340,11 +341,11 @@ TEST(ConsoleSession, ExitAndLogoutCloseTheSession) {
          "R2>exit\n\n[Connection to R2 closed by foreign host]\nR1#\n", "R1"},
         {"logout", "\nenable\ntelnet R2\nlogout\n", "R2>logout\n\n[Connection to R2 closed by foreign host]\nR1#\n",
          "R1"},
-        {"exit when privileged there", "\ntelnet R2\nenable\nEXIT\n",
+        {"exit when privileged there", "\ntelnet R2\nenable\nen\nEXIT\n",
          "R2#EXIT\n\n[Connection to R2 closed by foreign host]\nR1>\n", "R1"},
         {"the inner one of two", "\nenable\ntelnet R2\ntelnet R4\nexit\n",
          "R4>exit\n\n[Connection to R4 closed by foreign host]\nR2>\n", "R2"},
-        {"exit in configuration", "\nenable\ntelnet R2\nenable\nconf t\nexit\n",
+        {"exit in configuration", "\nenable\ntelnet R2\nenable\nen\nconf t\nexit\n",
          "R2(config)#exit\n%SYS-5-CONFIG_I: Configured from console by console\nR2#\n", "R2"},
         {"exit outside a session", "\nenable\nexit\n", "R1#exit\nR1>\n", "R1"},
         {"exit after the session closed", "\nenable\ntelnet R2\nexit\nexit\n", "R1#exit\nR1>\n", "R1"},
@@ -352,6 +353,7 @@ TEST(ConsoleSession, ExitAndLogoutCloseTheSession) {
     };
     for (const Case& c : cases) {
         ConsoleRig rig;
+        rig.setting("R2", "enable_password", "en");
         rig.keys(c.keys);
         const std::string want = c.tail;
         const std::size_t lines = static_cast<std::size_t>(std::count(want.begin(), want.end(), '\n')) + 1;

@@ -181,6 +181,40 @@ TEST(Password, NoRecallOntoThePromptOrTheStartText) {
     EXPECT_EQ(rig.tail(2), "R1>hello\n");
 }
 
+// enable over a telnet session asks for the far device's password like the
+// console does; a device without one refuses and stays at user level, where
+// its console would enable.
+TEST(Password, EnableOverTelnetNeedsAPassword) {
+    struct Case {
+        const char* name;
+        const char* r2_password;
+        const char* r2_secret;
+        const char* keys;
+        const char* tail;
+        const char* prompt;
+    } cases[] = {
+        {"none set", "nill", "nill", "\ntelnet R2\nenable\n", "R2>enable\n% No password set\nR2>\n", ">"},
+        {"asked again", "nill", "nill", "\ntelnet R2\nenable\nenable\n", "% No password set\nR2>enable\n% No password set\nR2>\n",
+         ">"},
+        {"from a privileged origin", "nill", "nill", "\nenable\ntelnet R2\nenable\n", "R2>enable\n% No password set\nR2>\n",
+         ">"},
+        {"password set", "en", "nill", "\ntelnet R2\nenable\nen\n", "R2>enable\n\npassword:**\nR2#\n", "#"},
+        {"secret set", "nill", "sec", "\ntelnet R2\nenable\nsec\n", "R2>enable\n\npassword:***\nR2#\n", "#"},
+        {"the console enables", "nill", "nill", "\ntelnet R2\n{Ctrl+^}xenable\n", "R1>enable\n\nR1#\n", "#"},
+        {"after the session closed", "nill", "nill", "\ntelnet R2\nexit\nenable\n", "R1>enable\nR1#\n", "#"},
+    };
+    for (const Case& c : cases) {
+        ConsoleRig rig;
+        rig.setting("R2", "enable_password", c.r2_password);
+        rig.setting("R2", "secret_password", c.r2_secret);
+        rig.keys(c.keys);
+        const std::string want = c.tail;
+        const std::size_t lines = static_cast<std::size_t>(std::count(want.begin(), want.end(), '\n')) + 1;
+        EXPECT_EQ(rig.tail(lines), want) << c.name;
+        EXPECT_EQ(rig.app.state.mode.current_prompt, c.prompt) << c.name;
+    }
+}
+
 TEST(Password, TelnetLoginAfterTheReply) {
     ConsoleRig rig;
     rig.keys("\nenable\ntelnet R3\n");

@@ -296,7 +296,8 @@ TEST_F(TelnetLab, TracerouteAroundTheRing) {
 }
 
 // A whole session through the console: a refused telnet, the vty password,
-// escape, resume, exit, and three wrong passwords.
+// enable refused where no enable password is set, escape, resume, exit, and
+// three wrong passwords.
 TEST(TelnetConsole, SessionWithPasswordEscapeResumeAndExit) {
     TempEnv env;
     const fs::path three = data_source_dir().parent_path() / "tests" / "networkfiles" / "files" / "three.exp";
@@ -333,7 +334,8 @@ TEST(TelnetConsole, SessionWithPasswordEscapeResumeAndExit) {
         "wrong Password\n"
         "password:****\n"
         "R2>en\n"
-        "R2#\n"
+        "% No password set\n"
+        "R2>\n"
         "R1#show sessions\n"
         "\n"
         "\n"
