@@ -37,6 +37,10 @@ struct ConsoleState {
     bool vty_login = false;
     std::string stored_enable_password;
     int stored_enable_password_length = 0;
+    // The stored enable password is the secret's digest: the typed answer is
+    // compared by its digest, and the prompt takes up to kLongestSecret
+    // characters since the secret's own length is not kept.
+    bool stored_enable_is_digest = false;
     bool text_repainted = false;
     bool synthetic_up_from_right = false;
     bool synthetic_up_from_down = false;
@@ -156,7 +160,8 @@ private:
     // True when an enable password or secret is set (and so armed).
     bool enable_password_lookup();
     void bad_passwords();
-    void password_check(const std::string& expected);
+    // `digest`: `expected` is the enable secret's digest.
+    void password_check(const std::string& expected, bool digest = false);
     void prompt_enable_password(std::string& x);
     void password_character(char c);
     bool password_backspace();
@@ -205,6 +210,9 @@ inline constexpr const char* password = "password:";
 inline constexpr const char* wrong_password = "wrong Password";
 inline constexpr const char* bad_passwords = "% Bad passwords";
 inline constexpr const char* no_password_set = "% No password set";
+// The most characters the enable prompt takes for a secret kept as its
+// digest.
+inline constexpr int kLongestSecret = 128;
 inline constexpr const char* too_long_password = "sorry!Number of Characters are more than the actual password length ";
 inline constexpr const char* configured = "%SYS-5-CONFIG_I: Configured from console by console";
 inline constexpr const char* reload_question = "Do you like to save the changes to the configuration";

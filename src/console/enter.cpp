@@ -64,7 +64,7 @@ void Console::on_enter() {
     }
     if (s.pw.enable_password_pending) {
         s.pw.enable_password_pending = false;
-        password_check(form_.stored_enable_password);
+        password_check(form_.stored_enable_password, form_.stored_enable_is_digest);
         return;
     }
     if (s.out.paging_active) {

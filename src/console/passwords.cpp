@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/devsettings.h"
+#include "common/secret.h"
 #include "console/detail.h"
 
 namespace velmora::console {
@@ -52,8 +53,12 @@ bool Console::enable_password_lookup() {
     bool found = false;
     for (const char* name : {"enable_password", "secret_password"}) {
         if (auto v = device_password(app_, name)) {
+            // The secret is kept as its digest; one kept in clear (a settings
+            // table written before) is still compared as it stands.
+            const bool digest = std::string_view(name) == "secret_password" && is_secret_digest(*v);
             form_.stored_enable_password = *v;
-            form_.stored_enable_password_length = static_cast<int>(v->size());
+            form_.stored_enable_password_length = digest ? text::kLongestSecret : static_cast<int>(v->size());
+            form_.stored_enable_is_digest = digest;
             form_.enable_password_armed = true;
             found = true;
         }
@@ -121,12 +126,12 @@ bool Console::password_backspace() {
     return true;
 }
 
-void Console::password_check(const std::string& expected) {
+void Console::password_check(const std::string& expected, bool digest) {
     SimState& s = app_.state;
     std::string typed;
     for (int i = 0; i < s.pw.typed_password_count && i < static_cast<int>(s.pw.typed_password.size()); ++i)
         typed += s.pw.typed_password[i];
-    if (typed == expected) {
+    if (digest ? secret_matches(typed, expected) : typed == expected) {
         s.pw.mask_next_char = false;
         s.line.output_text.clear();
         s.pw.typed_password_count = 0;

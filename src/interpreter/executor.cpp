@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
+#include "common/secret.h"
 #include "common/text.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/internal.h"
@@ -256,7 +257,9 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
                 }
             }
             if (iequals(text, "ip default-gateway")) name = "default_gateway";
-            put(app, name, st.line.arg_values[v]);
+            // The enable secret is kept only as its digest.
+            if (iequals(name, "secret_password")) put(app, name, secret_to_store(st.line.arg_values[v]));
+            else put(app, name, st.line.arg_values[v]);
             ++v;
         }
     }

@@ -12,6 +12,7 @@
 
 #include "common/devicename.h"
 #include "common/paths.h"
+#include "common/secret.h"
 #include "common/text.h"
 #include "networkfiles/codepage.h"
 #include "networkfiles/network.h"
@@ -370,7 +371,12 @@ void load_devices(App& app, const NetworkFileContent& c) {
             for (auto& r : rows) r.emplace_back(Null{});
         }
         for (std::size_t k = 0; k < b.settings.size(); ++k) {
-            const auto& [key, value] = b.settings[k];
+            const auto& [key, as_read] = b.settings[k];
+            // Files saved before the enable secret was kept as its digest
+            // hold it in clear: it is kept as its digest from the load on.
+            std::string digest;
+            if (iequals(key, "secret_password")) digest = secret_to_store(as_read);
+            const std::string& value = digest.empty() ? as_read : digest;
             // Files list the settings in the table's order: the row at the
             // same place is most often the one.
             if (k < rows.size() && rows_of_name.size() == rows.size()) {

@@ -11,6 +11,7 @@
 
 #include "common/devsettings.h"
 #include "common/routesource.h"
+#include "common/secret.h"
 #include "common/sha256.h"
 #include "common/ipv4.h"
 #include "common/text.h"
@@ -161,7 +162,10 @@ std::optional<std::string> security_config_field(App& app, std::string_view name
     if (enable) {
         const std::string secret = set_value(dev, "secret_password");
         const std::string password = set_value(dev, "enable_password");
-        if (!secret.empty()) add("enable secret " + enable_secret_digest(app.state.device.current_device, secret));
+        // The secret is kept as its digest, listed as it is; one kept in
+        // clear (a settings table written before) is never listed as such.
+        if (is_secret_digest(secret)) add("enable secret 5 " + secret);
+        else if (!secret.empty()) add("enable secret " + enable_secret_digest(app.state.device.current_device, secret));
         if (!password.empty()) add("enable password " + password);
     } else if (banner) {
         const std::string text = set_value(dev, "banner_motd");

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/secret.h"
 #include "fakes.h"
 
 using namespace velmora;
@@ -125,6 +126,34 @@ TEST(Password, SecretChangedDuringTheSessionCountsAtTheNextEnable) {
     rig.setting("R1", "secret_password", "nill");
     rig.keys("class1\ndisable\nenable\n");
     EXPECT_EQ(rig.tail(3), "R1>enable\nR1#\n");
+}
+
+// A secret kept as its digest is checked by digest; its length is not kept,
+// so the prompt takes a longer answer without complaint.
+TEST(Password, SecretKeptAsItsDigest) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* tail;
+    } cases[] = {
+        {"right", "\nenable\nclass1\n", "password:******\nR1#\n"},
+        {"longer", "\nenable\nclass12\n", "password:*******\nwrong Password\npassword:\n"},
+        {"shorter", "\nenable\nclass\n", "password:*****\nwrong Password\npassword:\n"},
+        {"case", "\nenable\nClass1\n", "password:******\nwrong Password\npassword:\n"},
+        {"the digest itself", "\nenable\n$1$\n", "password:***\nwrong Password\npassword:\n"},
+        {"then right", "\nenable\nx\nclass1\n", "password:******\nR1#\n"},
+        {"over the enable password", "\nenable\nen1\n", "password:***\nwrong Password\npassword:\n"},
+    };
+    for (const Case& c : cases) {
+        ConsoleRig rig;
+        rig.setting("R1", "enable_password", "en1");
+        rig.setting("R1", "secret_password", secret_digest("class1"));
+        rig.keys(c.keys);
+        const std::string want = c.tail;
+        const std::size_t lines = static_cast<std::size_t>(std::count(want.begin(), want.end(), '\n')) + 1;
+        EXPECT_EQ(rig.tail(lines), want) << c.name;
+        EXPECT_TRUE(rig.ui.shown.empty()) << c.name;
+    }
 }
 
 TEST(Password, SecretTakesThePlaceOfThePassword) {

@@ -5,6 +5,7 @@
 #include "app/areas.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
+#include "common/secret.h"
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
 #include "show/show.h"
@@ -68,7 +69,7 @@ TEST_F(DefaultLab, RouterSession) {
     type("hostname R2");
     EXPECT_EQ(st.line.output_text, "this host name is already assigned");
     type("enable secret class1");
-    EXPECT_EQ(get_setting(app, "R1", "secret_password"), "class1");
+    EXPECT_TRUE(secret_matches("class1", get_setting(app, "R1", "secret_password").value_or("")));
     type("line console 0");
     EXPECT_EQ(st.mode.current_prompt, "(config-line)#");
     type("password c0n");

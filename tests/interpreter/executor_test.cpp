@@ -1,6 +1,7 @@
 // The generic executor: per-device settings written by typed commands.
 #include <gtest/gtest.h>
 
+#include "common/secret.h"
 #include "common/text.h"
 #include "fixture.h"
 
@@ -16,7 +17,6 @@ TEST(Executor, SettingsOfGlobalAndLineCommands) {
         const char* setting;
         const char* value;
     } cases[] = {
-        {"R1", kRouter, "(config)#", {"enable secret s3cret"}, "secret_password", "s3cret"},
         {"R1", kRouter, "(config)#", {"enable password en4ble"}, "enable_password", "en4ble"},
         {"R1", kRouter, "(config)#", {"line console 0", "password c0nsole"}, "lineconsole_pass", "c0nsole"},
         {"R1", kRouter, "(config)#", {"line vty 0 4", "login"}, "lineconsole_login", "UA"},
@@ -46,6 +46,27 @@ TEST(Executor, SettingsOfGlobalAndLineCommands) {
         }
         EXPECT_EQ(lab.setting(c.device, c.setting), c.value) << c.lines.back();
     }
+}
+
+// The enable secret is kept as a salted digest, never as typed; typing it
+// again gives a new salt.
+TEST(Executor, EnableSecretIsKeptAsItsDigest) {
+    Lab lab;
+    lab.on("R1", kRouter, "(config)#");
+    lab.type("enable secret s3cret");
+    ASSERT_TRUE(lab.app.state.line.cmd_accepted);
+    const std::string first = lab.setting("R1", "secret_password");
+    EXPECT_TRUE(is_secret_digest(first)) << first;
+    EXPECT_EQ(first.find("s3cret"), std::string::npos);
+    EXPECT_TRUE(secret_matches("s3cret", first));
+    EXPECT_FALSE(secret_matches("S3cret", first));
+    lab.type("enable secret s3cret");
+    const std::string second = lab.setting("R1", "secret_password");
+    EXPECT_TRUE(secret_matches("s3cret", second));
+    EXPECT_NE(second, first);
+    // The enable password is not a secret: devices list it as typed.
+    lab.type("enable password en4ble");
+    EXPECT_EQ(lab.setting("R1", "enable_password"), "en4ble");
 }
 
 TEST(Executor, RefusalsLeaveTheSettings) {

@@ -14,6 +14,7 @@
 #include "common/app.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
+#include "common/secret.h"
 #include "common/text.h"
 #include "interfaces/interfaces.h"
 #include "networkfiles/codepage.h"
@@ -212,6 +213,34 @@ TEST_F(ConfigFileTest, SaveLoadAndSaveAgainGiveTheSameFile) {
     EXPECT_TRUE(reload_network(second.app, a));
     EXPECT_EQ(second.everything(), once);
     EXPECT_EQ(second.app.state.out.start_prompt, "Core-1>");
+}
+
+// A file saved before the enable secret was kept as its digest holds it in
+// clear: the load keeps its digest, and what is saved from then on holds the
+// digest alone, loaded again as it is.
+TEST_F(ConfigFileTest, AnEnableSecretInClearIsKeptAsItsDigest) {
+    Session first(dir() / "a", "work.db");
+    ASSERT_TRUE(set_setting(first.app, "R1", "secret_password", "class1"));
+    ASSERT_TRUE(set_setting(first.app, "R2", "secret_password", "nill"));
+    fs::path older = dir() / "older.con";
+    save_config(first.app, older);
+    ASSERT_NE(read_bytes(older).find("\r\nsecret_password:class1\r\n"), std::string::npos);
+
+    Session second(dir() / "b", "work.db");
+    load_config(second.app, older);
+    const std::string digest = get_setting(second.app, "R1", "secret_password").value_or("");
+    EXPECT_TRUE(is_secret_digest(digest)) << digest;
+    EXPECT_TRUE(secret_matches("class1", digest));
+    EXPECT_EQ(get_setting(second.app, "R2", "secret_password"), "nill");
+    fs::path saved = dir() / "saved.con";
+    save_config(second.app, saved);
+    const std::string bytes = read_bytes(saved);
+    EXPECT_EQ(bytes.find("class1"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nsecret_password:" + digest + "\r\n"), std::string::npos);
+
+    Session third(dir() / "c", "work.db");
+    load_config(third.app, saved);
+    EXPECT_EQ(get_setting(third.app, "R1", "secret_password"), digest);
 }
 
 TEST_F(ConfigFileTest, CoordinatesAndThePathOfTheLabFile) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "common/devsettings.h"
+#include "common/secret.h"
 #include "show_fixture.h"
 
 namespace velmora::test {
@@ -464,6 +465,12 @@ TEST_F(ConfigTexts, EnableLinesBannerAndLinePasswords) {
     ASSERT_NE(line, r.end());
     crypt_data data{};
     EXPECT_EQ(std::string(crypt_r("s3cretword", line->c_str() + 16, &data)), line->substr(16));
+    // A secret kept as its digest is listed as kept.
+    const std::string kept = secret_digest("s3cretword");
+    set_setting("R1", "secret_password", kept);
+    show("show Router running-config");
+    const auto again = lines();
+    EXPECT_NE(std::find(again.begin(), again.end(), "enable secret 5 " + kept), again.end());
 }
 
 TEST(GigabitInterfaceName, Rewrites) {
