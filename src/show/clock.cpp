@@ -1,10 +1,10 @@
-// The devices' clocks. Each device reads the host's local time moved by the
-// offset that clock set gave it; a device never set reads the local time.
+// clock set, and the console device's clock the shows read.
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "common/app.h"
+#include "common/devclock.h"
 #include "common/text.h"
 #include "show/show.h"
 
@@ -17,22 +17,10 @@ std::time_t seconds_of(std::tm t) {
     return std::mktime(&t);
 }
 
-std::int64_t offset_of(const App& app) {
-    const auto& offsets = app.state.device.clock_offsets;
-    auto it = offsets.find(app.state.device.current_device);
-    return it == offsets.end() ? 0 : it->second;
-}
-
 }  // namespace
 
 std::tm device_clock(App& app, const ShowHooks& hooks) {
-    const std::tm now = show_local_time(hooks);
-    const std::int64_t offset = offset_of(app);
-    if (offset == 0) return now;
-    const std::time_t moved = seconds_of(now) + static_cast<std::time_t>(offset);
-    std::tm out{};
-    localtime_r(&moved, &out);
-    return out;
+    return device_time(app.state, app.state.device.current_device, show_local_time(hooks));
 }
 
 std::tm device_clock(App& app) { return device_clock(app, app.hooks.shows); }

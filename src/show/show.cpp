@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "common/devclock.h"
 #include "common/text.h"
 #include "show/lookups.h"
 #include "show/show_internal.h"
@@ -10,13 +11,7 @@ namespace velmora {
 
 using namespace show_detail;
 
-std::tm show_local_time(const ShowHooks& hooks) {
-    if (hooks.local_time) return hooks.local_time();
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return tm;
-}
+std::tm show_local_time(const ShowHooks& hooks) { return local_time_of(hooks.local_time); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTextBlock>
 #include <QtTest>
@@ -60,6 +61,7 @@ private slots:
     void contextMenuHasOnlyCopyAndSelectAllEnabled();
     void typingShowsWhatTheModelHolds();
     void clockShowsTimeThenDate();
+    void clockFollowsClockSet();
     void altKeysBelongToTheButtons();
 };
 
@@ -303,6 +305,36 @@ void ConsoleWindowTest::clockShowsTimeThenDate() {
     const QString text = w->Label2->text();
     QVERIFY(text.contains("     "));
     QVERIFY(text.endsWith(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)));
+    w->close();
+}
+
+// The window's clock and show clock read the console device's clock, which
+// clock set moves.
+void ConsoleWindowTest::clockFollowsClockSet() {
+    Rig rig;
+    std::tm host{};
+    host.tm_year = 126;
+    host.tm_mon = 11;
+    host.tm_mday = 15;
+    host.tm_hour = 9;
+    host.tm_min = 5;
+    host.tm_sec = 3;
+    host.tm_isdst = -1;
+    rig.app.hooks.shows.local_time = [host] { return host; };
+    QPointer<FrmRoutSim> w = rig.open();
+    const QLocale loc = QLocale::system();
+    QString time_format = loc.timeFormat(QLocale::LongFormat);
+    time_format.remove(QRegularExpression("\\s*t+"));
+    auto label = [&](QTime t, QDate d) { return loc.toString(t, time_format) + "     " + loc.toString(d, QLocale::ShortFormat); };
+    QCOMPARE(w->Label2->text(), label(QTime(9, 5, 3), QDate(2026, 12, 15)));
+
+    ConsoleView* v = w->consoleView();
+    for (const char* line : {"", "enable", "clock set 10:20:30 1 March 2027", "show clock"}) {
+        QTest::keyClicks(v, line);
+        QTest::keyClick(v, Qt::Key_Return);
+    }
+    QVERIFY(v->toPlainText().contains("10:20:30 Mar 1 2027"));
+    QTRY_COMPARE(w->Label2->text(), label(QTime(10, 20, 30), QDate(2027, 3, 1)));
     w->close();
 }
 

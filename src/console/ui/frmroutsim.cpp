@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "common/devclock.h"
 #include "common/paths.h"
 #include "console/ui/consoleview.h"
 #include "console/ui/netfilebuttons.h"
@@ -180,7 +181,6 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     restore_window_placement();
     console_ = std::make_unique<console::Console>(app_);
     console_->hide_tooltips = [this] { hide_tooltips(); };
-    clock_date_ = QDate::currentDate();
     timer1_ = new QTimer(this);
     timer1_->setInterval(1000);
     connect(timer1_, &QTimer::timeout, this, [this] { Label2->setText(clock_text()); });
@@ -229,11 +229,12 @@ void FrmRoutSim::apply_mode_buttons() {
 }
 
 QString FrmRoutSim::clock_text() const {
+    const std::tm now = device_time(app_.state, app_.state.device.current_device, local_time_of(app_.hooks.shows.local_time));
     QLocale loc = QLocale::system();
     QString time_format = loc.timeFormat(QLocale::LongFormat);
     time_format.remove(QRegularExpression("\\s*t+"));  // no time zone
-    return loc.toString(QTime::currentTime(), time_format) + QString(5, ' ') +
-           loc.toString(clock_date_, QLocale::ShortFormat);
+    return loc.toString(QTime(now.tm_hour, now.tm_min, now.tm_sec), time_format) + QString(5, ' ') +
+           loc.toString(QDate(now.tm_year + 1900, now.tm_mon + 1, now.tm_mday), QLocale::ShortFormat);
 }
 
 // A tool tip keeps its place and width and is as high as its text in the

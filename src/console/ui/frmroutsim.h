@@ -52,7 +52,8 @@ public:
 
     void hide_tooltips();
     void fit_tooltip(QLabel* tip);
-    // The clock text: time, five blanks, the date taken at load.
+    // The clock text: the console device's time, five blanks, its date; the
+    // clock show reads the same clock.
     QString clock_text() const;
 
 signals:
@@ -83,7 +84,6 @@ private:
     ConsoleView* text1_ = nullptr;
     QWidget* picture2_ = nullptr;
     QTimer* timer1_ = nullptr;
-    QDate clock_date_;
     bool unloaded_ = false;
 };
 
