@@ -677,47 +677,164 @@ struct RouteTables::Impl {
         return s;
     }
 
-    // The networks the router learns over its established BGP sessions, in
-    // the order the neighbours were first typed: of each neighbour, the
-    // networks its bgp network statements take in whose interfaces carry
-    // packets, those of its links back to the router left out. A network
-    // keeps the first session's path; a source of a lower distance keeps
-    // the network.
-    void bgp_routes(int index, Candidates& best) const {
-        static constexpr int kInternalDistance = 200;
-        const Router& me = routers[static_cast<std::size_t>(index)];
-        const std::int64_t ref = net.bgp.ref_of(me.name);
-        if (ref == 0) return;
-        for (const std::string& address : net.bgp.neighbour_addresses(ref)) {
-            const auto session = bgp_session(me.name, address);
-            if (!session) continue;
-            const RIf* exit = nullptr;
-            for (const RIf& f : me.ifs)
-                if (iequals(f.row->int_name, session->mine->int_name)) exit = &f;
-            auto peer = router_index.find(to_lower(session->peer));
-            if (!exit || peer == router_index.end()) continue;
-            const Router& rp = routers[static_cast<std::size_t>(peer->second)];
+    // What BGP gives the routers. Each router that runs BGP announces the
+    // networks its bgp network statements take in (those whose interfaces
+    // carry packets) over its established sessions; to a neighbour in
+    // another AS it passes on every network it holds by BGP, its own AS put
+    // before the path, and a neighbour whose AS is already on the path takes
+    // nothing; to a neighbour in its own AS only its own networks. Of the
+    // offers of a network a router keeps the one of the greatest neighbour
+    // weight, then of the shortest AS path, then from another AS, then from
+    // the neighbour typed first. The offers are passed on until nothing
+    // changes.
+    struct BgpPeer {
+        int router = -1;      // the neighbour
+        std::string address;  // its address on the link: the next hop
+        const RIf* exit = nullptr;
+        bool internal = false;
+        std::int64_t weight = 0;
+    };
+    struct BgpChoice {
+        bool held = false, own = false, internal = false;
+        std::int64_t weight = 0;
+        int peer = -1;                   // index into the router's peers
+        std::vector<std::int64_t> path;  // the AS path, the nearest AS first
+        bool operator==(const BgpChoice&) const = default;
+    };
+    struct BgpSpeaker {
+        std::int64_t as = 0;
+        std::vector<BgpPeer> peers;
+        std::vector<int> own;  // prefix ids
+    };
+    struct BgpRibs {
+        std::vector<BgpSpeaker> speakers;             // by router index
+        std::vector<std::vector<BgpChoice>> best;     // by router index, then prefix id; empty: no BGP
+    };
+    // Computed on first use, under `lock` as compute is.
+    mutable std::unique_ptr<BgpRibs> bgp_ribs;
+
+    static bool better(const BgpChoice& a, const BgpChoice& b) {
+        if (!b.held) return true;
+        if (a.weight != b.weight) return a.weight > b.weight;
+        if (a.path.size() != b.path.size()) return a.path.size() < b.path.size();
+        if (a.internal != b.internal) return !a.internal;
+        return a.peer < b.peer;
+    }
+
+    const BgpRibs& bgp_tables() const {
+        if (bgp_ribs) return *bgp_ribs;
+        auto ribs = std::make_unique<BgpRibs>();
+        const std::size_t n = routers.size();
+        ribs->speakers.resize(n);
+        ribs->best.resize(n);
+        bool sessions = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Router& me = routers[i];
+            const std::int64_t ref = net.bgp.ref_of(me.name);
+            if (ref == 0) continue;
+            BgpSpeaker& sp = ribs->speakers[i];
+            sp.as = net.bgp.own_as(ref);
+            for (const std::string& address : net.bgp.neighbour_addresses(ref)) {
+                const auto session = bgp_session(me.name, address);
+                if (!session) continue;
+                BgpPeer peer;
+                for (const RIf& f : me.ifs)
+                    if (iequals(f.row->int_name, session->mine->int_name)) peer.exit = &f;
+                auto at = router_index.find(to_lower(session->peer));
+                if (!peer.exit || at == router_index.end()) continue;
+                peer.router = at->second;
+                peer.address = address;
+                peer.internal = session->internal;
+                peer.weight = net.bgp.neighbour(ref, address).weight;
+                sp.peers.push_back(std::move(peer));
+            }
             for (const BgpInterfaceRow& row : net.bgp.rows) {
-                if (row.ref != session->peer_ref || !row.runs || !row.up || iequals(row.next_hop_devname, me.name))
-                    continue;
+                if (row.ref != ref || !row.runs || !row.up) continue;
                 auto ip = parse_ipv4(row.ip);
                 auto prefix = Prefix::of(row.ip, row.mask);
                 if (!ip || !prefix) continue;
-                bool live = false;
-                for (const RIf& g : rp.ifs) live = live || (g.ip == *ip && g.prefix == *prefix);
-                if (!live) continue;
-                Route r;
-                r.prefix = *prefix;
-                r.source = RouteSource::bgp;
-                r.distance = session->internal ? kInternalDistance : default_distance(r.source);
-                r.via.push_back(Hop{address, exit->row->int_name, exit->row->ip, rp.name});
-                int& slot = slot_of(best, r.prefix);
-                if (slot < 0) {
-                    slot = static_cast<int>(best.routes.size());
-                    best.routes.push_back(std::move(r));
-                } else if (r.distance < best.routes[static_cast<std::size_t>(slot)].distance) {
-                    best.routes[static_cast<std::size_t>(slot)] = std::move(r);
+                for (const RIf& g : me.ifs)
+                    if (g.ip == *ip && g.prefix == *prefix &&
+                        std::find(sp.own.begin(), sp.own.end(), g.prefix_id) == sp.own.end())
+                        sp.own.push_back(g.prefix_id);
+            }
+            sessions = sessions || !sp.peers.empty();
+        }
+        if (sessions) {
+            auto announced = [&] {
+                std::vector<std::vector<BgpChoice>> out(n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (ribs->speakers[i].peers.empty() && ribs->speakers[i].own.empty()) continue;
+                    out[i].assign(prefixes.size(), BgpChoice{});
+                    for (int pid : ribs->speakers[i].own) {
+                        BgpChoice& c = out[i][static_cast<std::size_t>(pid)];
+                        c.held = c.own = true;
+                    }
                 }
+                return out;
+            };
+            std::vector<std::vector<BgpChoice>> held = announced();
+            // Each round a network goes one session further; paths are
+            // bounded by the ASes, the rounds by the routers.
+            for (std::size_t round = 0; round <= 2 * n + 1; ++round) {
+                std::vector<std::vector<BgpChoice>> next = announced();
+                for (std::size_t v = 0; v < n; ++v) {
+                    const BgpSpeaker& sv = ribs->speakers[v];
+                    for (std::size_t k = 0; k < sv.peers.size(); ++k) {
+                        const BgpPeer& link = sv.peers[k];
+                        const auto& offers = held[static_cast<std::size_t>(link.router)];
+                        const std::int64_t their_as = ribs->speakers[static_cast<std::size_t>(link.router)].as;
+                        for (std::size_t pid = 0; pid < offers.size(); ++pid) {
+                            const BgpChoice& e = offers[pid];
+                            BgpChoice& mine = next[v][pid];
+                            if (!e.held || mine.own || (link.internal && !e.own)) continue;
+                            if (!link.internal && std::find(e.path.begin(), e.path.end(), sv.as) != e.path.end())
+                                continue;
+                            BgpChoice offer;
+                            offer.held = true;
+                            offer.internal = link.internal;
+                            offer.weight = link.weight;
+                            offer.peer = static_cast<int>(k);
+                            if (!link.internal) offer.path.push_back(their_as);
+                            offer.path.insert(offer.path.end(), e.path.begin(), e.path.end());
+                            if (better(offer, mine)) mine = std::move(offer);
+                        }
+                    }
+                }
+                const bool settled = next == held;
+                held = std::move(next);
+                if (settled) break;
+            }
+            ribs->best = std::move(held);
+        }
+        bgp_ribs = std::move(ribs);
+        return *bgp_ribs;
+    }
+
+    // The networks the router holds by BGP, each by the neighbour it kept
+    // (distance 20 from another AS, 200 from its own, metric 0, one path);
+    // a source of a lower distance keeps the network.
+    void bgp_routes(int index, Candidates& best) const {
+        static constexpr int kInternalDistance = 200;
+        const BgpRibs& ribs = bgp_tables();
+        const auto& held = ribs.best[static_cast<std::size_t>(index)];
+        const BgpSpeaker& me = ribs.speakers[static_cast<std::size_t>(index)];
+        for (std::size_t pid = 0; pid < held.size(); ++pid) {
+            const BgpChoice& c = held[pid];
+            if (!c.held || c.own) continue;
+            const BgpPeer& peer = me.peers[static_cast<std::size_t>(c.peer)];
+            Route r;
+            r.prefix = prefixes[pid];
+            r.source = RouteSource::bgp;
+            r.distance = c.internal ? kInternalDistance : default_distance(r.source);
+            r.via.push_back(Hop{peer.address, peer.exit->row->int_name, peer.exit->row->ip,
+                                routers[static_cast<std::size_t>(peer.router)].name});
+            int& slot = slot_of(best, r.prefix);
+            if (slot < 0) {
+                slot = static_cast<int>(best.routes.size());
+                best.routes.push_back(std::move(r));
+            } else if (r.distance < best.routes[static_cast<std::size_t>(slot)].distance) {
+                best.routes[static_cast<std::size_t>(slot)] = std::move(r);
             }
         }
     }

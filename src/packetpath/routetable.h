@@ -16,11 +16,15 @@
 //              of the interfaces left (and of the network's own interface),
 //              EIGRP takes the composite of the lowest bandwidth and the summed
 //              delay;
-//   BGP        over each session of the router that is established (see
-//              bgp_session_established), the networks the neighbour's bgp
-//              network statements take in, those of its links back to the
-//              router left out; distance 20 from a neighbour in another AS,
-//              200 from one in the router's own AS, metric 0, one path each.
+//   BGP        over the established sessions (see bgp_session_established)
+//              each router announces the networks its bgp network statements
+//              take in; a neighbour in another AS is passed on every network
+//              the router holds by BGP, unless the neighbour's AS is on the
+//              path already, one in the router's own AS only the router's own
+//              networks. A router keeps one offer per network: the greatest
+//              neighbour weight, then the shortest AS path, then from another
+//              AS, then from the neighbour typed first; distance 20 from
+//              another AS, 200 from its own, metric 0.
 // Per network the candidate of the lowest distance wins, then the lowest
 // metric; equal-cost paths of the winner are all kept in `via`.
 //

@@ -249,6 +249,70 @@ TEST_F(Bgp, SessionsGiveTheRoutesAndThePings) {
     EXPECT_EQ(b_lines("R2"), Lines{"B         192.168.1.0       [20/0] via 10.1.1.1, 00:00:08, serial0"});
 }
 
+// Networks travel on from AS to AS: R1 (AS 100) - R2 - R3, each with a LAN.
+// A router passes to a neighbour of its own AS only its own networks.
+TEST_F(Bgp, NetworksTravelFromAsToAs) {
+    struct Case {
+        const char* name;
+        const char* r3_as;
+        Lines r1, r3;  // their B lines
+        bool r1_to_r3_lan, r3_to_r1_lan;
+    } cases[] = {
+        {"three ASes",
+         "300",
+         {"B         10.2.2.0       [20/0] via 10.1.1.2, 00:00:08, serial0",
+          "B         192.168.2.0       [20/0] via 10.1.1.2, 00:00:08, serial0",
+          "B         192.168.3.0       [20/0] via 10.1.1.2, 00:00:08, serial0"},
+         {"B         10.1.1.0       [20/0] via 10.2.2.1, 00:00:08, serial0",
+          "B         192.168.1.0       [20/0] via 10.2.2.1, 00:00:08, serial0",
+          "B         192.168.2.0       [20/0] via 10.2.2.1, 00:00:08, serial0"},
+         true,
+         true},
+        // R3 learns R2's own networks, and so a way back to R1's address on
+        // the link, but not R1's LAN.
+        {"R2 and R3 in one AS",
+         "200",
+         {"B         10.2.2.0       [20/0] via 10.1.1.2, 00:00:08, serial0",
+          "B         192.168.2.0       [20/0] via 10.1.1.2, 00:00:08, serial0",
+          "B         192.168.3.0       [20/0] via 10.1.1.2, 00:00:08, serial0"},
+         {"B         10.1.1.0       [200/0] via 10.2.2.1, 00:00:08, serial0",
+          "B         192.168.2.0       [200/0] via 10.2.2.1, 00:00:08, serial0"},
+         true,
+         false},
+    };
+    auto b_lines = [&](const std::string& device) {
+        on(device, "#");
+        Lines out;
+        for (const std::string& l : show("show ip route"))
+            if (l.rfind("B ", 0) == 0) out.push_back(l);
+        return out;
+    };
+    auto pings = [&](const std::string& device, const std::string& target) {
+        on(device, "#");
+        return type("ping " + target).find("!!!!!") != std::string::npos;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(set_default(app));
+        three_routers();
+        address("R2", "ethernet0", "192.168.2.1");
+        address("R3", "ethernet0", "192.168.3.1");
+        test::add_lan_host(app, "R1", "ethernet0", "PC1");
+        lan_hosts();
+        const std::string r3_as = c.r3_as;
+        router("R1", "bgp 100", {"network 10.1.1.0", "network 192.168.1.0"});
+        neighbour_lines({"neighbor 10.1.1.2 remote-as 200"});
+        router("R2", "bgp 200",
+               {"network 10.1.1.0", "network 10.2.2.0", "network 192.168.2.0", "neighbor 10.1.1.1 remote-as 100",
+                "neighbor 10.2.2.2 remote-as " + r3_as});
+        router("R3", "bgp " + r3_as, {"network 10.2.2.0", "network 192.168.3.0", "neighbor 10.2.2.1 remote-as 200"});
+        EXPECT_EQ(b_lines("R1"), c.r1);
+        EXPECT_EQ(b_lines("R3"), c.r3);
+        EXPECT_EQ(pings("R1", "192.168.3.1"), c.r1_to_r3_lan);
+        EXPECT_EQ(pings("R3", "192.168.1.1"), c.r3_to_r1_lan);
+    }
+}
+
 // Neighbours are kept in whatever order the routers are configured; the
 // shows of both routers give the state the two configurations give when
 // they run, and the neighbour show agrees with the summary.
