@@ -1,5 +1,6 @@
 // A hub router with 200 neighbours, each on its own link and with a LAN of
-// its own: the RIP debug trace of the hub and its BGP summary.
+// its own: the RIP debug trace of the hub, its BGP summary, and its route
+// table when every neighbour names the hub back.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,7 +17,7 @@ namespace {
 
 struct Hub {
     App app;
-    explicit Hub(int neighbours) {
+    explicit Hub(int neighbours, bool named_back = false) {
         app.db.open(":memory:", Db::Mode::ReadWriteCreate);
         app.db.exec_script(read_file(VELMORA_SCHEMA_PATH));
         app.db.exec("ALTER TABLE routervariables ADD COLUMN R0 TEXT");
@@ -29,6 +30,7 @@ struct Hub {
         auto s = [](const std::string& v) { return Value{v}; };
         for (int i = 0; i <= neighbours; ++i) {
             const std::string name = "R" + std::to_string(i);
+            if (named_back && i > 0) app.db.exec("INSERT INTO device VALUES (1, '2501', ?1)", {s(name)});
             for (const char* dev : {"rout_dev", "bgp_dev"})
                 app.db.exec(std::string("INSERT INTO ") + dev + " (dev_no, dev_name) VALUES (?1, ?2)",
                             {std::int64_t{i + 1}, s(name)});
@@ -64,6 +66,10 @@ struct Hub {
             app.db.exec("INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, "
                         "shutdown) VALUES (1, ?1, ?2, '', 1, '', 0, 0)",
                         {s(far_ip), std::int64_t{1000 + i}});
+            if (named_back)
+                app.db.exec("INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, "
+                            "shutdown) VALUES (?1, ?2, 100, '', 1, '', 0, 0)",
+                            {no, s(hub_ip)});
         }
         t.commit();
         app.state.device.current_device = "R0";
@@ -90,5 +96,18 @@ void BM_ShowIpBgpSummary200Neighbours(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowIpBgpSummary200Neighbours)->Unit(benchmark::kMillisecond);
+
+// The network changes before each show, so the snapshot and the tables are
+// taken again each time, as after a typed configuration line.
+void BM_ShowIpRouteOver200BgpSessions(benchmark::State& state) {
+    Hub hub(200, true);
+    for (auto _ : state) {
+        hub.app.db.exec("UPDATE bgp_ip SET local_pref = 100 WHERE rowid = 1");
+        show_commands(hub.app, "show Router ip route");
+        benchmark::DoNotOptimize(hub.app.state.out.page_buffer.data());
+        hub.app.state.out.page_buffer.clear();
+    }
+}
+BENCHMARK(BM_ShowIpRouteOver200BgpSessions)->Unit(benchmark::kMillisecond);
 
 }  // namespace

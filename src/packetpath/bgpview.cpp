@@ -1,6 +1,7 @@
 #include "packetpath/bgpview.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -25,10 +26,30 @@ void BgpNeighbor::add(std::int64_t row_as, std::int64_t row_weight, bool row_shu
     exists = true;
 }
 
+void BgpView::index() {
+    ref_by_name_.clear();
+    rows_by_ref_.clear();
+    neighbours_by_ref_.clear();
+    for (const auto& [name, no] : devices) ref_by_name_.emplace(to_lower(name), no);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows_by_ref_[rows[i].ref].push_back(i);
+    for (std::size_t i = 0; i < neighbours.size(); ++i) neighbours_by_ref_[neighbours[i].ref].push_back(i);
+}
+
+const std::vector<std::size_t>& BgpView::rows_of(std::int64_t ref) const {
+    static const std::vector<std::size_t> none;
+    auto it = rows_by_ref_.find(ref);
+    return it == rows_by_ref_.end() ? none : it->second;
+}
+
+const std::vector<std::size_t>& BgpView::neighbours_of(std::int64_t ref) const {
+    static const std::vector<std::size_t> none;
+    auto it = neighbours_by_ref_.find(ref);
+    return it == neighbours_by_ref_.end() ? none : it->second;
+}
+
 std::int64_t BgpView::ref_of(std::string_view device) const {
-    for (const auto& [name, no] : devices)
-        if (iequals(name, device)) return no;
-    return 0;
+    auto it = ref_by_name_.find(to_lower(device));
+    return it == ref_by_name_.end() ? 0 : it->second;
 }
 
 std::string BgpView::device_of(std::int64_t ref) const {
@@ -38,42 +59,45 @@ std::string BgpView::device_of(std::int64_t ref) const {
 }
 
 std::int64_t BgpView::own_as(std::int64_t ref) const {
-    for (const BgpInterfaceRow& r : rows)
-        if (r.ref == ref && r.runs) {
-            if (r.as_number != 0) return r.as_number;
+    for (std::size_t i : rows_of(ref))
+        if (rows[i].runs) {
+            if (rows[i].as_number != 0) return rows[i].as_number;
             break;
         }
-    for (const BgpNeighbourRow& n : neighbours)
-        if (n.ref == ref && n.local_as != 0) return n.local_as;
+    for (std::size_t i : neighbours_of(ref))
+        if (neighbours[i].local_as != 0) return neighbours[i].local_as;
     return 0;
 }
 
 BgpNeighbor BgpView::neighbour(std::int64_t ref, std::string_view address) const {
     BgpNeighbor n;
-    for (const BgpNeighbourRow& r : neighbours)
-        if (r.ref == ref && iequals(r.address, address)) n.add(r.as, r.weight, r.shutdown, r.remote_as);
+    for (std::size_t i : neighbours_of(ref)) {
+        const BgpNeighbourRow& r = neighbours[i];
+        if (iequals(r.address, address)) n.add(r.as, r.weight, r.shutdown, r.remote_as);
+    }
     return n;
 }
 
 std::vector<std::string> BgpView::neighbour_addresses(std::int64_t ref) const {
     std::vector<std::string> out;
-    for (const BgpNeighbourRow& r : neighbours) {
-        if (r.ref != ref || r.address.find('.') == std::string::npos) continue;
-        if (std::none_of(out.begin(), out.end(), [&](const std::string& a) { return iequals(a, r.address); }))
-            out.push_back(r.address);
+    std::unordered_map<std::string, bool> seen;
+    for (std::size_t i : neighbours_of(ref)) {
+        const std::string& address = neighbours[i].address;
+        if (address.find('.') == std::string::npos) continue;
+        if (seen.emplace(to_lower(address), true).second) out.push_back(address);
     }
     return out;
 }
 
 const BgpInterfaceRow* BgpView::link_to(std::int64_t ref, std::string_view address) const {
-    for (const BgpInterfaceRow& r : rows)
-        if (r.ref == ref && iequals(r.next_hopip, address)) return &r;
+    for (std::size_t i : rows_of(ref))
+        if (iequals(rows[i].next_hopip, address)) return &rows[i];
     return nullptr;
 }
 
 const BgpInterfaceRow* BgpView::interface_at(std::int64_t ref, std::string_view address) const {
-    for (const BgpInterfaceRow& r : rows)
-        if (r.ref == ref && iequals(r.ip, address)) return &r;
+    for (std::size_t i : rows_of(ref))
+        if (iequals(rows[i].ip, address)) return &rows[i];
     return nullptr;
 }
 
@@ -124,6 +148,7 @@ BgpView BgpView::read(App& app) {
             view.neighbours.push_back(std::move(n));
         }
     }
+    view.index();
     return view;
 }
 

@@ -5,9 +5,11 @@
 // state of a session, so that both tell the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,13 @@ public:
     std::vector<BgpInterfaceRow> rows;
     std::vector<BgpNeighbourRow> neighbours;
 
+    // Indexes the rows by router; call after filling the lists.
+    void index();
+    // Where the interface rows and the neighbour rows of a router are in
+    // their lists, in table order.
+    const std::vector<std::size_t>& rows_of(std::int64_t ref) const;
+    const std::vector<std::size_t>& neighbours_of(std::int64_t ref) const;
+
     // The dev_no of the device's first row (name without regard to case);
     // 0 when it has none.
     std::int64_t ref_of(std::string_view device) const;
@@ -70,6 +79,11 @@ public:
 
     // Reads the view of the current table set and the neighbour table.
     static BgpView read(App& app);
+
+private:
+    std::unordered_map<std::string, std::int64_t> ref_by_name_;  // lower case, the first row
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> rows_by_ref_;
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> neighbours_by_ref_;
 };
 
 }  // namespace velmora

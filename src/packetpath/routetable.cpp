@@ -694,11 +694,18 @@ struct RouteTables::Impl {
         bool internal = false;
         std::int64_t weight = 0;
     };
+    // An AS path is a list: its nearest AS and the path behind it, each
+    // path kept once.
+    struct BgpPath {
+        std::int64_t as = 0;
+        int rest = -1;  // -1: the empty path
+        int length = 0;
+    };
     struct BgpChoice {
         bool held = false, own = false, internal = false;
         std::int64_t weight = 0;
-        int peer = -1;                   // index into the router's peers
-        std::vector<std::int64_t> path;  // the AS path, the nearest AS first
+        int peer = -1;  // index into the router's peers
+        int path = -1;  // index into the paths; -1 the empty path
         bool operator==(const BgpChoice&) const = default;
     };
     struct BgpSpeaker {
@@ -707,19 +714,11 @@ struct RouteTables::Impl {
         std::vector<int> own;  // prefix ids
     };
     struct BgpRibs {
-        std::vector<BgpSpeaker> speakers;             // by router index
-        std::vector<std::vector<BgpChoice>> best;     // by router index, then prefix id; empty: no BGP
+        std::vector<BgpSpeaker> speakers;          // by router index
+        std::vector<std::vector<BgpChoice>> best;  // by router index, then prefix id; empty: no BGP
     };
     // Computed on first use, under `lock` as compute is.
     mutable std::unique_ptr<BgpRibs> bgp_ribs;
-
-    static bool better(const BgpChoice& a, const BgpChoice& b) {
-        if (!b.held) return true;
-        if (a.weight != b.weight) return a.weight > b.weight;
-        if (a.path.size() != b.path.size()) return a.path.size() < b.path.size();
-        if (a.internal != b.internal) return !a.internal;
-        return a.peer < b.peer;
-    }
 
     const BgpRibs& bgp_tables() const {
         if (bgp_ribs) return *bgp_ribs;
@@ -728,7 +727,8 @@ struct RouteTables::Impl {
         ribs->speakers.resize(n);
         ribs->best.resize(n);
         bool sessions = false;
-        for (std::size_t i = 0; i < n; ++i) {
+        // Without neighbours no session forms.
+        for (std::size_t i = 0; i < n && !net.bgp.neighbours.empty(); ++i) {
             const Router& me = routers[i];
             const std::int64_t ref = net.bgp.ref_of(me.name);
             if (ref == 0) continue;
@@ -748,8 +748,9 @@ struct RouteTables::Impl {
                 peer.weight = net.bgp.neighbour(ref, address).weight;
                 sp.peers.push_back(std::move(peer));
             }
-            for (const BgpInterfaceRow& row : net.bgp.rows) {
-                if (row.ref != ref || !row.runs || !row.up) continue;
+            for (std::size_t k : net.bgp.rows_of(ref)) {
+                const BgpInterfaceRow& row = net.bgp.rows[k];
+                if (!row.runs || !row.up) continue;
                 auto ip = parse_ipv4(row.ip);
                 auto prefix = Prefix::of(row.ip, row.mask);
                 if (!ip || !prefix) continue;
@@ -760,53 +761,76 @@ struct RouteTables::Impl {
             }
             sessions = sessions || !sp.peers.empty();
         }
-        if (sessions) {
-            auto announced = [&] {
-                std::vector<std::vector<BgpChoice>> out(n);
-                for (std::size_t i = 0; i < n; ++i) {
-                    if (ribs->speakers[i].peers.empty() && ribs->speakers[i].own.empty()) continue;
-                    out[i].assign(prefixes.size(), BgpChoice{});
-                    for (int pid : ribs->speakers[i].own) {
-                        BgpChoice& c = out[i][static_cast<std::size_t>(pid)];
-                        c.held = c.own = true;
-                    }
-                }
-                return out;
-            };
-            std::vector<std::vector<BgpChoice>> held = announced();
-            // Each round a network goes one session further; paths are
-            // bounded by the ASes, the rounds by the routers.
-            for (std::size_t round = 0; round <= 2 * n + 1; ++round) {
-                std::vector<std::vector<BgpChoice>> next = announced();
-                for (std::size_t v = 0; v < n; ++v) {
-                    const BgpSpeaker& sv = ribs->speakers[v];
-                    for (std::size_t k = 0; k < sv.peers.size(); ++k) {
-                        const BgpPeer& link = sv.peers[k];
-                        const auto& offers = held[static_cast<std::size_t>(link.router)];
-                        const std::int64_t their_as = ribs->speakers[static_cast<std::size_t>(link.router)].as;
-                        for (std::size_t pid = 0; pid < offers.size(); ++pid) {
-                            const BgpChoice& e = offers[pid];
-                            BgpChoice& mine = next[v][pid];
-                            if (!e.held || mine.own || (link.internal && !e.own)) continue;
-                            if (!link.internal && std::find(e.path.begin(), e.path.end(), sv.as) != e.path.end())
-                                continue;
-                            BgpChoice offer;
-                            offer.held = true;
-                            offer.internal = link.internal;
-                            offer.weight = link.weight;
-                            offer.peer = static_cast<int>(k);
-                            if (!link.internal) offer.path.push_back(their_as);
-                            offer.path.insert(offer.path.end(), e.path.begin(), e.path.end());
-                            if (better(offer, mine)) mine = std::move(offer);
-                        }
-                    }
-                }
-                const bool settled = next == held;
-                held = std::move(next);
-                if (settled) break;
-            }
-            ribs->best = std::move(held);
+        if (!sessions) {
+            bgp_ribs = std::move(ribs);
+            return *bgp_ribs;
         }
+
+        std::vector<BgpPath> paths;
+        std::map<std::pair<std::int64_t, int>, int> path_index;  // (as, rest) -> path
+        auto prepend = [&](std::int64_t as, int rest) {
+            auto [it, fresh] = path_index.try_emplace({as, rest}, static_cast<int>(paths.size()));
+            if (fresh) paths.push_back({as, rest, rest < 0 ? 1 : paths[static_cast<std::size_t>(rest)].length + 1});
+            return it->second;
+        };
+        auto on_path = [&](int path, std::int64_t as) {
+            for (; path >= 0; path = paths[static_cast<std::size_t>(path)].rest)
+                if (paths[static_cast<std::size_t>(path)].as == as) return true;
+            return false;
+        };
+        auto length = [&](int path) { return path < 0 ? 0 : paths[static_cast<std::size_t>(path)].length; };
+        auto better = [&](const BgpChoice& a, const BgpChoice& b) {
+            if (!b.held) return true;
+            if (a.weight != b.weight) return a.weight > b.weight;
+            if (length(a.path) != length(b.path)) return length(a.path) < length(b.path);
+            if (a.internal != b.internal) return !a.internal;
+            return a.peer < b.peer;
+        };
+        // Each router's own networks, and nothing more.
+        auto announce = [&](std::vector<std::vector<BgpChoice>>& out) {
+            out.resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                const BgpSpeaker& sp = ribs->speakers[i];
+                if (sp.peers.empty() && sp.own.empty()) continue;
+                out[i].assign(prefixes.size(), BgpChoice{});
+                for (int pid : sp.own) {
+                    BgpChoice& c = out[i][static_cast<std::size_t>(pid)];
+                    c.held = c.own = true;
+                }
+            }
+        };
+        std::vector<std::vector<BgpChoice>> held, next;
+        announce(held);
+        // Each round a network goes one session further; paths are bounded
+        // by the ASes, the rounds by the routers.
+        for (std::size_t round = 0; round <= 2 * n + 1; ++round) {
+            announce(next);
+            for (std::size_t v = 0; v < n; ++v) {
+                const BgpSpeaker& sv = ribs->speakers[v];
+                for (std::size_t k = 0; k < sv.peers.size(); ++k) {
+                    const BgpPeer& link = sv.peers[k];
+                    const auto& offers = held[static_cast<std::size_t>(link.router)];
+                    const std::int64_t their_as = ribs->speakers[static_cast<std::size_t>(link.router)].as;
+                    for (std::size_t pid = 0; pid < offers.size(); ++pid) {
+                        const BgpChoice& e = offers[pid];
+                        BgpChoice& mine = next[v][pid];
+                        if (!e.held || mine.own || (link.internal && !e.own)) continue;
+                        if (!link.internal && on_path(e.path, sv.as)) continue;
+                        BgpChoice offer;
+                        offer.held = true;
+                        offer.internal = link.internal;
+                        offer.weight = link.weight;
+                        offer.peer = static_cast<int>(k);
+                        offer.path = link.internal ? e.path : prepend(their_as, e.path);
+                        if (better(offer, mine)) mine = offer;
+                    }
+                }
+            }
+            const bool settled = next == held;
+            std::swap(held, next);
+            if (settled) break;
+        }
+        ribs->best = std::move(held);
         bgp_ribs = std::move(ribs);
         return *bgp_ribs;
     }

@@ -196,6 +196,7 @@ public:
             row.shutdown = n.shutdown;
             net.bgp.neighbours.push_back(row);
         }
+        net.bgp.index();
         net.route.index();
         net.ospf.index();
         net.eigrp.index();
