@@ -74,10 +74,10 @@ public:
         return *this;
     }
     // A neighbour row of a router: "neighbor ADDRESS remote-as AS" typed
-    // under router bgp LOCAL_AS, and shut when asked.
+    // under router bgp LOCAL_AS, shut when asked, with a weight.
     NetBuild& bgp_neighbor(const std::string& dev, const std::string& address, std::int64_t as,
-                           std::int64_t local_as, bool shutdown = false) {
-        neighbors_.push_back({dev, address, as, local_as, shutdown});
+                           std::int64_t local_as, bool shutdown = false, std::int64_t weight = 0) {
+        neighbors_.push_back({dev, address, as, local_as, shutdown, weight});
         return *this;
     }
     If& named(const std::string& dev, const std::string& name) {
@@ -194,6 +194,7 @@ public:
             row.local_as = n.local_as;
             row.remote_as = true;
             row.shutdown = n.shutdown;
+            row.weight = n.weight;
             net.bgp.neighbours.push_back(row);
         }
         net.bgp.index();
@@ -219,6 +220,7 @@ private:
         std::string dev, address;
         std::int64_t as, local_as;
         bool shutdown;
+        std::int64_t weight;
     };
     std::vector<std::pair<std::string, int>> devices_;
     std::vector<Neighbor> neighbors_;

@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "networkfiles/loaders.h"
+#include "packetpath/netbuild.h"
+#include "packetpath/routetable.h"
 
 using namespace velmora;
 
@@ -448,6 +450,60 @@ TEST_F(Bgp, NeighboursAndRouteMapsSurviveSaveAndLoad) {
     EXPECT_EQ(show("show ip bgp"), bgp);
     EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, {kSummaryActive}));
     EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE local_as IS NULL"), std::to_string(records));
+}
+
+// Which offer of a network a router keeps: a triangle R1 - R2 - R3 - R1,
+// every interface announced and every link's ends naming each other; R1's
+// route to R3's LAN.
+TEST(BgpChoice, WeightThenShortestAsPathWithoutLoops) {
+    struct Case {
+        const char* name;
+        std::int64_t r3_as;
+        std::int64_t weight_on_r2;  // R1's neighbor 10.0.1.2 weight
+        bool r1_r3_link_up;
+        const char* via;  // "" for no route
+        int distance;
+    } cases[] = {
+        {"the direct path is shorter", 300, 0, true, "10.0.3.2", 20},
+        {"the weight of R2 wins over the shorter path", 300, 50, true, "10.0.1.2", 20},
+        {"with the direct link down, through R2", 300, 0, false, "10.0.1.2", 20},
+        // R2 passes R3's LAN on with AS 100 on its path: R1 takes it only
+        // from R3 itself.
+        {"R3 in R1's AS", 100, 50, true, "10.0.3.2", 200},
+        {"R3 in R1's AS, the direct link down", 100, 0, false, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t as[] = {100, 200, c.r3_as};
+        test::NetBuild b;
+        struct Link {
+            int x, y;
+            const char *a, *b;
+        } links[] = {{0, 1, "10.0.1.1", "10.0.1.2"}, {1, 2, "10.0.2.1", "10.0.2.2"}, {0, 2, "10.0.3.1", "10.0.3.2"}};
+        const std::string names[] = {"R1", "R2", "R3"};
+        for (const Link& l : links) {
+            b.iface(names[l.x], fmt::format("serial{}", &l - links), l.a);
+            b.iface(names[l.y], fmt::format("serial{}", &l - links), l.b);
+            b.link(l.a, l.b).bgp_network(l.a, as[l.x]).bgp_network(l.b, as[l.y]);
+            b.bgp_neighbor(names[l.x], l.b, as[l.y], as[l.x], false, l.x == 0 && l.y == 1 ? c.weight_on_r2 : 0);
+            b.bgp_neighbor(names[l.y], l.a, as[l.x], as[l.y]);
+        }
+        b.iface("R3", "ethernet0", "172.16.3.1");
+        b.bgp_network("172.16.3.1", c.r3_as);
+        b.at("10.0.3.2").up = c.r1_r3_link_up;
+        const NetworkSnapshot net = b.build();
+        const RouteTables tables = routes_of(net);
+        const Route* r = tables.of("R1").lookup("172.16.3.1");
+        if (!*c.via) {
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->source, RouteSource::bgp);
+        EXPECT_EQ(r->distance, c.distance);
+        ASSERT_EQ(r->via.size(), 1u);
+        EXPECT_EQ(r->via.front().next_hop, c.via);
+    }
 }
 
 // ------------------------------------------------------------ route maps
