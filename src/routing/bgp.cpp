@@ -100,7 +100,10 @@ void add_neighbor_row(BgpNeighbor& n, const std::vector<std::string>& r) {
 // ------------------------------------------------------------ commands
 
 void cmd_bgp_neighbor(App& app, const LineWords& words) {
+    // The setting's keyword as the grammar wrote it out (typed short or in
+    // capitals); the neighbour and the value as typed.
     const auto& w = words.typed;
+    const std::string& setting = words.expanded[2];
     if (w.size() < 3) return;
     auto& reply = app.state.line.output_text;
     as_unit(app, [&] {
@@ -108,7 +111,7 @@ void cmd_bgp_neighbor(App& app, const LineWords& words) {
         if (is_group_name(w[1])) {
             // Only "peer-group" creates a group; a setting for a group that
             // does not exist is refused.
-            if (w[2] != "peer-group" && !bgp_peer_group_exists(app, w[1])) {
+            if (setting != "peer-group" && !bgp_peer_group_exists(app, w[1])) {
                 reply = kNoGroup;
                 return;
             }
@@ -120,7 +123,7 @@ void cmd_bgp_neighbor(App& app, const LineWords& words) {
         if (w.size() < 4) return;
         const std::string& value = w[3];
         const std::int64_t local_as = app.state.mode.bgp_as_number;
-        if (w[2] == "remote-as") {
+        if (setting == "remote-as") {
             // Kept whether or not the router's networks or the peer's BGP
             // exist yet: the shows tell whether the session forms.
             auto as = whole_number(value);
@@ -137,17 +140,17 @@ void cmd_bgp_neighbor(App& app, const LineWords& words) {
             reply = kNeighborMismatch;
             return;
         }
-        if (w[2] == "password") {
+        if (setting == "password") {
             run(app, "INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, shutdown) "
                      "VALUES (?1, ?2, 0, ?3, 0, '', 0, 0)",
                 {me, w[1], value});
-        } else if (w[2] == "peer-group") {
+        } else if (setting == "peer-group") {
             if (!bgp_peer_group_exists(app, value)) {
                 reply = kNoGroupConfigureFirst;
                 return;
             }
             run(app, "UPDATE bgp_negtbl SET neg_ip = ?1 WHERE peer_grpname = ?2 AND ref = ?3", {w[1], value, me});
-        } else if (w[2] == "weight") {
+        } else if (setting == "weight") {
             auto weight = whole_number(value);
             if (!weight) return;
             if (bgp_neighbor_exists(app, w[1], me))

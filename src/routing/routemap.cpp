@@ -14,6 +14,8 @@ namespace velmora {
 
 using namespace rt;
 
+// Keywords are read from the expanded words, so a keyword typed short or in
+// capitals counts as written out; names and numbers are taken as typed.
 void cmd_route_map(App& app, const LineWords& words) {
     const auto& w = words.typed;
     if (w.size() < 2) return;
@@ -22,7 +24,7 @@ void cmd_route_map(App& app, const LineWords& words) {
     // A line that adds no entry opens none: the clauses that follow change
     // nothing rather than an entry opened before.
     open.erase(device);
-    if (w[0] != "route-map" || w.size() < 4) return;
+    if (words.expanded[0] != "route-map" || w.size() < 4) return;
     auto seq = whole_number(w[3]);
     if (!seq) return;
     as_unit(app, [&] {
@@ -64,14 +66,15 @@ constexpr ClauseForm kForms[] = {
 
 void cmd_route_map_clause(App& app, const LineWords& words) {
     const auto& w = words.typed;
+    const auto& W = words.expanded;
     if (w.size() < 2) return;
     const std::string& device = app.state.device.current_device;
     auto it = app.state.routing.open_route_maps.find(device);
     if (it == app.state.routing.open_route_maps.end()) return;
     const RouteMapEntry entry = it->second;
     for (const ClauseForm& f : kForms) {
-        if (w[0] != f.w0 || w[1] != f.w1) continue;
-        if (f.w2 && (w.size() < 3 || w[2] != f.w2)) continue;
+        if (W[0] != f.w0 || W[1] != f.w1) continue;
+        if (f.w2 && (w.size() < 3 || W[2] != f.w2)) continue;
         const std::size_t at = f.w2 ? 3 : 2;
         if (w.size() <= at) return;
         Value value = w[at];

@@ -153,6 +153,40 @@ TEST_F(Bgp, RefusalsChangeNothing) {
     EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE peer_grpname = 'GRP' AND shutdown = 1"), "2");
 }
 
+// A setting's keyword typed short or in capitals does what the keyword
+// written out does: the same rows, the same shows.
+TEST_F(Bgp, KeywordsTypedShortOrInCapitalsConfigureAsWrittenOut) {
+    struct Case {
+        std::vector<std::string> written_out, typed;
+    } cases[] = {
+        {{"neighbor 10.1.1.2 remote-as 200"}, {"neighbor 10.1.1.2 REMOTE-AS 200"}},
+        {{"neighbor 10.1.1.2 remote-as 200"}, {"nei 10.1.1.2 rem 200"}},
+        {{"neighbor 10.1.1.2 password cisco", "neighbor 10.1.1.2 weight 60"},
+         {"NEIGHBOR 10.1.1.2 Password cisco", "nei 10.1.1.2 w 60"}},
+        {{"neighbor GRP peer-group", "neighbor 10.1.1.2 peer-group GRP", "neighbor 10.1.1.2 remote-as 200"},
+         {"neighbor GRP PEER-GROUP", "nei 10.1.1.2 pe GRP", "nei 10.1.1.2 REM 200"}},
+    };
+    auto outcome = [&](const std::vector<std::string>& lines) {
+        app.db.exec("DELETE FROM bgp_negtbl");
+        router("R1", "bgp 100", {});
+        Lines seen = neighbour_lines(lines);
+        const std::string rows =
+            q("SELECT group_concat(neg_ip || '/' || neg_asnum || '/' || neg_pass || '/' || peer_grpname || '/' || weight, "
+              "' ') FROM (SELECT * FROM bgp_negtbl ORDER BY rowid)");
+        seen.push_back(rows);
+        on("R1", "#");
+        for (const char* s : {"show ip bgp", "show ip bgp neighbors", "show ip bgp summary"})
+            seen = plus(seen, show(s));
+        return seen;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.front());
+        const Lines expected = outcome(c.written_out);
+        ASSERT_NE(expected[c.written_out.size()], "<null>");
+        EXPECT_EQ(outcome(c.typed), expected);
+    }
+}
+
 // clear ip bgp works on a router that runs BGP, whichever router bgp line
 // was typed last. It resets the sessions only: every neighbour and peer group
 // row stays, and the sessions, the routes learned over them and the pings
@@ -581,6 +615,38 @@ TEST_F(RouteMaps, ShowListsEveryMapAndSequence) {
         for (const auto& e : c.entries) all = plus(all, e);
         on("R1", "#");
         EXPECT_EQ(show("show route-map"), all) << c.name;
+    }
+}
+
+// Keywords typed short or in capitals open and fill the entry as written out.
+TEST_F(RouteMaps, KeywordsTypedShortOrInCapitals) {
+    const std::vector<std::string> written_out = {
+        "route-map BETA permit 5", "match ip address 101", "match metric 9", "match ip next-hop 10.0.0.1",
+        "match interface serial0", "set interface ethernet0", "set ip next-hop 10.0.0.2", "set metric 4",
+        "set weight 100", "set local-preference 300"};
+    const std::vector<std::string> forms[] = {
+        {"ROUTE-MAP BETA permit 5", "MATCH IP ADDRESS 101", "Match Metric 9", "MATCH IP NEXT-HOP 10.0.0.1",
+         "match INTERFACE serial0", "SET interface ethernet0", "set IP next-hop 10.0.0.2", "SET METRIC 4",
+         "set WEIGHT 100", "SET LOCAL-PREFERENCE 300"},
+        {"route-m BETA permit 5", "mat ip add 101", "mat met 9", "ma ip n 10.0.0.1", "mat int serial0",
+         "se int ethernet0", "set ip n 10.0.0.2", "set m 4", "set w 100", "set l 300"},
+    };
+    auto entry = [&](const std::vector<std::string>& lines) {
+        app.db.exec("DELETE FROM rout_map_tbl");
+        on("R1", "(config)#");
+        for (const auto& l : lines) {
+            const std::string a = type(l);
+            EXPECT_TRUE(a.empty() || a == "nill") << l << " -> " << a;
+        }
+        on("R1", "#");
+        return show("show route-map");
+    };
+    const Lines expected = entry(written_out);
+    ASSERT_EQ(expected.size(), 12u);
+    EXPECT_EQ(expected[2], "    ip address (access-lists): 101");
+    for (const auto& lines : forms) {
+        SCOPED_TRACE(lines.front());
+        EXPECT_EQ(entry(lines), expected);
     }
 }
 
