@@ -385,10 +385,11 @@ bool rule_telnet_host(App& app, const std::string& w) {
     return false;
 }
 
+// Four hex digits, in either case.
 bool mac_group(std::string_view g) {
     if (g.size() != 4) return false;
     for (char c : g)
-        if (!is_digit(c) && !(c >= 'a' && c <= 'f')) return false;
+        if (!is_digit(c) && !(c >= 'a' && c <= 'f') && !(c >= 'A' && c <= 'F')) return false;
     return true;
 }
 

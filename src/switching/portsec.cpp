@@ -165,8 +165,9 @@ void cmd_mac_address_table_static(App& app, const LineWords& words) {
     if (typed.size() < 8) return;
     auto vlan = small_number(typed[4]);
     if (!vlan) return;
+    // The address is kept as the table lists it, in lower case however typed.
     app.db.exec("INSERT INTO mac_addr (vla_num, mac_addr, type, ports) VALUES (?1, ?2, 'static', ?3)",
-                {std::int64_t{*vlan}, typed[2], typed[7]});
+                {std::int64_t{*vlan}, to_lower(typed[2]), typed[7]});
 }
 
 void cmd_port_security_sticky_mac(App& app, const LineWords& words) {
@@ -174,7 +175,7 @@ void cmd_port_security_sticky_mac(App& app, const LineWords& words) {
     const auto& typed = words.typed;
     if (typed.size() < 5) return;
     app.db.exec("INSERT INTO port_security (port, mac_addr, ref_dev) VALUES (?1, ?2, ?3)",
-                {app.state.mode.current_port, typed[4], switch_key(app)});
+                {app.state.mode.current_port, to_lower(typed[4]), switch_key(app)});
 }
 
 void cmd_no_port_security(App& app, const std::vector<std::string>& settings, const std::string& device_column) {

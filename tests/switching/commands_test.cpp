@@ -139,6 +139,38 @@ TEST_F(Commands, StaticMacAndStickyAddresses) {
     EXPECT_EQ(q("SELECT group_concat(ref_dev) FROM port_security"), "5");
 }
 
+// A MAC address is taken in either case and kept in lower case.
+TEST_F(Commands, MacAddressesInEitherCase) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"00a0.c912.3456", "00a0.c912.3456"},
+        {"00A0.C912.3456", "00a0.c912.3456"},
+        {"AbCd.eF01.2345", "abcd.ef01.2345"},
+        {"00A0.C912.345G", nullptr},  // no hex digit: refused, nothing kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        app.db.exec("DELETE FROM mac_addr");
+        app.db.exec("DELETE FROM port_security");
+        on("2950", "(config)#");
+        const std::string a = type(std::string("mac-address-table static ") + c.typed + " vlan 1 interface fastethernet 0/3");
+        type("interface fastethernet 0/1");
+        const std::string b = type(std::string("switchport port-security mac-address sticky ") + c.typed);
+        if (!c.kept) {
+            EXPECT_EQ(a, "Command Not Found");
+            EXPECT_EQ(b, "Command Not Found");
+            EXPECT_EQ(q("SELECT count(*) FROM mac_addr") + q("SELECT count(*) FROM port_security"), "00");
+            continue;
+        }
+        EXPECT_EQ(a, "");
+        EXPECT_EQ(b, "");
+        EXPECT_EQ(q("SELECT group_concat(mac_addr) FROM mac_addr"), c.kept);
+        EXPECT_EQ(q("SELECT group_concat(mac_addr) FROM port_security"), c.kept);
+    }
+}
+
 TEST_F(Commands, SpanningTreeSettings) {
     app.db.exec("INSERT INTO stp_info (devnum, devname) SELECT dev_no, dev_name FROM rout_dev_def ORDER BY rowid");
     on("2950", "(config)#");

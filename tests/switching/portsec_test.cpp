@@ -83,6 +83,8 @@ TEST_F(PortSecurity, AdmitsSecureAddressesAndDropsTheRest) {
         bool err_disabled;
     } cases[] = {
         {"its own sticky address", {"switchport port-security mac-address sticky 00e0.1e7e.b440"}, true, true, 1, 0, false},
+        {"its own sticky address in capitals", {"switchport port-security mac-address sticky 00E0.1E7E.B440"}, true,
+         true, 1, 0, false},
         {"room left: learned", {}, true, true, 1, 0, false},
         {"room for two", {"switchport port-security maximum 2", "switchport port-security mac-address sticky 0011.2233.4455"},
          true, true, 2, 0, false},
