@@ -961,3 +961,21 @@ CREATE TABLE router_network (
     wildcard    TEXT COLLATE NOCASE,
     area_num    INTEGER
 );
+
+-- The metric each router gives the routes it redistributes into a protocol:
+-- ref is the router's dev_no, nw_protocol the letter of the receiving
+-- protocol, source the word of the source ("static", "rip", "eigrp",
+-- "ospf"); one row a (ref, nw_protocol, source), the last typed. RIP and
+-- OSPF take metric (hops, cost); EIGRP the five figures of its seed metric
+-- (bandwidth in kbit/s, delay in tens of microseconds). NULL: not given.
+CREATE TABLE redist_metric (
+    ref         INTEGER,
+    nw_protocol TEXT COLLATE NOCASE,
+    source      TEXT COLLATE NOCASE,
+    metric      INTEGER,
+    bandwidth   INTEGER,
+    delay       INTEGER,
+    reliability INTEGER,
+    load        INTEGER,
+    mtu         INTEGER
+);

@@ -88,7 +88,7 @@ struct Handlers {
     std::function<void(App&, Words words)> cmd_redistribute_rip;
     std::function<void(App&, Words words)> cmd_redistribute_eigrp;
     std::function<void(App&, Words words)> cmd_redistribute_ospf;
-    std::function<void(App&)> cmd_default_metric;
+    std::function<void(App&, Words words)> cmd_default_metric;
     std::function<std::string(App&, int area, Line router_id)> cmd_ospf_area_virtual_link;  // reply text
     std::function<std::string(App&, int area, Line stub_type)> cmd_ospf_area_stub;          // reply text
     std::function<void(App&, Words words)> cmd_ip_route;

@@ -517,7 +517,7 @@ constexpr Rule kRules[] = {
     {"version 2", "", nullptr, rip_version_2},
     {"router", "", nullptr, router},
     {"redistribute", "", nullptr, redistribute},
-    {"default-metric", "", nullptr, hook<&H::cmd_default_metric>},
+    {"default-metric", "", nullptr, hook_words<&H::cmd_default_metric>},
     {"area", "", nullptr, ospf_area},
     {"write", "", nullptr, write},
     {"telnet", "", nullptr, hook_target<&H::cmd_telnet>},

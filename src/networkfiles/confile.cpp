@@ -64,6 +64,7 @@ const std::vector<ConfigSection>& config_sections_last() {
         {"dhcp excluded address information", "dhcp_excluded", false},
         {"switch mac address information", "switch_macaddr", false},
         {"router network information", "router_network", false},
+        {"route redistribution metric information", "redist_metric", false},
     };
     return s;
 }

@@ -382,6 +382,8 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         // Network statements as typed (older files have none: the routers'
         // protocols then read from their interfaces).
         replace_rows(db, "router_network", c.records("router_network"));
+        // The metrics of the redistributed sources (older files have none).
+        replace_rows(db, "redist_metric", c.records("redist_metric"));
 
         rebuild_lan_tables(app, /*addressed_only=*/false);
         // What the file saved of the links' state is derived again from

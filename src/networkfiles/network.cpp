@@ -63,6 +63,7 @@ const char* const kResetEmptied[] = {
     "IPV6_eigrp_info", "stp_info",      "stp_portinfo",    "switch_macaddr",      "nat_pool",
     "bgp_negtbl",    "rout_map_tbl",    "redist_tbl",      "eigrp_asnum",     "dhcp_excluded",
     "router_network",
+    "redist_metric",
 };
 
 void reset_interface_view(Db& db, const std::string& table, const char* extra) {
@@ -234,7 +235,7 @@ void delcolumn(App& app) {
         skip_on_error([&] { db.exec(fmt::format("DELETE FROM {}", q(ts.nat_inout_table))); });
     }
     for (const char* t : {"access_list", "Ext_Aclist", "Namd_Aclist", "Namd_Aclist_Det", "staticroutedet", "ARP",
-                          "nat_pool", "rout_map_tbl", "bgp_negtbl", "redist_tbl"})
+                          "nat_pool", "rout_map_tbl", "bgp_negtbl", "redist_tbl", "redist_metric"})
         skip_on_error([&] { db.exec(fmt::format("DELETE FROM {}", q(t))); });
 }
 

@@ -965,18 +965,26 @@ struct RouteTables::Impl {
     }
 
     // Routes other routers redistribute into a protocol this router runs:
-    // the source protocol's networks at the redistributing router, reached
-    // over the receiving protocol's adjacencies. RIP counts the hops to that
-    // router, EIGRP the composite of the path to it (distance 170), OSPF
-    // gives type 2 externals of cost 20, which stub areas do not take. A
-    // network the router already holds by a better distance keeps its route.
+    // the source protocol's networks (or the static routes typed there) at
+    // the redistributing router, reached over the receiving protocol's
+    // adjacencies, with the metric the redistribution gives them.
+    //   RIP    the given metric one hop from that router, one more for each
+    //          further hop, none past 15; without a metric the hops alone.
+    //   EIGRP  distance 170, the composite of the seed metric's bandwidth
+    //          and delay taken on along the path (its lowest bandwidth, the
+    //          delays added); without a seed the path's own composite.
+    //   OSPF   type 2 externals of the given metric, 20 without one; stub
+    //          areas take none, and no default route is handed to OSPF.
+    // A network keeps the candidate of the lowest distance; at equal
+    // distance a route of the same kind with a lower metric replaces it.
     void external_routes(int index, Candidates& best) const {
         if (net.redistributions.empty()) return;
         const Router& me = routers[static_cast<std::size_t>(index)];
         std::vector<Reach> paths[kProtocols];
         for (const auto& rd : net.redistributions) {
+            const bool from_static = rd.from == RouteSource::static_route;
             const int into = proto_of(rd.into), from = proto_of(rd.from);
-            if (into < 0 || from < 0 || into == from) continue;
+            if (into < 0 || (!from_static && (from < 0 || into == from))) continue;
             int source = -1;
             for (std::size_t i = 0; i < routers.size() && source < 0; ++i)
                 if (net.dev_no_of(routers[i].name) == rd.dev_no) source = static_cast<int>(i);
@@ -993,37 +1001,61 @@ struct RouteTables::Impl {
             const Reach& path = paths[into][static_cast<std::size_t>(source)];
             if (path.dist == kInfinite || path.first.empty()) continue;
 
+            // The metric of the routes at this router; none when RIP's is
+            // past its reach.
+            std::uint64_t metric = 0;
+            if (into == kRip) {
+                const std::uint64_t given = rd.metric && *rd.metric > 0 ? static_cast<std::uint64_t>(*rd.metric) : 1;
+                metric = given + path.dist - 1;
+                if (metric > 15) continue;
+            } else if (into == kOspf) {
+                metric = rd.metric && *rd.metric >= 0 ? static_cast<std::uint64_t>(*rd.metric) : 20;
+            } else if (rd.bandwidth && *rd.bandwidth > 0 && rd.delay && *rd.delay >= 0) {
+                metric = eigrp_composite(std::min(static_cast<std::uint64_t>(*rd.bandwidth), path.min_bw),
+                                         static_cast<std::uint64_t>(*rd.delay) * 10 + path.delay);
+            } else {
+                metric = path.dist;
+            }
+
             static constexpr RouteSource kOwn[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
+            static constexpr RouteSource kExternal[] = {RouteSource::rip, RouteSource::ospf_external,
+                                                        RouteSource::eigrp_external};
             const Router& rs = routers[static_cast<std::size_t>(source)];
+            const std::vector<StaticRoute>* typed = nullptr;
+            if (from_static) {
+                auto it = net.static_routes.find(rd.dev_no);
+                if (it == net.static_routes.end()) continue;
+                typed = &it->second;
+            }
             for (const Route& r : internal_of(source).routes) {
                 const Prefix& prefix = r.prefix;
-                bool take = r.source == kOwn[from];
-                if (r.source == RouteSource::connected)
-                    for (const RIf& f : rs.ifs) take = take || (f.prefix == prefix && f.runs[from]);
+                bool take = false;
+                if (from_static) {
+                    if (r.source != RouteSource::static_route || (into == kOspf && prefix.mask == 0)) continue;
+                    for (const StaticRoute& t : *typed)
+                        take = take || Prefix::of(t.dest_ipadd, t.dest_mask) == prefix;
+                } else {
+                    take = r.source == kOwn[from];
+                    if (r.source == RouteSource::connected)
+                        for (const RIf& f : rs.ifs) take = take || (f.prefix == prefix && f.runs[from]);
+                }
                 if (!take) continue;
                 Route ext;
                 ext.prefix = prefix;
                 ext.via = path.first;
-                if (into == kRip) {
-                    ext.source = RouteSource::rip;
-                    ext.distance = default_distance(ext.source);
-                    ext.metric = static_cast<std::uint32_t>(path.dist);
-                } else if (into == kOspf) {
-                    ext.source = RouteSource::ospf_external;
-                    ext.distance = default_distance(ext.source);
-                    ext.metric = 20;
-                } else {
-                    ext.source = RouteSource::eigrp_external;
-                    ext.distance = default_distance(ext.source);
-                    ext.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(path.dist, 0xffffffffu));
-                }
+                ext.source = kExternal[into];
+                ext.distance = default_distance(ext.source);
+                ext.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(metric, 0xffffffffu));
                 int& slot = slot_of(best, prefix);
                 if (slot < 0) {
                     slot = static_cast<int>(best.routes.size());
                     best.routes.push_back(std::move(ext));
-                } else if (ext.distance < best.routes[static_cast<std::size_t>(slot)].distance) {
-                    best.routes[static_cast<std::size_t>(slot)] = std::move(ext);
+                    continue;
                 }
+                Route& kept = best.routes[static_cast<std::size_t>(slot)];
+                if (ext.distance < kept.distance ||
+                    (ext.distance == kept.distance && ext.source == kept.source && ext.metric < kept.metric))
+                    kept = std::move(ext);
             }
         }
     }

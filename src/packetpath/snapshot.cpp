@@ -1,6 +1,7 @@
 #include "packetpath/snapshot.h"
 
 #include <set>
+#include <tuple>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -363,29 +364,56 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
         }
     }
     {
+        // The metrics by (dev_no, receiving letter, source word).
+        struct Metric {
+            std::optional<std::int64_t> metric, bandwidth, delay;
+        };
+        std::map<std::tuple<int, std::string, std::string>, Metric> metrics;
+        auto figure = [](const Stmt& s, int c) -> std::optional<std::int64_t> {
+            if (s.is_null(c)) return std::nullopt;
+            return whole_number(s.text(c));
+        };
+        {
+            Stmt s = app.db.prepare("SELECT ref, nw_protocol, source, metric, bandwidth, delay FROM redist_metric "
+                                    "ORDER BY rowid");
+            while (s.next())
+                metrics[{number_or(s, 0, 0), to_lower(text_or_empty(s, 1)), to_lower(text_or_empty(s, 2))}] =
+                    Metric{figure(s, 3), figure(s, 4), figure(s, 5)};
+        }
         Stmt s = app.db.prepare(
-            "SELECT ref, nw_protocol, eigrptorip, ospftorip, riptoeigrp, ospftoeigrp, riptoospf, eigrptoospf "
-            "FROM redist_tbl ORDER BY rowid");
+            "SELECT ref, nw_protocol, eigrptorip, ospftorip, statictorip, riptoeigrp, ospftoeigrp, statictoeigrp, "
+            "riptoospf, eigrptoospf, statictoospf FROM redist_tbl ORDER BY rowid");
         // Flags stored by the commands are 1; files may hold "True" or "False".
         auto set = [&](int c) {
             const std::string v = text_or_empty(s, c);
             return !v.empty() && v != "0" && !iequals(v, "false");
         };
         while (s.next()) {
-            const auto into = route_source_of_letter(to_lower(text_or_empty(s, 1)));
+            const std::string letter = to_lower(text_or_empty(s, 1));
+            const auto into = route_source_of_letter(letter);
             if (!into) continue;
             const int no = number_or(s, 0, 0);
             const int first = *into == RouteSource::rip     ? 2
-                              : *into == RouteSource::eigrp ? 4
-                              : *into == RouteSource::ospf  ? 6
+                              : *into == RouteSource::eigrp ? 5
+                              : *into == RouteSource::ospf  ? 8
                                                             : -1;
             if (first < 0) continue;
-            static constexpr RouteSource kFrom[3][2] = {{RouteSource::eigrp, RouteSource::ospf},
-                                                        {RouteSource::rip, RouteSource::ospf},
-                                                        {RouteSource::rip, RouteSource::eigrp}};
-            const auto& from = kFrom[(first - 2) / 2];
-            for (int k = 0; k < 2; ++k)
-                if (set(first + k)) net.redistributions.push_back({no, *into, from[k]});
+            static constexpr RouteSource kFrom[3][3] = {
+                {RouteSource::eigrp, RouteSource::ospf, RouteSource::static_route},
+                {RouteSource::rip, RouteSource::ospf, RouteSource::static_route},
+                {RouteSource::rip, RouteSource::eigrp, RouteSource::static_route}};
+            const auto& from = kFrom[(first - 2) / 3];
+            for (int k = 0; k < 3; ++k) {
+                if (!set(first + k)) continue;
+                Redistribution rd{no, *into, from[k], {}, {}, {}};
+                auto m = metrics.find({no, letter, std::string(name_of(from[k]))});
+                if (m != metrics.end()) {
+                    rd.metric = m->second.metric;
+                    rd.bandwidth = m->second.bandwidth;
+                    rd.delay = m->second.delay;
+                }
+                net.redistributions.push_back(rd);
+            }
         }
     }
     read_switch_ports(app, net);

@@ -117,12 +117,15 @@ struct NetworkSnapshot {
     std::unordered_map<std::string, int> dev_no;
     // Every static route of each router, in the order typed.
     std::unordered_map<int, std::vector<StaticRoute>> static_routes;
-    // What each router redistributes: from a protocol (RIP, OSPF, EIGRP)
-    // into another, by the router's dev_no (redist_tbl; static sources left
-    // out).
+    // What each router redistributes: from a protocol (RIP, OSPF, EIGRP) or
+    // its static routes into another protocol, by the router's dev_no
+    // (redist_tbl), with the metric it gives them (redist_metric): RIP's
+    // hops or OSPF's metric in `metric`; EIGRP's seed bandwidth (kbit/s) and
+    // delay (tens of microseconds). Nothing where none was given.
     struct Redistribution {
         int dev_no = 0;
         RouteSource into = RouteSource::none, from = RouteSource::none;
+        std::optional<std::int64_t> metric, bandwidth, delay;
     };
     std::vector<Redistribution> redistributions;
     // The EIGRP autonomous-system number of each router (eigrp_asnum, first row).

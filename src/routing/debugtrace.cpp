@@ -2,6 +2,7 @@
 // derived from the interface rows of the routing views and their far-end
 // columns. No debug state is kept; the trace goes to the console's pages.
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -237,14 +238,39 @@ private:
 
 // ---------------------------------------------------------------- EIGRP
 
+// The bandwidth set on the interfaces (int_det), by device and interface in
+// lower case; interfaces without one are not listed.
+class SetBandwidths {
+public:
+    explicit SetBandwidths(App& app) {
+        for (const auto& r : rows(app,
+                                  R"(SELECT d.dev_name, t.int_name, t.bandwidth FROM int_device AS d JOIN int_det AS t
+                                     ON d."index" = t.ref WHERE t.bandwidth > 0 ORDER BY t.rowid, d.rowid)",
+                                  {}))
+            if (auto bw = whole_number(r[2]); bw && *bw > 0)
+                set_.emplace(std::make_pair(to_lower(r[0]), to_lower(r[1])), static_cast<std::uint64_t>(*bw));
+    }
+    // The figures of an interface: its kind's, with the bandwidth set on it.
+    NominalFigures of(std::string_view device, std::string_view interface_name) const {
+        NominalFigures n = nominal_figures(interface_name);
+        if (set_.empty()) return n;
+        auto it = set_.find(std::make_pair(to_lower(device), to_lower(interface_name)));
+        if (it != set_.end()) n.bandwidth = it->second;
+        return n;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, std::uint64_t> set_;  // the first row of each interface
+};
+
 // The EIGRP figures of a path, as the route table takes them: its lowest
-// bandwidth and summed delay, by the kinds of the interfaces it holds.
+// bandwidth and summed delay, by the kinds of the interfaces it holds and the
+// bandwidth set on them.
 struct PathFigures {
     std::uint64_t min_bandwidth = 0;  // kbit/s; 0 before the first interface
     std::uint64_t delay = 0;          // microseconds
 
-    PathFigures then(std::string_view interface_name) const {
-        const NominalFigures n = nominal_figures(interface_name);
+    PathFigures then(const NominalFigures& n) const {
         PathFigures next = *this;
         next.min_bandwidth = min_bandwidth == 0 ? n.bandwidth : std::min(min_bandwidth, n.bandwidth);
         next.delay += n.delay;
@@ -257,7 +283,7 @@ struct PathFigures {
     std::uint64_t delay_term() const { return 256 * (delay / 10); }
 };
 
-PathFigures over(std::string_view interface_name) { return PathFigures{}.then(interface_name); }
+PathFigures over(const NominalFigures& n) { return PathFigures{}.then(n); }
 
 // The figures of the path through the neighbour and of the neighbour's own
 // (reported) path.
@@ -292,13 +318,14 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
     auto line = [&](const PathFigures& path, const PathFigures& reported) {
         return "IP-EIGRP: Ext " + dest + " " + dest_mask + " " + metric_text(path, reported);
     };
+    const SetBandwidths set(app);
     for (const IfRow* own : eigrp.of(app.state.device.current_device)) {
         if (own->protocol != RouteSource::eigrp || !own->up) continue;
         const IfRow* row = eigrp.first_with_ip(own->ip);
         if (!row || no_address(row->nh_ip)) continue;
         const std::string& h = row->nh_ip;
         const std::string& link = row->link_net;
-        const PathFigures f1 = over(row->nh_int);
+        const PathFigures f1 = over(set.of(row->nh_dev, row->nh_int));
         if (!link.empty() && iequals(dest, link)) return line(f1, f1);
         const IfRow* g = nullptr;
         for (const IfRow* r : eigrp.of(row->nh_dev))
@@ -309,7 +336,10 @@ std::string eigrp_external_debug_lines(App& app, std::int64_t device_number) {
         // No network behind the neighbour: go on with the next address.
         if (!g || no_address(g->nh_ip)) continue;
         const std::string& far = g->link_net;
-        if (!far.empty() && iequals(dest, far)) return line(f1.then(g->nh_int), over(g->nh_int));
+        if (!far.empty() && iequals(dest, far)) {
+            const NominalFigures beyond = set.of(g->nh_dev, g->nh_int);
+            return line(f1.then(beyond), over(beyond));
+        }
     }
     return {};
 }
@@ -323,13 +353,17 @@ void cmd_debug_eigrp(App& app) {
     out.open();
     out.print("IP-EIGRP Route Events debugging is on");
     out.print("IP-EIGRP : Processing incoming update packet");
+    const SetBandwidths set(app);
     for (const IfRow* r : eigrp.of(me)) {
         if (r->protocol != RouteSource::eigrp || !has_neighbour(*r)) continue;
         const std::string& link = r->link_net;
-        const PathFigures f1 = over(r->nh_int);
+        // The neighbour's figures for the link, and the path that leaves by
+        // this router's own interface, as the route table takes it.
+        const PathFigures link_figures = over(set.of(r->nh_dev, r->nh_int));
+        const PathFigures f1 = over(set.of(me, r->int_name));
         if (!link.empty()) {
             out.print(eigrp_route_line(link));
-            out.print(metric_text(f1, f1));
+            out.print(metric_text(link_figures, link_figures));
         }
         if (!route.address_up(r->nh_ip)) continue;
         for (const IfRow* s : eigrp.of(r->nh_dev)) {
@@ -337,7 +371,8 @@ void cmd_debug_eigrp(App& app) {
             const std::string& net = s->net;
             if (net.empty()) continue;
             out.print(eigrp_route_line(net));
-            out.print(metric_text(f1.then(s->int_name), over(s->int_name)));
+            const NominalFigures network = set.of(r->nh_dev, s->int_name);
+            out.print(metric_text(f1.then(network), over(network)));
         }
     }
     out.print(eigrp_external_debug_lines(app, device_number));

@@ -1,6 +1,7 @@
 // Redistribution commands: which route sources each router hands to which
-// routing protocol. A RIP or EIGRP command without its metric waits until
-// default-metric is given in the same router mode on the same router.
+// routing protocol, and with what metric. A RIP or EIGRP command without its
+// metric waits until default-metric is given in the same router mode on the
+// same router; the commit takes default-metric's figures as the metric.
 #include <fmt/format.h>
 
 #include "common/routesource.h"
@@ -32,11 +33,48 @@ std::string flag_column(RouteSource protocol, const std::string& source) {
     return source + "to" + std::string(name_of(protocol));
 }
 
-void store_row(App& app, const std::string& column) {
+// The figures of a metric: the whole numbers that follow words[from], at
+// most five (EIGRP's bandwidth, delay, reliability, load and MTU).
+std::vector<std::int64_t> figures_after(const std::vector<std::string>& words, std::size_t from) {
+    std::vector<std::int64_t> out;
+    for (std::size_t i = from + 1; i < words.size() && out.size() < 5; ++i) {
+        const auto n = whole_number(words[i]);
+        if (!n) break;
+        out.push_back(*n);
+    }
+    return out;
+}
+
+// The figures typed after "metric" on a redistribute line; none without it.
+std::vector<std::int64_t> typed_metric(const std::vector<std::string>& words) {
+    for (std::size_t i = 2; i < words.size(); ++i)
+        if (words[i] == "metric") return figures_after(words, i);
+    return {};
+}
+
+// Stores a source and the metric it is given. The metric row of the router,
+// protocol and source is the one typed last: a line without a metric leaves
+// none.
+void store_row(App& app, const std::string& column, const std::string& source,
+               const std::vector<std::int64_t>& metric) {
     const std::int64_t no = dev_no(app, app.state.device.current_device).value_or(0);
+    const std::string letter(letter_of(app.state.mode.router_protocol));
     // The column name comes from the fixed set above, never from the line.
-    run(app, fmt::format("INSERT INTO redist_tbl (nw_protocol, {}, ref) VALUES (?1, 1, ?2)", column),
-        {std::string(letter_of(app.state.mode.router_protocol)), no});
+    run(app, fmt::format("INSERT INTO redist_tbl (nw_protocol, {}, ref) VALUES (?1, 1, ?2)", column), {letter, no});
+    run(app, "DELETE FROM redist_metric WHERE ref = ?1 AND nw_protocol = ?2 AND source = ?3", {no, letter, source});
+    if (metric.empty()) return;
+    auto figure = [&](std::size_t i) -> Value {
+        if (i < metric.size()) return metric[i];
+        return Null{};
+    };
+    if (app.state.mode.router_protocol == RouteSource::eigrp)
+        run(app,
+            "INSERT INTO redist_metric (ref, nw_protocol, source, bandwidth, delay, reliability, load, mtu) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+            {no, letter, source, figure(0), figure(1), figure(2), figure(3), figure(4)});
+    else
+        run(app, "INSERT INTO redist_metric (ref, nw_protocol, source, metric) VALUES (?1, ?2, ?3, ?4)",
+            {no, letter, source, metric[0]});
 }
 
 void add_pending(App& app, const std::string& word) {
@@ -61,7 +99,7 @@ void redistribute(App& app, const std::vector<std::string>& words, std::initiali
         const std::string column = flag_column(app.state.mode.router_protocol, s.word);
         if (column.empty()) return;
         if (s.pending != 0 && words.size() == s.pending) add_pending(app, s.word);
-        else if (words.size() >= s.stored) as_unit(app, [&] { store_row(app, column); });
+        else if (words.size() >= s.stored) as_unit(app, [&] { store_row(app, column, s.word, typed_metric(words)); });
         return;
     }
 }
@@ -80,19 +118,21 @@ void cmd_redistribute_ospf(App& app, const LineWords& words) {
     redistribute(app, words.typed, {{"static", 0, 5}, {"rip", 0, 5}, {"eigrp", 0, 5}});
 }
 
-void cmd_default_metric(App& app) {
+void cmd_default_metric(App& app, const LineWords& words) {
     const RouteSource protocol = app.state.mode.router_protocol;
     if (protocol != RouteSource::rip && protocol != RouteSource::eigrp) return;
     const std::string& device = app.state.device.current_device;
     auto& list = app.state.routing.redistribute_list;
     const std::string prefix = pending_entry(device, protocol, "");
+    const std::vector<std::int64_t> metric = figures_after(words.typed, 0);
     as_unit(app, [&] {
         std::vector<std::string> kept;
         for (const std::string& entry : list) {
             if (entry.empty()) continue;
             if (entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0) {
-                const std::string column = flag_column(protocol, entry.substr(prefix.size()));
-                if (!column.empty()) store_row(app, column);
+                const std::string source = entry.substr(prefix.size());
+                const std::string column = flag_column(protocol, source);
+                if (!column.empty()) store_row(app, column, source, metric);
                 continue;  // committed or not taken: the entry is done
             }
             kept.push_back(entry);

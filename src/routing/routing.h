@@ -52,8 +52,9 @@ std::string cmd_ospf_area_virtual_link(App& app, int area, const std::string& ro
 void cmd_redistribute_rip(App& app, const LineWords& words);
 void cmd_redistribute_eigrp(App& app, const LineWords& words);
 void cmd_redistribute_ospf(App& app, const LineWords& words);
-// Stores the sources waiting on this router for this router mode.
-void cmd_default_metric(App& app);
+// Stores the sources waiting on this router for this router mode, with the
+// metric the line gives.
+void cmd_default_metric(App& app, const LineWords& words);
 // The source words waiting on a router for a router mode (RIP, EIGRP).
 std::vector<std::string> pending_redistribution(const SimState& state, const std::string& device,
                                                 RouteSource protocol);

@@ -28,7 +28,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
     R0(cmd_ipv6_enable) R1(cmd_traceroute) RW(cmd_traceroute_ipv6) RW(cmd_spanning_tree) R0(cmd_create_subinterface)
     R0(cmd_clear_arp_cache) RW(cmd_interface_range) R0(cmd_no_router) RW(cmd_vlan_database) R1(cmd_vtp_mode)
     RW(cmd_router_eigrp_as) RW(cmd_redistribute_rip) RW(cmd_redistribute_eigrp) RW(cmd_redistribute_ospf)
-    R0(cmd_default_metric) R1(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
+    RW(cmd_default_metric) R1(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
     RW(cmd_frame_relay_map) RW(cmd_no_frame_relay_map) R0(cmd_subif_no_ip_address) R2(cmd_subif_ip_address)
     RW(cmd_access_list_standard) RW(cmd_access_list_extended) RW(cmd_ip_access_group) RW(cmd_no_ip_access_group)
     RW(cmd_ip_access_list_extended) RW(cmd_named_acl_entry) RW1(cmd_ip_nat) RW(cmd_ip_nat_pool)
@@ -129,7 +129,7 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
          "cmd_redistribute_rip(redistribute ospf 1 metric 3)", "(config-router)#"},
         {R, r, "(config-router)#", "", "o", "redistribute rip", "cmd_redistribute_ospf(redistribute rip)",
          "(config-router)#"},
-        {R, r, "(config-router)#", "", "e", "default-metric 10", "cmd_default_metric", "(config-router)#"},
+        {R, r, "(config-router)#", "", "e", "default-metric 10", "cmd_default_metric(default-metric 10)", "(config-router)#"},
         {R, r, "(config-router)#", "", "o", "area 1 stub", "cmd_ospf_area_stub(1|S)", "(config-router)#"},
         {R, r, "(config-router)#", "", "o", "area 1 stub no-summary", "cmd_ospf_area_stub(1|T)", "(config-router)#"},
         {R, r, "(config-router)#", "", "o", "area 1 virtual-link 2.2.2.2", "cmd_ospf_area_virtual_link(1|2.2.2.2)",

@@ -306,6 +306,34 @@ TEST_F(Routes, EigrpShows) {
     EXPECT_EQ(show("show ip eigrp neighbors").size(), 2u);
 }
 
+// The EIGRP debug gives the figures of the route table's own paths, with the
+// bandwidth set on an interface where one is: R1's serial0 at 64 kbit/s
+// makes R1's path to R2's serial1 network 256 x (10^7 / 64 + 4000).
+TEST_F(Routes, EigrpDebugFiguresFollowTheBandwidthSet) {
+    three_routers();
+    router("R1", "eigrp 100", {"network 10.0.0.0"});
+    router("R2", "eigrp 100", {"network 10.0.0.0"});
+    for (const char* bandwidth : {"", "bandwidth 64"}) {
+        SCOPED_TRACE(bandwidth);
+        on("R1", "(config)#");
+        ok({"interface serial0"});
+        if (*bandwidth) ok({bandwidth});
+        ok({"exit"});
+        const std::string total = *bandwidth ? "41024000" : "2681856";
+        const std::string terms = *bandwidth ? "40000000 1024000" : "1657856 1024000";
+        on("R1", "#");
+        const Lines table = show("show ip route");
+        EXPECT_NE(std::find(table.begin(), table.end(),
+                            "D         10.2.2.0       [90/" + total + "] via 10.1.1.2, 00:00:08, serial0"),
+                  table.end());
+        const Lines trace = show("debug ip eigrp");
+        auto at = std::find(trace.begin(), trace.end(), "IP-EIGRP(Default-IP- Routing - Table : 100): Int 10.2.2.0/24");
+        ASSERT_TRUE(at != trace.end() && at + 1 != trace.end());
+        // The neighbour reports its own figures, as before.
+        EXPECT_EQ(at[1], "M " + total + " - " + terms + " SM 2169856 - 1657856 512000");
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -342,22 +370,24 @@ protected:
 };
 
 TEST_F(Redistributed, BetweenRipAndEigrpBothWays) {
-    router("R2", "eigrp 100", {"network 172.16.0.0", "redistribute rip metric 1 1 1"});
+    router("R2", "eigrp 100", {"network 172.16.0.0", "redistribute rip metric 1544 2000 255 1 1500"});
     router("R3", "eigrp 100", {"network 172.16.0.0", "network 192.168.3.0"});
     router("R2", "rip", {"redistribute eigrp 100 metric 2"});
+    // EIGRP: the seed's 1544 kbit/s and 2000 tens of microseconds with R3's
+    // serial link on top; RIP: the metric given, one hop from R2.
     EXPECT_EQ(routes_of("R3"),
-              (Lines{"     10.0.0.0 is subnetted, 1 subnets", "D EX      10.1.1.0 [170/2169856] via 172.16.2.1 serial0",
+              (Lines{"     10.0.0.0 is subnetted, 1 subnets", "D EX      10.1.1.0 [170/2681856] via 172.16.2.1 serial0",
                      "     172.16.0.0 is subnetted, 1 subnets", "C    172.16.2.0 is directly connected, serial0",
                      "     192.168.1.0 is subnetted, 1 subnets",
-                     "D EX      192.168.1.0 [170/2169856] via 172.16.2.1 serial0",
+                     "D EX      192.168.1.0 [170/2681856] via 172.16.2.1 serial0",
                      "     192.168.3.0 is subnetted, 1 subnets", "C    192.168.3.0 is directly connected, ethernet0"}));
     EXPECT_EQ(routes_of("R1"),
               (Lines{"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
                      "     172.16.0.0 is subnetted, 1 subnets",
-                     "R         172.16.2.0       [120/1] via 10.1.1.2, 00:00:08, serial0",
+                     "R         172.16.2.0       [120/2] via 10.1.1.2, 00:00:08, serial0",
                      "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0",
                      "     192.168.3.0 is subnetted, 1 subnets",
-                     "R         192.168.3.0       [120/1] via 10.1.1.2, 00:00:08, serial0"}));
+                     "R         192.168.3.0       [120/2] via 10.1.1.2, 00:00:08, serial0"}));
     // Pings follow the lines, there and back.
     EXPECT_TRUE(ping("R3", "192.168.1.1"));
     EXPECT_TRUE(ping("R1", "192.168.3.1"));
