@@ -1005,14 +1005,19 @@ struct RouteTables::Impl {
             // past its reach.
             std::uint64_t metric = 0;
             if (into == kRip) {
+                // A metric of 0 is none; past 15 it reaches no one.
                 const std::uint64_t given = rd.metric && *rd.metric > 0 ? static_cast<std::uint64_t>(*rd.metric) : 1;
+                if (given > 15 || given + path.dist - 1 > 15) continue;
                 metric = given + path.dist - 1;
-                if (metric > 15) continue;
             } else if (into == kOspf) {
                 metric = rd.metric && *rd.metric >= 0 ? static_cast<std::uint64_t>(*rd.metric) : 20;
             } else if (rd.bandwidth && *rd.bandwidth > 0 && rd.delay && *rd.delay >= 0) {
-                metric = eigrp_composite(std::min(static_cast<std::uint64_t>(*rd.bandwidth), path.min_bw),
-                                         static_cast<std::uint64_t>(*rd.delay) * 10 + path.delay);
+                // The figures as the command takes them, at most 2^32 - 1.
+                auto figure = [](std::int64_t v) {
+                    return std::min<std::uint64_t>(static_cast<std::uint64_t>(v), 0xffffffffu);
+                };
+                metric = eigrp_composite(std::min(figure(*rd.bandwidth), path.min_bw),
+                                         figure(*rd.delay) * 10 + path.delay);
             } else {
                 metric = path.dist;
             }

@@ -25,6 +25,11 @@
 //              neighbour weight, then the shortest AS path, then from another
 //              AS, then from the neighbour typed first; distance 20 from
 //              another AS, 200 from its own, metric 0.
+//   redistributed
+//              what another router redistributes into a protocol this router
+//              runs (its networks of the source protocol or its static
+//              routes), reached over that protocol's adjacencies, with the
+//              metric the redistribution gives: R 120, D EX 170, O E2 110.
 // Per network the candidate of the lowest distance wins, then the lowest
 // metric; equal-cost paths of the winner are all kept in `via`.
 //
