@@ -46,9 +46,9 @@ std::vector<std::int64_t> figures_after(const std::vector<std::string>& words, s
 }
 
 // The figures typed after "metric" on a redistribute line; none without it.
-std::vector<std::int64_t> typed_metric(const std::vector<std::string>& words) {
-    for (std::size_t i = 2; i < words.size(); ++i)
-        if (words[i] == "metric") return figures_after(words, i);
+std::vector<std::int64_t> typed_metric(const LineWords& words) {
+    for (std::size_t i = 2; i < words.typed.size() && i < words.expanded.size(); ++i)
+        if (words.expanded[i] == "metric") return figures_after(words.typed, i);
     return {};
 }
 
@@ -92,14 +92,18 @@ struct Shape {
     std::size_t stored;
 };
 
-void redistribute(App& app, const std::vector<std::string>& words, std::initializer_list<Shape> shapes) {
-    if (words.size() < 2 || words[0] != "redistribute") return;
+// The keywords are read as the grammar wrote them out, so a keyword typed
+// short or in capitals counts; the word counts and figures are the typed ones.
+void redistribute(App& app, const LineWords& line, std::initializer_list<Shape> shapes) {
+    const auto& words = line.typed;
+    const auto& keyword = line.expanded;
+    if (words.size() < 2 || keyword[0] != "redistribute") return;
     for (const Shape& s : shapes) {
-        if (words[1] != s.word) continue;
+        if (keyword[1] != s.word) continue;
         const std::string column = flag_column(app.state.mode.router_protocol, s.word);
         if (column.empty()) return;
         if (s.pending != 0 && words.size() == s.pending) add_pending(app, s.word);
-        else if (words.size() >= s.stored) as_unit(app, [&] { store_row(app, column, s.word, typed_metric(words)); });
+        else if (words.size() >= s.stored) as_unit(app, [&] { store_row(app, column, s.word, typed_metric(line)); });
         return;
     }
 }
@@ -107,15 +111,15 @@ void redistribute(App& app, const std::vector<std::string>& words, std::initiali
 }  // namespace
 
 void cmd_redistribute_rip(App& app, const LineWords& words) {
-    redistribute(app, words.typed, {{"static", 2, 3}, {"eigrp", 3, 4}, {"ospf", 3, 4}});
+    redistribute(app, words, {{"static", 2, 3}, {"eigrp", 3, 4}, {"ospf", 3, 4}});
 }
 
 void cmd_redistribute_eigrp(App& app, const LineWords& words) {
-    redistribute(app, words.typed, {{"static", 2, 5}, {"rip", 2, 5}, {"ospf", 3, 6}});
+    redistribute(app, words, {{"static", 2, 5}, {"rip", 2, 5}, {"ospf", 3, 6}});
 }
 
 void cmd_redistribute_ospf(App& app, const LineWords& words) {
-    redistribute(app, words.typed, {{"static", 0, 5}, {"rip", 0, 5}, {"eigrp", 0, 5}});
+    redistribute(app, words, {{"static", 0, 5}, {"rip", 0, 5}, {"eigrp", 0, 5}});
 }
 
 void cmd_default_metric(App& app, const LineWords& words) {

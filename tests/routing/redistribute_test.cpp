@@ -83,9 +83,15 @@ TEST_F(Redistribute, WhatEachLineStores) {
         {"ospf 1", "redistribute rip metric 10 subnets", {"o:riptoospf"}, {}, {"o rip 10 - - - - -"}},
         {"ospf 1", "redistribute eigrp 100 metric 10 subnets", {"o:eigrptoospf"}, {}, {"o eigrp 10 - - - - -"}},
         {"ospf 1", "redistribute static metric 50 subnets", {"o:statictoospf"}, {}, {"o static 50 - - - - -"}},
-        // Keywords are taken as typed: abbreviated or in capitals, nothing.
-        {"rip", "redist static metric 2", {}, {}, {}},
-        {"rip", "redistribute STATIC metric 2", {}, {}, {}},
+        // Keywords typed short or in capitals count as written out.
+        {"rip", "redist static metric 2", {"r:statictorip"}, {}, {"r static 2 - - - - -"}},
+        {"rip", "redistribute STATIC METRIC 2", {"r:statictorip"}, {}, {"r static 2 - - - - -"}},
+        {"rip", "REDIST stat", {}, {"static"}, {}},
+        {"rip", "red o 1 m 3", {"r:ospftorip"}, {}, {"r ospf 3 - - - - -"}},
+        {"eigrp 100", "redistribute Rip Metric 1544 2000 255 1 1500", {"e:riptoeigrp"}, {},
+         {"e rip - 1544 2000 255 1 1500"}},
+        {"eigrp 100", "redistribute r", {}, {"rip"}, {}},
+        {"ospf 1", "redistribute EIGRP 100 met 10 sub", {"o:eigrptoospf"}, {}, {"o eigrp 10 - - - - -"}},
         {"bgp 100", "redistribute static metric 2", {}, {}, {}},
     };
     for (const auto& c : cases) {
