@@ -279,6 +279,11 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
         std::string vlan = st.line.arg_values[0];
         members([&](const std::string& m) { put(app, m + "_vlan", vlan); });
     }
+    // The members' modes and VLANs decide the state of the switch's VLAN
+    // interface, as a single port's do.
+    if (st.device.device_kind == kSwitch && st.mode.current_prompt == "(config-if-range)#" && h.link_state_update &&
+        text_is(text, {"switchport mode trunk", "switchport mode access", "switchport access vlan"}))
+        h.link_state_update(app, st.device.current_device, "vlan1");
 
     // 12. The new hostname is the prompt at once.
     if (iequals(text, "hostname")) {

@@ -189,6 +189,33 @@ TEST_F(LinkState, EthernetFollowsTheSwitchPortAndTheSwitchPortWhatIsCabled) {
     EXPECT_EQ(brief("2950", "vlan 1"), "up down");
 }
 
+// The switch's VLAN 1 interface follows the ports an interface range moves,
+// as it follows a port moved on its own.
+TEST_F(LinkState, Vlan1FollowsThePortsOfARange) {
+    at("R1", "ethernet0", {"no shutdown"});
+    on("2950", "(vlan)#");
+    type("vlan 10");
+    on("2950", "(config)#");
+    ok("interface vlan 1");
+    ok("no shutdown");
+    ASSERT_EQ(brief("2950", "vlan 1"), "up up");
+    struct Step {
+        const char* line;  // typed in the range of fa0/1 - 2, the two ports that are up
+        const char* vlan1;
+    } steps[] = {
+        {"switchport access vlan 10", "up down"},
+        {"switchport mode trunk", "up up"},
+        {"switchport mode access", "up down"},
+    };
+    for (const auto& s : steps) {
+        on("2950", "(config)#");
+        ok("interface range fastethernet 0/1 - 2");
+        ASSERT_EQ(app.state.mode.current_prompt, "(config-if-range)#");
+        ok(s.line);
+        EXPECT_EQ(brief("2950", "vlan 1"), s.vlan1) << s.line;
+    }
+}
+
 // What the shows read down carries nothing: R1 pings across the serial link
 // and its LAN, step by step.
 TEST_F(LinkState, ADownLinkCarriesNothing) {
