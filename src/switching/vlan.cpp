@@ -50,6 +50,8 @@ bool vtp_allows_vlan_config(App& app) {
 }
 
 bool vlan_known(App& app, const std::string& vlan) {
+    // VLAN 1, the default VLAN, is on every switch: a port goes back to it.
+    if (small_number(vlan) == 1) return true;
     const std::int64_t key = switch_key(app);
     if (app.db.scalar_int("SELECT 1 FROM vlan_info WHERE vlan_num = ?1 AND ref_dev = ?2 LIMIT 1", {vlan, key}))
         return true;

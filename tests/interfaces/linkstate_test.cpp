@@ -206,6 +206,7 @@ TEST_F(LinkState, Vlan1FollowsThePortsOfARange) {
         {"switchport access vlan 10", "up down"},
         {"switchport mode trunk", "up up"},
         {"switchport mode access", "up down"},
+        {"switchport access vlan 1", "up up"},
     };
     for (const auto& s : steps) {
         on("2950", "(config)#");

@@ -107,6 +107,11 @@ TEST_F(Commands, AccessVlanNeedsTheVlan) {
     type("interface fastethernet 0/3");
     EXPECT_EQ(type("switchport access vlan 10"), "");
     EXPECT_EQ(setting("2950", "FastEthernet0/3_vlan"), "10");
+    // The default VLAN needs no entry: the port goes back to it.
+    EXPECT_EQ(type("switchport access vlan 1"), "");
+    EXPECT_EQ(setting("2950", "FastEthernet0/3_vlan"), "1");
+    EXPECT_EQ(type("switchport access vlan 11"), "This Vlan number doesn't exist,so you cant assign this no. to a port");
+    EXPECT_EQ(setting("2950", "FastEthernet0/3_vlan"), "1");
 }
 
 TEST_F(Commands, StaticMacAndStickyAddresses) {
