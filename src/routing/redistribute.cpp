@@ -52,6 +52,14 @@ std::vector<std::int64_t> typed_metric(const LineWords& words) {
     return {};
 }
 
+// OSPF takes a source with "subnets" however short the line: its
+// externals then carry the default metric of 20.
+bool names_subnets(const LineWords& words) {
+    for (std::size_t i = 2; i < words.expanded.size(); ++i)
+        if (words.expanded[i] == "subnets") return true;
+    return false;
+}
+
 // Stores a source and the metric it is given. The metric row of the router,
 // protocol and source is the one typed last: a line without a metric leaves
 // none.
@@ -103,7 +111,8 @@ void redistribute(App& app, const LineWords& line, std::initializer_list<Shape> 
         const std::string column = flag_column(app.state.mode.router_protocol, s.word);
         if (column.empty()) return;
         if (s.pending != 0 && words.size() == s.pending) add_pending(app, s.word);
-        else if (words.size() >= s.stored) as_unit(app, [&] { store_row(app, column, s.word, typed_metric(line)); });
+        else if (words.size() >= s.stored || (s.pending == 0 && names_subnets(line)))
+            as_unit(app, [&] { store_row(app, column, s.word, typed_metric(line)); });
         return;
     }
 }

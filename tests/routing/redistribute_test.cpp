@@ -78,8 +78,8 @@ TEST_F(Redistribute, WhatEachLineStores) {
         {"eigrp 100", "redistribute ospf 1", {}, {"ospf"}, {}},
         {"eigrp 100", "redistribute ospf 1 metric 1 1", {"e:ospftoeigrp"}, {}, {"e ospf - 1 1 - - -"}},
         {"eigrp 100", "redistribute ospf 1 metric", {}, {}, {}},
-        {"ospf 1", "redistribute static subnets", {}, {}, {}},
-        {"ospf 1", "redistribute eigrp 100 subnets", {}, {}, {}},
+        {"ospf 1", "redistribute static subnets", {"o:statictoospf"}, {}, {}},
+        {"ospf 1", "redistribute eigrp 100 subnets", {"o:eigrptoospf"}, {}, {}},
         {"ospf 1", "redistribute rip metric 10 subnets", {"o:riptoospf"}, {}, {"o rip 10 - - - - -"}},
         {"ospf 1", "redistribute eigrp 100 metric 10 subnets", {"o:eigrptoospf"}, {}, {"o eigrp 10 - - - - -"}},
         {"ospf 1", "redistribute static metric 50 subnets", {"o:statictoospf"}, {}, {"o static 50 - - - - -"}},
@@ -277,12 +277,15 @@ TEST_F(RedistributedMetric, LinesCarryTheMetricGiven) {
          {static_route, {"R3", "eigrp 100", {"network 10.0.0.0", "redistribute static metric 1544 2000 255 1 1500"}}},
          "172.20.0.0", "D EX      172.20.0.0 [170/2681856] via 10.2.2.2 serial1",
          "D EX      172.20.0.0 [170/3193856] via 10.1.1.2 serial0", ""},
-        // OSPF: type 2 externals of the metric given (20 without one: the
-        // rows of older files).
+        // OSPF: type 2 externals of the metric given, 20 without one.
         {"RIP into OSPF, metric 50", ospf_chain,
          {rip_lan, {"R3", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0", "redistribute rip metric 50 subnets"}}},
          "192.168.3.0", "O E2      192.168.3.0 [110/50] via 10.2.2.2 serial1",
          "O E2      192.168.3.0 [110/50] via 10.1.1.2 serial0", "192.168.3.1"},
+        {"RIP into OSPF, no metric", ospf_chain,
+         {rip_lan, {"R3", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0", "redistribute rip subnets"}}},
+         "192.168.3.0", "O E2      192.168.3.0 [110/20] via 10.2.2.2 serial1",
+         "O E2      192.168.3.0 [110/20] via 10.1.1.2 serial0", "192.168.3.1"},
         {"static routes into OSPF, metric 40", ospf_chain,
          {static_route,
           {"R3", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0", "redistribute static metric 40 subnets"}}},
