@@ -283,10 +283,19 @@ void cmd_router_network(App& app, const std::string& network, const std::string&
 void cmd_no_router(App& app) {
     as_unit(app, [&] {
         const RouteSource protocol = app.state.mode.router_protocol;
-        if (keeps_statements(protocol))
-            if (auto dev = dev_no(app, app.state.device.current_device))
-                run(app, "DELETE FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2",
-                    {*dev, std::string(letter_of(protocol))});
+        const std::string& device = app.state.device.current_device;
+        if (auto dev = dev_no(app, device)) {
+            const std::string letter(letter_of(protocol));
+            if (keeps_statements(protocol))
+                run(app, "DELETE FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2", {*dev, letter});
+            // The process's redistribution goes with it: typed again, it
+            // starts without sources.
+            if (is_router_protocol(protocol)) {
+                run(app, "DELETE FROM redist_tbl WHERE ref = ?1 AND nw_protocol = ?2", {*dev, letter});
+                run(app, "DELETE FROM redist_metric WHERE ref = ?1 AND nw_protocol = ?2", {*dev, letter});
+            }
+        }
+        drop_pending_redistribution(app.state, device, protocol);
         auto no = integer(app,
                           fmt::format("SELECT i.ref FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
                                       "ORDER BY i.rowid LIMIT 1",

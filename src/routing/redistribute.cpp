@@ -165,4 +165,13 @@ std::vector<std::string> pending_redistribution(const SimState& state, const std
     return out;
 }
 
+void drop_pending_redistribution(SimState& state, const std::string& device, RouteSource protocol) {
+    auto& list = state.routing.redistribute_list;
+    const std::string prefix = pending_entry(device, protocol, "");
+    std::erase_if(list, [&](const std::string& entry) {
+        return entry.size() > prefix.size() && entry.compare(0, prefix.size(), prefix) == 0;
+    });
+    if (list.empty() || !list.back().empty()) list.emplace_back();
+}
+
 }  // namespace velmora

@@ -58,6 +58,8 @@ void cmd_default_metric(App& app, const LineWords& words);
 // The source words waiting on a router for a router mode (RIP, EIGRP).
 std::vector<std::string> pending_redistribution(const SimState& state, const std::string& device,
                                                 RouteSource protocol);
+// Forgets the sources waiting on a router for a router mode.
+void drop_pending_redistribution(SimState& state, const std::string& device, RouteSource protocol);
 
 // ---------------------------------------------------------- route table
 // The lines of a router's table as show ip route lists them: each network

@@ -157,6 +157,54 @@ TEST_F(Redistribute, DefaultMetricCommitsThisRoutersModeOnce) {
 }
 
 
+// no router takes the process's sources and metrics with it, stored or
+// waiting for default-metric; the router's other processes and the same
+// process on another router keep theirs.
+TEST_F(Redistribute, NoRouterForgetsTheProcesssSources) {
+    struct Case {
+        const char* process;
+        std::vector<std::string> stored;  // R1's rows left
+        std::vector<std::string> metric;
+    } cases[] = {
+        {"rip", {"e:riptoeigrp", "o:statictoospf"}, {"e rip - 1544 2000 255 1 1500", "o static 40 - - - - -"}},
+        {"eigrp 100", {"r:statictorip", "o:statictoospf"}, {"r static 2 - - - - -", "o static 40 - - - - -"}},
+        {"ospf 1", {"r:statictorip", "e:riptoeigrp"}, {"r static 2 - - - - -", "e rip - 1544 2000 255 1 1500"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.process);
+        ASSERT_TRUE(set_default(app));
+        app.state.routing.redistribute_list.assign(1, std::string());
+        for (const char* device : {"R1", "R2"}) {
+            in_mode(device, "rip");
+            ok({"redistribute static metric 2", "redistribute eigrp 100"});
+            in_mode(device, "eigrp 100");
+            ok({"redistribute rip metric 1544 2000 255 1 1500", "redistribute ospf 1"});
+            in_mode(device, "ospf 1");
+            ok({"redistribute static metric 40 subnets"});
+        }
+        const auto r2_stored = stored(2);
+        const auto r2_metric = metrics(2);
+        const RouteSource protocol = *c.process == 'r'   ? RouteSource::rip
+                                     : *c.process == 'e' ? RouteSource::eigrp
+                                                         : RouteSource::ospf;
+        on("R1", "(config)#");
+        ok({std::string("no router ") + c.process});
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(metrics(), c.metric);
+        EXPECT_TRUE(pending_redistribution(app.state, "R1", protocol).empty());
+        EXPECT_EQ(stored(2), r2_stored);
+        EXPECT_EQ(metrics(2), r2_metric);
+        EXPECT_EQ(pending_redistribution(app.state, "R2", RouteSource::rip), std::vector<std::string>{"eigrp"});
+        EXPECT_EQ(pending_redistribution(app.state, "R2", RouteSource::eigrp), std::vector<std::string>{"ospf"});
+        // Typed again, the process starts with nothing to hand on.
+        in_mode("R1", c.process);
+        ok({"default-metric 1544 2000 255 1 1500"});
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_TRUE(app.state.routing.redistribute_list.back().empty());
+    }
+}
+
+
 // A source waiting for default-metric belongs to the network it was typed
 // in: neither a reset nor a load hands it to the next network's router of the
 // same name.
