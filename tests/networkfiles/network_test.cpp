@@ -214,6 +214,8 @@ TEST_F(NetworkTest, ResetAfterChangesRestoresTheLab) {
              "INSERT INTO int_det (\"index\", int_name, ref) VALUES (13, 'loopback0', 1)",
              "INSERT INTO nat_inout_def (ref, inside_local) VALUES (1, '10.0.0.5')",
              "INSERT INTO eigrp_asnum VALUES (1, 100)",
+             "INSERT INTO dhcp_excluded VALUES (1, '10.0.0.1', '10.0.0.9')",
+             "INSERT INTO redist_metric (ref, nw_protocol, source, metric) VALUES (1, 'r', 'static', 2)",
              "INSERT INTO access_list VALUES (1, '10.0.0.0', '0.255.255.255', 0, 1)",
              "INSERT INTO vlan_info VALUES (10, 'sales', 5)",
              "INSERT INTO stp_info (devnum, devname) VALUES (5, '2950')",
@@ -454,6 +456,15 @@ TEST_F(NetworkTest, ReadingTheSameFileAgainGivesNoDuplicates) {
     remove_nonrouter_interface_rows(app);
     auto second = everything();
     for (const auto& [name, content] : first) EXPECT_EQ(second[name], content) << name;
+}
+
+// The addresses a router's DHCP server keeps out belong to the network they
+// were typed in: the next network read has none of them.
+TEST_F(NetworkTest, ReadingANetworkEndsTheExcludedAddressesOfTheLastOne) {
+    load(test::program_dir() / "quorvin.exp");
+    app.db.exec("INSERT INTO dhcp_excluded VALUES (1, '192.168.1.1', '192.168.1.10')");
+    load(test::program_dir() / "quorvin.exp");
+    EXPECT_EQ(table("dhcp_excluded"), "");
 }
 
 TEST_F(NetworkTest, BgpSection) {
