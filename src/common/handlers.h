@@ -81,7 +81,7 @@ struct Handlers {
     std::function<bool(App&, Line address)> host_reachable;
 
     // ---------------------------------------------------- routing protocols
-    std::function<void(App&)> cmd_no_router;
+    std::function<void(App&, Words words)> cmd_no_router;
     std::function<void(App&, Line network, Line wildcard, int area)> cmd_router_network;
     std::function<void(App&, Line network, Line wildcard)> cmd_no_router_network;
     std::function<void(App&, Words words)> cmd_router_eigrp_as;

@@ -280,7 +280,7 @@ void set_protocol(Dispatch& d, RouteSource source) { d.st.mode.router_protocol =
 
 bool no_router(Dispatch& d) {
     set_protocol(d, d.W[2] == "rip" ? RouteSource::rip : d.W[2] == "ospf" ? RouteSource::ospf : RouteSource::eigrp);
-    d.call(d.h.cmd_no_router);
+    d.call(d.h.cmd_no_router, d.words());
     return true;
 }
 

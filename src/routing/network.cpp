@@ -280,10 +280,20 @@ void cmd_router_network(App& app, const std::string& network, const std::string&
     });
 }
 
-void cmd_no_router(App& app) {
+void cmd_no_router(App& app, const LineWords& words) {
     as_unit(app, [&] {
         const RouteSource protocol = app.state.mode.router_protocol;
         const std::string& device = app.state.device.current_device;
+        // An EIGRP process of another AS than the router runs is not there to
+        // remove: the router keeps its own.
+        if (protocol == RouteSource::eigrp && words.typed.size() > 3)
+            if (auto dev = dev_no(app, device))
+                if (integer(app, "SELECT 1 FROM eigrp_asnum WHERE dev_no = ?1 LIMIT 1", {*dev})) {
+                    const auto as = whole_number(words.typed[3]);
+                    if (!as || !integer(app, "SELECT 1 FROM eigrp_asnum WHERE dev_no = ?1 AND As_Num = ?2 LIMIT 1",
+                                        {*dev, *as}))
+                        return;
+                }
         if (auto dev = dev_no(app, device)) {
             const std::string letter(letter_of(protocol));
             if (keeps_statements(protocol))

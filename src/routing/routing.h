@@ -28,9 +28,10 @@ class RouteTable;
 // backbone flags.
 void cmd_router_network(App& app, const std::string& network, const std::string& wildcard, int area);
 void ospf_network_area(App& app, const std::string& address, int area);
-// Takes the protocol of the router mode off the whole router and resets its
-// NAT protocol marks.
-void cmd_no_router(App& app);
+// Takes the protocol of the router mode off the whole router, with its
+// statements and redistribution, and resets its NAT protocol marks. An EIGRP
+// AS number the router does not run changes nothing.
+void cmd_no_router(App& app, const LineWords& words);
 // Takes one network statement back: the interfaces the statement covers (as
 // the statement itself would cover them) stop running the protocol of the
 // router mode; the router's other interfaces keep it. When the protocol then

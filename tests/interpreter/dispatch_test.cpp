@@ -26,7 +26,7 @@ void record_all(Handlers& h, std::vector<std::string>& calls) {
 #define RW1(m) h.m = [rec](App&, Words w, S b) { rec(std::string(#m) + "(" + join(w.typed, " ") + "|" + b + ")"); };
     R1(show_commands) R0(cmd_write_memory) R1(cmd_erase_startup_config) R1(cmd_resume) R1(cmd_ping)
     R0(cmd_ipv6_enable) R1(cmd_traceroute) RW(cmd_traceroute_ipv6) RW(cmd_spanning_tree) R0(cmd_create_subinterface)
-    R0(cmd_clear_arp_cache) RW(cmd_interface_range) R0(cmd_no_router) RW(cmd_vlan_database) R1(cmd_vtp_mode)
+    R0(cmd_clear_arp_cache) RW(cmd_interface_range) RW(cmd_no_router) RW(cmd_vlan_database) R1(cmd_vtp_mode)
     RW(cmd_router_eigrp_as) RW(cmd_redistribute_rip) RW(cmd_redistribute_eigrp) RW(cmd_redistribute_ospf)
     RW(cmd_default_metric) R1(cmd_telnet) RW(cmd_mac_address_table_static) RW(cmd_port_security_sticky_mac)
     RW(cmd_frame_relay_map) RW(cmd_no_frame_relay_map) R0(cmd_subif_no_ip_address) R2(cmd_subif_ip_address)
@@ -110,7 +110,7 @@ TEST(Dispatch, EveryHandlerIsReachedWithItsArguments) {
         {R, r, "#", "", "", "clear arp-cache", "cmd_clear_arp_cache", "#"},
         {SW, s, "(config)#", "", "", "interface range fastethernet 0/3 - 4",
          "cmd_interface_range(interface range fastethernet 0/3 - 4)", "(config-if-range)#"},
-        {R, r, "(config)#", "", "", "no router rip", "cmd_no_router", "(config)#"},
+        {R, r, "(config)#", "", "", "no router rip", "cmd_no_router(no router rip)", "(config)#"},
         {R, r, "(config-router)#", "", "r", "no network 10.0.0.0", "cmd_no_router_network(10.0.0.0|)", "(config-router)#"},
         {SW, s, "(config)#", "", "", "vlan 10 name Lab", "cmd_vlan_database(vlan 10 name Lab)", "(config)#"},
         {SW, s, "(vlan)#", "", "", "no vlan 10", "cmd_vlan_database(no vlan 10)", "(vlan)#"},

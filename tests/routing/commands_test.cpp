@@ -468,6 +468,41 @@ TEST_F(Commands, RemovalTakesTheProtocolOffTheRouter) {
     EXPECT_EQ(q("SELECT count(*) FROM eigrp_asnum WHERE dev_no = 1"), "0");
 }
 
+// no router eigrp of an AS the router does not run leaves its process as it
+// is; of one it runs, or on a router that recorded none, it takes it away.
+TEST_F(Commands, NoRouterEigrpOfAnotherAs) {
+    struct Case {
+        const char* line;
+        bool removed;
+    } cases[] = {
+        {"no router eigrp 200", false},
+        {"no router eigrp 0100", true},
+        {"no router eigrp 100", true},
+        {"no router eigrp 300", true},  // the second number typed on the router
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(set_default(app));
+        r1_addressed();
+        router("R1", "eigrp 100", {"network 10.1.1.0 0.0.0.255", "redistribute rip metric 1544 2000 255 1 1500"});
+        router("R1", "eigrp 300", {});
+        on("R1", "(config)#");
+        ok({c.line});
+        EXPECT_EQ(view("eigrp_ip", "R1", "serial0", "nw_protocol"), c.removed ? "d" : "e");
+        EXPECT_EQ(q("SELECT count(*) FROM eigrp_asnum WHERE dev_no = 1"), c.removed ? "0" : "2");
+        EXPECT_EQ(q("SELECT count(*) FROM redist_tbl WHERE ref = 1"), c.removed ? "0" : "1");
+        EXPECT_EQ(router_sections().empty(), c.removed);
+    }
+    // A router without a recorded number (as an older file leaves it) takes
+    // the process away whatever the number.
+    app.db.exec("DELETE FROM eigrp_asnum");
+    on("R1", "(config)#");
+    ok({"router eigrp 100"});
+    app.db.exec("DELETE FROM eigrp_asnum");
+    ok({"network 10.1.1.0 0.0.0.255", "exit", "no router eigrp 200"});
+    EXPECT_EQ(view("eigrp_ip", "R1", "serial0", "nw_protocol"), "d");
+}
+
 TEST_F(Commands, EigrpAsNumbers) {
     router("R1", "eigrp 100", {});
     router("R2", "eigrp 200", {});
