@@ -103,8 +103,8 @@ struct RipTree {
     }
 };
 
-// show ip route on one router of the 200: the snapshot, the route tables
-// and the listing of its 999 networks.
+// show ip route on one router of the 200, the network unchanged since the
+// last command: the kept route tables and the listing of its 999 networks.
 void BM_ShowIpRoute200Routers1000Networks(benchmark::State& state) {
     RipTree r;
     for (auto _ : state) {
@@ -114,6 +114,21 @@ void BM_ShowIpRoute200Routers1000Networks(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShowIpRoute200Routers1000Networks)->Unit(benchmark::kMillisecond);
+
+// The same after a change to the network (outside the timing): the
+// snapshot, the router's route table and the listing.
+void BM_ShowIpRoute200Routers1000NetworksAfterChange(benchmark::State& state) {
+    RipTree r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.app.db.exec("UPDATE route_ip SET int_status = 1 WHERE rowid = 1");
+        state.ResumeTiming();
+        show_commands(r.app, "show Router ip route");
+        benchmark::DoNotOptimize(r.app.state.out.page_buffer.data());
+        r.app.state.out.page_buffer.clear();
+    }
+}
+BENCHMARK(BM_ShowIpRoute200Routers1000NetworksAfterChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -103,6 +103,13 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// Resets a kept statement when the scope ends, so that it never stays open
+// between uses, also when a read fails.
+struct ResetOnExit {
+    Stmt& stmt;
+    ~ResetOnExit() { stmt.reset(); }
+};
+
 class Db {
 public:
     enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };

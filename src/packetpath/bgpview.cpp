@@ -111,14 +111,16 @@ std::int64_t number_of(const Stmt& s, int i) { return whole_number(text_of(s, i)
 BgpView BgpView::read(App& app) {
     BgpView view;
     {
-        Stmt s = app.db.prepare(fmt::format("SELECT dev_name, dev_no FROM {} ORDER BY rowid", kept::tbl(app, "bgp_dev")));
+        Stmt& s = app.db.cached(fmt::format("SELECT dev_name, dev_no FROM {} ORDER BY rowid", kept::tbl(app, "bgp_dev")));
+        ResetOnExit done{s};
         while (s.next()) view.devices.emplace_back(text_of(s, 0), number_of(s, 1));
     }
     {
-        Stmt s = app.db.prepare(fmt::format(
+        Stmt& s = app.db.cached(fmt::format(
             "SELECT ref, int_name, ip_add, mask_add, next_hopip, next_hop_devname, nw_protocol, as_number, int_status "
             "FROM {} ORDER BY rowid",
             kept::tbl(app, "bgp_ip")));
+        ResetOnExit done{s};
         while (s.next()) {
             BgpInterfaceRow r;
             r.ref = number_of(s, 0);
@@ -134,8 +136,9 @@ BgpView BgpView::read(App& app) {
         }
     }
     {
-        Stmt s = app.db.prepare(
+        Stmt& s = app.db.cached(
             "SELECT ref, neg_ip, neg_asnum, weight, shutdown, neg_conn, local_as FROM bgp_negtbl ORDER BY rowid");
+        ResetOnExit done{s};
         while (s.next()) {
             BgpNeighbourRow n;
             n.ref = number_of(s, 0);

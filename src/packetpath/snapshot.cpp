@@ -65,7 +65,8 @@ void read_view(Db& db, InterfaceView& view, const std::string& dev_table, const 
         : kind == ViewKind::route ? ", i.mac_addr"
                                   : "",
         Db::ident(ip_table), Db::ident(dev_table));
-    Stmt s = db.prepare(sql);
+    Stmt& s = db.cached(sql);
+    ResetOnExit done{s};
     while (s.next()) {
         InterfaceRow r;
         r.dev_name = text_or_empty(s, 0);
@@ -104,10 +105,11 @@ void read_view(Db& db, InterfaceView& view, const std::string& dev_table, const 
 
 void read_settings(App& app, NetworkSnapshot& net) {
     const auto& t = app.state.tables;
-    Stmt s = app.db.prepare(fmt::format(
+    Stmt& s = app.db.cached(fmt::format(
         "SELECT * FROM {} WHERE Config_Variable IN ('default_gateway', 'hostname', 'FastEthernet1_ip_address') "
         "ORDER BY rowid",
         Db::ident(t.routervariables_table)));
+    ResetOnExit done{s};
     const bool loaded = t.loaded_network_current();
     bool seen_gateway = false, seen_hostname = false, seen_mgmt = false;
     while (s.next()) {
@@ -144,7 +146,8 @@ void overlay_leases(App& app, NetworkSnapshot& net) {
     };
     std::vector<Lease> leases;
     {
-        Stmt s = app.db.prepare("SELECT ref, int_name, ip_add FROM dhcp_info_tbl WHERE ip_add IS NOT NULL ORDER BY rowid");
+        Stmt& s = app.db.cached("SELECT ref, int_name, ip_add FROM dhcp_info_tbl WHERE ip_add IS NOT NULL ORDER BY rowid");
+        ResetOnExit done{s};
         while (s.next()) {
             Lease l{number_or(s, 0, 0), text_or_empty(s, 1), text_or_empty(s, 2)};
             if (!no_address(l.ip)) leases.push_back(std::move(l));
@@ -204,11 +207,12 @@ std::optional<PortSecurityName> port_security_name(std::string_view name) {
 // first row counts.
 void read_switch_ports(App& app, NetworkSnapshot& net) {
     const auto& t = app.state.tables;
-    Stmt s = app.db.prepare(fmt::format(
+    Stmt& s = app.db.cached(fmt::format(
         R"(SELECT * FROM {} WHERE Config_Variable LIKE '%\_vlan' ESCAPE '\' OR
            Config_Variable LIKE '%\_trunk\_opmode' ESCAPE '\' OR Config_Variable LIKE '%\_sec%' ESCAPE '\'
            ORDER BY rowid)",
         Db::ident(t.routervariables_table)));
+    ResetOnExit done{s};
     std::set<std::pair<std::string, std::string>> seen_security;  // (device, setting name)
     while (s.next()) {
         const std::string name = to_lower(text_or_empty(s, 0));
@@ -247,10 +251,11 @@ void read_dot1q(App& app, NetworkSnapshot& net) {
     const auto& t = app.state.tables;
     for (const std::string* name : {&t.frame_device_table, &t.frame_ip_table, &t.frame_map_table})
         if (!Db::valid_identifier(*name) || !app.db.table_exists(*name)) return;
-    Stmt s = app.db.prepare(fmt::format(
+    Stmt& s = app.db.cached(fmt::format(
         R"(SELECT d.dev_name, i.int_name, m.subint_num, m.frame_type FROM {} m JOIN {} i ON m.ref = i."index"
            JOIN {} d ON d.dev_no = i.ref WHERE m.encap_short = 'dot1q' ORDER BY m.rowid)",
         Db::ident(t.frame_map_table), Db::ident(t.frame_ip_table), Db::ident(t.frame_device_table)));
+    ResetOnExit done{s};
     while (s.next()) {
         auto vlan = number_or_null(s, 3);
         if (!vlan) continue;
@@ -349,15 +354,18 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
     overlay_leases(app, net);
     read_settings(app, net);
     {
-        Stmt s = app.db.prepare(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");
+        Stmt& s = app.db.cached(R"(SELECT Device_Name, "index" FROM device ORDER BY rowid)");
+        ResetOnExit done{s};
         while (s.next()) net.device_kind.emplace(to_lower(text_or_empty(s, 0)), number_or(s, 1, 0));
     }
     {
-        Stmt s = app.db.prepare(fmt::format("SELECT dev_name, dev_no FROM {} ORDER BY rowid", Db::ident(t.rout_dev_table)));
+        Stmt& s = app.db.cached(fmt::format("SELECT dev_name, dev_no FROM {} ORDER BY rowid", Db::ident(t.rout_dev_table)));
+        ResetOnExit done{s};
         while (s.next()) net.dev_no.emplace(to_lower(text_or_empty(s, 0)), number_or(s, 1, 0));
     }
     {
-        Stmt s = app.db.prepare("SELECT refdev, dest_ipadd, dest_mask, nexthop_ipadd FROM staticroutedet ORDER BY rowid");
+        Stmt& s = app.db.cached("SELECT refdev, dest_ipadd, dest_mask, nexthop_ipadd FROM staticroutedet ORDER BY rowid");
+        ResetOnExit done{s};
         while (s.next()) {
             StaticRoute route{text_or_empty(s, 1), text_or_empty(s, 2), text_or_empty(s, 3)};
             net.static_routes[number_or(s, 0, 0)].push_back(std::move(route));
@@ -374,15 +382,17 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
             return whole_number(s.text(c));
         };
         {
-            Stmt s = app.db.prepare("SELECT ref, nw_protocol, source, metric, bandwidth, delay FROM redist_metric "
+            Stmt& s = app.db.cached("SELECT ref, nw_protocol, source, metric, bandwidth, delay FROM redist_metric "
                                     "ORDER BY rowid");
+            ResetOnExit done{s};
             while (s.next())
                 metrics[{number_or(s, 0, 0), to_lower(text_or_empty(s, 1)), to_lower(text_or_empty(s, 2))}] =
                     Metric{figure(s, 3), figure(s, 4), figure(s, 5)};
         }
-        Stmt s = app.db.prepare(
+        Stmt& s = app.db.cached(
             "SELECT ref, nw_protocol, eigrptorip, ospftorip, statictorip, riptoeigrp, ospftoeigrp, statictoeigrp, "
             "riptoospf, eigrptoospf, statictoospf FROM redist_tbl ORDER BY rowid");
+        ResetOnExit done{s};
         // Flags stored by the commands are 1; files may hold "True" or "False".
         auto set = [&](int c) {
             const std::string v = text_or_empty(s, c);
@@ -418,7 +428,8 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
     }
     read_switch_ports(app, net);
     {
-        Stmt s = app.db.prepare("SELECT port, mac_addr, ref_dev FROM port_security ORDER BY rowid");
+        Stmt& s = app.db.cached("SELECT port, mac_addr, ref_dev FROM port_security ORDER BY rowid");
+        ResetOnExit done{s};
         while (s.next()) {
             if (s.is_null(1)) continue;
             StickyAddress a{text_or_empty(s, 0), s.text(1), s.is_null(2), std::nullopt};
@@ -433,13 +444,15 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
     read_dot1q(app, net);
     net.bgp = BgpView::read(app);
     {
-        Stmt s = app.db.prepare("SELECT dev_no, As_Num FROM eigrp_asnum ORDER BY rowid");
+        Stmt& s = app.db.cached("SELECT dev_no, As_Num FROM eigrp_asnum ORDER BY rowid");
+        ResetOnExit done{s};
         while (s.next()) net.eigrp_as.emplace(number_or(s, 0, 0), number_or(s, 1, 0));
     }
     {
-        Stmt s = app.db.prepare(
+        Stmt& s = app.db.cached(
             R"(SELECT d.dev_name, t.int_name, t.encap_short, t.lmi_type, t.bandwidth FROM int_device AS d JOIN int_det AS t
                ON d."index" = t.ref ORDER BY t.rowid, d.rowid)");
+        ResetOnExit done{s};
         while (s.next())
             net.int_det.emplace(std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1))),
                                 InterfaceDetail{text_or_empty(s, 2), text_or_empty(s, 3), number_or(s, 4, 0)});

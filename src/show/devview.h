@@ -42,13 +42,6 @@ private:
 RowSet joined_rows(Db& db, const std::string& outer_sql, std::string_view outer_key, const std::string& inner_sql,
                    const std::string& device, bool keep_outer_columns);
 
-// Resets a kept statement when the scope ends, so that it never stays open
-// between uses, also when a read fails.
-struct ResetOnExit {
-    Stmt& stmt;
-    ~ResetOnExit() { stmt.reset(); }
-};
-
 class DeviceView {
 public:
     DeviceView(App& app, std::string device);
