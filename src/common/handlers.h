@@ -84,6 +84,10 @@ struct Handlers {
     std::function<void(App&, Words words)> cmd_no_router;
     std::function<void(App&, Line network, Line wildcard, int area)> cmd_router_network;
     std::function<void(App&, Line network, Line wildcard)> cmd_no_router_network;
+    // After an address of one of the router's interfaces changed: the
+    // interfaces run the protocols whose kept network statements cover their
+    // addresses, and stop running those none covers. Empty: nothing changes.
+    std::function<void(App&, Line device)> apply_network_statements;
     std::function<void(App&, Words words)> cmd_router_eigrp_as;
     std::function<void(App&, Words words)> cmd_redistribute_rip;
     std::function<void(App&, Words words)> cmd_redistribute_eigrp;

@@ -60,6 +60,8 @@ void ifc::set_interface_address_of(App& app, const std::string& address, const s
                                    const std::string& interface_name, std::int64_t no, const RouteLink& link) {
     auto& st = app.state;
     const std::string route_ip = tbl(app, "route_ip");
+    // The address and the protocols that follow it change together.
+    Transaction unit(app.db);
 
     // The address this interface held leaves the in-use list.
     if (link.found && !link.ip_null && !no_address(link.ip)) used_release(st, link.ip);
@@ -96,6 +98,9 @@ void ifc::set_interface_address_of(App& app, const std::string& address, const s
                     {address, mask, link.next_hop_intname, *nb_no});
         }
     }
+    // The routing protocols run where their network statements now cover.
+    if (const auto& apply = app.hooks.handlers.apply_network_statements) apply(app, device);
+    unit.commit();
     used_add(st, address);
 }
 

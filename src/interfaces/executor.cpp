@@ -235,7 +235,8 @@ void cmd_no_ip_address(App& app, const std::string& device, const std::string& i
     RouteLink link = route_link(app, interface_name, *no);
     std::string old = link.ip;
     if (no_address(old)) old.clear();
-    used_release(st, old);
+    // The address and the protocols that ran on it go together.
+    Transaction unit(app.db);
 
     for (auto v : kViews3)
         run(app, fmt::format("UPDATE {} SET ip = 'UA', mask = 'UA' WHERE int_name = ?1 AND ref = ?2", tbl(app, v)),
@@ -247,9 +248,14 @@ void cmd_no_ip_address(App& app, const std::string& device, const std::string& i
             {interface_name, *idx});
 
     far_end_forgets_next_hop(app, link);
-    if (old.empty()) return;
-    if (st.device.device_kind == kRouter) run(app, "DELETE FROM eth_iplist WHERE master_ip = ?1", {old});
-    else run(app, "DELETE FROM eth_iplist WHERE sub_ip = ?1", {old});
+    if (!old.empty()) {
+        if (st.device.device_kind == kRouter) run(app, "DELETE FROM eth_iplist WHERE master_ip = ?1", {old});
+        else run(app, "DELETE FROM eth_iplist WHERE sub_ip = ?1", {old});
+    }
+    // A routing protocol no longer runs on an interface without an address.
+    if (const auto& apply = app.hooks.handlers.apply_network_statements) apply(app, device);
+    unit.commit();
+    used_release(st, old);
 }
 
 }  // namespace velmora

@@ -9,6 +9,7 @@ void install_routing(Registry& registry) {
     h.cmd_router_network = cmd_router_network;
     h.cmd_no_router = cmd_no_router;
     h.cmd_no_router_network = cmd_no_router_network;
+    h.apply_network_statements = apply_network_statements;
     h.cmd_router_eigrp_as = cmd_router_eigrp_as;
     h.cmd_ospf_area_stub = cmd_ospf_area_stub;
     h.cmd_ospf_area_virtual_link = cmd_ospf_area_virtual_link;

@@ -160,8 +160,9 @@ private:
     Quad network_{}, care_{};
 };
 
-// The network statements a router keeps for OSPF and EIGRP, in typed order,
-// each with its network as the router lists it.
+// The network statements a router keeps for RIP, OSPF and EIGRP, in typed
+// order, each with its network as the router lists it (RIP: the classful
+// network, no wildcard).
 struct Statement {
     std::int64_t rowid = 0;
     std::string network, wildcard;
@@ -169,7 +170,14 @@ struct Statement {
     Coverage coverage;
 };
 
-bool keeps_statements(RouteSource protocol) { return protocol == RouteSource::ospf || protocol == RouteSource::eigrp; }
+bool keeps_statements(RouteSource protocol) {
+    return protocol == RouteSource::rip || protocol == RouteSource::ospf || protocol == RouteSource::eigrp;
+}
+
+// The interface table a protocol marks.
+const char* interface_view(RouteSource protocol) {
+    return protocol == RouteSource::rip ? "route_ip" : protocol == RouteSource::eigrp ? "eigrp_ip" : "ospf_ip";
+}
 
 std::vector<Statement> stored_statements(App& app, std::int64_t dev, RouteSource protocol) {
     std::vector<Statement> out;
@@ -199,28 +207,29 @@ void insert_statement(App& app, std::int64_t dev, RouteSource protocol, const st
 
 // A router that keeps no statements of the protocol but runs it on some
 // interfaces (a network from a file without statements) gets one statement
-// per such interface, its network and the wildcard of its mask, so that its
-// statements describe what runs before they are changed.
+// per such interface, its network and the wildcard of its mask (RIP: its
+// classful network), so that its statements describe what runs before they
+// are changed.
 void adopt_interface_statements(App& app, std::int64_t dev, RouteSource protocol) {
     if (integer(app, "SELECT 1 FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2 LIMIT 1",
                 {dev, std::string(letter_of(protocol))}))
         return;
-    const bool ospf = protocol == RouteSource::ospf;
+    const bool ospf = protocol == RouteSource::ospf, rip = protocol == RouteSource::rip;
     const Rows marked = rows(app,
                              fmt::format("SELECT ip, mask, {} FROM {} WHERE ref = ?1 AND nw_protocol = ?2 ORDER BY rowid",
-                                         ospf ? "int_area_num" : "NULL", tbl(app, ospf ? "ospf_ip" : "eigrp_ip")),
+                                         ospf ? "int_area_num" : "NULL", tbl(app, interface_view(protocol))),
                              {dev, std::string(letter_of(protocol))});
     std::vector<Coverage> added;
     for (const auto& r : marked) {
         auto prefix = Ipv4Prefix::of(r[0], r[1]);
         if (!prefix) continue;
-        const std::string network = prefix->network_text(), wildcard = ipv4_text(~prefix->mask);
-        const Coverage coverage(protocol, network, wildcard);
-        if (std::find(added.begin(), added.end(), coverage) != added.end()) continue;
+        const std::string wildcard = rip ? std::string() : ipv4_text(~prefix->mask);
+        const Coverage coverage(protocol, prefix->network_text(), wildcard);
+        if (!coverage.valid() || std::find(added.begin(), added.end(), coverage) != added.end()) continue;
         added.push_back(coverage);
         std::optional<std::int64_t> area;
         if (ospf) area = whole_number(r[2]).value_or(0);
-        insert_statement(app, dev, protocol, network, wildcard, area);
+        insert_statement(app, dev, protocol, rip ? coverage.listed_network() : prefix->network_text(), wildcard, area);
     }
 }
 
@@ -351,7 +360,7 @@ void cmd_no_router_network(App& app, const std::string& network, const std::stri
                                            "WHERE d.dev_name = ?1 ORDER BY i.rowid",
                                            tbl(app, "route_ip"), tbl(app, "rout_dev")),
                                {device});
-        // OSPF and EIGRP: the statement goes, and an interface it covers
+        // RIP, OSPF and EIGRP: the statement goes, and an interface it covers
         // stays in the process when a remaining statement covers it too (in
         // the area of the last of them typed). A router that keeps no
         // statements (a network from an older file) takes back every
@@ -399,6 +408,51 @@ void cmd_no_router_network(App& app, const std::string& network, const std::stri
             fmt::format("UPDATE {} SET in_gl_rprot = ?1, out_gl_rprot = ?1 WHERE ref = ?2", tbl(app, "nat_inout")),
             {none, *no});
         run(app, "UPDATE nat_pool SET glob_port = ?1 WHERE dev_ref = ?2", {none, *no});
+    });
+}
+
+void apply_network_statements(App& app, const std::string& device) {
+    const auto dev = dev_no(app, device);
+    if (!dev) return;
+    const std::string none(letter_of(RouteSource::none));
+    as_unit(app, [&] {
+        for (const RouteSource protocol : {RouteSource::rip, RouteSource::eigrp, RouteSource::ospf}) {
+            const std::vector<Statement> statements = stored_statements(app, *dev, protocol);
+            // A router that keeps no statements of the protocol (a network
+            // from an older file) runs it where it ran.
+            if (statements.empty()) continue;
+            const bool ospf = protocol == RouteSource::ospf;
+            const std::string letter(letter_of(protocol));
+            const std::string table = tbl(app, interface_view(protocol));
+            const Rows interfaces =
+                rows(app,
+                     fmt::format("SELECT int_name, ip, mask, nw_protocol, {} FROM {} WHERE ref = ?1 ORDER BY rowid",
+                                 ospf ? "int_area_num" : "NULL", table),
+                     {*dev});
+            std::vector<std::string> done;  // an interface with several links has a row per link
+            for (const auto& r : interfaces) {
+                const std::string& name = r[0];
+                if (std::find(done.begin(), done.end(), name) != done.end()) continue;
+                done.push_back(name);
+                const Statement* last = nullptr;  // OSPF: the area typed last wins
+                for (const auto& st : statements)
+                    if (st.coverage.covers(r[1], r[2])) last = &st;
+                const bool runs = r[3] == letter;
+                if (!last) {
+                    if (runs)
+                        run(app,
+                            fmt::format("UPDATE {} SET nw_protocol = ?1 WHERE ref = ?2 AND int_name = ?3 AND nw_protocol = ?4",
+                                        table),
+                            {none, *dev, name, letter});
+                } else if (ospf) {
+                    const std::int64_t area = last->area.value_or(0);
+                    if (!runs || whole_number(r[4]) != area) ospf_network_area(app, r[1], static_cast<int>(area));
+                } else if (!runs) {
+                    run(app, fmt::format("UPDATE {} SET nw_protocol = ?1 WHERE ref = ?2 AND int_name = ?3", table),
+                        {letter, *dev, name});
+                }
+            }
+        }
     });
 }
 

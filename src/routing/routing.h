@@ -38,6 +38,12 @@ void cmd_no_router(App& app, const LineWords& words);
 // runs on none of the router's interfaces, the NAT protocol marks are reset
 // as for the removal of the router.
 void cmd_no_router_network(App& app, const std::string& network, const std::string& wildcard);
+// Runs RIP, EIGRP and OSPF on the interfaces of the router whose addresses
+// its kept statements cover, and on no others (OSPF in the area of the last
+// covering statement): what an interface runs follows its address, whatever
+// was typed first. A protocol of which the router keeps no statement (a
+// network from an older file) stays as it runs.
+void apply_network_statements(App& app, const std::string& device);
 
 // ------------------------------------------------------ EIGRP AS numbers
 void cmd_router_eigrp_as(App& app, const LineWords& words);

@@ -1,6 +1,7 @@
 // The route table and the routing protocol shows, as the console prints
 // them, on the three routers of the default lab.
 #include "lab.h"
+#include "common/routesource.h"
 
 #include <algorithm>
 #include <functional>
@@ -197,6 +198,122 @@ TEST_F(Routes, EachRouterListsWhatItForwardsBy) {
         on(c.device, "#");
         EXPECT_EQ(show("show ip route"), with_header(c.gateway, c.routes));
     }
+}
+
+// What an interface runs follows its address, whatever the learner typed
+// first: network statements typed before the addresses take the interfaces
+// in as they are addressed, an interface readdressed out of every statement
+// (or left without an address) leaves the process, and one readdressed into a
+// statement comes back.
+TEST_F(Routes, TheProtocolFollowsTheInterfaceAddress) {
+    struct Case {
+        const char* what;
+        std::function<void()> protocol;
+        const char* far_lan;  // R1's route to R3's LAN
+        const char* view;     // the interface rows the protocol marks
+    } cases[] = {
+        {"RIP", [&] {
+             router("R1", "rip", {"network 10.0.0.0", "network 192.168.1.0"});
+             router("R2", "rip", {"network 10.0.0.0"});
+             router("R3", "rip", {"network 10.0.0.0", "network 192.168.3.0"});
+         },
+         "R         192.168.3.0       [120/2] via 10.1.1.2, 00:00:08, serial0", "route_ip"},
+        {"EIGRP", [&] { eigrp(100, 100, 100); }, "D         192.168.3.0       [90/2707456] via 10.1.1.2, 00:00:08, serial0",
+         "eigrp_ip"},
+        {"OSPF in one area", [&] { ospf_areas(0, 0, 0); },
+         "O         192.168.3.0       [110/138] via 10.1.1.2, 00:00:08, serial0", "ospf_ip"},
+        {"OSPF across areas: each interface in the area of its statement", [&] { ospf_areas(0, 0, 1); },
+         "O IA      192.168.3.0       [110/138] via 10.1.1.2, 00:00:08, serial0", "ospf_ip"},
+    };
+    auto addresses = [&] {
+        three_routers();
+        address("R3", "ethernet0", "192.168.3.1");
+    };
+    auto r1_routes = [&] {
+        on("R1", "#");
+        return show("show ip route");
+    };
+    auto pings = [&] {
+        on("R1", "#");
+        return type("ping 192.168.3.1").find("Success rate is 100 percent") != std::string::npos;
+    };
+    auto fresh_lab = [&] {
+        ASSERT_TRUE(set_default(app));
+        lan_hosts();
+        app.state.routing.pending_virtual_links.assign(1, std::string());
+    };
+    const std::string none(letter_of(RouteSource::none));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The usual order: addresses, then the statements.
+        fresh_lab();
+        addresses();
+        c.protocol();
+        const Lines usual = r1_routes();
+        ASSERT_NE(std::find(usual.begin(), usual.end(), c.far_lan), usual.end());
+
+        // The statements first: the same routes, and the far LAN answers.
+        fresh_lab();
+        c.protocol();
+        addresses();
+        EXPECT_EQ(r1_routes(), usual);
+        EXPECT_TRUE(pings());
+        const std::string letter = view(c.view, "R1", "serial0", "nw_protocol");
+        EXPECT_NE(letter, none);
+
+        // R1's link to R2 readdressed out of every statement: nothing is
+        // learned over it.
+        address("R1", "serial0", "172.16.1.1");
+        address("R2", "serial0", "172.16.1.2");
+        EXPECT_EQ(view(c.view, "R1", "serial0", "nw_protocol"), none);
+        EXPECT_EQ(view(c.view, "R2", "serial0", "nw_protocol"), none);
+        auto routes = r1_routes();
+        EXPECT_EQ(std::find(routes.begin(), routes.end(), c.far_lan), routes.end());
+        EXPECT_FALSE(pings());
+
+        // Back into the statements: the protocol runs on it again.
+        address("R1", "serial0", "10.1.1.1");
+        address("R2", "serial0", "10.1.1.2");
+        EXPECT_EQ(r1_routes(), usual);
+        EXPECT_TRUE(pings());
+
+        // An interface left without an address runs nothing.
+        on("R1", "(config)#");
+        ok({"interface serial0", "no ip address", "exit"});
+        EXPECT_EQ(view(c.view, "R1", "serial0", "nw_protocol"), none);
+        EXPECT_EQ(view(c.view, "R1", "ethernet0", "nw_protocol"), letter);
+    }
+}
+
+// A router that keeps no network statements (a network from an older file,
+// which saved only what its interfaces run) keeps running its protocols
+// where they ran when an address changes.
+TEST_F(Routes, ARouterWithoutStatementsKeepsWhatItRuns) {
+    three_routers();
+    router("R1", "rip", {"network 10.0.0.0"});
+    router("R1", "eigrp 100", {"network 10.0.0.0"});
+    router("R1", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0"});
+    app.db.exec("DELETE FROM router_network");
+    address("R1", "serial0", "172.16.1.1");
+    address("R1", "ethernet0", "10.9.9.1");
+    const struct {
+        const char* view;
+        RouteSource protocol;
+    } runs[] = {{"route_ip", RouteSource::rip}, {"eigrp_ip", RouteSource::eigrp}, {"ospf_ip", RouteSource::ospf}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.view);
+        EXPECT_EQ(view(r.view, "R1", "serial0", "nw_protocol"), letter_of(r.protocol));
+        EXPECT_EQ(view(r.view, "R1", "ethernet0", "nw_protocol"), letter_of(RouteSource::none));
+    }
+}
+
+// A subinterface addressed after the statements runs the protocol too.
+TEST_F(Routes, ASubinterfaceAddressedAfterTheStatementsRunsTheProtocol) {
+    router("R1", "eigrp 100", {"network 10.0.0.0"});
+    on("R1", "(config)#");
+    ok({"interface serial0", "encapsulation frame-relay", "no shutdown", "exit", "interface serial0.1 point-to-point",
+        "ip address 10.5.5.1 255.255.255.0", "exit"});
+    EXPECT_EQ(view("eigrp_ip", "R1", "serial0.1", "nw_protocol"), letter_of(RouteSource::eigrp));
 }
 
 // Two equal paths: the network is listed once, by the path the router takes.
