@@ -68,6 +68,18 @@ protected:
         return answers;
     }
     std::string negtbl_rows() { return q("SELECT count(*) FROM bgp_negtbl"); }
+    // The B lines of a router's show ip route.
+    Lines b_lines(const std::string& device) {
+        on(device, "#");
+        Lines out;
+        for (const std::string& l : show("show ip route"))
+            if (l.rfind("B ", 0) == 0) out.push_back(l);
+        return out;
+    }
+    bool pings(const std::string& device, const std::string& target) {
+        on(device, "#");
+        return type("ping " + target).find("!!!!!") != std::string::npos;
+    }
 };
 
 TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
@@ -249,17 +261,6 @@ TEST_F(Bgp, SessionsGiveTheRoutesAndThePings) {
          "B         192.168.2.0       [20/0] via 10.1.1.2, 00:00:08, serial0",
          "B         192.168.1.0       [20/0] via 10.1.1.1, 00:00:08, serial0"},
     };
-    auto b_lines = [&](const std::string& device) {
-        on(device, "#");
-        Lines out;
-        for (const std::string& l : show("show ip route"))
-            if (l.rfind("B ", 0) == 0) out.push_back(l);
-        return out;
-    };
-    auto pings = [&](const std::string& device, const std::string& target) {
-        on(device, "#");
-        return type("ping " + target).find("!!!!!") != std::string::npos;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(set_default(app));
@@ -315,17 +316,6 @@ TEST_F(Bgp, NetworksTravelFromAsToAs) {
           "B         192.168.2.0       [200/0] via 10.2.2.1, 00:00:08, serial0"},
          true,
          false},
-    };
-    auto b_lines = [&](const std::string& device) {
-        on(device, "#");
-        Lines out;
-        for (const std::string& l : show("show ip route"))
-            if (l.rfind("B ", 0) == 0) out.push_back(l);
-        return out;
-    };
-    auto pings = [&](const std::string& device, const std::string& target) {
-        on(device, "#");
-        return type("ping " + target).find("!!!!!") != std::string::npos;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
