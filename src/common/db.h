@@ -86,7 +86,7 @@ public:
     std::string column_name(int i) const;
     int column_index(std::string_view name) const;  // -1 when absent
     bool is_null(int i) const;
-    std::string text(int i) const;
+    std::string text(int i) const;  // "" for NULL
     std::int64_t integer(int i) const;
     double real(int i) const;
     Value value(int i) const;

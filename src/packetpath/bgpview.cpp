@@ -103,8 +103,7 @@ const BgpInterfaceRow* BgpView::interface_at(std::int64_t ref, std::string_view 
 
 namespace {
 
-std::string text_of(const Stmt& s, int i) { return s.is_null(i) ? std::string() : s.text(i); }
-std::int64_t number_of(const Stmt& s, int i) { return whole_number(text_of(s, i)).value_or(0); }
+std::int64_t number_of(const Stmt& s, int i) { return whole_number(s.text(i)).value_or(0); }
 
 }  // namespace
 
@@ -113,7 +112,7 @@ BgpView BgpView::read(App& app) {
     {
         Stmt& s = app.db.cached(fmt::format("SELECT dev_name, dev_no FROM {} ORDER BY rowid", kept::tbl(app, "bgp_dev")));
         ResetOnExit done{s};
-        while (s.next()) view.devices.emplace_back(text_of(s, 0), number_of(s, 1));
+        while (s.next()) view.devices.emplace_back(s.text(0), number_of(s, 1));
     }
     {
         Stmt& s = app.db.cached(fmt::format(
@@ -124,12 +123,12 @@ BgpView BgpView::read(App& app) {
         while (s.next()) {
             BgpInterfaceRow r;
             r.ref = number_of(s, 0);
-            r.int_name = text_of(s, 1);
-            r.ip = text_of(s, 2);
-            r.mask = text_of(s, 3);
-            r.next_hopip = text_of(s, 4);
-            r.next_hop_devname = text_of(s, 5);
-            r.runs = iequals(text_of(s, 6), letter_of(RouteSource::bgp));
+            r.int_name = s.text(1);
+            r.ip = s.text(2);
+            r.mask = s.text(3);
+            r.next_hopip = s.text(4);
+            r.next_hop_devname = s.text(5);
+            r.runs = iequals(s.text(6), letter_of(RouteSource::bgp));
             r.as_number = s.is_null(7) ? 0 : s.integer(7);
             r.up = number_of(s, 8) == 1;
             view.rows.push_back(std::move(r));
@@ -142,7 +141,7 @@ BgpView BgpView::read(App& app) {
         while (s.next()) {
             BgpNeighbourRow n;
             n.ref = number_of(s, 0);
-            n.address = text_of(s, 1);
+            n.address = s.text(1);
             n.as = number_of(s, 2);
             n.weight = number_of(s, 3);
             n.shutdown = number_of(s, 4) != 0;

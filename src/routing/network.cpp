@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
+#include "show/runcfg.h"
 
 namespace velmora {
 
@@ -163,10 +164,7 @@ private:
 // The network statements a router keeps for RIP, OSPF and EIGRP, in typed
 // order, each with its network as the router lists it (RIP: the classful
 // network, no wildcard).
-struct Statement {
-    std::int64_t rowid = 0;
-    std::string network, wildcard;
-    std::optional<std::int64_t> area;
+struct Statement : NetworkStatement {
     Coverage coverage;
 };
 
@@ -179,23 +177,25 @@ const char* interface_view(RouteSource protocol) {
     return protocol == RouteSource::rip ? "route_ip" : protocol == RouteSource::eigrp ? "eigrp_ip" : "ospf_ip";
 }
 
+// The addresses of a router's interfaces with their masks, each once (an
+// interface with several links has a row per link).
+Rows router_addresses(App& app, const std::string& device) {
+    Rows out;
+    for (auto& r : rows(app,
+                        fmt::format("SELECT i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
+                                    "WHERE d.dev_name = ?1 ORDER BY i.rowid",
+                                    tbl(app, "route_ip"), tbl(app, "rout_dev")),
+                        {device}))
+        if (std::none_of(out.begin(), out.end(), [&](const auto& o) { return o[0] == r[0]; })) out.push_back(std::move(r));
+    return out;
+}
+
 std::vector<Statement> stored_statements(App& app, std::int64_t dev, RouteSource protocol) {
     std::vector<Statement> out;
-    Stmt& s = app.db.cached(
-        "SELECT rowid, network, wildcard, area_num FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2 "
-        "ORDER BY rowid");
-    s.bind(1, dev);
-    s.bind(2, letter_of(protocol));
-    while (s.next()) {
-        Statement st;
-        st.rowid = s.integer(0);
-        st.network = s.is_null(1) ? std::string() : s.text(1);
-        st.wildcard = s.is_null(2) ? std::string() : s.text(2);
-        if (!s.is_null(3)) st.area = s.integer(3);
-        out.push_back(std::move(st));
+    for (auto& n : network_statements_of(app, dev, protocol)) {
+        Coverage coverage(protocol, n.network, n.wildcard);
+        out.push_back({std::move(n), coverage});
     }
-    s.reset();
-    for (auto& st : out) st.coverage = Coverage(protocol, st.network, st.wildcard);
     return out;
 }
 
@@ -261,22 +261,13 @@ void cmd_router_network(App& app, const std::string& network, const std::string&
         if (keeps_statements(protocol) && coverage.valid())
             if (auto dev = dev_no(app, app.state.device.current_device))
                 keep_statement(app, *dev, protocol, coverage, wildcard, area);
-        auto interfaces = rows(app,
-                               fmt::format("SELECT i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
-                                           "WHERE d.dev_name = ?1 ORDER BY i.rowid",
-                                           tbl(app, "route_ip"), tbl(app, "rout_dev")),
-                               {app.state.device.current_device});
-        std::vector<std::string> done;  // an interface with several links has a row per link
-        for (const auto& r : interfaces) {
+        for (const auto& r : router_addresses(app, app.state.device.current_device)) {
             const std::string& ip = r[0];
             if (!coverage.covers(ip, r[1])) continue;
-            if (std::find(done.begin(), done.end(), ip) != done.end()) continue;
-            done.push_back(ip);
-            if (protocol == RouteSource::rip)
-                run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ip = ?1", tbl(app, "route_ip"), letter_of(protocol)),
-                    {ip});
-            else if (protocol == RouteSource::eigrp)
-                run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ip = ?1", tbl(app, "eigrp_ip"), letter_of(protocol)),
+            if (protocol == RouteSource::rip || protocol == RouteSource::eigrp)
+                run(app,
+                    fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ip = ?1", tbl(app, interface_view(protocol)),
+                                letter_of(protocol)),
                     {ip});
             else if (protocol == RouteSource::bgp)
                 run(app,
@@ -293,17 +284,16 @@ void cmd_no_router(App& app, const LineWords& words) {
     as_unit(app, [&] {
         const RouteSource protocol = app.state.mode.router_protocol;
         const std::string& device = app.state.device.current_device;
+        const auto dev = dev_no(app, device);
         // An EIGRP process of another AS than the router runs is not there to
         // remove: the router keeps its own.
-        if (protocol == RouteSource::eigrp && words.typed.size() > 3)
-            if (auto dev = dev_no(app, device))
-                if (integer(app, "SELECT 1 FROM eigrp_asnum WHERE dev_no = ?1 LIMIT 1", {*dev})) {
-                    const auto as = whole_number(words.typed[3]);
-                    if (!as || !integer(app, "SELECT 1 FROM eigrp_asnum WHERE dev_no = ?1 AND As_Num = ?2 LIMIT 1",
-                                        {*dev, *as}))
-                        return;
-                }
-        if (auto dev = dev_no(app, device)) {
+        if (protocol == RouteSource::eigrp && words.typed.size() > 3 && dev &&
+            integer(app, "SELECT 1 FROM eigrp_asnum WHERE dev_no = ?1 LIMIT 1", {*dev})) {
+            const auto as = whole_number(words.typed[3]);
+            if (!as || !integer(app, "SELECT 1 FROM eigrp_asnum WHERE dev_no = ?1 AND As_Num = ?2 LIMIT 1", {*dev, *as}))
+                return;
+        }
+        if (dev) {
             const std::string letter(letter_of(protocol));
             if (keeps_statements(protocol))
                 run(app, "DELETE FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2", {*dev, letter});
@@ -319,15 +309,14 @@ void cmd_no_router(App& app, const LineWords& words) {
                           fmt::format("SELECT i.ref FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
                                       "ORDER BY i.rowid LIMIT 1",
                                       tbl(app, "route_ip"), tbl(app, "rout_dev")),
-                          {app.state.device.current_device});
+                          {device});
         if (!no) return;  // a device without interfaces runs nothing
-        const RouteSource p = app.state.mode.router_protocol;
         const std::string_view none = letter_of(RouteSource::none);
-        if (p == RouteSource::rip) {
+        if (protocol == RouteSource::rip) {
             run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ref = ?1", tbl(app, "route_ip"), none), {*no});
-        } else if (p == RouteSource::ospf) {
+        } else if (protocol == RouteSource::ospf) {
             run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ref = ?1", tbl(app, "ospf_ip"), none), {*no});
-        } else if (p == RouteSource::eigrp) {
+        } else if (protocol == RouteSource::eigrp) {
             run(app, fmt::format("UPDATE {} SET nw_protocol = '{}' WHERE ref = ?1", tbl(app, "eigrp_ip"), none), {*no});
             run(app, "DELETE FROM eigrp_asnum WHERE dev_no = ?1", {*no});
         }
@@ -347,19 +336,11 @@ void cmd_no_router_network(App& app, const std::string& network, const std::stri
     const std::string letter(letter_of(protocol));
     const std::string& device = app.state.device.current_device;
     // The protocol's own table and its address column.
-    const std::string table = tbl(app, protocol == RouteSource::rip     ? "route_ip"
-                                       : protocol == RouteSource::eigrp ? "eigrp_ip"
-                                       : protocol == RouteSource::ospf  ? "ospf_ip"
-                                                                        : "bgp_ip");
+    const std::string table = tbl(app, protocol == RouteSource::bgp ? "bgp_ip" : interface_view(protocol));
     const char* ip_column = protocol == RouteSource::bgp ? "ip_add" : "ip";
     as_unit(app, [&] {
         auto no = protocol == RouteSource::bgp ? std::optional<std::int64_t>(bgp_dev_ref(app, device)) : dev_no(app, device);
         if (!no || *no == 0) return;
-        auto interfaces = rows(app,
-                               fmt::format("SELECT i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
-                                           "WHERE d.dev_name = ?1 ORDER BY i.rowid",
-                                           tbl(app, "route_ip"), tbl(app, "rout_dev")),
-                               {device});
         // RIP, OSPF and EIGRP: the statement goes, and an interface it covers
         // stays in the process when a remaining statement covers it too (in
         // the area of the last of them typed). A router that keeps no
@@ -374,12 +355,9 @@ void cmd_no_router_network(App& app, const std::string& network, const std::stri
                     remaining.push_back(std::move(st));
             }
         }
-        std::vector<std::string> done;  // an interface with several links has a row per link
-        for (const auto& r : interfaces) {
+        for (const auto& r : router_addresses(app, device)) {
             const std::string& ip = r[0];
             if (!coverage.covers(ip, r[1])) continue;
-            if (std::find(done.begin(), done.end(), ip) != done.end()) continue;
-            done.push_back(ip);
             const Statement* still = nullptr;
             for (const auto& st : remaining)
                 if (st.coverage.covers(ip, r[1])) still = &st;

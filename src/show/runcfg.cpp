@@ -193,23 +193,29 @@ std::int64_t rout_dev_no(App& app, std::string_view device) {
     return s.next() ? s.integer(0) : 0;
 }
 
-std::vector<NetworkStatement> network_statements(App& app, std::string_view device, RouteSource protocol) {
+std::vector<NetworkStatement> network_statements_of(App& app, std::int64_t dev_no, RouteSource protocol) {
     std::vector<NetworkStatement> out;
-    const std::int64_t dev_no = rout_dev_no(app, device);
-    if (dev_no == 0) return out;
     Stmt& s = app.db.cached(
-        "SELECT network, wildcard, area_num FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2 ORDER BY rowid");
+        "SELECT rowid, network, wildcard, area_num FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2 "
+        "ORDER BY rowid");
     ResetOnExit done{s};
     s.bind(1, dev_no);
     s.bind(2, letter_of(protocol));
     while (s.next()) {
         NetworkStatement st;
-        st.network = s.is_null(0) ? std::string() : s.text(0);
-        st.wildcard = s.is_null(1) ? std::string() : s.text(1);
-        if (!s.is_null(2)) st.area = s.integer(2);
+        st.rowid = s.integer(0);
+        st.network = s.text(1);
+        st.wildcard = s.text(2);
+        if (!s.is_null(3)) st.area = s.integer(3);
         out.push_back(std::move(st));
     }
     return out;
+}
+
+std::vector<NetworkStatement> network_statements(App& app, std::string_view device, RouteSource protocol) {
+    const std::int64_t dev_no = rout_dev_no(app, device);
+    if (dev_no == 0) return {};
+    return network_statements_of(app, dev_no, protocol);
 }
 
 std::string network_statement_text(const NetworkStatement& statement) {

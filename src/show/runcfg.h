@@ -25,15 +25,18 @@ std::string running_config_interfaces(App& app);
 std::string running_config_router_rip(App& app);
 std::string running_config_router_eigrp(App& app);
 std::string running_config_router_ospf(App& app);
-// A network statement of a router's OSPF or EIGRP process, as typed.
+// A network statement of a router's routing process, in its stored row.
 struct NetworkStatement {
+    std::int64_t rowid = 0;
     std::string network;
     std::string wildcard;            // "" for the form without one
     std::optional<std::int64_t> area;  // OSPF only
 };
-// The statements of a router's process (`protocol` OSPF or EIGRP), in typed
-// order; none for a router that keeps none, as after loading an older file.
+// The statements of a router's process, in typed order; none for a router
+// that keeps none, as after loading an older file.
 std::vector<NetworkStatement> network_statements(App& app, std::string_view device, RouteSource protocol);
+// The same for the router of routing-view number `dev_no`.
+std::vector<NetworkStatement> network_statements_of(App& app, std::int64_t dev_no, RouteSource protocol);
 // The statement as the protocol shows list it: "A", "A W" or "A W area N".
 std::string network_statement_text(const NetworkStatement& statement);
 // EIGRP autonomous-system number of a device, 0 when it has none.
