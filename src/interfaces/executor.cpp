@@ -100,7 +100,7 @@ void subinterface_command(App& app, const std::vector<std::string>& columns) {
             {*fidx, st.mode.subinterface_number});
         set_status(app, {"route_ip", "ospf_ip", "eigrp_ip"}, sub, no, 1);
     } else if (W[0] == "encapsulation" && W[1] == "frame-relay") {
-        write_values(app, fm, columns, {"framerelay", W[2].empty() ? std::string("cisco") : W[2]}, where,
+        write_values(app, fm, columns, {"framerelay", W[2].empty() ? std::string("zelta") : W[2]}, where,
                      {*fidx, st.mode.subinterface_number});
     } else if (W[0] == "encapsulation" && W[1] == "dot1q") {
         write_values(app, fm, columns, {"dot1q", st.line.arg_values[0]}, where, {*fidx, st.mode.subinterface_number});
@@ -174,7 +174,7 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
     if (W[0] == "encapsulation" && W[1] == "frame-relay") {
         if (contains(ci, "serial")) {
             if (idx)
-                write_values(app, "int_det", columns, {"framerelay", W[2].empty() ? std::string("cisco") : W[2]}, where,
+                write_values(app, "int_det", columns, {"framerelay", W[2].empty() ? std::string("zelta") : W[2]}, where,
                              {ci, *idx});
             link_state_update(app, st.device.current_device, ci);
             return;

@@ -465,7 +465,7 @@ const std::unordered_map<std::string, Rule>& rules() {
         kw_rec_any("<PERMIT/DENY>", {"permit", "deny"});
         kw_rec_any("<dotlq>", {"dot1q", "802.1Q"});
         kw_rec_any("<DUPLEX_TYPE>", {"auto", "full", "half"});
-        kw_rec_any("<LMI_TYPE>", {"cisco", "ansi", "q933a"});
+        kw_rec_any("<LMI_TYPE>", {"zelta", "ansi", "q933a"});
         kw_rec_any("<VIOLAT_MODE>", {"shutdown", "restrict", "protect"});
         kw_rec_any("<PROTOCOL_NAME>", {"ip"});
         r["<SPEED>"] = recorded([](const std::string& w) {

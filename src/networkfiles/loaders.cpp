@@ -229,6 +229,21 @@ void load_subinterfaces(App& app, const std::vector<SubinterfaceRecord>& records
     }
 }
 
+// Frame-relay encapsulation and LMI types that the command tree does not
+// offer (words older files carry) load as the default type, zelta, so that
+// the ends of a link still agree with interfaces configured afresh. Unset
+// markers and a dot1q subinterface's VLAN number stay as they are; the
+// columns compare without regard to case.
+void settle_frame_relay_types(App& app) {
+    Db& db = app.db;
+    db.exec("UPDATE int_det SET lmi_type = 'zelta' WHERE lmi_type NOT IN ('zelta', 'ansi', 'q933a')");
+    db.exec("UPDATE int_det SET frame_type = 'zelta' "
+            "WHERE frame_type NOT IN ('zelta', 'ietf', 'NA', 'UA', 'Not Set', '')");
+    db.exec(fmt::format("UPDATE {} SET frame_type = 'zelta' WHERE frame_type NOT IN ('zelta', 'ietf', 'NA', 'UA', '') "
+                        "AND coalesce(encap_short, '') <> 'dot1q'",
+                        q(app.state.tables.frame_map_table)));
+}
+
 // The picture beside a network file: its name with the extension "jpg".
 std::string picture_beside(const fs::path& file) {
     std::string name = file.filename().string();
@@ -338,6 +353,7 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
         // int_device records name the rows the routing section made: they
         // carry nothing more.
         replace_rows(db, "int_det", c.records("int_det"));
+        settle_frame_relay_types(app);
         update_by_name(db, s.tables.ospf_dev_table, c.records("ospf_dev"));
         update_by_name(db, s.tables.nat_dev_table, c.records("nat_dev"));
         insert_numbered_rows(db, s.tables.nat_inout_table, c.records("nat_inout"));

@@ -202,7 +202,7 @@ TEST(PossibleCompletions, FirstWordList) {
               "Possible completions\n"
               "ip                  Global IP configuration subcommands\n"
               "ipv6                Global IPv6 configuration commands\n"
-              "ipx                 Novell/IPX global configuration commands");
+              "ipx                 IPX global configuration commands");
     // After "do" the exec commands are listed.
     auto d = lab.key("do   c");
     EXPECT_EQ(d.list, k.list);

@@ -96,7 +96,7 @@ TEST_F(Executor, SerialSettings) {
 
     ok("encapsulation frame-relay");
     EXPECT_EQ(int_det("R1", "serial0", "encap_short"), "framerelay");
-    EXPECT_EQ(int_det("R1", "serial0", "frame_type"), "cisco");
+    EXPECT_EQ(int_det("R1", "serial0", "frame_type"), "zelta");
     ok("encapsulation frame-relay ietf");
     EXPECT_EQ(int_det("R1", "serial0", "frame_type"), "ietf");
     ok("frame-relay lmi-type ansi");
@@ -110,7 +110,7 @@ TEST_F(Executor, SerialOnlyCommandsRefusedElsewhere) {
     EXPECT_EQ(type("encapsulation frame-relay"), "Command Not Found");
     EXPECT_EQ(int_det("R1", "ethernet0", "encap_short"), "Not Set");
     EXPECT_EQ(type("frame-relay lmi-type ansi"), "Command Not Found");
-    EXPECT_EQ(int_det("R1", "ethernet0", "lmi_type"), "cisco");
+    EXPECT_EQ(int_det("R1", "ethernet0", "lmi_type"), "zelta");
     // ISDN commands belong to ISDN interfaces and write nothing elsewhere.
     EXPECT_EQ(type("isdn switch-type basic-5ess"), "Command Not Found");
     EXPECT_EQ(int_det("R1", "ethernet0", "isdn_switch_type"), "Not Set");
@@ -171,7 +171,7 @@ TEST_F(Executor, LearnerSession) {
         EXPECT_TRUE(a == "Command Not Found" || a == "incomplete command") << line << " -> " << a;
     }
     EXPECT_EQ(int_det("R1", "serial0", "clock_rate"), "64000");
-    EXPECT_EQ(int_det("R1", "serial0", "frame_type"), "cisco");
+    EXPECT_EQ(int_det("R1", "serial0", "frame_type"), "zelta");
     EXPECT_EQ(int_det("R1", "serial0", "lmi_type"), "ansi");
     EXPECT_EQ(view("route_ip", "R1", "serial0", "ip"), "UA");
     ok("exit");

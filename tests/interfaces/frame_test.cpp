@@ -22,9 +22,9 @@ TEST_F(Frame, MapsOfAPhysicalInterface) {
     EXPECT_EQ(type("frame-relay map ip 10.1.1.3 102"),
               "This DLCI number has been assigned,Please choose another DLCI number");
     ok("frame-relay map ip 10.1.1.3 103 ietf");
-    ok("frame-relay map ip 10.1.1.4 104 broadcast cisco");
+    ok("frame-relay map ip 10.1.1.4 104 broadcast zelta");
     EXPECT_EQ(maps("dlci_num = 103 AND broadcast = 0 AND frame_type = 'ietf'"), "1");
-    EXPECT_EQ(maps("dlci_num = 104 AND broadcast = 1 AND frame_type = 'cisco'"), "1");
+    EXPECT_EQ(maps("dlci_num = 104 AND broadcast = 1 AND frame_type = 'zelta'"), "1");
     // The same DLCI on another router is accepted.
     interface("R2", "s0");
     ok("frame-relay map ip 10.1.1.1 102");
@@ -61,7 +61,7 @@ TEST_F(Frame, PointToPointSubinterface) {
     ok("frame-relay interface-dlci 201");
     EXPECT_EQ(maps("subint_num = '1' AND dlci_num = 201"), "1");
     ok("encapsulation frame-relay");
-    EXPECT_EQ(maps("subint_num = '1' AND encap_short = 'framerelay' AND frame_type = 'cisco'"), "1");
+    EXPECT_EQ(maps("subint_num = '1' AND encap_short = 'framerelay' AND frame_type = 'zelta'"), "1");
     ok("shutdown");
     EXPECT_EQ(maps("subint_num = '1' AND shutdown = 0"), "1");
     EXPECT_EQ(view("route_ip", "R1", "serial0.1", "int_status"), "0");

@@ -103,7 +103,7 @@ protected:
     void configure(Session& s) {
         App& a = s.app;
         ASSERT_TRUE(set_setting(a, "R1", "hostname", "Core-1"));
-        ASSERT_TRUE(set_setting(a, "R1", "enable_password", "cisco"));
+        ASSERT_TRUE(set_setting(a, "R1", "enable_password", "class"));
         ASSERT_TRUE(set_setting(a, "R2", "hostname", "Edge"));
         a.db.exec("UPDATE route_ip_def SET ip = '10.0.0.1', mask = '255.0.0.0', mac_addr = '0010.7b3a.0001' "
                   "WHERE ref = 1 AND int_name = 'ethernet0'");
@@ -136,7 +136,7 @@ TEST_F(ConfigFileTest, SaveLoadAndSaveAgainGiveTheSameFile) {
 
     // The layout: device blocks of the working columns, CR LF, numbers with
     // their blanks, truth values, markers in order.
-    EXPECT_EQ(bytes.rfind("<2501>\r\n[R1]\r\nhostname:Core-1\r\nenable_password:cisco\r\n", 0), 0u);
+    EXPECT_EQ(bytes.rfind("<2501>\r\n[R1]\r\nhostname:Core-1\r\nenable_password:class\r\n", 0), 0u);
     EXPECT_EQ(bytes.find("\n\n"), std::string::npos);
     EXPECT_NE(bytes.find("\r\nnetpath:"), std::string::npos);
     EXPECT_NE(bytes.find("<routing information>\r\n<1>\r\n<R1>\r\nd\r\nUA\r\nethernet0\r\n10.0.0.1\r\n"), std::string::npos);
@@ -180,7 +180,7 @@ TEST_F(ConfigFileTest, SaveLoadAndSaveAgainGiveTheSameFile) {
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back().second, kLoadConfigSteps);
     EXPECT_GE(steps.back().first, kLoadConfigSteps);
-    EXPECT_EQ(get_setting(second.app, "R1", "enable_password"), "cisco");
+    EXPECT_EQ(get_setting(second.app, "R1", "enable_password"), "class");
     EXPECT_EQ(get_setting(second.app, "R2", "hostname"), "Edge");
     EXPECT_EQ(second.dump("SELECT description, shutdown FROM int_det WHERE ref = 1 AND int_name = 'serial0'"),
               "R1's link|up\n");
@@ -933,6 +933,60 @@ TEST_F(ConfigFileTest, EveryValueIsSavedAndReadBack) {
     EXPECT_EQ(read_bytes(again), bytes);
 }
 
+// Frame-relay and LMI types that the command tree does not offer, as older
+// files carry them, load as the default type zelta; the tree's words (in any
+// case), the unset markers and a dot1q subinterface's VLAN stay as saved
+// (an empty type reads back empty).
+TEST_F(ConfigFileTest, FrameRelayTypesTheTreeDoesNotOfferLoadAsZelta) {
+    Session first(dir() / "a", "work.db");
+    App& a = first.app;
+    struct Interface {
+        const char *name, *frame_type, *lmi, *want_frame_type, *want_lmi;
+    } interfaces[] = {
+        {"serial0", "oldtype", "oldtype", "zelta", "zelta"},
+        {"serial1", "IETF", "ANSI", "IETF", "ANSI"},
+        {"ethernet0", "NA", "q933a", "NA", "q933a"},
+    };
+    for (const Interface& i : interfaces)
+        a.db.exec(fmt::format("UPDATE int_det SET encap_short = 'framerelay', frame_type = '{}', lmi_type = '{}' "
+                              "WHERE ref = 1 AND int_name = '{}'",
+                              i.frame_type, i.lmi, i.name));
+    // Maps of R1's serial0 (subint_num NA) and its subinterfaces, told apart
+    // by their DLCI.
+    struct Map {
+        int dlci;
+        const char *subint, *encap, *frame_type, *want;
+    } maps[] = {
+        {101, "NA", "NULL", "'oldtype'", "zelta"}, {102, "NA", "NULL", "'ietf'", "ietf"},
+        {103, "NA", "NULL", "'NA'", "NA"},         {104, "1", "'framerelay'", "'oldtype'", "zelta"},
+        {105, "2", "'dot1q'", "'20'", "20"},       {106, "3", "NULL", "NULL", ""},
+    };
+    for (const Map& m : maps)
+        a.db.exec(fmt::format("INSERT INTO {} (map_id, subint_num, dlci_num, frame_type, ref, encap_short) "
+                              "VALUES ({}, '{}', {}, {}, 2, {})",
+                              Db::ident(a.state.tables.frame_map_table), m.dlci - 100, m.subint, m.dlci, m.frame_type,
+                              m.encap));
+    fs::path f = dir() / "older.con";
+    save_config(a, f);
+    ASSERT_NE(read_bytes(f).find("oldtype"), std::string::npos);
+
+    Session second(dir() / "b", "work.db");
+    load_config(second.app, f);
+    for (const Interface& i : interfaces) {
+        SCOPED_TRACE(i.name);
+        EXPECT_EQ(second.dump(fmt::format("SELECT frame_type, lmi_type FROM int_det WHERE ref = 1 AND int_name = '{}'",
+                                          i.name)),
+                  fmt::format("{}|{}\n", i.want_frame_type, i.want_lmi));
+    }
+    std::string want;
+    for (const Map& m : maps) want += fmt::format("{}|{}\n", m.dlci, m.want);
+    EXPECT_EQ(second.dump(fmt::format("SELECT dlci_num, frame_type FROM {} ORDER BY dlci_num",
+                                      Db::ident(second.app.state.tables.frame_map_table))),
+              want);
+    // No interface of any device keeps a type the tree does not offer.
+    EXPECT_EQ(second.dump("SELECT count(*) FROM int_det WHERE lmi_type NOT IN ('zelta', 'ansi', 'q933a')"), "0\n");
+}
+
 // What still refuses a save names the device, and the old file stays.
 TEST_F(ConfigFileTest, ARefusedSaveNamesTheDeviceAndKeepsTheOldFile) {
     Session s(dir() / "a", "work.db");
@@ -961,7 +1015,7 @@ TEST_F(ConfigFileTest, ARefusedSaveNamesTheDeviceAndKeepsTheOldFile) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
-TEST(CodePage, WindowsText) {
+TEST(CodePage, EightBitText) {
     EXPECT_EQ(cp1252_to_utf8("caf\xE9 \x80 \x81"), "café € \xC2\x81");
     EXPECT_EQ(utf8_to_cp1252("café € ’"), std::string("caf\xE9 \x80 \x92"));
     EXPECT_EQ(utf8_to_cp1252("plain"), "plain");

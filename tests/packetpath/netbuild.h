@@ -121,7 +121,7 @@ public:
         return *this;
     }
     NetBuild& encapsulation(const std::string& dev, const std::string& int_name, const std::string& encap,
-                            const std::string& lmi = "cisco") {
+                            const std::string& lmi = "zelta") {
         details_.push_back({{dev, int_name}, {encap, lmi}});
         return *this;
     }

@@ -67,7 +67,7 @@ TEST_F(DefaultLab, VersionOfTheModelOfTheConsoleDevice) {
     start(false);
     const auto r = show("show Router version");
     ASSERT_GT(r.size(), 20u);
-    EXPECT_EQ(r[1], "IOS (tm) 2500 Software (C2500-JS-L), Version 12.1(17), RELEASE SOFTWARE (fc1)");
+    EXPECT_EQ(r[1], "Zelta OS 2500 Software (C2500-JS-L), Version 12.1(17), RELEASE SOFTWARE (fc1)");
     // Label and minutes on one line.
     EXPECT_TRUE(r[8].rfind("R1 uptime is ", 0) == 0) << r[8];
     EXPECT_TRUE(r[8].size() > 21 && r[8].substr(r[8].size() - 8) == " minutes") << r[8];
@@ -81,7 +81,7 @@ TEST_F(DefaultLab, SwitchShowsOfThe2950) {
     app_.state.device.device_kind = kSwitch;
     const auto v = show("show Switch version");
     ASSERT_GT(v.size(), 20u);
-    EXPECT_EQ(v[1], "IOS (tm) C2950 Software (C2950-I6Q4L2-M), Version 12.1(22)EA4, RELEASE SOFTWARE (fc1)");
+    EXPECT_EQ(v[1], "Zelta OS C2950 Software (C2950-I6Q4L2-M), Version 12.1(22)EA4, RELEASE SOFTWARE (fc1)");
     // The version text counts the twelve ports the switch has, and no others.
     EXPECT_NE(std::find(v.begin(), v.end(), "12 FastEthernet/IEEE 802.3 interface(s)"), v.end());
     for (const auto& line : v) EXPECT_EQ(line.find("Gigabit"), std::string::npos) << line;

@@ -66,7 +66,7 @@ TEST_F(FrameShows, LmiBlockPerFrameRelayInterface) {
         "Num Status Enq. Sent    9     Num Status msgs Rcvd  0",
         "Num Update Status Rcvd  0     Num Status Timeouts   9",
     };
-    std::vector<std::string> want = {"LMI Statistics for interface serial0 (Frame Relay DTE) LMI TYPE= cisco"};
+    std::vector<std::string> want = {"LMI Statistics for interface serial0 (Frame Relay DTE) LMI TYPE= zelta"};
     want.insert(want.end(), block.begin(), block.end());
     want.push_back("LMI Statistics for interface serial1 (Frame Relay DTE) LMI TYPE= ansi");
     want.insert(want.end(), block.begin(), block.end());
