@@ -24,7 +24,7 @@ std::string description_item(std::string_view description, bool description_fill
                              bool title_filled);
 
 // Builds the export's tables from the design tables and gives the file's
-// bytes (Windows-1252); `write_exported_lab` writes them to `file`.
+// bytes (code page 1252); `write_exported_lab` writes them to `file`.
 // The routing views and ARP are temporary tables of this connection,
 // shadowing the shared ones while the file is written and dropped
 // afterwards: a simulator working on a loaded network keeps its rows. The

@@ -1,4 +1,4 @@
-// The 8-bit text of the network files (Windows-1252) and the UTF-8 text of
+// The 8-bit text of the network files (code page 1252) and the UTF-8 text of
 // the database.
 #pragma once
 

@@ -324,7 +324,7 @@ public:
     void text(const std::string& line, const std::string& where) {
         if (line.find_first_of("\r\n") != std::string::npos) refuse(where, "holds a line break");
         auto bytes = utf8_to_cp1252(line);
-        if (!bytes) refuse(where, "holds a character that the file's code page (Windows-1252) cannot hold");
+        if (!bytes) refuse(where, "holds a character that the file's code page (1252) cannot hold");
         raw(*bytes);
     }
 

@@ -20,7 +20,7 @@ inline constexpr const char* kOspfMarker = "<ospf information>";
 inline constexpr const char* kEigrpMarker = "<eigrp information>";
 inline constexpr const char* kDescriptionMarker = "<description>";
 
-// The lines of a network file: 8-bit text (Windows-1252) turned into UTF-8,
+// The lines of a network file: 8-bit text (code page 1252) turned into UTF-8,
 // split at CR LF (or a lone LF or CR). A UTF-8 byte-order mark is skipped,
 // and the text after it is taken as UTF-8 when it is.
 std::vector<std::string> read_network_file_lines(const std::filesystem::path& path);

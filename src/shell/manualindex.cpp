@@ -103,7 +103,7 @@ std::optional<std::string> find_lab_destination(const fs::path& file, std::strin
 const std::vector<NamedDest>& lab_manual_sections() {
     static const std::vector<NamedDest> table = {
         {"Basic Exercises", "BasicEx"},
-        {"Router IOS Fundamentals", "RoutingIOS"},
+        {"Router OS Fundamentals", "RoutingOS"},
         {"Routing Fundamentals Labs", "RFMain"},
         {"RIP/EIGRP Routing Scenarios", "RIPMain"},
         {"OSPF", "OSPFMain"},
@@ -116,7 +116,7 @@ const std::vector<NamedDest>& lab_manual_sections() {
         {"Exercises on IPv6 Routing Protocols", "IPV6RPMain"},
         {"Exercises on BGP", "BGPMain"},
         {"Exercises on Route Redistribution", "REDISTMain"},
-        {"Switch Fundamentals", "SwIOSMain"},
+        {"Switch Fundamentals", "SwOSMain"},
         {"Spanning Tree Protocol", "STPMain"},
         {"Switch Configuration and VLAN", "SwCVLANMain"},
     };
@@ -131,9 +131,9 @@ const std::vector<NamedDest>& essentials_topics() {
         {"DHCP (Dynamic Host Configuration Protocol)", "DHCP"},
         {"DOS Utilities for Troubleshooting Network problems", "DOS"},
         {"Frequently used TCP/IP Protocols", "Frequently"},
-        {"Cisco routers: 3-layer Hierarchical model", "Cisco"},
+        {"Zelta routers: 3-layer Hierarchical model", "Zelta"},
         {"Connectors and Cabling", "Connectors"},
-        {"Cisco Router Connectivity", "CiscoRouter"},
+        {"Zelta Router Connectivity", "ZeltaRouter"},
         {"Wireless Connectivity Technologies", "WirelessConTec"},
         {"Appendix", "Appendix"},
     };

@@ -22,10 +22,10 @@ TEST(Password, NoneGivesTheUserPrompt) {
 
 TEST(Password, LoginPasswordIsAskedMaskedAndChecked) {
     ConsoleRig rig;
-    rig.setting("R1", "lineconsole_pass", "cisco");
+    rig.setting("R1", "lineconsole_pass", "class");
     rig.keys("\n");
     EXPECT_EQ(rig.tail(2), "password:\n");
-    rig.keys("cisco");
+    rig.keys("class");
     EXPECT_EQ(rig.tail(2), "password:*****\n");
     rig.keys("x");  // one more than the password has
     ASSERT_EQ(rig.ui.shown.size(), 1u);
@@ -39,25 +39,25 @@ TEST(Password, LoginPasswordIsAskedMaskedAndChecked) {
 
 TEST(Password, WrongLoginAsksAgain) {
     ConsoleRig rig;
-    rig.setting("R1", "lineconsole_pass", "cisco");
-    rig.keys("\nCisco\n");
+    rig.setting("R1", "lineconsole_pass", "class");
+    rig.keys("\nClass\n");
     EXPECT_EQ(rig.tail(4), "password:*****\nwrong Password\npassword:\n");
     EXPECT_TRUE(rig.app.state.pw.login_password_pending);
     rig.keys("\n");  // nothing typed: the empty text is compared
     EXPECT_EQ(rig.tail(3), "wrong Password\npassword:\n");
-    rig.keys("cisco\n");
+    rig.keys("class\n");
     EXPECT_EQ(rig.tail(3), "password:*****\nR1>\n");
 }
 
 TEST(Password, BackspaceRemovesOneMaskButNeverThePrompt) {
     ConsoleRig rig;
-    rig.setting("R1", "lineconsole_pass", "cisco");
+    rig.setting("R1", "lineconsole_pass", "class");
     rig.keys("\n{Backspace}");
     EXPECT_EQ(rig.app.state.pw.typed_password_count, 0);
     EXPECT_EQ(rig.tail(2), "password:\n");
-    rig.keys("cisx{Backspace}");
+    rig.keys("clax{Backspace}");
     EXPECT_EQ(rig.tail(2), "password:***\n");
-    rig.keys("co\n");
+    rig.keys("ss\n");
     EXPECT_EQ(rig.tail(2), "R1>\n");
 }
 

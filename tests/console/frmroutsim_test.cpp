@@ -231,7 +231,7 @@ void ConsoleWindowTest::bannerFillsItsBoxesAndSaysTheMode() {
     auto* picture2 = w->findChild<QLabel*>("Picture2");
     QVERIFY(picture1 && picture2);
     QCOMPARE(picture1->text(), caption);
-    QCOMPARE(picture2->text(), QString("IOS 12.x"));
+    QCOMPARE(picture2->text(), QString("Zelta OS 12.x"));
     const QColor grey = w->palette().color(QPalette::Window);
     for (const QSize& size : {w->size(), QSize(1100, 760), QSize(560, 420), QSize(1279, 899)}) {
         w->resize(size);

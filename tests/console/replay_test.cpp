@@ -75,9 +75,9 @@ TEST(Replay, QuestionsTakeTheGivenAnswersAndStopWithoutOne) {
 TEST(Replay, PasswordsSetAtTheConsoleAreAskedMaskedAndCompared) {
     TempEnv env;
     const std::string setup =
-        "\nenable\nconf t\nline console 0\npassword cisco\nexit\nenable password en1\nenable secret sec9\nend\n"
+        "\nenable\nconf t\nline console 0\npassword class\nexit\nenable password en1\nenable secret sec9\nend\n"
         "exit\nexit\n";
-    auto r = run_process(replay(), {}, setup + "\ncisco\nenable\nen1\nsec9\n");
+    auto r = run_process(replay(), {}, setup + "\nclass\nenable\nen1\nsec9\n");
     EXPECT_EQ(r.out.find("Command Not Found"), std::string::npos) << r.out;
     ASSERT_EQ(r.status, 0) << r.err;
     // login with the line password, then the secret (not the enable password) after the first command

@@ -379,7 +379,7 @@ TEST(Interpreter, LabLinesAreAccepted) {
         {"R1", kRouter, "(config-dhcp)#", "lease 0"},
         {"R1", kRouter, "(config-ext-acl)#", "permit tcp host 10.1.1.1 20.1.1.0 0.0.0.255"},
         {"R1", kRouter, "(config-ext-acl)#", "deny ip any any"},
-        {"R1", kRouter, "(config-line)#", "password cisco"},
+        {"R1", kRouter, "(config-line)#", "password class"},
         {"2950", kSwitch, "#", "show vtp status"},
         {"2950", kSwitch, "#", "show spanning-tree summary"},
         {"2950", kSwitch, "#", "show mac-address-table"},

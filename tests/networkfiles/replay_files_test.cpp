@@ -25,15 +25,15 @@ TEST(ReplayFiles, TypedConfigurationRoundTrip) {
     TempEnv env;
     fs::path a = env.root() / "a.con", b = env.root() / "b.con";
     auto r = run_process(replay(), {"--save", a.string()},
-                         "\nenable\nconfigure terminal\nhostname Core\nenable password cisco\n"
+                         "\nenable\nconfigure terminal\nhostname Core\nenable password class\n"
                          "interface ethernet0\nip address 10.0.0.1 255.0.0.0\nend\n");
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_NE(r.out.find("Core(config-if)#"), std::string::npos) << r.out;
     std::string saved = bytes_of(a);
-    EXPECT_EQ(saved.rfind("<2501>\r\n[R1]\r\nhostname:Core\r\nenable_password:cisco\r\n", 0), 0u);
+    EXPECT_EQ(saved.rfind("<2501>\r\n[R1]\r\nhostname:Core\r\nenable_password:class\r\n", 0), 0u);
 
     r = run_process(replay(), {"--load", a.string(), "--save", b.string()},
-                    "\nenable\ncisco\nshow ip interface brief\n");
+                    "\nenable\nclass\nshow ip interface brief\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Core>enable\npassword:*****\nCore#show ip interface brief\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("ethernet0                   10.0.0.1"), std::string::npos) << r.out;

@@ -91,11 +91,11 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
     } cases[] = {
         {"remote-as", {"neighbor 10.1.1.2 remote-as 200"}, bgp_line, kNeighbor, {kSummaryActive}},
         {"password before remote-as",
-         {"neighbor 10.1.1.2 password cisco", "neighbor 10.1.1.2 remote-as 200"},
+         {"neighbor 10.1.1.2 password class", "neighbor 10.1.1.2 remote-as 200"},
          bgp_line,
          kNeighbor,
          {kSummaryActive}},
-        {"password alone", {"neighbor 10.1.1.2 password cisco"},
+        {"password alone", {"neighbor 10.1.1.2 password class"},
          {"10.1.1.0          10.1.1.2          0       100         0       0"}, {}, {}},
         {"weight alone, then changed", {"neighbor 10.1.1.2 weight 50", "neighbor 10.1.1.2 weight 60"},
          {"10.1.1.0          10.1.1.2          0       100         60      0"}, {}, {}},
@@ -173,8 +173,8 @@ TEST_F(Bgp, KeywordsTypedShortOrInCapitalsConfigureAsWrittenOut) {
     } cases[] = {
         {{"neighbor 10.1.1.2 remote-as 200"}, {"neighbor 10.1.1.2 REMOTE-AS 200"}},
         {{"neighbor 10.1.1.2 remote-as 200"}, {"nei 10.1.1.2 rem 200"}},
-        {{"neighbor 10.1.1.2 password cisco", "neighbor 10.1.1.2 weight 60"},
-         {"NEIGHBOR 10.1.1.2 Password cisco", "nei 10.1.1.2 w 60"}},
+        {{"neighbor 10.1.1.2 password class", "neighbor 10.1.1.2 weight 60"},
+         {"NEIGHBOR 10.1.1.2 Password class", "nei 10.1.1.2 w 60"}},
         {{"neighbor GRP peer-group", "neighbor 10.1.1.2 peer-group GRP", "neighbor 10.1.1.2 remote-as 200"},
          {"neighbor GRP PEER-GROUP", "nei 10.1.1.2 pe GRP", "nei 10.1.1.2 REM 200"}},
     };

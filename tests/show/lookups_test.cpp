@@ -8,9 +8,9 @@ namespace {
 class Lookups : public ShowFixture {};
 
 TEST_F(Lookups, SettingOfTheConsoleDeviceIgnoresCaseOfColumnAndName) {
-    set_setting("R1", "lineconsole_pass", "cisco");
+    set_setting("R1", "lineconsole_pass", "class");
     app_.state.device.current_device = "r1";
-    EXPECT_EQ(line_console_password(app_), "cisco");
+    EXPECT_EQ(line_console_password(app_), "class");
     EXPECT_EQ(config_variable_value(app_, "HostName"), "R1");
     EXPECT_EQ(setting_value(app_, "R2", "hostname"), "R2");
 }

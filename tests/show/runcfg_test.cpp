@@ -50,7 +50,7 @@ TEST_F(ConfigTexts, RouterRunningConfigInItsOrder) {
     exec("INSERT INTO IPV_Info (ref, int_name, ip_fulladd, subnet_mask) VALUES (2, 'serial0', '2001:DB8:2::1', '64')");
     exec("UPDATE route_ip SET nw_protocol = 'r' WHERE ref = 1");
     exec("UPDATE ospf_ip SET nw_protocol = 'o', int_area_num = 0 WHERE ref = 1 AND int_name = 'serial0'");
-    set_setting("R1", "linevty_pass", "cisco");
+    set_setting("R1", "linevty_pass", "class");
     show("show Router running-config");
     EXPECT_EQ(lines(), (std::vector<std::string>{"Building configuration...",
                                                  "Current configuration:",
@@ -88,7 +88,7 @@ TEST_F(ConfigTexts, RouterRunningConfigInItsOrder) {
                                                  "line cons 0",
                                                  "line aux 0",
                                                  "line vty 0 4 ",
-                                                 "Password cisco",
+                                                 "Password class",
                                                  "login",
                                                  "router rip",
                                                  "network 192.168.1.0",
@@ -413,8 +413,8 @@ TEST_F(ConfigTexts, EnableLinesBannerAndLinePasswords) {
     } cases[] = {
         {"nill", "nill", "unassigned", {}},
         {"s3cretword", "nill", "unassigned", {"enable secret 5 $1$"}},
-        {"nill", "cisco", "Authorised access only", {"enable password cisco"}},
-        {"s3cretword", "cisco", "Authorised access only", {"enable secret 5 $1$", "enable password cisco"}},
+        {"nill", "class", "Authorised access only", {"enable password class"}},
+        {"s3cretword", "class", "Authorised access only", {"enable secret 5 $1$", "enable password class"}},
     };
     auto enable_lines = [](const std::vector<std::string>& r) {
         std::vector<std::string> out;

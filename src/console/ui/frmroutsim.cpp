@@ -92,7 +92,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     picture2_ = picture2;
     picture2->setObjectName("Picture2");
     place(picture2, 6240, 0, 5625, 1300);
-    picture2->set_title("IOS 12.x");
+    picture2->set_title("Zelta OS 12.x");
 
     Command1 = button("Command1", "Supported &Commands", 6360, 0, 2160, 460);
     Command1->setToolTip("List Of Supported Commands.");
@@ -129,7 +129,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
         {3840, 1935, 855, "Use this option for loading a previously saved configuration."},
         {5760, 2055, 615, "Displays the network diagram being used."},
         {7800, 2175, 1095, "Use this option to load a lab exercise. Note that any unsaved configuration will be lost."},
-        {9960, 1935, 855, "This will exit IOS simulator and return to the parent window."},
+        {9960, 1935, 855, "This will exit the router simulator and return to the parent window."},
     };
     const QFont tip_font = form_face(8.5, false);
     for (int i = 0; i < 6; ++i) {

@@ -315,7 +315,7 @@ void FrmDesMain::build() {
     cmdopen = button("cmdopen", "&Open Configuration File", 0, 2295, "Open an existing network in design view");
     cmdsave = button("cmdsave", "&Save Configuration", 2160, 2295, "Save the current network design.");
     cmdexport = button("cmdexport", "&Export Configuration", 4440, 2295,
-                       "Export the current network design for use with IOS simulator.");
+                       "Export the current network design for use with the router simulator.");
     cmdcancel = button("cmdcancel", "&Cancel && Exit", 6720, 2535, "Dont Save and exit.");
     cmdexit = button("cmdexit", "E&xit", 9240, 2535, "Exit the network Designer window");
     connect(cmdopen, &QPushButton::clicked, this, [this] {
