@@ -11,29 +11,9 @@
 #include "common/state.h"
 #include "common/uiport.h"
 #include "common/registry.h"
+#include "common/slots.h"
 
 namespace velmora {
-
-class CommandTree;   // interpreter/tree.h
-class TemplateFile;  // show/template.h
-class FormResizer;   // formkit/modresize.h
-struct KeptNetwork;  // packetpath/snapcache.h
-
-// Read-only data read from the database or the program folder once and kept
-// for the life of the application.
-struct AppCaches {
-    std::shared_ptr<const CommandTree> command_tree;  // read at start-up, before the first typed line
-    // The show template file, read again only when it changed on disk.
-    std::shared_ptr<const TemplateFile> show_templates;
-    std::filesystem::file_time_type show_templates_mtime{};
-    std::uintmax_t show_templates_size = 0;
-    // The path search's snapshot of the network and the route tables derived
-    // from it, kept while the database and the table set stay as they were
-    // (packetpath/snapcache.h).
-    std::shared_ptr<const KeptNetwork> kept_network;
-    Db::ChangeStamp network_snapshot_stamp{};
-    bool network_snapshot_of_loaded_set = false;
-};
 
 struct App {
     SimState state;
@@ -42,10 +22,12 @@ struct App {
     std::filesystem::path data_folder;
     UiPort* ui = nullptr;
     Registry hooks;
-    AppCaches caches;
-    // The windows' rescaling records, one set for the program (made by the
-    // first window that rescales).
-    std::shared_ptr<FormResizer> resizer;
+    // The areas' caches: what an area read from the database or the program
+    // folder once and keeps for the life of the application, each in a slot
+    // of a type of the area's own (the command tree, the show template file,
+    // the network snapshot with its route tables, the windows' rescaling
+    // records).
+    Slots caches;
 };
 
 }  // namespace velmora

@@ -65,4 +65,15 @@ std::string network_text(std::string_view address, std::string_view mask) {
     return p ? p->network_text() : std::string();
 }
 
+std::optional<std::string> joined_parts(std::string_view dotted) {
+    std::string out;
+    int dots = 0;
+    for (char c : dotted) {
+        if (c == '.') ++dots;
+        else out += c;
+    }
+    if (dots != 3) return std::nullopt;
+    return out;
+}
+
 }  // namespace velmora

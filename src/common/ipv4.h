@@ -52,4 +52,9 @@ struct Ipv4Prefix {
 // The network text of an address under a mask: "" when either does not parse.
 std::string network_text(std::string_view address, std::string_view mask);
 
+// The four parts of a dotted text joined without the dots ("10.1.1.2" gives
+// "10112"); nothing unless it has exactly four parts. Router ids are chosen
+// and compared by these texts.
+std::optional<std::string> joined_parts(std::string_view dotted);
+
 }  // namespace velmora

@@ -7,6 +7,10 @@
 //
 // An empty member means "not built yet": the caller does without it, as
 // noted beside each member.
+//
+// A hook table that names an area's own types (the console's help and
+// completion, which write the console) lives in that area, in the registry's
+// slot of its type (`areas`).
 #pragma once
 
 #include <cstdint>
@@ -17,14 +21,12 @@
 
 #include "common/handlers.h"
 #include "common/pathservices.h"
+#include "common/showrun.h"
+#include "common/slots.h"
 
 namespace velmora {
 
 struct App;
-struct ShowRun;  // show/show.h
-namespace console {
-class Console;  // console/console.h
-}
 
 // The arms of the show dispatcher that areas build. An arm prints into
 // `run.scratch` (opening it first) or, for the buffer route, appends to
@@ -67,25 +69,14 @@ struct ShowHooks {
     std::function<std::tm()> local_time;
 };
 
-// What the console calls outside itself. Help and completion write the
-// console and are filled by the console's own installer; the others by the
-// areas that own them.
+// What the console calls outside itself, filled by the areas that own it.
+// (Help and completion, which write the console, are the console's own:
+// console/console.h.)
 struct ConsoleHooks {
     // The interpreter: works on the typed line of app.state and leaves the
     // result flags, the reply, the prompt and the page output. Empty: every
     // line is "Command Not Found".
     std::function<void(App&)> interpret;
-
-    // "?" on an empty line and after text; both write the console and send an
-    // Up. Empty: the "?" is typed into the line.
-    std::function<void(console::Console&)> help_list_mode_commands;
-    std::function<void(console::Console&, std::string& line)> help_context;
-    // Tab and Space completion of the last word: leaves the console's
-    // completion result and its list of possible completions. Empty: no
-    // completion.
-    std::function<void(console::Console&, std::string& line)> complete_command_line;
-    std::function<void(console::Console&, const std::string& line)> list_first_word_completions;
-    std::function<void(console::Console&, const std::string& line)> list_completions;
 
     // Answers to the questions of a TFTP copy; each reads the typed answer
     // from the console text and leaves the reply, the flags and the prompt.
@@ -138,6 +129,8 @@ struct Registry {
     WindowHooks windows;
     // What the path search asks the areas beside it (common/pathservices.h).
     PathServices path;
+    // The hook tables of the areas' own types, one slot per type.
+    Slots areas;
 };
 
 }  // namespace velmora

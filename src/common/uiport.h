@@ -2,7 +2,10 @@
 // headless driver and the tests answer them.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -19,5 +22,11 @@ public:
     virtual Answer message(const std::string& text, const std::string& title = kApplicationTitle,
                            Buttons buttons = Buttons::Ok, Icon icon = Icon::None) = 0;
 };
+
+// The answers of a list given to a headless driver (--answers): words
+// "yes", "no", "cancel" and "ok" in any case, separated by commas, blanks
+// around a word ignored. Nothing when a word (an empty one too) names no
+// answer; `unknown` then holds the first such word.
+std::optional<std::vector<UiPort::Answer>> parse_answers(std::string_view list, std::string& unknown);
 
 }  // namespace velmora

@@ -57,7 +57,7 @@ std::string collapse_blanks(std::string_view in) {
     return out;
 }
 
-Console::Console(App& app) : app_(app), services_(app.hooks.console) {}
+Console::Console(App& app) : app_(app), services_(app.hooks.console), help_(app.hooks.areas.get<HelpServices>()) {}
 
 // ------------------------------------------------------------------ load
 

@@ -61,10 +61,28 @@ struct ConsoleState {
     bool first_word_list_pending = false;
 };
 
-// What the console calls outside itself (help, completion, the interpreter,
-// the network files, the TFTP answers) is in the application's registry:
-// app.hooks.console. The console's own installer fills help and completion.
+class Console;
+
+// What the console calls outside itself (the interpreter, the network files,
+// the TFTP answers) is in the application's registry: app.hooks.console.
 using ConsoleServices = ConsoleHooks;
+
+// "?" help and Tab/Space completion, which write the console: the console's
+// own services, in the registry's slot of this type
+// (app.hooks.areas.get<HelpServices>()), filled by the console's installer.
+struct HelpServices {
+    // "?" on an empty line and after text; both write the console and send an
+    // Up. Empty: the "?" is typed into the line.
+    std::function<void(Console&)> help_list_mode_commands;
+    std::function<void(Console&, std::string& line)> help_context;
+    // Tab and Space completion of the last word: leaves the console's
+    // completion result and its list of possible completions. Empty: no
+    // completion.
+    std::function<void(Console&, std::string& line)> complete_command_line;
+    std::function<void(Console&, const std::string& line)> list_first_word_completions;
+    std::function<void(Console&, const std::string& line)> list_completions;
+};
+
 void install_console(Registry& registry);
 
 class Console {
@@ -91,6 +109,7 @@ public:
     ConsoleBox& box() { return box_; }
     const ConsoleBox& box() const { return box_; }
     ConsoleServices& services() { return services_; }
+    HelpServices& help_services() { return help_; }
 
     // Run on every key: the window hides its tool-tip boxes.
     std::function<void()> hide_tooltips;
@@ -189,6 +208,7 @@ private:
 
     App& app_;
     ConsoleServices& services_;
+    HelpServices& help_;
     ConsoleState form_;
     ConsoleBox box_;
     std::optional<Transaction> line_tx_;

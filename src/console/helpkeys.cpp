@@ -29,10 +29,10 @@ void Console::on_help() {
     form_.history_down_index = 1;
     form_.history_up_index = form_.history_next_index - 1;
     if (s.line.command_line.empty()) {
-        if (services_.help_list_mode_commands) services_.help_list_mode_commands(*this);
+        if (help_.help_list_mode_commands) help_.help_list_mode_commands(*this);
         else box_.lock();
     } else {
-        if (services_.help_context) services_.help_context(*this, s.line.command_line);
+        if (help_.help_context) help_.help_context(*this, s.line.command_line);
         else box_.lock();
     }
 }
@@ -49,12 +49,12 @@ void Console::on_completion() {
     if (line.find(s.mode.current_prompt) != std::string_view::npos) t = text_after_prompt(line);
     t = collapse_blanks(detail::trim_blanks(t));
     if (t.empty()) return;
-    if (!services_.complete_command_line) {
+    if (!help_.complete_command_line) {
         end_of_key();
         return;
     }
     f.completion_result.clear();
-    services_.complete_command_line(*this, t);
+    help_.complete_command_line(*this, t);
     s.out.page_buffer.clear();
     const std::string& r = f.completion_result;
     if (r != kNotFound && !r.empty() && r != kAmbiguous && r != "identifier" && r != t) {
@@ -73,9 +73,9 @@ void Console::on_completion() {
     if (r == kAmbiguous) {
         s.out.newline_pending = true;
         if (t.find(' ') == std::string::npos) {
-            if (services_.list_first_word_completions) services_.list_first_word_completions(*this, t);
-        } else if (services_.list_completions) {
-            services_.list_completions(*this, t);
+            if (help_.list_first_word_completions) help_.list_first_word_completions(*this, t);
+        } else if (help_.list_completions) {
+            help_.list_completions(*this, t);
         }
         if (f.completion_list_pending || f.first_word_list_pending) {
             f.completion_list_pending = false;

@@ -34,7 +34,7 @@ void take_completion_list(Console& c, const cmdhelp::CompletionList& l) {
 }  // namespace
 
 void install_console(Registry& registry) {
-    ConsoleHooks& s = registry.console;
+    HelpServices& s = registry.areas.get<HelpServices>();
     s.help_list_mode_commands = [](Console& c) {
         show_help(c, cmdhelp::help_list_mode_commands(c.app(), c.box().text()));
     };

@@ -28,19 +28,6 @@ std::optional<std::vector<std::string>> split_action(std::string_view line) {
     return words;
 }
 
-std::vector<std::string> split_answers(std::string_view list) {
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    while (from <= list.size()) {
-        auto comma = list.find(',', from);
-        std::string_view w = list.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
-        out.emplace_back(trim(w));
-        if (comma == std::string_view::npos) break;
-        from = comma + 1;
-    }
-    return out;
-}
-
 std::string dump_table(Db& db, const std::string& table) {
     std::string out = table + "\n";
     Stmt s = db.prepare(fmt::format("SELECT * FROM {} ORDER BY rowid", Db::ident(table)));

@@ -14,8 +14,6 @@ namespace velmora::designer {
 // Words of an action line: split at blanks; "..." keeps blanks and may be
 // empty. Nothing when a quote is not closed.
 std::optional<std::vector<std::string>> split_action(std::string_view line);
-// The comma-separated answers of --answers, trimmed.
-std::vector<std::string> split_answers(std::string_view list);
 // The table's name, then one line per row in table order: values in column
 // order joined by "|", whole numbers as digits, truth columns as True/False,
 // null as nothing.

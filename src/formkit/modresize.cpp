@@ -340,9 +340,20 @@ void FormResizer::apply(QWidget& control, const GeometryRecord& r, int pw, int p
     }
 }
 
+namespace {
+
+// The program's one set of rescaling records, made by the first window that
+// rescales.
+struct ProgramResizer {
+    std::unique_ptr<FormResizer> resizer;
+};
+
+}  // namespace
+
 FormResizer& form_resizer(App& app) {
-    if (!app.resizer) app.resizer = std::make_shared<FormResizer>(ResizerVariant::Simulator);
-    return *app.resizer;
+    auto& r = app.caches.get<ProgramResizer>().resizer;
+    if (!r) r = std::make_unique<FormResizer>(ResizerVariant::Simulator);
+    return *r;
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
 #include "common/text.h"
 #include "interfaces/ifcommon.h"
 #include "interfaces/interfaces.h"
@@ -24,23 +25,6 @@ std::string random_mac_suffix(SimState& st) {
 }
 
 std::string generated_mac(SimState& st) { return "00A0.c914." + random_mac_suffix(st); }
-
-namespace {
-
-// The four parts of a dotted text joined without the dots; nothing unless
-// there are exactly four parts.
-std::optional<std::string> joined_parts(const std::string& a) {
-    std::string out;
-    int dots = 0;
-    for (char c : a) {
-        if (c == '.') ++dots;
-        else out += c;
-    }
-    if (dots != 3) return std::nullopt;
-    return out;
-}
-
-}  // namespace
 
 std::string router_id_after(const std::string& current_id, const std::string& new_address) {
     auto n = joined_parts(new_address);

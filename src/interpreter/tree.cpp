@@ -169,13 +169,23 @@ int CommandTree::count_do_commands(int device_kind, std::string_view word) const
 
 // ------------------------------------------------------------------ cache
 
+namespace {
+
+// The tree in the application's caches, read before the first typed line.
+struct KeptCommandTree {
+    std::shared_ptr<const CommandTree> tree;
+};
+
+}  // namespace
+
 const CommandTree& command_tree(App& app) {
-    if (!app.caches.command_tree) app.caches.command_tree = CommandTree::load(app.db);
-    return *app.caches.command_tree;
+    auto& kept = app.caches.get<KeptCommandTree>().tree;
+    if (!kept) kept = CommandTree::load(app.db);
+    return *kept;
 }
 
 void install_command_tree(App& app, std::shared_ptr<const CommandTree> tree) {
-    app.caches.command_tree = std::move(tree);
+    app.caches.get<KeptCommandTree>().tree = std::move(tree);
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
+#include "common/ipv4.h"
 #include "common/routesource.h"
 #include "common/text.h"
 #include "interfaces/interfaces.h"
@@ -240,26 +241,6 @@ void delcolumn(App& app) {
 }
 
 // ------------------------------------------------------ OSPF router ids
-
-namespace {
-
-// The four parts of an address joined without dots; nothing when it does
-// not split into exactly four parts.
-std::optional<std::string> joined_parts(std::string_view a) {
-    std::string out;
-    int parts = 1;
-    for (char c : a) {
-        if (c == '.') {
-            ++parts;
-            continue;
-        }
-        out += c;
-    }
-    if (parts != 4) return std::nullopt;
-    return out;
-}
-
-}  // namespace
 
 std::string choose_router_id(const std::vector<std::string>& addresses) {
     if (addresses.empty()) return marker::unassigned;

@@ -37,21 +37,6 @@ std::optional<std::array<int, 4>> octets(std::string_view address) {
     return out;
 }
 
-namespace {
-
-std::optional<std::string> joined_parts(std::string_view a) {
-    std::string out;
-    int dots = 0;
-    for (char c : a) {
-        if (c == '.') ++dots;
-        else out += c;
-    }
-    if (dots != 3) return std::nullopt;
-    return out;
-}
-
-}  // namespace
-
 std::optional<int> router_id_compare(std::string_view a, std::string_view b) {
     auto x = joined_parts(a);
     auto y = joined_parts(b);

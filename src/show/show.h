@@ -11,24 +11,12 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/showrun.h"
 #include "show/scratch.h"
 
 namespace velmora {
 
 class DeviceView;
-
-// One run of the dispatcher: the text and the values its set-up prepared for
-// the arms and the template engine.
-struct ShowRun {
-    std::string text;                         // canonical text, after the rewrites
-    std::vector<std::string> received_words;  // the text as received, cut at blanks
-    std::string model;                        // model of the console device, "" when unknown
-    std::string argument_text;                // port or controller words taken from the typed line
-    bool subinterface_mark = false;           // the serial interface shown has frame-relay subinterfaces
-    std::string typed_dlci;                   // frame-relay PVC show
-    std::string dlci_interface;
-    ScratchOutput scratch;  // where scratch-route arms print
-};
 
 // Runs one show command with the arms of `hooks`.
 void show_commands(App& app, const std::string& show_text, const ShowHooks& hooks);

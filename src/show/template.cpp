@@ -74,10 +74,22 @@ std::shared_ptr<const TemplateFile> TemplateFile::load(const std::filesystem::pa
     return std::make_shared<const TemplateFile>(parse(buf.str()));
 }
 
+namespace {
+
+// The parsed template file in the application's caches, with the time and
+// size the file had when it was read.
+struct KeptTemplates {
+    std::shared_ptr<const TemplateFile> show_templates;
+    std::filesystem::file_time_type show_templates_mtime{};
+    std::uintmax_t show_templates_size = 0;
+};
+
+}  // namespace
+
 std::shared_ptr<const TemplateFile> show_templates(App& app) {
     // The template file is read-only data: it is parsed once and read again
     // only when it changed on disk.
-    AppCaches& c = app.caches;
+    KeptTemplates& c = app.caches.get<KeptTemplates>();
     const auto path = app.program_folder / kShowTemplateFile;
     std::error_code ec;
     const auto mtime = std::filesystem::last_write_time(path, ec);

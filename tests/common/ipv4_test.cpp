@@ -86,6 +86,20 @@ TEST(Ipv4, PrefixOfAnAddressUnderAMask) {
     EXPECT_FALSE(Ipv4Prefix::of("10.2.0.0", "255.255.0.0")->holds(*parse_ipv4("10.3.0.1")));
 }
 
+// Router ids compare as their parts joined without the dots; a text of any
+// other number of parts has no joined form.
+TEST(Ipv4, JoinedParts) {
+    const struct {
+        const char* text;
+        std::optional<std::string> joined;
+    } cases[] = {
+        {"10.1.1.2", "10112"}, {"192.168.10.1", "192168101"}, {"0.0.0.0", "0000"},
+        {"...", ""},           {"10.1.1", std::nullopt},      {"10.1.1.2.3", std::nullopt},
+        {"", std::nullopt},    {"UA", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(joined_parts(c.text), c.joined) << '"' << c.text << '"';
+}
+
 TEST(Ipv4, NoAddressRule) {
     for (const char* v : {"", "UA", "ua", "NA", "na", "Unassigned", "UNASSIGNED", "unassigned"})
         EXPECT_TRUE(no_address(v)) << '"' << v << '"';

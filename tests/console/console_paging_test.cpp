@@ -182,13 +182,13 @@ TEST(Paging, ShortOutputNeedsNoPaging) {
 // ------------------------------------------------------------ help, completion
 
 void install_help(ConsoleRig& rig) {
-    rig.services.help_list_mode_commands = [](console::Console& c) {
+    rig.help.help_list_mode_commands = [](console::Console& c) {
         c.box().append("\r\nlist of supported Commands in this mode:\r\nenable\r\nexit\r\n" + c.prompt());
         c.form().help_list_shown = true;
         c.state().out.line_already_written = true;
         c.box().send(console::KeyCode::Up);
     };
-    rig.services.help_context = [](console::Console& c, std::string& line) {
+    rig.help.help_context = [](console::Console& c, std::string& line) {
         c.box().append("\r\n  version  System hardware and software status\r\n");
         c.form().help_words.clear();
         for (const std::string& w : split_blank(line))
@@ -199,12 +199,12 @@ void install_help(ConsoleRig& rig) {
         c.state().out.line_already_written = true;
         c.box().send(console::KeyCode::Up);
     };
-    rig.services.complete_command_line = [](console::Console& c, std::string& line) {
+    rig.help.complete_command_line = [](console::Console& c, std::string& line) {
         if (line == "sh") c.form().completion_result = "show";
         else if (line == "e") c.form().completion_result = "Ambigiuos Command";
         else c.form().completion_result = "Command not found";
     };
-    rig.services.list_first_word_completions = [](console::Console& c, const std::string&) {
+    rig.help.list_first_word_completions = [](console::Console& c, const std::string&) {
         c.form().completion_list = "enable  exit";
         c.form().first_word_list_pending = true;
     };

@@ -68,6 +68,7 @@ public:
     FakeInterpreter interp;
     Calls calls;
     console::ConsoleServices& services = app.hooks.console;
+    console::HelpServices& help = app.hooks.areas.get<console::HelpServices>();
     std::unique_ptr<console::Console> con;
 
     // Sets a setting of a device in the settings table.

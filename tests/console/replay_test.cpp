@@ -105,7 +105,7 @@ TEST(Replay, HelpAndCompletionAtTheConsole) {
 }
 
 // Whole console sessions kept as golden files: tests/console/golden/NAME.keys
-// typed with --seed 1 (switch mode for names beginning "switch") must print
+// typed with the arguments of tests/golden-arguments.tsv must print
 // NAME.out exactly. When a change of behaviour is intended, regenerate the
 // file with tools/golden-replay and read the difference before committing.
 TEST(Replay, GoldenSessions) {
@@ -116,8 +116,7 @@ TEST(Replay, GoldenSessions) {
         ++sessions;
         const std::string name = entry.path().stem().string();
         TempEnv env;
-        std::vector<std::string> args = {"--seed", "1"};
-        if (name.rfind("switch", 0) == 0) args.insert(args.end(), {"--mode", "switch"});
+        const auto args = golden_arguments(name.rfind("switch", 0) == 0 ? "session-switch" : "session");
         auto r = run_process(replay(), args, read_file(entry.path()));
         ASSERT_EQ(r.status, 0) << name << ": " << r.err;
         fs::path golden = entry.path();

@@ -21,7 +21,7 @@ const fs::path kGolden = fs::path(VELMORA_TEST_SOURCE_DIR) / "designer" / "golde
 std::string design_actions() { return read_file(kGolden / "four-devices.actions"); }
 
 ProcessResult kestrel(const std::string& actions) {
-    return run_process(program_dir() / "kestrel-replay", {"--seed", "5"}, actions);
+    return run_process(program_dir() / "kestrel-replay", golden_arguments("designer"), actions);
 }
 
 // A 24-bit bitmap as the export writes it: size and the colour at a point.

@@ -606,9 +606,8 @@ void ManualsTest::labTranscriptsAreTheSimulatorsOutput() {
         std::ifstream want(labs / (f[0].toStdString() + ".out"), std::ios::binary);
         const std::string script((std::istreambuf_iterator<char>(keys)), {});
         const std::string expected((std::istreambuf_iterator<char>(want)), {});
-        std::vector<std::string> args = {"--seed", "7"};
-        if (f[3] == "switch") args.insert(args.end(), {"--mode", "switch"});
-        else args.insert(args.end(), {"--lab", f[1].toStdString(), "--answers", "ok"});
+        const auto args = f[3] == "switch" ? test::golden_arguments("lab-switch")
+                                           : test::golden_arguments("lab", f[1].toStdString());
         const auto r = test::run_process(test::program_dir() / "velmora-replay", args, script);
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out == expected, qPrintable(f[0]));

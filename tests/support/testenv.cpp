@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <csignal>
 
@@ -85,6 +86,21 @@ ProcessResult run_process(const fs::path& program, const std::vector<std::string
     ::close(in_fd); ::close(out_fd); ::close(err_fd);
     ::unlink(in_name); ::unlink(out_name); ::unlink(err_name);
     return r;
+}
+
+std::vector<std::string> golden_arguments(const std::string& kind, const std::string& title) {
+    std::ifstream in(fs::path(VELMORA_TEST_SOURCE_DIR) / "golden-arguments.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos || line.compare(0, tab, kind) != 0 || tab != kind.size()) continue;
+        std::vector<std::string> args;
+        std::istringstream words(line.substr(tab + 1));
+        for (std::string w; words >> w;) args.push_back(w == "TITLE" ? title : w);
+        return args;
+    }
+    throw std::runtime_error("golden-arguments.tsv has no kind " + kind);
 }
 
 }  // namespace velmora::test

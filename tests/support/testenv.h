@@ -41,4 +41,9 @@ struct ProcessResult {
 };
 ProcessResult run_process(const fs::path& program, const std::vector<std::string>& args, const std::string& input = {});
 
+// The arguments a golden output of `kind` is typed with
+// (tests/golden-arguments.tsv, which tools/golden-replay reads too), with
+// `title` for TITLE. Throws when the kind is not there.
+std::vector<std::string> golden_arguments(const std::string& kind, const std::string& title = {});
+
 }  // namespace velmora::test

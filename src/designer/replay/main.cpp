@@ -184,14 +184,12 @@ int main(int argc, char** argv) {
         seed = std::stoul(n);
     }
     ReplayUi ui;
-    for (const QString& list : parser.values(answers_option))
-        for (const auto& w : split_answers(list.toStdString())) {
-            if (iequals(w, "yes")) ui.answers.push_back(UiPort::Answer::Yes);
-            else if (iequals(w, "no")) ui.answers.push_back(UiPort::Answer::No);
-            else if (iequals(w, "cancel")) ui.answers.push_back(UiPort::Answer::Cancel);
-            else if (iequals(w, "ok")) ui.answers.push_back(UiPort::Answer::Ok);
-            else return usage("unknown answer \"" + w + "\" (yes, no, cancel, ok)");
-        }
+    for (const QString& list : parser.values(answers_option)) {
+        std::string unknown;
+        const auto answers = parse_answers(list.toStdString(), unknown);
+        if (!answers) return usage("unknown answer \"" + unknown + "\" (yes, no, cancel, ok)");
+        ui.answers.insert(ui.answers.end(), answers->begin(), answers->end());
+    }
 
     std::vector<std::vector<std::string>> actions;
     {

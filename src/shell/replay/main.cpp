@@ -69,14 +69,6 @@ int usage(const std::string& why) {
     return 2;
 }
 
-std::optional<UiPort::Answer> parse_answer(const std::string& a) {
-    if (iequals(a, "yes")) return UiPort::Answer::Yes;
-    if (iequals(a, "no")) return UiPort::Answer::No;
-    if (iequals(a, "cancel")) return UiPort::Answer::Cancel;
-    if (iequals(a, "ok")) return UiPort::Answer::Ok;
-    return std::nullopt;
-}
-
 // Load Config or Open Exported File; a refused file is reported and the
 // network stays as it was.
 void load_network_file(App& app, console::Console& con, const std::string& file, bool config) {
@@ -157,17 +149,10 @@ int main(int argc, char** argv) {
     }
     ReplayUi ui;
     for (const QString& list : parser.values(answers_option)) {
-        const std::string answers = list.toStdString();
-        std::size_t from = 0;
-        while (from <= answers.size()) {
-            std::size_t comma = answers.find(',', from);
-            std::string w(trim(answers.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
-            auto ans = parse_answer(w);
-            if (!ans) return usage("unknown answer \"" + w + "\" (yes, no, cancel, ok)");
-            ui.answers.push_back(*ans);
-            if (comma == std::string::npos) break;
-            from = comma + 1;
-        }
+        std::string unknown;
+        const auto answers = parse_answers(list.toStdString(), unknown);
+        if (!answers) return usage("unknown answer \"" + unknown + "\" (yes, no, cancel, ok)");
+        ui.answers.insert(ui.answers.end(), answers->begin(), answers->end());
     }
 
     std::string script((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
