@@ -581,11 +581,8 @@ std::string bgp_section(App& app, const std::string& device) {
             if (as == 0) as = number_of(s, 2).value_or(0);
             const auto prefix = Ipv4Prefix::of(s.text(0), s.text(1));
             if (!prefix) continue;
-            // The network of a classful mask is written alone.
-            const std::uint32_t first = prefix->network >> 24;
-            const std::uint32_t classful = first < 128 ? 0xff000000u : first < 192 ? 0xffff0000u : 0xffffff00u;
-            add_unique(networks, "network " + prefix->network_text() +
-                                     (prefix->mask == classful ? std::string() : " mask " + prefix->mask_text()));
+            // The network of each interface the statements took in, as typed.
+            add_unique(networks, "network " + prefix->network_text());
         }
     }
     {
