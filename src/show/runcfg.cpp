@@ -271,11 +271,23 @@ void show_running_config_switch(App& app, ShowRun& run) {
                                   "no service password-encryption", "!", "HostName"});
     text += kCrLf + hostname + kCrLf;
     if (const auto enable = security_config_field(app, "enable_lines"); !enable->empty()) text += "!\r\n" + *enable + kCrLf;
-    text += join_crlf({"!", "!", "ip subnet - zero", "!", "spanning-tree extend system-id", "!", "", "!"});
-    for (int n = 1; n <= 12; ++n) text += fmt::format("\r\ninterface GigabitEthernet0/{}\r\nno ip address\r\n!", n);
+    // What the switch keeps beyond the fixed lines, as the other switch
+    // models list it: VTP, spanning tree, each port's lines, the gateway.
+    const ShowHooks no_hooks;
+    show_detail::ShowEnv env(app, no_hooks, run);
+    auto field = [&](const std::string& name) {
+        const auto v = show_detail::switch_field(env, name);
+        return v && !v->empty() ? *v + kCrLf : std::string();
+    };
+    text += "!\r\n!\r\nip subnet - zero\r\n" + field("vtp_lines") + "!\r\nspanning-tree extend system-id\r\n" +
+            field("stp_lines") + join_crlf({"!", "", "!"});
+    for (int n = 1; n <= 12; ++n) {
+        const std::string port = field(fmt::format("FastEthernet0/{}_config", n));
+        text += fmt::format("\r\ninterface GigabitEthernet0/{}\r\nno ip address\r\n{}!", n, port);
+    }
     text += std::string(kCrLf) + kCrLf;
     text += "interface Vlan 1\r\nip address\r\n" + address + "\r\nmask address\r\n" + mask +
-            "\r\nno ip route-cache\r\n" + shutdown + "\r\n!\r\n";
+            "\r\nno ip route-cache\r\n" + shutdown + "\r\n!\r\n" + field("gateway_line");
     const auto enable = security_config_field(app, "enable_lines");
     const auto banner = security_config_field(app, "banner_line");
     const auto con = security_config_field(app, "con_password");
