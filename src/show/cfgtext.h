@@ -36,7 +36,8 @@ struct RouterStatements {
     std::string subinterface_text(std::string_view name) const;
 };
 
-// The statements of `device` (a router of the current routing view).
+// The statements of `device`, a router of the current routing view: the
+// console's device (the DHCP server's lines are read for that one).
 RouterStatements router_statements(App& app, const std::string& device);
 
 // The routing sections one by one: header and lines, each line ended by CR
