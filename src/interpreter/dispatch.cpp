@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/devsettings.h"
 #include "common/routesource.h"
 #include "common/text.h"
 
@@ -327,8 +328,11 @@ bool router_network(Dispatch& d) {
     return true;
 }
 
-bool rip_version_2(Dispatch& d) {
-    d.st.mode.rip_version = 2;
+// version 1|2 under router rip: the router keeps the version it runs.
+bool rip_version(Dispatch& d) {
+    d.st.mode.rip_version = d.W[1] == "2" ? 2 : 1;
+    if (d.st.mode.router_protocol == RouteSource::rip)
+        set_setting(d.app, d.st.device.current_device, "rip_version", d.W[1]);
     return true;
 }
 
@@ -514,7 +518,7 @@ constexpr Rule kRules[] = {
     {"no vlan", "", nullptr, vlan},
     {"vtp client|server|transparent", "", nullptr, vtp_mode},
     {"network", "!(config-dhcp)#", nullptr, router_network},
-    {"version 2", "", nullptr, rip_version_2},
+    {"version 1|2", "", nullptr, rip_version},
     {"router", "", nullptr, router},
     {"redistribute", "", nullptr, redistribute},
     {"default-metric", "", nullptr, hook_words<&H::cmd_default_metric>},

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/devsettings.h"
 #include "common/ipv4.h"
 #include "common/marker.h"
 #include "common/routesource.h"
@@ -305,6 +306,13 @@ void cmd_no_router(App& app, const LineWords& words) {
             }
         }
         drop_pending_redistribution(app.state, device, protocol);
+        // So do the version and the default metric it was given.
+        if (protocol == RouteSource::rip) {
+            set_setting(app, device, "rip_version", "");
+            set_setting(app, device, "rip_default_metric", "");
+        } else if (protocol == RouteSource::eigrp) {
+            set_setting(app, device, "eigrp_default_metric", "");
+        }
         auto no = integer(app,
                           fmt::format("SELECT i.ref FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
                                       "ORDER BY i.rowid LIMIT 1",

@@ -4,6 +4,7 @@
 // same router; the commit takes default-metric's figures as the metric.
 #include <fmt/format.h>
 
+#include "common/devsettings.h"
 #include "common/routesource.h"
 #include "common/text.h"
 #include "routing/routing.h"
@@ -139,6 +140,12 @@ void cmd_default_metric(App& app, const LineWords& words) {
     const std::string prefix = pending_entry(device, protocol, "");
     const std::vector<std::int64_t> metric = figures_after(words.typed, 0);
     as_unit(app, [&] {
+        // The router keeps the default metric as typed, for its configuration.
+        if (!metric.empty()) {
+            std::string figures;
+            for (const std::int64_t f : metric) figures += (figures.empty() ? "" : " ") + std::to_string(f);
+            set_setting(app, device, protocol == RouteSource::rip ? "rip_default_metric" : "eigrp_default_metric", figures);
+        }
         std::vector<std::string> kept;
         for (const std::string& entry : list) {
             if (entry.empty()) continue;

@@ -331,6 +331,24 @@ std::string dhcp_running_config(App& app) {
         out += "ip dhcp excluded-address " + low;
         if (high != low) out += " " + high;
     }
+    // The pool: its values stand in every linked row of the server.
+    Stmt p = app.db.prepare(
+        "SELECT pool_name, ip_add_range, mask_add, default_gate_addr, dns_serv_addr, domain_name, lease FROM dhcp_info_tbl "
+        "WHERE ref = ?1 AND next_hop_dev <> 'UA' AND pool_name IS NOT NULL AND pool_name <> 'UA' ORDER BY rowid LIMIT 1");
+    p.bind(1, *dev);
+    if (p.next()) {
+        auto set = [&](int i) { return !p.is_null(i) && !p.text(i).empty() && p.text(i) != marker::unassigned; };
+        auto add = [&](const std::string& line) {
+            if (!out.empty()) out += "\r\n";
+            out += line;
+        };
+        add("ip dhcp pool " + p.text(0));
+        if (set(1)) add("network " + p.text(1) + (set(2) ? " " + p.text(2) : std::string()));
+        if (set(3)) add("default-router " + p.text(3));
+        if (set(4)) add("dns-server " + p.text(4));
+        if (set(5)) add("domain-name " + p.text(5));
+        if (!p.is_null(6) && p.integer(6) > 0) add("lease " + std::to_string(p.integer(6)));
+    }
     return out;
 }
 

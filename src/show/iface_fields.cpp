@@ -237,6 +237,37 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
     }
     if (name == "gateway_line")
         return set("default_gateway") ? "ip default-gateway " + value("default_gateway") : std::string();
+    if (name == "vtp_lines") {
+        // The domain once named, and the mode when it is not the server a
+        // switch starts as.
+        std::string out;
+        if (set("vtp_domain")) out = "vtp domain " + value("vtp_domain");
+        const std::string mode = to_lower(trim(value("vtp_mode")));
+        if (!unset(mode) && mode != "server") out += (out.empty() ? "" : kCrLf) + ("vtp mode " + mode);
+        return out;
+    }
+    if (name == "stp_lines") {
+        // The bridge settings of VLAN 1 that differ from a switch's own.
+        Stmt& s = env.app.db.cached(
+            "SELECT switch_priority, root_switch, hello_time, forward_time, max_age FROM stp_info WHERE devname = ?1 "
+            "ORDER BY rowid LIMIT 1");
+        ResetOnExit done{s};
+        s.bind(1, dev.device());
+        std::string out;
+        auto add = [&](const std::string& l) {
+            if (!out.empty()) out += kCrLf;
+            out += l;
+        };
+        if (s.next()) {
+            auto number = [&](int i) { return s.is_null(i) ? std::int64_t{0} : s.integer(i); };
+            if (number(1) != 0) add("spanning-tree vlan 1 root primary");
+            if (!s.is_null(0) && number(0) != 32768) add(fmt::format("spanning-tree vlan 1 priority {}", number(0)));
+            if (number(2) != 0) add(fmt::format("spanning-tree vlan 1 hello-time {}", number(2)));
+            if (number(3) != 0) add(fmt::format("spanning-tree vlan 1 forward-time {}", number(3)));
+            if (number(4) != 0) add(fmt::format("spanning-tree vlan 1 max-age {}", number(4)));
+        }
+        return out;
+    }
 
     // Port fields: "port_<what>" for the port typed in the command, or
     // "FastEthernet0/<n>_<what>".
@@ -298,6 +329,29 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
     if (trunk) add(" switchport mode trunk");
     if (duplex != "auto") add(" duplex " + duplex);
     if (speed != "auto") add(" speed " + speed);
+    if (iequals(trim(value(port + "_security")), "enable")) {
+        add(" switchport port-security");
+        const std::string maximum(trim(value(port + "_secmax")));
+        if (!unset(maximum) && maximum != "1") add(" switchport port-security maximum " + maximum);
+        const std::string violation = to_lower(trim(value(port + "_secviolatmode")));
+        if (!unset(violation) && violation != "shutdown") add(" switchport port-security violation " + violation);
+        // The sticky addresses the port learned or was given.
+        Stmt& s = env.app.db.cached(
+            "SELECT mac_addr FROM port_security WHERE port = ?1 AND (ref_dev = ?2 OR ref_dev IS NULL) ORDER BY rowid");
+        ResetOnExit done{s};
+        s.bind(1, number);
+        // Kept under the switch's number in the routing view, else its
+        // device number.
+        std::int64_t key = rout_dev_no(env.app, dev.device());
+        if (key == 0)
+            key = env.app.db
+                      .scalar_int("SELECT \"index\" FROM device WHERE Device_Name = ?1 ORDER BY rowid LIMIT 1",
+                                  {dev.device()})
+                      .value_or(0);
+        s.bind(2, key);
+        while (s.next())
+            if (!unset(s.text(0))) add(" switchport port-security mac-address sticky " + s.text(0));
+    }
     if (shut) add(" shutdown");
     return out;
 }

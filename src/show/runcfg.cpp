@@ -15,6 +15,7 @@
 #include "common/sha256.h"
 #include "common/ipv4.h"
 #include "common/text.h"
+#include "show/cfgtext.h"
 #include "show/devview.h"
 #include "show/lookups.h"
 #include "show/show_internal.h"
@@ -31,53 +32,6 @@ constexpr const char* kCrLf = "\r\n";
 std::string column(std::string_view value, std::size_t width) {
     std::string out(value);
     out.append(value.size() < width ? width - value.size() : 1, ' ');
-    return out;
-}
-
-// One routing section: the header and the process's network statements.
-// OSPF and EIGRP list the statements in typed order; a router that keeps none (a
-// network from an older file) and RIP read them from the interface rows of
-// the console device that run the protocol, a "network" line per row. Rows
-// whose address or mask is not a dotted address give no line.
-std::string routing_section(App& app, const std::string& ip_table, const std::string& dev_table, RouteSource protocol,
-                            const std::string& header, bool ospf) {
-    if (protocol != RouteSource::rip) {
-        const auto typed = network_statements(app, app.state.device.current_device, protocol);
-        if (!typed.empty()) {
-            std::string out = header + kCrLf;
-            for (const auto& st : typed) out += "network " + network_statement_text(st) + kCrLf;
-            return out;
-        }
-    }
-    Stmt& s =
-        app.db.cached(fmt::format("SELECT i.ip, i.mask{} FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
-                                  "WHERE d.dev_name = ?1 AND i.nw_protocol = ?2 ORDER BY d.rowid, i.rowid",
-                                  ospf ? ", i.int_area_num" : "", Db::ident(ip_table), Db::ident(dev_table)));
-    ResetOnExit done{s};
-    s.bind(1, app.state.device.current_device);
-    s.bind(2, letter_of(protocol));
-    std::string out;
-    std::vector<std::string> listed;  // RIP: each classful network once
-    while (s.next()) {
-        if (out.empty()) out = header + kCrLf;
-        auto prefix = Ipv4Prefix::of(s.text(0), s.text(1));
-        if (!prefix) continue;
-        if (protocol == RouteSource::rip) {
-            // RIP runs on whole classful networks: the statement reads as the
-            // class A, B or C network of the interface.
-            const std::uint32_t first = prefix->network >> 24;
-            const std::uint32_t mask = first < 128 ? 0xff000000u : first < 192 ? 0xffff0000u : 0xffffff00u;
-            if (first == 0 || first >= 224) continue;
-            const std::string network = ipv4_text(prefix->network & mask);
-            if (std::find(listed.begin(), listed.end(), network) != listed.end()) continue;
-            listed.push_back(network);
-            out += "network " + network + kCrLf;
-            continue;
-        }
-        out += "network " + prefix->network_text();
-        if (ospf) out += " " + ipv4_text(~prefix->mask) + " area " + s.text(2);
-        out += kCrLf;
-    }
     return out;
 }
 
@@ -232,7 +186,9 @@ std::int64_t eigrp_as_by_dev_no(App& app, std::int64_t dev_no) {
     return s.next() ? s.integer(0) : 0;
 }
 
-std::string running_config_interfaces(App& app) {
+namespace {
+
+std::string interface_blocks(App& app, const RouterStatements& statements) {
     const std::int64_t dev_no = rout_dev_no(app, app.state.device.current_device);
     DeviceView dev(app, app.state.device.current_device);
     const RowSet& rows = dev.interfaces();
@@ -246,25 +202,23 @@ std::string running_config_interfaces(App& app) {
         out += "ipv6 address " + v6 + kCrLf;
         out += "ipv6 mask address " + v6mask + kCrLf;
         out += "description " + value_of(rows, row, "description") + kCrLf;
+        out += crlf_lines(statements.interface_lines(name));
+        out += statements.subinterface_text(name);
     }
     return out;
 }
 
-std::string running_config_router_rip(App& app) {
-    const auto& t = app.state.tables;
-    return routing_section(app, t.route_ip_table, t.rout_dev_table, RouteSource::rip, "router rip", false);
+}  // namespace
+
+std::string running_config_interfaces(App& app) {
+    return interface_blocks(app, router_statements(app, app.state.device.current_device));
 }
 
-std::string running_config_router_eigrp(App& app) {
-    const auto& t = app.state.tables;
-    const std::int64_t as = eigrp_as_by_dev_no(app, rout_dev_no(app, app.state.device.current_device));
-    return routing_section(app, t.eigrp_ip_table, t.eigrp_dev_table, RouteSource::eigrp, fmt::format("router eigrp {}", as), false);
-}
+std::string running_config_router_rip(App& app) { return rip_section(app, app.state.device.current_device); }
 
-std::string running_config_router_ospf(App& app) {
-    const auto& t = app.state.tables;
-    return routing_section(app, t.ospf_ip_table, t.ospf_dev_table, RouteSource::ospf, "router OSPF 1", true);
-}
+std::string running_config_router_eigrp(App& app) { return eigrp_section(app, app.state.device.current_device); }
+
+std::string running_config_router_ospf(App& app) { return ospf_section(app, app.state.device.current_device); }
 
 std::string router_line_block(App& app) {
     // The three line passwords (lineconsole_pass, lineaux_pass, linevty_pass)
@@ -285,6 +239,7 @@ std::string router_line_block(App& app) {
 }
 
 void show_running_config_router(App& app, ShowRun& run) {
+    const RouterStatements statements = router_statements(app, app.state.device.current_device);
     ScratchOutput& out = run.scratch;
     out.open();
     out.print(join_crlf({"Building configuration...", "Current configuration:", "!", " Version 12.0",
@@ -293,18 +248,14 @@ void show_running_config_router(App& app, ShowRun& run) {
     out.print("hostname " + app.state.device.current_hostname);
     if (const auto enable = security_config_field(app, "enable_lines"); !enable->empty()) out.print("!\r\n" + *enable);
     out.print(join_crlf({"!", "ip subnet - zero", "!", "!"}));
-    if (const auto& dhcp = app.hooks.shows.dhcp_running_config) {
-        const std::string lines = dhcp(app);
-        if (!lines.empty()) out.print(lines + kCrLf + "!");
-    }
-    out.print(running_config_interfaces(app));
+    if (!statements.head.empty()) out.print(crlf_lines(statements.head) + "!");
+    out.print(interface_blocks(app, statements));
     out.print(join_crlf({"no ip directed-broadcast", "no fair - queue", "!", "!"}));
-    out.print(join_crlf({"ip classless", "no ip http server", "no scheduler allocate", "End"}));
+    out.print("ip classless\r\n" + crlf_lines(statements.routes) + "no ip http server\r\n" +
+              crlf_lines(statements.services) + "no scheduler allocate\r\nEnd");
     if (const auto banner = security_config_field(app, "banner_line"); !banner->empty()) out.print(*banner);
     out.print(router_line_block(app));
-    out.print(running_config_router_rip(app));
-    out.print(running_config_router_eigrp(app));
-    out.print(running_config_router_ospf(app));
+    out.print(crlf_lines(statements.routing));
 }
 
 // ------------------------------------------------------------ switch texts
@@ -320,11 +271,23 @@ void show_running_config_switch(App& app, ShowRun& run) {
                                   "no service password-encryption", "!", "HostName"});
     text += kCrLf + hostname + kCrLf;
     if (const auto enable = security_config_field(app, "enable_lines"); !enable->empty()) text += "!\r\n" + *enable + kCrLf;
-    text += join_crlf({"!", "!", "ip subnet - zero", "!", "spanning-tree extend system-id", "!", "", "!"});
-    for (int n = 1; n <= 12; ++n) text += fmt::format("\r\ninterface GigabitEthernet0/{}\r\nno ip address\r\n!", n);
+    // What the switch keeps beyond the fixed lines, as the other switch
+    // models list it: VTP, spanning tree, each port's lines, the gateway.
+    const ShowHooks no_hooks;
+    show_detail::ShowEnv env(app, no_hooks, run);
+    auto field = [&](const std::string& name) {
+        const auto v = show_detail::switch_field(env, name);
+        return v && !v->empty() ? *v + kCrLf : std::string();
+    };
+    text += "!\r\n!\r\nip subnet - zero\r\n" + field("vtp_lines") + "!\r\nspanning-tree extend system-id\r\n" +
+            field("stp_lines") + join_crlf({"!", "", "!"});
+    for (int n = 1; n <= 12; ++n) {
+        const std::string port = field(fmt::format("FastEthernet0/{}_config", n));
+        text += fmt::format("\r\ninterface GigabitEthernet0/{}\r\nno ip address\r\n{}!", n, port);
+    }
     text += std::string(kCrLf) + kCrLf;
     text += "interface Vlan 1\r\nip address\r\n" + address + "\r\nmask address\r\n" + mask +
-            "\r\nno ip route-cache\r\n" + shutdown + "\r\n!\r\n";
+            "\r\nno ip route-cache\r\n" + shutdown + "\r\n!\r\n" + field("gateway_line");
     const auto enable = security_config_field(app, "enable_lines");
     const auto banner = security_config_field(app, "banner_line");
     const auto con = security_config_field(app, "con_password");
@@ -508,11 +471,16 @@ std::string startup_config_text(App& app) {
     std::string text = startup_config_header();
     if (st.device.current_dev_cat == "Router") {
         const std::int64_t dev_no = rout_dev_no(app, st.device.current_device);
+        const RouterStatements statements = router_statements(app, st.device.current_device);
         DeviceView dev(app, st.device.current_device);
         const RowSet& rows = dev.interfaces();
+        auto lines = [&](const std::vector<std::string>& list) {
+            for (const auto& l : list) text += kCrLf + l;
+        };
         // The enable lines go after the header, the banner before the line
         // block, as the running configuration lists them.
         if (const auto enable = security_config_field(app, "enable_lines"); !enable->empty()) text += kCrLf + *enable;
+        lines(statements.head);
         for (const auto& row : rows.rows) {
             const std::string name = value_of(rows, row, "int_name");
             const auto [v6, v6mask] = ipv6_of(app, name, dev_no);
@@ -523,9 +491,16 @@ std::string startup_config_text(App& app) {
             text += "\r\nipv6 address " + v6;
             text += "\r\nipv6 mask address " + v6mask;
             text += "\r\ndescription " + value_of(rows, row, "description");
+            lines(statements.interface_lines(name));
+            for (const auto& b : statements.subinterfaces)
+                if (b.name.size() > name.size() && b.name[name.size()] == '.' && iequals(b.name.substr(0, name.size()), name))
+                    lines(b.lines);
         }
+        lines(statements.routes);
+        lines(statements.services);
+        lines(statements.routing);
         // The line block goes with the interface blocks: a router without
-        // interface rows keeps the header alone.
+        // interface rows keeps no line block.
         if (const auto banner = security_config_field(app, "banner_line"); !banner->empty()) text += kCrLf + *banner;
         text += kCrLf;
         if (!rows.rows.empty()) text += router_line_block(app);

@@ -161,23 +161,9 @@ bool tftp_name_allowed(std::string_view name) {
 }
 
 std::string tftp_config_text(App& app) {
-    SimState& st = app.state;
-    std::string text = startup_config_header();
-    if (st.device.current_dev_cat != "Router") return text;
-    DeviceView dev(app, st.device.current_device);
-    const RowSet& rows = dev.interfaces();
-    auto value = [&](const std::vector<std::string>& row, std::string_view name) {
-        const int c = rows.column(name);
-        return c < 0 ? std::string() : row[static_cast<std::size_t>(c)];
-    };
-    for (const auto& row : rows.rows) {
-        text += "\r\nhostname " + st.device.current_hostname;
-        text += "\r\ninterface " + value(row, "int_name");
-        text += "\r\nip address " + value(row, "ip_address");
-        text += "\r\nmask address " + value(row, "mask_address");
-        text += "\r\ndescription " + value(row, "description");
-    }
-    return text;
+    // The copy carries what write memory would keep: a copy brought back
+    // into the startup configuration keeps every statement.
+    return startup_config_text(app);
 }
 
 void tftp_host_answer(App& app, std::string_view console_text, const ReachQuery& reach) {

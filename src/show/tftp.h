@@ -36,8 +36,7 @@ std::string tftp_server_address(App& app);
 // characters.
 bool tftp_name_allowed(std::string_view name);
 
-// The configuration text of a copy: the header, and for a router five lines
-// per interface.
+// The configuration text of a copy: the text write memory stores.
 std::string tftp_config_text(App& app);
 
 // The answer routines. Each stores the answer in command_line, sets the

@@ -138,7 +138,7 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
                 const bool left_out = line == "$if_address" || line == "$if_description" || port_description ||
                                       line == "$vlan1_shutdown" || line == "$vlan1_internet" || line == "$gateway_line" ||
                                       line == "$enable_lines" || line == "$banner_line" || line == "$con_password" ||
-                                      line == "$vty_password" ||
+                                      line == "$vty_password" || line == "$vtp_lines" || line == "$stp_lines" ||
                                       (line.rfind("$FastEthernet0/", 0) == 0 && line.size() > 7 &&
                                        line.compare(line.size() - 7, 7, "_config") == 0);
                 want += !left_out;

@@ -167,13 +167,16 @@ TEST_F(ConfigTexts, SwitchTextsOfThe2970) {
 
     show("show Switch running-config");
     auto r = lines();
-    ASSERT_EQ(r.size(), 72u);
+    // Port 3's duplex and speed are the two lines beyond the fixed ones.
+    ASSERT_EQ(r.size(), 74u);
     EXPECT_EQ(std::vector<std::string>(r.begin() + 8, r.begin() + 20),
               (std::vector<std::string>{"!", "HostName", "Sw1", "!", "!", "ip subnet - zero", "!",
                                         "spanning-tree extend system-id", "!", "!", "interface GigabitEthernet0/1",
                                         "no ip address"}));
-    EXPECT_EQ(r[51], "interface GigabitEthernet0/12");
-    EXPECT_EQ(std::vector<std::string>(r.begin() + 54, r.begin() + 61),
+    EXPECT_EQ(std::vector<std::string>(r.begin() + 24, r.begin() + 28),
+              (std::vector<std::string>{"interface GigabitEthernet0/3", "no ip address", " duplex Full", " speed 100"}));
+    EXPECT_EQ(r[53], "interface GigabitEthernet0/12");
+    EXPECT_EQ(std::vector<std::string>(r.begin() + 56, r.begin() + 63),
               (std::vector<std::string>{"interface Vlan 1", "ip address", "10.0.0.2", "mask address",
                                         "no ip route-cache", "shutdown", "!"}));
     EXPECT_EQ(r.back(), "End");

@@ -82,8 +82,10 @@ TEST_F(LabSession, RunningConfigWriteMemoryAndErase) {
     ASSERT_TRUE(st.line.cmd_found && st.line.cmd_accepted);
     ASSERT_GE(r.size(), 40u);
     EXPECT_EQ(r[8], "hostname Edge");
-    EXPECT_EQ(std::vector<std::string>(r.begin() + 19, r.begin() + 22),
-              (std::vector<std::string>{"interface serial0", "ip address 10.1.1.1", "mask address 255.255.255.0"}));
+    // ethernet0 was never brought up: its block ends with "shutdown".
+    EXPECT_EQ(std::vector<std::string>(r.begin() + 19, r.begin() + 23),
+              (std::vector<std::string>{"shutdown", "interface serial0", "ip address 10.1.1.1",
+                                        "mask address 255.255.255.0"}));
     const auto end = std::find(r.begin(), r.end(), "End");
     ASSERT_NE(end, r.end());
     EXPECT_EQ(std::vector<std::string>(end + 1, r.end()),
@@ -94,10 +96,12 @@ TEST_F(LabSession, RunningConfigWriteMemoryAndErase) {
     type("write memory");
     ASSERT_TRUE(st.line.cmd_found && st.line.cmd_accepted);
     r = type("show startup-config");
-    ASSERT_EQ(r.size(), 6u + 3 * 7 + 5);
+    // Seven lines an interface, "shutdown" after ethernet0 and serial1.
+    ASSERT_EQ(r.size(), 6u + 3 * 7 + 2 + 5);
     EXPECT_EQ(r[0], "Current Configuration: 500 bytes");
     EXPECT_EQ(r[6], "hostname Edge");
-    EXPECT_EQ(r[15], "ip address 10.1.1.1");
+    EXPECT_EQ(r[13], "shutdown");
+    EXPECT_EQ(r[16], "ip address 10.1.1.1");
     EXPECT_EQ(r.back(), "line vty 0 4");
     type("erase startup-config");
     EXPECT_EQ(type("show startup-config"),

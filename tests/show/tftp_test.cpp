@@ -127,11 +127,10 @@ TEST_F(Tftp, CopyRunningConfigToTheServer) {
     answer("lab1");
     EXPECT_EQ(st.line.output_text, "!!\r\n1030 bytes copied in 2.489 secs(395 bytes/sec)");
     EXPECT_EQ(st.mode.current_prompt, "#");
-    const std::string config =
-        "Current Configuration: 500 bytes\r\nversion 12.0\r\nservice timestamps debug uptime\r\n"
-        "service timestamps log uptime\r\nno service password-encryption\r\n!\r\n"
-        "hostname R1\r\ninterface ethernet0\r\nip address 192.168.1.1\r\nmask address 255.255.255.0\r\n"
-        "description \r\n";
+    // The copy carries the text write memory keeps.
+    const std::string config = startup_config_text(app_) + "\r\n";
+    EXPECT_EQ(config.rfind(startup_config_header() + "\r\nhostname R1\r\ninterface ethernet0\r\nip address 192.168.1.1\r\n", 0),
+              0u);
     const std::string transfer =
         "!!\r\n\r\n1030 bytes copied in 2.489 secs(395 bytes/sec)\r\nAddress or name of remote host[]:192.168.1.10\r\n";
     EXPECT_EQ(file("lab1.txt"), transfer + "Destination filename:lab1.txt\r\n" + config);
@@ -147,10 +146,10 @@ TEST_F(Tftp, CopyRunningConfigToTheServer) {
     EXPECT_EQ(file("lab1.txt"), transfer + "Destination filename:lab1.txt\r\n" + config);
     EXPECT_NE(file(kTftpBackupFile).find("ip address 192.168.1.2"), std::string::npos);
 
-    // A switch copies the header alone; an unreachable server is refused.
+    // A switch copies what it would keep too; an unreachable server is refused.
     st.device.current_dev_cat = "Switch";
     answer("sw");
-    EXPECT_EQ(file("sw.txt"), transfer + "Destination filename:sw.txt\r\n" + startup_config_header() + "\r\n");
+    EXPECT_EQ(file("sw.txt"), transfer + "Destination filename:sw.txt\r\n" + startup_config_text(app_) + "\r\n");
     st.mode.current_prompt = kTftpHostQuestion;
     tftp_host_answer(app_, "Enter host address:192.168.1.10\r\n", [](App&, const std::string&) { return false; });
     EXPECT_EQ(st.mode.current_prompt, "#");
