@@ -221,7 +221,7 @@ void interface_statements(App& app, const std::string& device, std::int64_t rout
             lines.push_back(iequals(col(row, "frame_type"), "ietf") ? "encapsulation frame-relay ietf"
                                                                    : "encapsulation frame-relay");
             const std::string lmi = col(row, "lmi_type");
-            if (!unset(lmi) && !iequals(lmi, "cisco")) lines.push_back("frame-relay lmi-type " + lmi);
+            if (!unset(lmi) && !iequals(lmi, "zelta")) lines.push_back("frame-relay lmi-type " + lmi);
         }
         if (frame_index) reader.frame_maps(*frame_index, lines);
         // Shut as the interface shows read it: an interface whose line is up
