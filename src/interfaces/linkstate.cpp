@@ -126,6 +126,12 @@ void write_settings(App& app, const Preloaded& pre) {
             if (added) last.emplace_back(device, value);
             else last[it->second].second = value;
         }
+        // One device (the default lab has one switch): the statement typed
+        // lines keep.
+        if (last.size() == 1) {
+            set_setting(app, last[0].first, name, last[0].second);
+            continue;
+        }
         for (std::size_t first = 0; first < last.size(); first += kColumnsPerStatement) {
             const std::size_t end = std::min(last.size(), first + kColumnsPerStatement);
             std::string sets;
