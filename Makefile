@@ -29,6 +29,7 @@ golden: build-debug
 
 bench: build
 	build/bench/velmora_bench
+	build/bench/velmora_netfiles_bench --benchmark_filter='1000Routers'
 
 clean:
 	rm -rf build

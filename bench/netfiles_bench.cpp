@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "common/app.h"
 #include "common/devsettings.h"
@@ -19,7 +21,7 @@ using namespace velmora;
 namespace {
 
 struct BenchDb {
-    fs::path dir = fs::temp_directory_path() / "velmora-netfiles-bench";
+    fs::path dir = fs::temp_directory_path() / ("velmora-netfiles-bench-" + std::to_string(::getpid()));
     App app;
     BenchDb() {
         fs::remove_all(dir);
@@ -101,6 +103,34 @@ static void BM_LoadConfig100Devices(benchmark::State& state) {
     for (auto _ : state) load_config(b.app, b.dir / "hundred.con");
 }
 BENCHMARK(BM_LoadConfig100Devices)->Unit(benchmark::kMillisecond);
+
+// A generated network of 1,000 routers (and 111 switches, one on every tenth
+// router's ethernet0) as a file beside the bench database.
+static fs::path thousand_router_file(BenchDb& b) {
+    fs::path file = b.dir / "thousand.exp";
+    std::ofstream(file, std::ios::binary) << test::generated_network_file(b.app.db, 1111);
+    return file;
+}
+
+// The whole of Open Exported File of a network of 1,000 routers: reading and
+// checking the file, replacing the network the round before loaded, the LAN
+// tables, addresses and link states, in one transaction.
+static void BM_OpenExported1000Routers(benchmark::State& state) {
+    BenchDb b;
+    const fs::path file = thousand_router_file(b);
+    for (auto _ : state) open_exported_file(b.app, file);
+}
+BENCHMARK(BM_OpenExported1000Routers)->Unit(benchmark::kMillisecond);
+
+// The whole of Load Config of a network of 1,000 routers, saved once from the
+// exported network; each load replaces the network the round before loaded.
+static void BM_LoadConfig1000Routers(benchmark::State& state) {
+    BenchDb b;
+    open_exported_file(b.app, thousand_router_file(b));
+    save_config(b.app, b.dir / "thousand.con");
+    for (auto _ : state) load_config(b.app, b.dir / "thousand.con");
+}
+BENCHMARK(BM_LoadConfig1000Routers)->Unit(benchmark::kMillisecond);
 
 // Reading and checking a configuration file of 100 devices, before any
 // table changes.

@@ -165,6 +165,18 @@ Value Stmt::value(int i) const {
 
 // ---------------------------------------------------------------- Db
 
+namespace {
+
+// Counts every rollback of a transaction into `counter`: a ROLLBACK and the
+// rollback SQLite does by itself when a statement fails with a full disk, an
+// I/O error, no memory or a busy database. Either way rows read since the
+// last change stamp may be gone.
+void count_rollbacks(sqlite3* db, std::int64_t* counter) {
+    if (db) sqlite3_rollback_hook(db, [](void* c) { ++*static_cast<std::int64_t*>(c); }, counter);
+}
+
+}  // namespace
+
 Db::Db(const std::string& path, Mode mode) { open(path, mode); }
 
 Db::Db(Db&& o) noexcept
@@ -174,6 +186,7 @@ Db::Db(Db&& o) noexcept
       session_(std::exchange(o.session_, 0)),
       rollbacks_(o.rollbacks_) {
     for (auto& [sql, st] : cache_) st.db_ = this;
+    count_rollbacks(db_, &rollbacks_);
 }
 
 Db& Db::operator=(Db&& o) noexcept {
@@ -185,6 +198,7 @@ Db& Db::operator=(Db&& o) noexcept {
         session_ = std::exchange(o.session_, 0);
         rollbacks_ = o.rollbacks_;
         for (auto& [sql, st] : cache_) st.db_ = this;
+        count_rollbacks(db_, &rollbacks_);
     }
     return *this;
 }
@@ -216,6 +230,7 @@ void Db::open(const std::string& path, Mode mode) {
     path_ = path;
     static std::atomic<std::uint64_t> sessions{0};
     session_ = ++sessions;
+    count_rollbacks(db_, &rollbacks_);
 }
 
 void Db::close() {
@@ -345,13 +360,15 @@ std::string Db::ident(std::string_view name) {
 void Db::begin() { exec("BEGIN IMMEDIATE"); }
 void Db::commit() { exec("COMMIT"); }
 void Db::rollback() {
+    // Nothing open: SQLite has rolled the transaction back itself (and the
+    // rollback hook counted it).
     if (!in_transaction()) return;
-    ++rollbacks_;
     exec("ROLLBACK");
 }
 void Db::savepoint(std::string_view name) { exec(fmt::format("SAVEPOINT {}", ident(name))); }
 void Db::release(std::string_view name) { exec(fmt::format("RELEASE {}", ident(name))); }
 void Db::rollback_to(std::string_view name) {
+    // A rollback to a savepoint ends no transaction: the hook is not called.
     ++rollbacks_;
     exec(fmt::format("ROLLBACK TO {}", ident(name)));
     release(name);

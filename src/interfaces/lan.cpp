@@ -29,16 +29,21 @@ struct IfRow {
 struct LanSnapshot {
     std::vector<IfRow> rows;
     std::unordered_map<std::string, int> kinds;  // lower-case name -> first device row's kind
+    // The rows of each device (lower-case name), in row order; made by index().
+    std::unordered_map<std::string, std::vector<const IfRow*>> by_device;
 
     int kind(std::string_view name) const {
         auto it = kinds.find(to_lower(name));
         return it == kinds.end() ? kNoDevice : it->second;
     }
-    std::vector<const IfRow*> rows_of(std::string_view dev) const {
-        std::vector<const IfRow*> out;
-        for (const auto& r : rows)
-            if (iequals(r.dev, dev)) out.push_back(&r);
-        return out;
+    void index() {
+        by_device.clear();
+        for (const auto& r : rows) by_device[to_lower(r.dev)].push_back(&r);
+    }
+    const std::vector<const IfRow*>& rows_of(std::string_view dev) const {
+        static const std::vector<const IfRow*> none;
+        auto it = by_device.find(to_lower(dev));
+        return it == by_device.end() ? none : it->second;
     }
 };
 
@@ -97,6 +102,7 @@ LanSnapshot take_snapshot(App& app, bool router_rows) {
             snap.rows.back().dev = name;
         }
     }
+    snap.index();
     return snap;
 }
 
@@ -156,7 +162,7 @@ void eth_iplist_build(App& app) {
         }
         // Through one device: every router link of it.
         const std::string& via = r.nh_dev;
-        auto via_rows = snap.rows_of(via);
+        const auto& via_rows = snap.rows_of(via);
         bool any = false;
         for (const IfRow* v : via_rows) {
             if (snap.kind(v->nh_dev) != kRouter) continue;
@@ -173,7 +179,7 @@ void eth_iplist_build(App& app) {
         for (std::size_t i = 0; i < work.size(); ++i) {
             const std::string d = work[i];
             if (!examined.insert(to_lower(d)).second) continue;
-            auto d_rows = snap.rows_of(d);
+            const auto& d_rows = snap.rows_of(d);
             bool done = false;
             for (const IfRow* w : d_rows) {
                 if (snap.kind(w->nh_dev) != kRouter) continue;

@@ -7,6 +7,7 @@
 // interface, which is up while a port of VLAN 1 (or a trunk) is.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_set>
@@ -85,7 +86,67 @@ struct Preloaded {
         auto v = d->second.find(to_lower(name));
         return v == d->second.end() ? std::string() : v->second;
     }
+    // The settings a whole-network pass changes, written together at its end
+    // (write_settings): by setting name as written, the devices' columns and
+    // values in the order of the changes.
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> pending;
+    std::unordered_map<std::string, std::size_t> pending_of_name;  // lower case -> index in `pending`
+
+    // A setting changed since the tables were read: read from here on as
+    // changed, and written with the others. A device without a column of
+    // its own changes nothing.
+    void change(const std::string& device, const std::string& name, const std::string& value) {
+        auto d = settings.find(to_lower(device));
+        if (d == settings.end()) return;
+        d->second[to_lower(name)] = value;
+        auto [it, added] = pending_of_name.emplace(to_lower(name), pending.size());
+        if (added) pending.emplace_back(name, std::vector<std::pair<std::string, std::string>>{});
+        pending[it->second].second.emplace_back(device, value);
+    }
 };
+
+// Writes a setting; in a whole-network pass, with the pass's other settings.
+void put_setting(App& app, Preloaded* pre, const std::string& device, const std::string& name,
+                 const std::string& value) {
+    if (pre) pre->change(device, name, value);
+    else set_setting(app, device, name, value);
+}
+
+// The changed settings of a whole-network pass: each row of the settings
+// table is as wide as the network has devices, so each is rewritten once
+// with all its changed columns, not once per device.
+void write_settings(App& app, const Preloaded& pre) {
+    constexpr std::size_t kColumnsPerStatement = 500;  // well below SQLite's limit of 2,000
+    for (const auto& [name, changes] : pre.pending) {
+        // The last change of a device stands.
+        std::vector<std::pair<std::string, std::string>> last;
+        std::unordered_map<std::string, std::size_t> at;
+        for (const auto& [device, value] : changes) {
+            auto [it, added] = at.emplace(to_lower(device), last.size());
+            if (added) last.emplace_back(device, value);
+            else last[it->second].second = value;
+        }
+        // One device (the default lab has one switch): the statement typed
+        // lines keep.
+        if (last.size() == 1) {
+            set_setting(app, last[0].first, name, last[0].second);
+            continue;
+        }
+        for (std::size_t first = 0; first < last.size(); first += kColumnsPerStatement) {
+            const std::size_t end = std::min(last.size(), first + kColumnsPerStatement);
+            std::string sets;
+            std::vector<Value> values;
+            for (std::size_t i = first; i < end; ++i) {
+                sets += fmt::format("{}{} = ?{}", i == first ? "" : ", ", Db::ident(last[i].first), i - first + 1);
+                values.emplace_back(last[i].second);
+            }
+            values.emplace_back(name);
+            app.db.exec(fmt::format("UPDATE {} SET {} WHERE Config_Variable = ?{}",
+                                    Db::ident(app.state.tables.routervariables_table), sets, end - first + 1),
+                        values);
+        }
+    }
+}
 
 // The route view's row of a device's interface. Each read is of one table in
 // table order: no join, no sort.
@@ -230,7 +291,7 @@ void write_status(App& app, const EndRow& e, std::int64_t status, StatusMap* bul
 
 // Stores what the rule gives for one end, writing only what changed; a
 // whole-network pass collects the routing views' state in `bulk`.
-void store(App& app, const EndRow& e, const link::End* far, StatusMap* bulk) {
+void store(App& app, const EndRow& e, const link::End* far, StatusMap* bulk, Preloaded* pre = nullptr) {
     if (!e.found) return;
     const std::string line(link::status_word(e.end));
     const bool up = link::protocol_up(e.end, far);
@@ -238,8 +299,8 @@ void store(App& app, const EndRow& e, const link::End* far, StatusMap* bulk) {
     if (e.kind == kSwitch) {
         const std::string key = port_key(e.int_name);
         if (!key.empty()) {
-            if (e.line != line) set_setting(app, e.device, key + "_line", line);
-            if (e.prot != prot) set_setting(app, e.device, key + "_prot", prot);
+            if (e.line != line) put_setting(app, pre, e.device, key + "_line", line);
+            if (e.prot != prot) put_setting(app, pre, e.device, key + "_prot", prot);
         }
     } else if (e.det_rowid != 0 && (e.line != line || e.prot != prot)) {
         run(app, "UPDATE int_det SET line = ?1, prot = ?2 WHERE rowid = ?3", {line, prot, e.det_rowid});
@@ -267,13 +328,16 @@ EndRow far_end_of(App& app, const EndRow& e) {
 }
 
 // The words of a switch port that has no row in the routing views.
-void store_uncabled_port(App& app, const std::string& sw, const std::string& key) {
-    const bool admin_up = get_setting(app, sw, key + "_shutdown").value_or("up") != "down";
+void store_uncabled_port(App& app, const std::string& sw, const std::string& key, Preloaded* pre = nullptr) {
+    auto setting = [&](const std::string& name, const char* none) {
+        return pre ? pre->setting(sw, name) : get_setting(app, sw, name).value_or(none);
+    };
+    const bool admin_up = setting(key + "_shutdown", "up") != "down";
     const bool up = admin_up && one_device(app);
     const std::string line = admin_up ? (up ? "up" : "down") : std::string(link::kAdminDown);
     const std::string prot = up ? "up" : "down";
-    if (get_setting(app, sw, key + "_line").value_or("") != line) set_setting(app, sw, key + "_line", line);
-    if (get_setting(app, sw, key + "_prot").value_or("") != prot) set_setting(app, sw, key + "_prot", prot);
+    if (setting(key + "_line", "") != line) put_setting(app, pre, sw, key + "_line", line);
+    if (setting(key + "_prot", "") != prot) put_setting(app, pre, sw, key + "_prot", prot);
 }
 
 // Both ends of one link, as the rule gives them.
@@ -300,8 +364,10 @@ bool update_link(App& app, const std::string& device, const std::string& int_nam
 
 // A switch's VLAN 1 interface: up unless shut down; its line protocol is up
 // while a port in VLAN 1 or a trunk port is.
-void update_vlan1(App& app, const std::string& sw) {
-    auto setting = [&](const std::string& name) { return get_setting(app, sw, name).value_or(""); };
+void update_vlan1(App& app, const std::string& sw, Preloaded* pre = nullptr) {
+    auto setting = [&](const std::string& name) {
+        return pre ? pre->setting(sw, name) : get_setting(app, sw, name).value_or("");
+    };
     const bool admin_up = setting("FastEthernet1_shutdown") != "down";
     bool carried = false;
     for (int p = 1; admin_up && !carried && p <= kSwitchPorts; ++p) {
@@ -313,8 +379,8 @@ void update_vlan1(App& app, const std::string& sw) {
     }
     const std::string line(admin_up ? "up" : link::kAdminDown);
     const std::string prot = carried ? "up" : "down";
-    if (setting("FastEthernet1_line") != line) set_setting(app, sw, "FastEthernet1_line", line);
-    if (setting("FastEthernet1_prot") != prot) set_setting(app, sw, "FastEthernet1_prot", prot);
+    if (setting("FastEthernet1_line") != line) put_setting(app, pre, sw, "FastEthernet1_line", line);
+    if (setting("FastEthernet1_prot") != prot) put_setting(app, pre, sw, "FastEthernet1_prot", prot);
 }
 
 }  // namespace
@@ -384,13 +450,30 @@ Preloaded preload(App& app, const std::vector<std::string>& switches) {
             if (istarts_with(trim(col(s, 2)), "DCE")) pre.dce.insert(k);
         }
     }
-    for (const auto& sw : switches) {
-        if (!Db::valid_identifier(sw) || !has_device_column(app, sw)) continue;
-        Stmt s = app.db.prepare(fmt::format("SELECT Config_Variable, {} FROM {} ORDER BY rowid", Db::ident(sw),
+    // The switches' columns of the settings table, read in a few passes of
+    // many columns each: every row is as wide as the network has devices, and
+    // one pass per switch would read each row once per switch.
+    std::unordered_set<std::string> columns;
+    for (const auto& c : app.db.column_names(app.state.tables.routervariables_table)) columns.insert(to_lower(c));
+    std::vector<std::string> with_column;
+    for (const auto& sw : switches)
+        if (Db::valid_identifier(sw) && columns.count(to_lower(sw)) && !pre.settings.count(to_lower(sw))) {
+            pre.settings[to_lower(sw)];
+            with_column.push_back(sw);
+        }
+    constexpr std::size_t kColumnsPerPass = 500;  // well below SQLite's limit of 2,000
+    for (std::size_t first = 0; first < with_column.size(); first += kColumnsPerPass) {
+        const std::size_t last = std::min(with_column.size(), first + kColumnsPerPass);
+        std::string names = "Config_Variable";
+        for (std::size_t i = first; i < last; ++i) names += ", " + Db::ident(with_column[i]);
+        Stmt s = app.db.prepare(fmt::format("SELECT {} FROM {} ORDER BY rowid", names,
                                             Db::ident(app.state.tables.routervariables_table)));
-        auto& m = pre.settings[to_lower(sw)];
-        while (s.next())
-            if (!s.is_null(0)) m.emplace(to_lower(s.text(0)), col(s, 1));
+        while (s.next()) {
+            if (s.is_null(0)) continue;
+            const std::string name = to_lower(s.text(0));
+            for (std::size_t i = first; i < last; ++i)
+                pre.settings[to_lower(with_column[i])].emplace(name, col(s, static_cast<int>(i - first + 1)));
+        }
     }
     return pre;
 }
@@ -425,7 +508,7 @@ void link_states_derive(App& app) {
         while (s.next())
             if (!s.is_null(0)) switches.push_back(s.text(0));
     }
-    const Preloaded pre = preload(app, switches);
+    Preloaded pre = preload(app, switches);
     std::vector<std::pair<std::string, std::string>> ends;
     {
         Stmt s = app.db.prepare(fmt::format(
@@ -452,21 +535,22 @@ void link_states_derive(App& app) {
         if (one_device(app)) {
             me.end.cabled = true;
             const link::End n = agreeing_neighbour(me.end);
-            store(app, me, &n, &statuses);
+            store(app, me, &n, &statuses, &pre);
             continue;
         }
         EndRow far = me.end.cabled ? read_end(app, me.far_dev, me.far_int, &pre) : EndRow{};
-        store(app, me, far.found ? &far.end : nullptr, &statuses);
+        store(app, me, far.found ? &far.end : nullptr, &statuses, &pre);
     }
     write_statuses(app, statuses);
     for (const auto& sw : switches) {
         for (int p = 1; p <= kSwitchPorts; ++p) {
             const std::string port = fmt::format("FastEthernet0/{}", p);
             if (seen.count(end_key(sw, port))) continue;
-            store_uncabled_port(app, sw, port);
+            store_uncabled_port(app, sw, port, &pre);
         }
-        update_vlan1(app, sw);
+        update_vlan1(app, sw, &pre);
     }
+    write_settings(app, pre);
 }
 
 }  // namespace velmora

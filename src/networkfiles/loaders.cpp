@@ -85,17 +85,50 @@ void replace_rows(Db& db, const std::string& table, const Records& records) {
 // third on. A device without a row is not added.
 void update_by_name(Db& db, const std::string& table, const Records& records, const char* name_column = "dev_name") {
     auto cols = table_columns(db, table);
+    if (cols.size() < 3) return;
+    // The rows of each name (the column compares without regard to case),
+    // read once: a lookup per record instead of a pass over the table. Where
+    // a record may change the name column itself, every record looks again.
+    bool names_fixed = true;
+    for (std::size_t i = 2; i < cols.size(); ++i)
+        if (iequals(cols[i].name, name_column)) names_fixed = false;
+    std::unordered_map<std::string, std::vector<std::int64_t>> rows_of_name;
+    if (names_fixed) {
+        Stmt s = db.prepare(fmt::format("SELECT rowid, {} FROM {} ORDER BY rowid", q(name_column), q(table)));
+        while (s.next())
+            if (!s.is_null(1)) rows_of_name[to_lower(s.text(1))].push_back(s.integer(0));
+    }
+    // One prepared statement for each width of record.
+    std::unordered_map<std::size_t, Stmt> updates;
     for (const auto& rec : records) {
-        if (rec.size() < 3 || cols.size() < 3) continue;
-        std::string sets;
-        std::vector<Value> values;
-        for (std::size_t i = 2; i < cols.size() && i < rec.size(); ++i) {
-            if (!sets.empty()) sets += ", ";
-            sets += fmt::format("{} = ?", q(cols[i].name));
-            values.push_back(file_value(cols[i], rec[i]));
+        if (rec.size() < 3) continue;
+        const std::size_t width = std::min(cols.size(), rec.size());
+        auto it = updates.find(width);
+        if (it == updates.end()) {
+            std::string sets;
+            for (std::size_t i = 2; i < width; ++i) {
+                if (!sets.empty()) sets += ", ";
+                sets += fmt::format("{} = ?{}", q(cols[i].name), i - 1);
+            }
+            const std::string where = names_fixed ? "rowid" : q(name_column);
+            it = updates.emplace(width, db.prepare(fmt::format("UPDATE {} SET {} WHERE {} = ?{}", q(table), sets, where,
+                                                               width - 1)))
+                     .first;
         }
-        values.emplace_back(rec[1]);
-        db.exec(fmt::format("UPDATE {} SET {} WHERE {} = ?", q(table), sets, q(name_column)), values);
+        Stmt& upd = it->second;
+        auto run = [&](const Value& key) {
+            upd.reset();
+            for (std::size_t i = 2; i < width; ++i) upd.bind(static_cast<int>(i - 1), file_value(cols[i], rec[i]));
+            upd.bind(static_cast<int>(width - 1), key);
+            upd.run();
+        };
+        if (!names_fixed) {
+            run(Value(rec[1]));
+            continue;
+        }
+        auto rows = rows_of_name.find(to_lower(rec[1]));
+        if (rows == rows_of_name.end()) continue;
+        for (std::int64_t rowid : rows->second) run(Value(rowid));
     }
 }
 
@@ -174,9 +207,10 @@ void hosts_up(App& app) {
 // views alone: the interface settings take it as their shutdown state.
 void routers_shut_as_exported(App& app) {
     const TableSet& ts = app.state.tables;
-    app.db.exec(fmt::format(R"(UPDATE int_det SET shutdown = CASE WHEN EXISTS (
-                                   SELECT 1 FROM {} r WHERE r.ref = int_det.ref AND r.int_name = int_det.int_name
-                                   AND r.int_status = 1) THEN 'up' ELSE 'down' END)",
+    // The up interfaces are looked up in one list made once, not in a pass
+    // over the routing view for every interface.
+    app.db.exec(fmt::format(R"(UPDATE int_det SET shutdown = CASE WHEN (ref, int_name) IN (
+                                   SELECT ref, int_name FROM {} WHERE int_status = 1) THEN 'up' ELSE 'down' END)",
                             q(ts.route_ip_table)));
 }
 

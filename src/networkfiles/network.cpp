@@ -1,6 +1,7 @@
 #include "networkfiles/network.h"
 
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -265,18 +266,26 @@ void device_id_populate(App& app) {
         Stmt s = db.prepare(fmt::format("SELECT ref, ip FROM {} ORDER BY rowid", q(ts.ospf_ip_table)));
         while (s.next()) by_device[s.integer(0)].push_back(s.is_null(1) ? std::string() : s.text(1));
     });
-    std::vector<std::pair<std::int64_t, std::string>> ids;
+    // The id of each row, written to it by its rowid: every row of a device
+    // number gets the same id.
+    std::vector<std::pair<std::int64_t, std::string>> ids;  // rowid, id
     skip_on_error([&] {
-        Stmt s = db.prepare(fmt::format("SELECT dev_no FROM {} ORDER BY rowid", q(ts.ospf_dev_table)));
+        Stmt s = db.prepare(fmt::format("SELECT dev_no, rowid FROM {} ORDER BY rowid", q(ts.ospf_dev_table)));
         while (s.next()) {
+            if (s.is_null(0)) continue;  // no device number: no device's id
             auto it = by_device.find(s.integer(0));
-            ids.emplace_back(s.integer(0), it == by_device.end() ? std::string(marker::unassigned)
+            ids.emplace_back(s.integer(1), it == by_device.end() ? std::string(marker::unassigned)
                                                                  : choose_router_id(it->second));
         }
     });
-    for (const auto& [dev, id] : ids)
+    std::optional<Stmt> update;
+    skip_on_error([&] { update.emplace(db.prepare(fmt::format("UPDATE {} SET device_id = ?1 WHERE rowid = ?2",
+                                                               q(ts.ospf_dev_table)))); });
+    if (!update) return;
+    for (const auto& [rowid, id] : ids)
         skip_on_error([&] {
-            db.exec(fmt::format("UPDATE {} SET device_id = ?1 WHERE dev_no = ?2", q(ts.ospf_dev_table)), {id, dev});
+            update->reset();
+            update->bind(1, id).bind(2, rowid).run();
         });
 }
 

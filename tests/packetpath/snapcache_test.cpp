@@ -2,6 +2,10 @@
 // a command, a load or another writer changed the network.
 #include "lab.h"
 
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
 #include "common/db.h"
 #include "networkfiles/loaders.h"
 #include "packetpath/snapcache.h"
@@ -97,6 +101,78 @@ TEST_F(SnapshotKept, TakenAgainAfterLoadsRollbacksAndOtherWriters) {
     kept = network_snapshot(app);
     app.state.tables.select_default_lab();
     EXPECT_NE(network_snapshot(app), kept);
+}
+
+}  // namespace
+
+namespace {
+
+// The unit of work a change ran in is rolled back by SQLite itself, as after a
+// full disk: the change must be gone for the next command, in every kind of
+// table, the access lists read on first use included.
+class ImplicitRollback : public SnapshotKept {
+protected:
+    // A statement that fails for want of room; SQLite then rolls the whole
+    // transaction back by itself.
+    void fill_the_disk() {
+        const auto pages = app.db.scalar_int("PRAGMA page_count").value_or(0);
+        app.db.exec(fmt::format("PRAGMA max_page_count = {}", pages));
+        try {
+            app.db.exec("INSERT INTO ARP (int_name) VALUES (zeroblob(4000000))");
+            ADD_FAILURE() << "the insert found room";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), SQLITE_FULL) << e.what();
+        }
+        app.db.exec("PRAGMA max_page_count = 1073741823");
+    }
+    std::string ping_from_r1(const std::string& target) {
+        on("R1", "#");
+        return type("ping " + target);
+    }
+};
+
+TEST_F(ImplicitRollback, TheNextCommandSeesTheNetworkAsItWas) {
+    struct Line {
+        const char* device;
+        const char* line;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;  // typed in order from configuration mode on each device
+        const char* target;       // pinged from R1 before, inside and after
+    };
+    const Case cases[] = {
+        {"an interface shut", {{"R2", "interface serial0"}, {"R2", "shutdown"}}, "10.1.1.2"},
+        {"an address", {{"R2", "interface serial0"}, {"R2", "ip address 10.5.5.2 255.255.255.0"}}, "10.1.1.2"},
+        {"the encapsulation", {{"R1", "interface serial0"}, {"R1", "encapsulation ppp"}}, "10.1.1.2"},
+        {"static routes there and back",
+         {{"R1", "ip route 10.2.2.0 255.255.255.0 10.1.1.2"}, {"R3", "ip route 10.1.1.0 255.255.255.0 10.2.2.1"}},
+         "10.2.2.2"},
+        {"a routing protocol on the three routers",
+         {{"R1", "router rip"}, {"R1", "network 10.0.0.0"},
+          {"R2", "router rip"}, {"R2", "network 10.0.0.0"},
+          {"R3", "router rip"}, {"R3", "network 10.0.0.0"}},
+         "10.2.2.2"},
+        {"an access list on an interface",
+         {{"R2", "access-list 1 deny host 10.1.1.1"}, {"R2", "interface serial0"}, {"R2", "ip access-group 1 in"}},
+         "10.1.1.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ping_from_r1(c.target);
+        {
+            Transaction unit(app.db);
+            std::string device;
+            for (const auto& l : c.lines) {
+                if (device != l.device) on(device = l.device, "(config)#");
+                type(l.line);
+            }
+            ASSERT_NE(ping_from_r1(c.target), before) << "the change shows inside its unit";
+            fill_the_disk();
+            ASSERT_FALSE(app.db.in_transaction()) << "SQLite rolled the unit back";
+        }
+        EXPECT_EQ(ping_from_r1(c.target), before);
+    }
 }
 
 }  // namespace
