@@ -302,6 +302,15 @@ void interpret_command(App& app) {
             break;
         }
         st.line.cmd_accepted = true;
+        // The handlers and executors read the accepted word from the line in
+        // the form the device keeps (an address without leading zeros).
+        if (value == typed) {
+            std::string plain = accepted_word(r->command, typed);
+            if (plain != typed) {
+                words[static_cast<std::size_t>(k)] = std::move(plain);
+                st.line.command_line = join(words, " ");
+            }
+        }
         // A free-text argument takes the rest of the line.
         const bool last = u == k || r->command == "<LINE>";
         const auto& w = st.line.command_words;

@@ -32,6 +32,9 @@ void interpret_command(App& app);
 // command such as "<A.B.C.D>"); records the value or sets the variables the
 // rule names. The command help calls it too, with the same effects.
 bool eval_placeholder(App& app, std::string_view placeholder, const std::string& word);
+// The word a placeholder accepted as the handlers take it: an address in
+// its plain form (010.1.1.1 is 10.1.1.1), any other word as typed.
+std::string accepted_word(std::string_view placeholder, const std::string& word);
 // Every placeholder name that has a built-in rule.
 std::vector<std::string> placeholder_rule_names();
 

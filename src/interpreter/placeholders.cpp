@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "common/devsettings.h"
+#include "common/ipv4.h"
 #include "common/text.h"
 #include "interpreter/interpreter.h"
 #include "interpreter/internal.h"
@@ -385,6 +386,20 @@ bool rule_telnet_host(App& app, const std::string& w) {
     return false;
 }
 
+// An address of four numbers of 0 to 255 joined by "."; it is kept as the
+// device keeps it, each number without leading zeros (010.1.1.001 is
+// 10.1.1.1), so every command and every lookup meets one text for it.
+std::optional<std::string> address_value(std::string_view w) {
+    auto p = split_at(w, '.');
+    if (p.size() != 4) return std::nullopt;
+    std::uint32_t address = 0;
+    for (auto& x : p) {
+        if (!in_range(x, 0, 255)) return std::nullopt;
+        address = (address << 8) | static_cast<std::uint32_t>(*number(x));
+    }
+    return ipv4_text(address);
+}
+
 // Four hex digits, in either case.
 bool mac_group(std::string_view g) {
     if (g.size() != 4) return false;
@@ -503,13 +518,12 @@ const std::unordered_map<std::string, Rule>& rules() {
         r["<LINE>"] = rule_line;
         r["<BANNER>"] = rule_banner;
         // Addresses, times, MAC addresses.
-        r["<A.B.C.D>"] = recorded([](const std::string& w) {
-            auto p = split_at(w, '.');
-            if (p.size() != 4) return false;
-            for (auto& x : p)
-                if (!in_range(x, 0, 255)) return false;
+        r["<A.B.C.D>"] = [](App& app, const std::string& w) {
+            auto address = address_value(w);
+            if (!address) return false;
+            record(app, *address);
             return true;
-        });
+        };
         r["<HH:MM:SS>"] = recorded([](const std::string& w) {
             auto p = split_at(w, ':');
             return p.size() == 3 && in_range(p[0], 0, 23) && in_range(p[1], 0, 59) && in_range(p[2], 0, 59);
@@ -545,6 +559,12 @@ std::vector<std::string> placeholder_rule_names() {
     std::vector<std::string> out;
     for (const auto& [name, rule] : rules()) out.push_back(name);
     return out;
+}
+
+std::string accepted_word(std::string_view placeholder, const std::string& word) {
+    if (placeholder == "<A.B.C.D>")
+        if (auto address = address_value(word)) return *address;
+    return word;
 }
 
 bool eval_placeholder(App& app, std::string_view placeholder, const std::string& word) {

@@ -22,8 +22,11 @@ void per_interface_template_arm(ShowEnv& env) {
     if (name_col < 0) return;
     const auto sections = env.template_file().sections(env.run.text, env.run.model);
     const bool first_only = env.run.text == "show Router ip ospf virtual-links";
+    // An interface with "no cdp enable" runs no CDP and is not listed by the CDP show.
+    const int cdp_col = env.run.text == "show Router cdp interface" ? rows.column("cdp") : -1;
     for (const auto& r : rows.rows) {
         const std::string& iface = r[static_cast<std::size_t>(name_col)];
+        if (cdp_col >= 0 && iequals(r[static_cast<std::size_t>(cdp_col)], "disabled")) continue;
         for (const TemplateSection* s : sections)
             for (const std::string& line : s->body) out.print(interface_line(env, line, iface));
         if (first_only) break;

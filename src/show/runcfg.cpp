@@ -348,28 +348,56 @@ void show_interfaces_switch(App& app, ShowRun& run) {
 
 // ------------------------------------------------------------------- CDP
 
+bool cdp_running(App& app, std::string_view device) {
+    return get_setting(app, device, "cdp_run").value_or(std::string()) != "disable";
+}
+
 namespace {
 
 struct CdpNeighbour {
-    std::string name, local, port, address, holdtime, platform;
+    std::string name, local, port, address, holdtime, capability, platform;
 };
 
-// The neighbours at the other end of the console router's links that are up
-// on both ends. Neighbour discovery runs below the routing protocols, so a
-// link counts whatever protocol its interface runs.
+// An interface of a router on which "no cdp enable" turned CDP off.
+bool cdp_off_on_interface(App& app, std::string_view device, const std::string& int_name) {
+    Stmt& s = app.db.cached(
+        "SELECT t.cdp FROM int_det AS t JOIN int_device AS d ON d.\"index\" = t.ref "
+        "WHERE d.dev_name = ?1 AND t.int_name = ?2 ORDER BY t.rowid LIMIT 1");
+    ResetOnExit done{s};
+    s.bind(1, device).bind(2, int_name);
+    return s.next() && !s.is_null(0) && iequals(s.text(0), "disabled");
+}
+
+// What a neighbour announces of itself: routers "R", switches "S I"; a work
+// station sends no CDP at all (empty).
+std::string cdp_capability(App& app, std::string_view device) {
+    switch (device_kind_of(app, device).value_or(kRouter)) {
+    case kSwitch: return "S I";
+    case kHost: return {};
+    default: return "R";
+    }
+}
+
+// The neighbours at the other end of the console device's links, router or
+// switch. A link carries CDP while its line protocol is up (both ends up)
+// and CDP runs on both devices and on both interfaces. Neighbour discovery
+// runs below the routing protocols, so a link counts whatever protocol its
+// interface runs.
 std::vector<CdpNeighbour> cdp_neighbours(App& app) {
     const auto& t = app.state.tables;
+    const std::string& me = app.state.device.current_device;
+    std::vector<CdpNeighbour> out;
+    if (!cdp_running(app, me)) return out;
     Stmt& s = app.db.cached(
         fmt::format("SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, i.next_hopip FROM {} AS i JOIN {} AS d "
                     "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_status = 1 ORDER BY d.rowid, i.rowid",
                     Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)));
     ResetOnExit done{s};
-    s.bind(1, app.state.device.current_device);
+    s.bind(1, me);
     Stmt& state =
         app.db.cached(fmt::format("SELECT int_status FROM {} WHERE int_name = ?1 AND ref = ?2 ORDER BY rowid LIMIT 1",
                                   Db::ident(t.route_ip_table)));
     ResetOnExit state_done{state};
-    std::vector<CdpNeighbour> out;
     while (s.next()) {
         CdpNeighbour n;
         n.local = s.text(0);
@@ -384,8 +412,15 @@ std::vector<CdpNeighbour> cdp_neighbours(App& app) {
         state.bind(2, rout_dev_no(app, n.name));
         // Only a neighbour interface known to be down hides the neighbour.
         if (state.next() && !state.is_null(0) && state.integer(0) == 0) continue;
+        n.capability = cdp_capability(app, n.name);
+        if (n.capability.empty() || !cdp_running(app, n.name)) continue;
+        if (cdp_off_on_interface(app, me, n.local) || cdp_off_on_interface(app, n.name, n.port)) continue;
         n.holdtime = cdp_holdtime_value(app, n.name);
         n.platform = device_category(app, n.name);
+        // A switch announces its management address.
+        if (n.capability != "R")
+            if (auto vlan1 = get_setting(app, n.name, "FastEthernet1_ip_address"); vlan1 && is_ipv4(*vlan1))
+                n.address = *vlan1;
         // The neighbour announces itself by its hostname.
         if (auto hostname = get_setting(app, n.name, "hostname"); hostname && !hostname->empty() && *hostname != marker::unassigned)
             n.name = *hostname;
@@ -400,11 +435,21 @@ void show_cdp_neighbors(App& app, ShowRun& run) {
     const auto neighbours = cdp_neighbours(app);
     ScratchOutput& out = run.scratch;
     out.open();
+    if (app.state.device.device_kind == kSwitch) {
+        // A switch's legend and heading are its template's; the lines keep
+        // the heading's columns.
+        for (const TemplateSection* section : show_templates(app)->sections(run.text, run.model))
+            for (const auto& line : section->body) out.print(line);
+        for (const auto& n : neighbours)
+            out.print(column(n.name, 17) + column(n.local, 18) + column(n.holdtime, 11) + column(n.capability, 12) +
+                      column(n.platform, 10) + n.port);
+        return;
+    }
     out.print("Capability Codes: R - Router, T - Trans Bridge, B - Source Route Bridge ");
     out.print("S -Switch, H - Host, i - IGMP, r - Repeater ");
     out.print("Device ID      Local Intrfce         HoldTime   Capability   Platform    Port ID");
     for (const auto& n : neighbours)
-        out.print(column(n.name, 15) + column(n.local, 22) + column(n.holdtime, 11) + "R             " +
+        out.print(column(n.name, 15) + column(n.local, 22) + column(n.holdtime, 11) + column(n.capability, 14) +
                   column(n.platform, 11) + n.port);
 }
 

@@ -62,8 +62,10 @@ std::optional<std::string> security_config_field(App& app, std::string_view name
 void show_running_config_router(App& app, ShowRun& run);
 void show_running_config_switch(App& app, ShowRun& run);
 void show_interfaces_switch(App& app, ShowRun& run);
-void show_cdp_neighbors(App& app, ShowRun& run);
+void show_cdp_neighbors(App& app, ShowRun& run);  // routers and switches
 void show_cdp_neighbors_detail(App& app, ShowRun& run);
+// CDP runs on the device: it has not been turned off by "no cdp run".
+bool cdp_running(App& app, std::string_view device);
 void show_protocols(App& app, ShowRun& run);
 void show_controllers(App& app, ShowRun& run);  // reads run.argument_text ("serial 0")
 

@@ -5,6 +5,7 @@
 #include "common/devclock.h"
 #include "common/text.h"
 #include "show/lookups.h"
+#include "show/runcfg.h"
 #include "show/show_internal.h"
 
 namespace velmora {
@@ -166,6 +167,8 @@ const ChainRow kChain[] = {
     {"show Router arp", nullptr, show_arp, nullptr},
     {"show Router cdp neighbors", nullptr, nullptr, &ShowHooks::cdp_neighbors},
     {"show Router cdp neighbors detail", nullptr, nullptr, &ShowHooks::cdp_neighbors_detail},
+    {"show Switch cdp neighbors", nullptr, nullptr, &ShowHooks::cdp_neighbors},
+    {"show Switch cdp neighbors detail", nullptr, nullptr, &ShowHooks::cdp_neighbors_detail},
     {"show Router ip ospf", nullptr, nullptr, &ShowHooks::ip_ospf},
     {"show Router ip ospf neighbor", nullptr, nullptr, &ShowHooks::ip_ospf_neighbor},
     {"show Router ip ospf database", nullptr, nullptr, &ShowHooks::ip_ospf_database},
@@ -197,6 +200,13 @@ bool dispatch(ShowEnv& env) {
     App& app = env.app;
     const ShowHooks& h = env.hooks;
     const std::string& t = env.run.text;
+    // A device with CDP turned off answers every CDP show alike.
+    if ((t == "show Router cdp" || t == "show Switch cdp" || t.rfind("show Router cdp ", 0) == 0 ||
+         t.rfind("show Switch cdp ", 0) == 0) &&
+        !cdp_running(app, app.state.device.current_device)) {
+        app.state.out.page_buffer = "% CDP is not enabled\r\n";
+        return false;
+    }
 
     // Rows whose text holds a value of this run keep their place in the
     // chain: the controller show before the access-list show, the IPv6

@@ -48,6 +48,11 @@ TEST(Placeholders, RulesAcceptRefuseAndRecord) {
         {"<A.B.C.D>", "10.0.0.256", false, ""},
         {"<A.B.C.D>", "10.0.0.1.2", false, ""},
         {"<A.B.C.D>", "10..0.1", false, ""},
+        // Kept as the device keeps an address: without leading zeros.
+        {"<A.B.C.D>", "010.001.000.255", true, "10.1.0.255"},
+        {"<A.B.C.D>", "255.255.255.000", true, "255.255.255.0"},
+        {"<A.B.C.D>", "0010.0.0.1", true, "10.0.0.1"},
+        {"<A.B.C.D>", "010.0.0.256", false, ""},
         {"<HH:MM:SS>", "23:59:59", true, "23:59:59"},
         {"<HH:MM:SS>", "24:00:00", false, ""},
         {"<HH:MM:SS>", "12:30", false, ""},
