@@ -5,7 +5,7 @@
 // them without knowing the areas behind them.
 //
 // Every service gets the application and the snapshot of the command
-// (packetpath/snapshot.h: the interface rows with their access-list numbers and NAT
+// (rib/snapshot.h: the interface rows with their access-list numbers and NAT
 // marks, the settings the search reads); the search variables are in
 // app.state.path (pathstate.h): target_ip, packet_source_ip,
 // path_start_device and the three NAT flags. A service

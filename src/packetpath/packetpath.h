@@ -22,8 +22,8 @@
 
 #include "common/ipv4.h"
 #include "common/pathstate.h"
-#include "packetpath/routetable.h"
-#include "packetpath/snapshot.h"
+#include "rib/routetable.h"
+#include "rib/snapshot.h"
 
 namespace velmora {
 

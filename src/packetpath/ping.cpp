@@ -6,7 +6,7 @@
 #include "common/text.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
-#include "packetpath/snapcache.h"
+#include "rib/snapcache.h"
 
 namespace velmora {
 

@@ -9,7 +9,7 @@
 #include "interfaces/interfaces.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
-#include "packetpath/snapcache.h"
+#include "rib/snapcache.h"
 
 namespace velmora {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "common/routesource.h"
-#include "packetpath/bgpview.h"
+#include "rib/bgpview.h"
 
 namespace velmora {
 

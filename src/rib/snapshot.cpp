@@ -1,4 +1,4 @@
-#include "packetpath/snapshot.h"
+#include "rib/snapshot.h"
 
 #include <set>
 #include <tuple>
