@@ -2,7 +2,7 @@
 // commands ping, clear arp-cache and ip route.
 //
 // The path search (`search_ip_paths`) forwards a packet through the snapshot
-// of the network (snapshot.h) by each router's route table (routetable.h)
+// of the network (rib/snapshot.h) by each router's route table (rib/routetable.h)
 // and a host's or switch's default gateway, and its reply back to the
 // source. Its inputs are one PathQuery and its result one PathResult; it
 // asks the other areas through app.hooks.path (common/pathservices.h) and

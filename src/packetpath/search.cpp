@@ -1,7 +1,7 @@
 // The IPv4 path search: a packet forwarded as devices forward it, and its
 // reply forwarded back the same way.
 //
-// A router sends by its route table (routetable.h): the longest prefix that
+// A router sends by its route table (rib/routetable.h): the longest prefix that
 // holds the destination, left by the route's exit interface towards its next
 // hop, or towards the destination itself on a connected network. A host and
 // a switch deliver on their own network and send everything else to their
