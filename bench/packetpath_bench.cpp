@@ -84,7 +84,7 @@ static void BM_SearchAcross200RouterChain(benchmark::State& state) {
     const NetworkSnapshot net = NetworkSnapshot::take(n.app);
     for (auto _ : state) {
         const RouteTables routes = routes_of(net);
-        const PathResult r = search_ip_paths(n.app, net, routes, PathQuery{"R1", "", n.far_address, SearchKind::ping});
+        const PathResult r = search_ip_paths(n.app, net, routes, PathQuery{"R1", "", n.far_address, PacketKind::ping});
         if (!r.reached) state.SkipWithError("no path");
     }
 }
@@ -97,7 +97,7 @@ static void BM_SearchOn500Devices(benchmark::State& state) {
     for (auto _ : state) {
         const NetworkSnapshot net = NetworkSnapshot::take(n.app);
         const RouteTables routes = routes_of(net);
-        const PathResult r = search_ip_paths(n.app, net, routes, PathQuery{"R1", "", n.far_address, SearchKind::ping});
+        const PathResult r = search_ip_paths(n.app, net, routes, PathQuery{"R1", "", n.far_address, PacketKind::ping});
         if (!r.reached) state.SkipWithError("no path");
     }
 }
@@ -144,7 +144,7 @@ static void trace_on(benchmark::State& state, const NetworkSnapshot& net, const 
     app.state.device.device_kind = kRouter;
     for (auto _ : state) {
         const RouteTables routes = routes_of(net);
-        const PathResult r = reach_address(app, net, routes, target, SearchKind::traceroute);
+        const PathResult r = reach_address(app, net, routes, target, PacketKind::traceroute);
         if (!r.reached) state.SkipWithError("no path");
         benchmark::DoNotOptimize(trace_reply(app, r, target));
         state.counters["hops"] = static_cast<double>(r.hops.size() / 2);

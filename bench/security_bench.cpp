@@ -91,11 +91,10 @@ static void BM_ExtendedCheckOf1000Entries(benchmark::State& state) {
     app.db.exec("UPDATE route_ip_def SET in_acl_num = 160 WHERE ref = 2 AND int_name = 'serial0'");
     app.db.exec("COMMIT");
     const NetworkSnapshot net = NetworkSnapshot::take(app);
-    app.state.line.command_words[0] = "ping";
-    app.state.path.packet_source_ip = "10.0.0.1";
-    if (!acl::acl_ext_check(app, net, "10.0.0.2", "10.0.0.2", "inbound_check"))
+    const Packet ping{"10.0.0.1", "10.0.0.2", PacketKind::ping};
+    if (!acl::acl_ext_check(app, net, "10.0.0.2", ping, "inbound_check"))
         state.SkipWithError("the last entry did not permit");
-    for (auto _ : state) benchmark::DoNotOptimize(acl::acl_ext_check(app, net, "10.0.0.2", "10.0.0.2", "inbound_check"));
+    for (auto _ : state) benchmark::DoNotOptimize(acl::acl_ext_check(app, net, "10.0.0.2", ping, "inbound_check"));
 }
 BENCHMARK(BM_ExtendedCheckOf1000Entries)->Unit(benchmark::kMicrosecond);
 

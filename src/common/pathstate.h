@@ -1,12 +1,10 @@
-// What the reachability commands leave for others to read: the addresses
-// and devices the services of the other areas read while a search runs
-// (pathservices.h), the path record (the IPv4 search's way there as path 1, the
-// IPv6 search's paths), the IPv6 search's last next hops, the NAT flags and
+// What the reachability commands leave for others to read: the IPv6
+// search's target and start device, its path record and last next hops, and
 // the result of the last test. One instance lives in the simulator state
-// (`state.path`); the packet path, the IPv6 search and the services of the
-// security and switching areas share it, so it is declared here in the
-// ground. The IPv4 search itself takes one PathQuery and returns one
-// PathResult (packetpath/packetpath.h).
+// (`state.path`); the packet path and the IPv6 search share it, so it is
+// declared here in the ground. The IPv4 search takes one PathQuery and
+// returns one PathResult (packetpath/packetpath.h), and the services it asks
+// take the packet they judge (pathservices.h).
 #pragma once
 
 #include <string>
@@ -15,12 +13,10 @@
 namespace velmora {
 
 struct PathState {
-    // ----------------------------------------------------- set by the caller
+    // ------------------------------------------- set by the IPv6 search
     std::string target_ip;          // the address sought
     std::string path_start_device;  // the device the test starts from
-    std::string source_device;      // the same, for the IPv6 search
-    // Source address of the packet for the access-list checks.
-    std::string packet_source_ip;
+    std::string source_device;      // the same
 
     // ------------------------------- left behind by the last IPv6 search call
     std::string next_hop_ip, next_hop_mask;  // of the first-hop exit examined last
@@ -40,12 +36,6 @@ struct PathState {
     int prefix_start = 0;
     int prefix_end = 0;
     std::string trace_next_hop, trace_prev_hop, trace_current_hop;
-
-    // ------------------------------------------------------------- NAT flags
-    // Written by the NAT service nat_outside_state for the device examined.
-    bool nat_device_flag = false;  // translation on at that device
-    bool nat_source_flag = false;  // translation on at path_start_device
-    bool nat_outside_flag = false; // that device holds no outside pair
 
     // Result of the last reachability test (ping, traceroute, telnet, IPv6
     // ping), True = reached. A gateway walk that meets the target sets it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/devsettings.h"
+#include "common/pingreply.h"
 #include "common/routesource.h"
 #include "common/text.h"
 
@@ -213,13 +214,11 @@ bool ping_ipv6(Dispatch& d) {
     bool reachable = d.h.cmd_ping_ipv6(d.app, d.words(), target);
     auto& out = d.st.line.output_text;
     if (!reachable) {
-        out = "Trying " + (target.empty() ? d.W[2] : target) + "\r\n% Destination unreachable; gateway or host down";
+        out = ping_failure_reply(target.empty() ? d.W[2] : target);
     } else if (target == "::1" || target == "0000:0000:0000:0000:0000:0000:0000:0001" || target == "0:0:0:0:0:0:0:1") {
         out = "\r\n64 bytes from ::1 icmp_seq=1 tt1=64 time=0.026 ms";
     } else {
-        out = "\r\nType escape sequence to abort.\r\nSending 5,100-byte ICMP Echos to  " + target +
-              " ,\r\nTimeout is 2 seconds:\r\n !!!!! \r\n"
-              "Success rate is 100 percent (5/5), round-trip min/avg/max = 6/6/6 ms";
+        out = ping_success_reply(target);
     }
     return true;
 }

@@ -2,7 +2,7 @@
 // commands ping, clear arp-cache and ip route.
 //
 // The path search (`search_ip_paths`) forwards a packet through the snapshot
-// of the network (snapshot.h) by each router's route table (routetable.h)
+// of the network (rib/snapshot.h) by each router's route table (rib/routetable.h)
 // and a host's or switch's default gateway, and its reply back to the
 // source. Its inputs are one PathQuery and its result one PathResult; it
 // asks the other areas through app.hooks.path (common/pathservices.h) and
@@ -11,32 +11,35 @@
 //
 //     NetworkSnapshot net = NetworkSnapshot::take(app);  // once per command
 //     RouteTables routes = routes_of(net);
-//     PathResult r = search_ip_paths(app, net, routes, {console, source, target, SearchKind::ping});
+//     PathResult r = search_ip_paths(app, net, routes, {console, source, target, PacketKind::ping});
 //     ... r.reached, r.hops ...
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/ipv4.h"
+#include "common/pathservices.h"
+#include "common/pingreply.h"
 #include "common/pathstate.h"
-#include "packetpath/routetable.h"
-#include "packetpath/snapshot.h"
+#include "rib/routetable.h"
+#include "rib/snapcache.h"
+#include "rib/snapshot.h"
 
 namespace velmora {
 
 struct LineWords;  // common/handlers.h
 
 // ------------------------------------------------------------ the search
-enum class SearchKind { ping, traceroute, telnet };
 
 struct PathQuery {
     std::string source_device;   // the device the packet starts from: router, switch or host
     std::string source_address;  // its source; "" for a router: the address of the interface it leaves by
     std::string target;          // the address sought
-    SearchKind kind = SearchKind::ping;
+    PacketKind kind = PacketKind::ping;
 };
 
 struct PathResult {
@@ -56,9 +59,17 @@ PathResult search_ip_paths(App& app, const NetworkSnapshot& net, const RouteTabl
 // router, or a search that reaches the address and comes back. Leaves the
 // result in state.path.reachable and the way there as path 1 of its record.
 PathResult reach_address(App& app, const NetworkSnapshot& net, const RouteTables& routes, const std::string& target,
-                         SearchKind kind);
-// The success reply naming an address.
-std::string ping_success_reply(const std::string& address);
+                         PacketKind kind);
+// The addresses a test of a device tries in turn: a switch's management
+// address, else the device's interface addresses in table order.
+std::vector<std::string> device_addresses(const NetworkSnapshot& net, const std::string& device);
+// The addresses a test of a typed target tries: the address typed, or those
+// of the device whose hostname it is.
+std::vector<std::string> target_addresses(const NetworkSnapshot& net, const std::string& target);
+// The start of a reachability command: no result yet, and the network of
+// the command; its end leaves no start device behind.
+std::shared_ptr<const KeptNetwork> begin_test(App& app);
+void end_test(App& app);
 // The device column whose hostname is exactly `name`; "" when none.
 std::string device_by_hostname(const NetworkSnapshot& net, const std::string& name);
 // Source address of a switch (management address) or host (first interface)

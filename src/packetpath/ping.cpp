@@ -3,27 +3,18 @@
 
 #include "common/app.h"
 #include "common/marker.h"
+#include "common/pingreply.h"
 #include "common/text.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
-#include "packetpath/snapcache.h"
+#include "rib/snapcache.h"
 
 namespace velmora {
 
-std::string ping_success_reply(const std::string& address) {
-    return "\r\nType escape sequence to abort.\r\nSending 5,100-byte ICMP Echos to  " + address +
-           " ,\r\nTimeout is 2 seconds:\r\n !!!!! \r\n"
-           "Success rate is 100 percent (5/5), round-trip min/avg/max = 6/6/6 ms";
-}
-
 PathResult reach_address(App& app, const NetworkSnapshot& net, const RouteTables& routes, const std::string& target,
-                         SearchKind kind) {
-    PathState& ps = app.state.path;
+                         PacketKind kind) {
     const PathServices& sv = app.hooks.path;
     const std::string& console = pp::console_device(app.state);
-    ps.target_ip = target;
-    ps.path_start_device = ps.source_device = console;
-    ps.begin_series();
     PathResult result;
 
     // An up address of the console device answers itself; so does an
@@ -35,7 +26,7 @@ PathResult reach_address(App& app, const NetworkSnapshot& net, const RouteTables
         auto it = net.mgmt_address.find(console);
         if (it != net.mgmt_address.end() && it->second && *it->second == target) result.reached = true;
     }
-    if (!result.reached && sv.nat_inside_global_match && sv.nat_inside_global_match(app, net))
+    if (!result.reached && sv.nat_inside_global_match && sv.nat_inside_global_match(app, net, console, target))
         result.reached = true;
     if (result.reached) {
         result.target_device = console;
@@ -44,13 +35,7 @@ PathResult reach_address(App& app, const NetworkSnapshot& net, const RouteTables
         if (pp::console_kind(app.state) == kRouter || !source.empty())
             result = search_ip_paths(app, net, routes, PathQuery{console, source, target, kind});
     }
-    if (result.reached && !result.hops.empty()) {
-        ps.path_hops.pop_back();
-        ps.path_hops.insert(ps.path_hops.end(), result.hops.begin(), result.hops.end());
-        ps.path_hops.emplace_back();
-        ps.path_ends.push_back(static_cast<int>(ps.path_hops.size()) - 1);
-    }
-    ps.reachable = result.reached;
+    app.state.path.reachable = result.reached;
     return result;
 }
 
@@ -73,63 +58,52 @@ std::string own_source_address(App& app, const NetworkSnapshot& net) {
     return {};
 }
 
-void cmd_ping(App& app, const std::string& target) {
-    PathState& ps = app.state.path;
-    auto& st = app.state;
-    const auto kept = kept_network(app);
-    const NetworkSnapshot& net = kept->net;
-    const RouteTables& routes = kept->routes;
-
-    ps.packet_source_ip.clear();
-    if (pp::console_kind(st) != kRouter) ps.packet_source_ip = own_source_address(app, net);
-    ps.reachable = false;
-
-    std::string reply_address;
-    bool tried = false;
-    if (target.find('.') != std::string::npos) {
-        reply_address = target;
-        tried = true;
-        reach_address(app, net, routes, target, SearchKind::ping);
-    } else if (!target.empty()) {
-        const std::string device = device_by_hostname(net, target);
-        if (net.device_kind_of(device) == kSwitch) {
-            auto it = net.mgmt_address.find(device);
-            const std::string address = it == net.mgmt_address.end() ? std::string() : it->second.value_or("");
-            if (!address.empty() && address != marker::unassigned) {
-                reply_address = address;
-                tried = true;
-                reach_address(app, net, routes, address, SearchKind::ping);
-            }
-        } else if (!device.empty()) {
-            for (const InterfaceRow* r : net.route.of_device(device)) {
-                if (ps.reachable) break;
-                if (r->ip.empty() || r->ip == marker::unassigned) continue;
-                reply_address = r->ip;
-                tried = true;
-                reach_address(app, net, routes, r->ip, SearchKind::ping);
-            }
-        }
+std::vector<std::string> device_addresses(const NetworkSnapshot& net, const std::string& device) {
+    std::vector<std::string> out;
+    if (device.empty()) return out;
+    if (net.device_kind_of(device) == kSwitch) {
+        auto it = net.mgmt_address.find(device);
+        const std::string a = it == net.mgmt_address.end() ? std::string() : it->second.value_or("");
+        if (!a.empty() && a != marker::unassigned) out.push_back(a);
+        return out;
     }
+    for (const InterfaceRow* r : net.route.of_device(device))
+        if (!r->ip.empty() && r->ip != marker::unassigned) out.push_back(r->ip);
+    return out;
+}
 
-    if (tried && ps.reachable)
-        pp::output_text(st) = ping_success_reply(reply_address);
-    else
-        pp::output_text(st) = "Trying " + target + "\r\n% Destination unreachable; gateway or host down";
-    ps.path_start_device.clear();
-    ps.source_device.clear();
+std::vector<std::string> target_addresses(const NetworkSnapshot& net, const std::string& target) {
+    if (target.find('.') != std::string::npos) return {target};
+    if (target.empty()) return {};
+    return device_addresses(net, device_by_hostname(net, target));
+}
+
+std::shared_ptr<const KeptNetwork> begin_test(App& app) {
+    app.state.path.reachable = false;
+    return kept_network(app);
+}
+
+void end_test(App& app) {
+    app.state.path.path_start_device.clear();
+    app.state.path.source_device.clear();
+}
+
+void cmd_ping(App& app, const std::string& target) {
+    const auto kept = begin_test(app);
+    std::string reply_address;
+    for (const std::string& address : target_addresses(kept->net, target)) {
+        reply_address = address;
+        if (reach_address(app, kept->net, kept->routes, address, PacketKind::ping).reached) break;
+    }
+    pp::output_text(app.state) =
+        app.state.path.reachable ? ping_success_reply(reply_address) : ping_failure_reply(target);
+    end_test(app);
 }
 
 bool host_reachable(App& app, const std::string& address) {
-    PathState& ps = app.state.path;
-    const auto kept = kept_network(app);
-    const NetworkSnapshot& net = kept->net;
-    const RouteTables& routes = kept->routes;
-    ps.packet_source_ip.clear();
-    if (pp::console_kind(app.state) != kRouter) ps.packet_source_ip = own_source_address(app, net);
-    ps.reachable = false;
-    const bool reached = reach_address(app, net, routes, address, SearchKind::ping).reached;
-    ps.path_start_device.clear();
-    ps.source_device.clear();
+    const auto kept = begin_test(app);
+    const bool reached = reach_address(app, kept->net, kept->routes, address, PacketKind::transfer).reached;
+    end_test(app);
     return reached;
 }
 

@@ -1,7 +1,7 @@
 // The IPv4 path search: a packet forwarded as devices forward it, and its
 // reply forwarded back the same way.
 //
-// A router sends by its route table (routetable.h): the longest prefix that
+// A router sends by its route table (rib/routetable.h): the longest prefix that
 // holds the destination, left by the route's exit interface towards its next
 // hop, or towards the destination itself on a connected network. A host and
 // a switch deliver on their own network and send everything else to their
@@ -34,13 +34,12 @@ constexpr const char* kOutbound = "outbound_check";
 class Forwarder {
 public:
     Forwarder(App& app, const NetworkSnapshot& net, const RouteTables& routes, const PathQuery& query)
-        : app_(app), ps_(app.state.path), net_(net), routes_(routes), query_(query), hooks_(app.hooks.path) {}
+        : app_(app), net_(net), routes_(routes), query_(query), hooks_(app.hooks.path) {}
 
     PathResult run();
 
 private:
     App& app_;
-    PathState& ps_;
     const NetworkSnapshot& net_;
     const RouteTables& routes_;
     const PathQuery& query_;
@@ -164,10 +163,10 @@ bool Forwarder::receiver(int segment, const std::string& address, const std::str
         }
     // No interface holds it: a translating router on the segment may answer
     // for it as an inside-global address.
-    if (address != destination || !hooks_.nat_outside_state || !hooks_.nat_outside_global_match) return false;
+    if (address != destination || !hooks_.nat_translating || !hooks_.nat_outside_global_match) return false;
     for (const InterfaceRow* m : segments.members(segment)) {
         if (kind(m->dev_name) != kRouter || iequals(m->dev_name, sender) || !routes_.line_up(*m)) continue;
-        if (hooks_.nat_outside_state(app_, net_, m->dev_name) &&
+        if (hooks_.nat_translating(app_, net_, m->dev_name) &&
             hooks_.nat_outside_global_match(app_, net_, m->ip, m->mask, destination, m->dev_name)) {
             out = Receiver{m->dev_name, m, m->ip, true};
             return true;
@@ -179,14 +178,11 @@ bool Forwarder::receiver(int segment, const std::string& address, const std::str
 bool Forwarder::permits(const std::string& address, const std::string& source, const std::string& destination,
                         const char* direction) const {
     if (!hooks_.acl_std_check && !hooks_.acl_ext_check && !hooks_.named_acl_check) return true;
-    const std::string kept = ps_.packet_source_ip;
-    ps_.packet_source_ip = source;
+    const Packet packet{source, destination, query_.kind};
     const std::string dir = direction;
-    const bool ok = (!hooks_.acl_std_check || hooks_.acl_std_check(app_, net_, address, dir)) &&
-                    (!hooks_.acl_ext_check || hooks_.acl_ext_check(app_, net_, address, destination, dir)) &&
-                    (!hooks_.named_acl_check || hooks_.named_acl_check(app_, net_, address, destination, dir));
-    ps_.packet_source_ip = kept;
-    return ok;
+    return (!hooks_.acl_std_check || hooks_.acl_std_check(app_, net_, address, packet, dir)) &&
+           (!hooks_.acl_ext_check || hooks_.acl_ext_check(app_, net_, address, packet, dir)) &&
+           (!hooks_.named_acl_check || hooks_.named_acl_check(app_, net_, address, packet, dir));
 }
 
 // A host's packet from an inside interface leaves through an outside
@@ -265,7 +261,6 @@ bool Forwarder::there_and_back(PathResult& result, const std::string& only_exit)
 
 PathResult Forwarder::run() {
     PathResult result;
-    const std::string kept_source = ps_.packet_source_ip;
     if (!query_.source_address.empty() || kind(query_.source_device) != kRouter) {
         result.reached = there_and_back(result, {});
     } else {
@@ -280,7 +275,6 @@ PathResult Forwarder::run() {
             if ((result.reached = there_and_back(result, exit))) break;
         }
     }
-    ps_.packet_source_ip = kept_source;
     if (!result.reached) result = PathResult{};
     return result;
 }

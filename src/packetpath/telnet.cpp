@@ -9,7 +9,7 @@
 #include "interfaces/interfaces.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
-#include "packetpath/snapcache.h"
+#include "rib/snapcache.h"
 
 namespace velmora {
 
@@ -119,43 +119,26 @@ void telnet_session_open(App& app, const NetworkSnapshot& net, const std::string
 
 bool telnet_reachable(App& app, const NetworkSnapshot& net, const RouteTables& routes, const std::string& address,
                       const std::string& column) {
-    const bool found = reach_address(app, net, routes, address, SearchKind::telnet).reached;
+    const bool found = reach_address(app, net, routes, address, PacketKind::telnet).reached;
     if (found) telnet_session_open(app, net, column);
     return found;
 }
 
 void cmd_telnet(App& app, const std::string& target) {
-    SimState& st = app.state;
-    PathState& ps = st.path;
-    const auto kept = kept_network(app);
-    const NetworkSnapshot& net = kept->net;
-    const RouteTables& routes = kept->routes;
-
-    ps.reachable = false;
-    ps.packet_source_ip.clear();
-    if (pp::console_kind(st) != kRouter) ps.packet_source_ip = own_source_address(app, net);
-
+    const auto kept = begin_test(app);
     // The session goes to the device named or owning the address; an
     // address no device owns opens nothing.
-    const std::string column = target.empty() ? std::string() : telnet_target_column(app, net, target);
+    const std::string column = target.empty() ? std::string() : telnet_target_column(app, kept->net, target);
     if (!column.empty()) {
-        if (target.find('.') != std::string::npos) {
-            telnet_reachable(app, net, routes, target, column);
-        } else if (net.device_kind_of(column) == kSwitch) {
-            auto it = net.mgmt_address.find(column);
-            const std::string a = it == net.mgmt_address.end() ? std::string() : it->second.value_or("");
-            if (!a.empty() && a != marker::unassigned) telnet_reachable(app, net, routes, a, column);
-        } else {
-            for (const InterfaceRow* r : net.route.of_device(column)) {
-                if (r->ip.empty() || r->ip == marker::unassigned) continue;
-                if (telnet_reachable(app, net, routes, r->ip, column)) break;
-            }
-        }
+        const std::vector<std::string> addresses = target.find('.') != std::string::npos
+                                                       ? std::vector<std::string>{target}
+                                                       : device_addresses(kept->net, column);
+        for (const std::string& a : addresses)
+            if (telnet_reachable(app, kept->net, kept->routes, a, column)) break;
     }
     // A failure leaves the console where it was, in the mode it was in.
-    if (!ps.reachable) pp::output_text(st) = kUnrecognized;
-    ps.path_start_device.clear();
-    ps.source_device.clear();
+    if (!app.state.path.reachable) pp::output_text(app.state) = kUnrecognized;
+    end_test(app);
 }
 
 void cmd_resume(App& app, const std::string& word) {

@@ -1,10 +1,11 @@
 // Traceroute: the command and its reply, every address of the way there.
 #include "common/app.h"
 #include "common/marker.h"
+#include "common/pingreply.h"
 #include "common/text.h"
 #include "packetpath/console.h"
 #include "packetpath/packetpath.h"
-#include "packetpath/snapcache.h"
+#include "rib/snapcache.h"
 
 namespace velmora {
 
@@ -43,39 +44,15 @@ std::string trace_reply(App& app, const PathResult& r, const std::string& target
 }
 
 void cmd_traceroute(App& app, const std::string& target) {
-    SimState& st = app.state;
-    PathState& ps = st.path;
-    const auto kept = kept_network(app);
-    const NetworkSnapshot& net = kept->net;
-    const RouteTables& routes = kept->routes;
-
-    ps.reachable = false;
-    ps.packet_source_ip.clear();
-    if (pp::console_kind(st) != kRouter) ps.packet_source_ip = own_source_address(app, net);
-
-    std::vector<std::string> addresses;
-    if (target.find('.') != std::string::npos) {
-        addresses.push_back(target);
-    } else if (!target.empty()) {
-        const std::string device = device_by_hostname(net, target);
-        if (net.device_kind_of(device) == kSwitch) {
-            auto it = net.mgmt_address.find(device);
-            const std::string a = it == net.mgmt_address.end() ? std::string() : it->second.value_or("");
-            if (!a.empty() && a != marker::unassigned) addresses.push_back(a);
-        } else if (!device.empty()) {
-            for (const InterfaceRow* r : net.route.of_device(device))
-                if (!r->ip.empty() && r->ip != marker::unassigned) addresses.push_back(r->ip);
-        }
-    }
-    for (const std::string& a : addresses) {
-        const PathResult r = reach_address(app, net, routes, a, SearchKind::traceroute);
+    const auto kept = begin_test(app);
+    for (const std::string& a : target_addresses(kept->net, target)) {
+        const PathResult r = reach_address(app, kept->net, kept->routes, a, PacketKind::traceroute);
         if (!r.reached) continue;
-        pp::output_text(st) = trace_reply(app, r, a);
+        pp::output_text(app.state) = trace_reply(app, r, a);
         break;
     }
-    if (!ps.reachable) pp::output_text(st) = trace_failure_reply(target);
-    ps.path_start_device.clear();
-    ps.source_device.clear();
+    if (!app.state.path.reachable) pp::output_text(app.state) = trace_failure_reply(target);
+    end_test(app);
 }
 
 }  // namespace velmora

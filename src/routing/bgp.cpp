@@ -11,7 +11,7 @@
 #include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
-#include "packetpath/snapcache.h"
+#include "rib/snapcache.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
 #include "show/show.h"

@@ -11,7 +11,7 @@
 #include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
-#include "packetpath/routetable.h"
+#include "rib/routetable.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
 #include "show/scratch.h"

@@ -1,8 +1,8 @@
 // show ip route: the console router's route table, the one it forwards by,
 // written as the listing.
 #include "common/routesource.h"
-#include "packetpath/routetable.h"
-#include "packetpath/snapcache.h"
+#include "rib/routetable.h"
+#include "rib/snapcache.h"
 #include "routing/routelisting.h"
 #include "routing/routing.h"
 #include "show/show.h"

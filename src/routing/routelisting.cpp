@@ -50,20 +50,14 @@ std::string label(std::string_view code, std::size_t width) {
     return out;
 }
 
-// A line that shows its network (`first`), or one that continues the line
-// above it with another path to the same network.
-std::string route_line(const ListedRoute& r, char cls, bool first) {
+// The line of one network, by the path the router forwards by.
+std::string route_line(const ListedRoute& r, char cls) {
     const std::string network = dotted(r.network);
     using Kind = ListedRoute::Kind;
-    if (r.kind == Kind::connected) {
-        if (first) return "C" + std::string(cls == 'A' ? 8 : 4, ' ') + network + " is directly connected, " + r.interface;
-        return "C" + std::string(cls == 'A' ? 10 : 6, ' ') + "is directly connected, " + r.interface;
-    }
-    if (!first) return label(r.code, 36) + figures(r) + " via " + r.next_hop + ", 00:00:08, " + r.interface;
-    if (r.kind == Kind::external) {
-        const std::size_t width = r.code == "R" ? (r.from_ospf && cls == 'A' ? 9 : 8) : 10;
-        return label(r.code, width) + network + " " + figures(r) + " via " + r.next_hop + " " + r.interface;
-    }
+    if (r.kind == Kind::connected)
+        return "C" + std::string(cls == 'A' ? 8 : 4, ' ') + network + " is directly connected, " + r.interface;
+    if (r.kind == Kind::external)
+        return label(r.code, 10) + network + " " + figures(r) + " via " + r.next_hop + " " + r.interface;
     std::string line = label(r.code, 10) + network;
     if (r.kind == Kind::static_route) {
         if (r.next_hop.empty()) return line + " is directly connected, " + r.interface;
@@ -90,7 +84,7 @@ std::string route_lines(const std::vector<ListedRoute>& routes) {
     items.reserve(routes.size());
     for (const auto& r : routes)
         if (char cls = network_class(r.network)) items.push_back({&r, cls, classful_network(r.network, cls)});
-    // Address order; a network's paths keep the order of the list.
+    // Address order.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.classful != b.classful) return a.classful < b.classful;
         if (a.route->network != b.route->network) return a.route->network < b.route->network;
@@ -104,12 +98,10 @@ std::string route_lines(const std::vector<ListedRoute>& routes) {
         std::size_t end = i;
         while (end < items.size() && items[end].classful == items[i].classful) ++end;
         lines.clear();
-        int count = 0;
+        const std::size_t count = end - i;
         for (std::size_t k = i; k < end; ++k) {
-            const bool first = k == i || items[k - 1].route->network != items[k].route->network;
-            count += first ? 1 : 0;
             lines += kCrLf;
-            lines += route_line(*items[k].route, items[k].cls, first);
+            lines += route_line(*items[k].route, items[k].cls);
         }
         text += kCrLf;
         text += kCrLf;
@@ -127,7 +119,7 @@ std::string route_lines(const std::vector<ListedRoute>& routes) {
         ListedRoute candidate = r;
         candidate.code += "*";
         text += kCrLf;
-        text += route_line(candidate, 0, true);
+        text += route_line(candidate, 0);
         break;
     }
     return text;

@@ -16,7 +16,7 @@ struct ListedRoute {
         connected,  // C, the network of an interface
         static_route,
         learned,    // R, O, D, B: the protocol's own networks
-        external,   // D EX, O E2 and routes redistributed into RIP
+        external,   // D EX, O E2
     };
     std::uint32_t network = 0, mask = 0;
     Kind kind = Kind::connected;
@@ -25,9 +25,6 @@ struct ListedRoute {
     std::uint32_t metric = 0;
     std::string next_hop;   // empty: connected, or a static route naming an interface
     std::string interface;  // the router's exit interface
-    // A route into RIP taken from OSPF: its label is one blank wider on a
-    // class A network.
-    bool from_ospf = false;
 };
 
 // The gateway line: the next hop of the default route (0.0.0.0/0), or "not

@@ -11,7 +11,7 @@
 
 #include "common/app.h"
 #include "common/routesource.h"
-#include "packetpath/bgpview.h"
+#include "rib/bgpview.h"
 #include "routing/routelisting.h"
 
 namespace velmora {

@@ -52,7 +52,17 @@ SecurityTables::Entry entry_of(const std::string& s, const std::string& sw, cons
     return e;
 }
 
-const std::string& command_word(const App& app) { return acl::command_words(app.state)[0]; }
+// The command word a packet's kind stands for in the protocol table; the TFTP
+// host test's packets are covered by "ip" alone.
+std::string command_of(PacketKind kind) {
+    switch (kind) {
+    case PacketKind::ping: return "ping";
+    case PacketKind::traceroute: return "traceroute";
+    case PacketKind::telnet: return "telnet";
+    case PacketKind::transfer: break;
+    }
+    return {};
+}
 
 // The first entry whose addresses match and whose protocol covers the
 // command decides; none: refused.
@@ -193,7 +203,8 @@ namespace acl {
 
 // ------------------------------------------------------------ access lists
 
-bool acl_std_check(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& direction) {
+bool acl_std_check(App& app, const NetworkSnapshot& net, const std::string& address, const Packet& packet,
+                   const std::string& direction) {
     if (!known_direction(direction)) return true;
     const InterfaceRow* row = net.route.by_ip(address);
     if (!row) return true;
@@ -202,14 +213,14 @@ bool acl_std_check(App& app, const NetworkSnapshot& net, const std::string& addr
     const SecurityTables& t = SecurityTables::of(app, net);
     auto it = t.standard.find(SecurityTables::key(row->dev_no, list));
     if (it == t.standard.end() || it->second.empty()) return true;
-    auto source = parse_ipv4(app.state.path.packet_source_ip);
+    auto source = parse_ipv4(packet.source);
     if (!source) return false;
     for (const auto& e : it->second)
         if (e.valid && wildcard_match(*source, e.source, e.source_wildcard)) return !e.deny;
     return false;
 }
 
-bool acl_ext_check(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& destination,
+bool acl_ext_check(App& app, const NetworkSnapshot& net, const std::string& address, const Packet& packet,
                    const std::string& direction) {
     if (!known_direction(direction)) return true;
     const InterfaceRow* row = net.route.by_ip(address);
@@ -219,11 +230,11 @@ bool acl_ext_check(App& app, const NetworkSnapshot& net, const std::string& addr
     const SecurityTables& t = SecurityTables::of(app, net);
     auto it = t.extended.find(SecurityTables::key(row->dev_no, list));
     if (it == t.extended.end() || it->second.empty()) return true;
-    return judge(t, it->second, app.state.path.packet_source_ip, destination, command_word(app));
+    return judge(t, it->second, packet.source, packet.destination, command_of(packet.kind));
 }
 
-bool named_acl_check(App& app, const NetworkSnapshot& net, const std::string& address,
-                     const std::string& destination, const std::string& direction) {
+bool named_acl_check(App& app, const NetworkSnapshot& net, const std::string& address, const Packet& packet,
+                     const std::string& direction) {
     if (!known_direction(direction)) return true;
     const InterfaceRow* row = net.route.by_ip(address);
     if (!row) return true;
@@ -237,7 +248,7 @@ bool named_acl_check(App& app, const NetworkSnapshot& net, const std::string& ad
     if (!bound) return true;
     auto entries = t.named.find(row->dev_no);
     if (entries == t.named.end()) return false;
-    return judge(t, entries->second, app.state.path.packet_source_ip, destination, command_word(app));
+    return judge(t, entries->second, packet.source, packet.destination, command_of(packet.kind));
 }
 
 // --------------------------------------------------------------------- NAT
@@ -280,12 +291,11 @@ bool nat_status_of_device(App& app, const NetworkSnapshot& net, const std::strin
     return translating(SecurityTables::of(app, net), device);
 }
 
-bool nat_inside_global_match(App& app, const NetworkSnapshot& net) {
+bool nat_inside_global_match(App& app, const NetworkSnapshot& net, const std::string& device, const std::string& target) {
     const SecurityTables& t = SecurityTables::of(app, net);
-    const PathState& ps = app.state.path;
-    if (!translating(t, ps.path_start_device) || ps.target_ip.empty()) return false;
-    for (const auto& p : pairs_of(t, ps.path_start_device))
-        if (p.inside_global == ps.target_ip) return true;
+    if (!translating(t, device) || target.empty()) return false;
+    for (const auto& p : pairs_of(t, device))
+        if (p.inside_global == target) return true;
     return false;
 }
 
@@ -359,15 +369,8 @@ std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& ne
     return out;
 }
 
-bool nat_outside_state(App& app, const NetworkSnapshot& net, const std::string& device) {
-    const SecurityTables& t = SecurityTables::of(app, net);
-    PathState& ps = app.state.path;
-    ps.nat_device_flag = translating(t, device);
-    ps.nat_source_flag = translating(t, ps.path_start_device);
-    ps.nat_outside_flag = true;
-    for (const auto& p : pairs_of(t, device))
-        if (assigned(p.outside_local)) ps.nat_outside_flag = false;
-    return ps.nat_device_flag;
+bool nat_translating(App& app, const NetworkSnapshot& net, const std::string& device) {
+    return translating(SecurityTables::of(app, net), device);
 }
 
 bool nat_outside_global_match(App& app, const NetworkSnapshot& net, const std::string& address,

@@ -2,8 +2,7 @@
 // PathServices the security area fills). They read the tables once per
 // command into `SecurityTables`, kept on the command's network snapshot:
 // every entry's addresses and wildcards as 32-bit numbers, by device and
-// list. They never write the database; nat_outside_state sets the three NAT
-// flags of the path state, and nat_translate_hosts notes the hosts it
+// list. They never write the database; nat_translate_hosts notes the hosts it
 // translates through an interface overload in the network state.
 #pragma once
 
@@ -17,6 +16,7 @@ namespace velmora {
 
 struct App;
 struct NetworkSnapshot;
+struct Packet;
 
 struct SecurityTables {
     // One entry of a standard, extended or named list. An entry whose
@@ -72,16 +72,17 @@ struct SecurityTables {
 namespace acl {
 
 // "inbound_check" or "outbound_check"; any other direction permits.
-bool acl_std_check(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& direction);
-bool acl_ext_check(App& app, const NetworkSnapshot& net, const std::string& address, const std::string& destination,
+bool acl_std_check(App& app, const NetworkSnapshot& net, const std::string& address, const Packet& packet,
                    const std::string& direction);
-bool named_acl_check(App& app, const NetworkSnapshot& net, const std::string& address,
-                     const std::string& destination, const std::string& direction);
+bool acl_ext_check(App& app, const NetworkSnapshot& net, const std::string& address, const Packet& packet,
+                   const std::string& direction);
+bool named_acl_check(App& app, const NetworkSnapshot& net, const std::string& address, const Packet& packet,
+                     const std::string& direction);
 
 bool nat_status_of_device(App& app, const NetworkSnapshot& net, const std::string& device);
 std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& net, const std::string& device);
-bool nat_inside_global_match(App& app, const NetworkSnapshot& net);
-bool nat_outside_state(App& app, const NetworkSnapshot& net, const std::string& device);
+bool nat_inside_global_match(App& app, const NetworkSnapshot& net, const std::string& device, const std::string& target);
+bool nat_translating(App& app, const NetworkSnapshot& net, const std::string& device);
 bool nat_outside_global_match(App& app, const NetworkSnapshot& net, const std::string& address,
                               const std::string& mask, const std::string& target, const std::string& device);
 

@@ -3,6 +3,7 @@
 #include "security/acl.h"
 #include "security/aclshows.h"
 #include "security/checks.h"
+#include "rib/snapshot.h"
 
 namespace velmora {
 
@@ -21,14 +22,32 @@ void install_acl(Registry& registry) {
     h.cmd_no_ip_nat_pool = acl::cmd_no_ip_nat_pool;
 
     PathServices& p = registry.path;
-    p.acl_std_check = acl::acl_std_check;
-    p.acl_ext_check = acl::acl_ext_check;
-    p.named_acl_check = acl::named_acl_check;
-    p.nat_status_of_device = acl::nat_status_of_device;
-    p.nat_translate_hosts = acl::nat_translate_hosts;
-    p.nat_inside_global_match = acl::nat_inside_global_match;
-    p.nat_outside_state = acl::nat_outside_state;
-    p.nat_outside_global_match = acl::nat_outside_global_match;
+    using Net = const PathNetwork&;
+    using Text = const std::string&;
+    p.acl_std_check = [](App& app, Net net, Text address, const Packet& packet, Text direction) {
+        return acl::acl_std_check(app, snapshot_of(net), address, packet, direction);
+    };
+    p.acl_ext_check = [](App& app, Net net, Text address, const Packet& packet, Text direction) {
+        return acl::acl_ext_check(app, snapshot_of(net), address, packet, direction);
+    };
+    p.named_acl_check = [](App& app, Net net, Text address, const Packet& packet, Text direction) {
+        return acl::named_acl_check(app, snapshot_of(net), address, packet, direction);
+    };
+    p.nat_status_of_device = [](App& app, Net net, Text device) {
+        return acl::nat_status_of_device(app, snapshot_of(net), device);
+    };
+    p.nat_translate_hosts = [](App& app, Net net, Text device) {
+        return acl::nat_translate_hosts(app, snapshot_of(net), device);
+    };
+    p.nat_inside_global_match = [](App& app, Net net, Text device, Text target) {
+        return acl::nat_inside_global_match(app, snapshot_of(net), device, target);
+    };
+    p.nat_translating = [](App& app, Net net, Text device) {
+        return acl::nat_translating(app, snapshot_of(net), device);
+    };
+    p.nat_outside_global_match = [](App& app, Net net, Text address, Text mask, Text target, Text device) {
+        return acl::nat_outside_global_match(app, snapshot_of(net), address, mask, target, device);
+    };
 
     ShowHooks& s = registry.shows;
     s.access_list = acl::show_access_lists;

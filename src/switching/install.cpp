@@ -1,3 +1,4 @@
+#include "rib/snapshot.h"
 #include "switching/install.h"
 
 #include "common/app.h"
@@ -19,7 +20,10 @@ void install_switching(Registry& registry) {
     h.cmd_no_port_security = cmd_no_port_security;
     h.stp_add_port = stp_add_port;
 
-    registry.path.port_security_admits = port_security_admits;
+    registry.path.port_security_admits = [](App& app, const PathNetwork& net, const std::string& device,
+                                            const std::string& interface_name) {
+        return port_security_admits(app, snapshot_of(net), device, interface_name);
+    };
 
     ShowHooks& s = registry.shows;
     s.switch_interfaces_trunk = show_switch_interfaces_trunk;

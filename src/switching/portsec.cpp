@@ -4,7 +4,7 @@
 
 #include "common/devsettings.h"
 #include "common/text.h"
-#include "packetpath/snapshot.h"
+#include "rib/snapshot.h"
 #include "show/show.h"
 #include "switching/switching.h"
 

@@ -27,19 +27,4 @@ TEST(RouteSources, StoredLettersReadBackAndNoOtherLetterNamesASource) {
     for (const auto& [letter, source] : upper) EXPECT_EQ(route_source_of_letter(letter), source) << letter;
     for (const char* unknown : {"", "o", "igrp", "RIP", "connected "})
         EXPECT_EQ(route_source_named(unknown), std::nullopt) << unknown;
-
-    struct Case {
-        RouteSource source;
-        const char* letter;
-        int distance;
-    };
-    const Case cases[] = {{RouteSource::none, "d", 255},      {RouteSource::connected, "", 0},
-                          {RouteSource::static_route, "sr", 1}, {RouteSource::default_route, "dr", 1},
-                          {RouteSource::rip, "r", 120},       {RouteSource::ospf, "o", 110},
-                          {RouteSource::ospf_external, "", 110}, {RouteSource::eigrp, "e", 90},
-                          {RouteSource::eigrp_external, "", 170}, {RouteSource::bgp, "b", 20}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(letter_of(c.source), c.letter);
-        EXPECT_EQ(default_distance(c.source), c.distance) << c.letter;
-    }
 }

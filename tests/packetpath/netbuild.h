@@ -244,7 +244,7 @@ inline void set_console(App& app, const std::string& device, int kind) {
 inline PathResult reach(App& app, const NetworkSnapshot& net, const std::string& from, const std::string& target) {
     set_console(app, from, net.device_kind_of(from));
     const RouteTables routes = routes_of(net);
-    return reach_address(app, net, routes, target, SearchKind::ping);
+    return reach_address(app, net, routes, target, PacketKind::ping);
 }
 inline std::string joined(const std::vector<std::string>& hops) {
     std::string out;

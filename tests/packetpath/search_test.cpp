@@ -302,9 +302,9 @@ TEST(WayBack, AStaticRouteOnEachEndIsEnoughAndBothAreNeeded) {
     EXPECT_EQ(test::joined(there.hops), "10.1.1.1 10.1.1.2 10.2.2.1 10.2.2.2");
     EXPECT_EQ(test::joined(there.back), "10.2.2.2 10.2.2.1 10.1.1.2 10.1.1.1");
     EXPECT_EQ(there.source_address, "10.1.1.1");
-    EXPECT_TRUE(test::reach(app, net, "R3", "10.1.1.1").reached);
-    // The path is the console's record afterwards.
-    EXPECT_EQ(app.state.path.path(1), (std::vector<std::string>{"10.2.2.2", "10.2.2.1", "10.1.1.2", "10.1.1.1"}));
+    const PathResult from_r3 = test::reach(app, net, "R3", "10.1.1.1");
+    EXPECT_TRUE(from_r3.reached);
+    EXPECT_EQ(test::joined(from_r3.hops), "10.2.2.2 10.2.2.1 10.1.1.2 10.1.1.1");
 }
 
 // A router judges all its static routes, the most specific first.
@@ -520,10 +520,9 @@ TEST(Protocols, RipStopsAtFifteenHops) {
 
 // ---------------------------------------------------------- access lists
 void deny(App& app, const std::string& address, const std::string& direction, const std::string& source = "") {
-    app.hooks.path.acl_std_check = [address, direction, source](App& a, const NetworkSnapshot&, const std::string& at,
-                                                                const std::string& d) {
-        return !(at == address && d == direction &&
-                 (source.empty() || a.state.path.packet_source_ip == source));
+    app.hooks.path.acl_std_check = [address, direction, source](App&, const PathNetwork&, const std::string& at,
+                                                                const Packet& packet, const std::string& d) {
+        return !(at == address && d == direction && (source.empty() || packet.source == source));
     };
 }
 
@@ -670,10 +669,10 @@ TEST(Translation, AHostsPacketComesBackThroughItsTranslation) {
             if (r.ip == "10.0.0.1") r.nat_outside_int = true;
         }
         App app;
-        app.hooks.path.nat_status_of_device = [translating](App&, const NetworkSnapshot&, const std::string& d) {
+        app.hooks.path.nat_status_of_device = [translating](App&, const PathNetwork&, const std::string& d) {
             return translating && d == "R1";
         };
-        app.hooks.path.nat_translate_hosts = [](App&, const NetworkSnapshot&, const std::string&) {
+        app.hooks.path.nat_translate_hosts = [](App&, const PathNetwork&, const std::string&) {
             return std::vector<std::string>{"10.0.0.1"};
         };
         const PathResult r = test::reach(app, net, "PC1", "10.0.0.2");

@@ -8,8 +8,8 @@
 
 #include "common/db.h"
 #include "networkfiles/loaders.h"
-#include "packetpath/snapcache.h"
-#include "packetpath/snapshot.h"
+#include "rib/snapcache.h"
+#include "rib/snapshot.h"
 
 using namespace velmora;
 

@@ -102,7 +102,7 @@ TEST(Trace, OwnAddressesNeighboursHostsAndFailures) {
     // An own up address: one line, no search.
     App app;
     test::set_console(app, "R1", kRouter);
-    const PathResult own = reach_address(app, net, routes_of(net), "10.0.12.1", SearchKind::traceroute);
+    const PathResult own = reach_address(app, net, routes_of(net), "10.0.12.1", PacketKind::traceroute);
     ASSERT_TRUE(own.reached);
     EXPECT_EQ(trace_reply(app, own, "10.0.12.1"), reply("", {"10.0.12.1"}));
     // The neighbour: exit and far end, no closing line.

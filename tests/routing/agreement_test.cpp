@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "packetpath/netbuild.h"
-#include "packetpath/routetable.h"
+#include "rib/routetable.h"
 #include "routing/routing.h"
 
 using namespace velmora;

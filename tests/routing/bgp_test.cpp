@@ -8,7 +8,7 @@
 
 #include "networkfiles/loaders.h"
 #include "packetpath/netbuild.h"
-#include "packetpath/routetable.h"
+#include "rib/routetable.h"
 
 using namespace velmora;
 

@@ -11,7 +11,7 @@
 #include "lab.h"
 #include "networkfiles/loaders.h"
 #include "packetpath/netbuild.h"
-#include "packetpath/routetable.h"
+#include "rib/routetable.h"
 
 using namespace velmora;
 

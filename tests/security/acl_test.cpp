@@ -206,16 +206,16 @@ TEST_F(AclLab, ExtendedListJudgesPingAndTelnetApart) {
     iface("R2", "serial0", {"ip access-group 102 in"});
     EXPECT_EQ(ping("R1", "10.0.0.2"), ping_ok("10.0.0.2"));
 
-    // The check as telnet asks it: the tcp entry decides.
+    // A telnet packet: the tcp entry decides, whatever was typed last.
     NetworkSnapshot net = NetworkSnapshot::take(app);
-    app.state.path.packet_source_ip = "10.0.0.1";
-    app.state.line.command_words[0] = "telnet";
-    EXPECT_FALSE(acl::acl_ext_check(app, net, "10.0.0.2", "10.0.0.2", "inbound_check"));
-    EXPECT_TRUE(acl::acl_ext_check(app, net, "10.0.0.2", "10.0.0.2", "outbound_check"));  // nothing bound out
-    EXPECT_TRUE(acl::acl_std_check(app, net, "10.0.0.2", "inbound_check"));  // an extended number
-    for (const char* command : {"ping", "traceroute"}) {
-        app.state.line.command_words[0] = command;
-        EXPECT_TRUE(acl::acl_ext_check(app, net, "10.0.0.2", "10.0.0.2", "inbound_check")) << command;
+    app.state.line.command_words[0] = "ping";
+    const Packet telnet{"10.0.0.1", "10.0.0.2", PacketKind::telnet};
+    EXPECT_FALSE(acl::acl_ext_check(app, net, "10.0.0.2", telnet, "inbound_check"));
+    EXPECT_TRUE(acl::acl_ext_check(app, net, "10.0.0.2", telnet, "outbound_check"));  // nothing bound out
+    EXPECT_TRUE(acl::acl_std_check(app, net, "10.0.0.2", telnet, "inbound_check"));  // an extended number
+    for (PacketKind kind : {PacketKind::ping, PacketKind::traceroute, PacketKind::transfer}) {
+        const Packet p{"10.0.0.1", "10.0.0.2", kind};
+        EXPECT_TRUE(acl::acl_ext_check(app, net, "10.0.0.2", p, "inbound_check")) << static_cast<int>(kind);
     }
 
     // icmp covers ping; an entry whose protocol does not cover the command

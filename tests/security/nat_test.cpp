@@ -147,12 +147,13 @@ TEST_F(NatLab, TranslatedExitsAndTheFarDeviceLookups) {
     on("R1", "#");
     EXPECT_FALSE(acl::nat_status_of_device(app, net, "R1"));
 
-    // The far device's flags: R2 translates nothing and holds no outside pair.
-    app.state.path.path_start_device = "R1";
-    EXPECT_FALSE(acl::nat_outside_state(app, net, "R2"));
-    EXPECT_FALSE(app.state.path.nat_device_flag);
-    EXPECT_TRUE(app.state.path.nat_source_flag);
-    EXPECT_TRUE(app.state.path.nat_outside_flag);
+    // The far device: R2 translates nothing; R1 does, whatever the console.
+    EXPECT_FALSE(acl::nat_translating(app, net, "R2"));
+    EXPECT_TRUE(acl::nat_translating(app, net, "R1"));
+    // An inside-global address of the translating start device.
+    EXPECT_TRUE(acl::nat_inside_global_match(app, net, "R1", "10.0.0.10"));
+    EXPECT_FALSE(acl::nat_inside_global_match(app, net, "R1", "10.0.0.11"));
+    EXPECT_FALSE(acl::nat_inside_global_match(app, net, "R2", "10.0.0.10"));
 
     // R3 holding the outside pair 10.1.1.5 / 192.168.3.5 with 10.1.1.5 on its LAN.
     address("R2", "serial1", "192.168.3.1");
@@ -161,8 +162,7 @@ TEST_F(NatLab, TranslatedExitsAndTheFarDeviceLookups) {
     app.db.exec("INSERT INTO eth_iplist (master_ip, sub_ip) VALUES ('10.1.1.1', '10.1.1.5')");
     config("R3", {"ip nat outside source static 10.1.1.5 192.168.3.5"});
     NetworkSnapshot later = NetworkSnapshot::take(app);
-    EXPECT_TRUE(acl::nat_outside_state(app, later, "R3"));
-    EXPECT_FALSE(app.state.path.nat_outside_flag);
+    EXPECT_TRUE(acl::nat_translating(app, later, "R3"));
     EXPECT_TRUE(acl::nat_outside_global_match(app, later, "192.168.3.2", "255.255.255.0", "192.168.3.5", "R3"));
     // Outside the hop's subnet: the outside mark of R3's interface holding the target.
     EXPECT_FALSE(acl::nat_outside_global_match(app, later, "192.168.3.2", "255.255.255.0", "10.1.1.1", "R3"));

@@ -3,7 +3,7 @@
 // leaves (violations, err-disabled), and show port-security.
 #include "fixture.h"
 
-#include "packetpath/snapshot.h"
+#include "rib/snapshot.h"
 
 using namespace velmora;
 

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "packetpath/routetable.h"
-#include "packetpath/snapshot.h"
+#include "rib/routetable.h"
+#include "rib/snapshot.h"
 
 namespace velmora {
 

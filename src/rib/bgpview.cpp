@@ -1,4 +1,4 @@
-#include "packetpath/bgpview.h"
+#include "rib/bgpview.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "packetpath/snapcache.h"
+#include "rib/snapcache.h"
 
 #include "common/app.h"
 

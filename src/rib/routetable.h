@@ -47,35 +47,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/ipv4.h"
-#include "common/routesource.h"
+#include "rib/route.h"
+#include "rib/segments.h"
 
 namespace velmora {
 
 struct NetworkSnapshot;
 struct InterfaceRow;
-
-using Prefix = Ipv4Prefix;
-
-// Where a route leaves: the next hop's address (empty for a connected
-// network and for a static route naming only an interface), the exit
-// interface of the router and that interface's address, and the device that
-// holds the next hop (empty when none answers at it).
-struct Hop {
-    std::string next_hop;
-    std::string exit_interface;
-    std::string exit_address;
-    std::string next_device;
-};
-
-struct Route {
-    Prefix prefix;
-    RouteSource source = RouteSource::connected;
-    int distance = 0;          // 0, 1, 120, 110, 90, 170, 20
-    std::uint32_t metric = 0;  // hops, cost, composite; 0 for connected and static
-    bool inter_area = false;   // OSPF: the network lies in an area the router has no interface in
-    std::vector<Hop> via;      // one or more; connected: the interface itself
-};
 
 class RouteTable {
 public:
@@ -88,34 +66,6 @@ public:
     const Route* lookup(std::uint32_t address) const;
     const Route* lookup(std::string_view address) const;
     const Route* find(const Prefix& prefix) const;
-};
-
-// The layer-2 places of the network: every interface row (routers, switches
-// and hosts) belongs to one segment, the set of interfaces a frame sent on it
-// reaches: a serial link's two ends, or one VLAN of a switched LAN. On a
-// switched LAN a router interface or host is in the VLAN of the access port
-// it is plugged into; on a trunk port a router interface is in VLAN 1 and
-// its dot1q subinterfaces in their VLANs (a subinterface on an access port
-// reaches nothing). A switch's management address is in its LAN's VLAN 1.
-class Segments {
-public:
-    // Segment number of a device's interface; -1 when the row is unknown.
-    int of(std::string_view device, std::string_view int_name) const;
-    int of(const InterfaceRow& row) const;
-    // The interface rows of a segment.
-    const std::vector<const InterfaceRow*>& members(int segment) const;
-    // The segment of a switch's management address; -1 for no switch.
-    int management(std::string_view device) const;
-    // The switches whose management address is on the segment.
-    const std::vector<std::string>& switches(int segment) const;
-
-    void build(const NetworkSnapshot& net);
-
-private:
-    std::unordered_map<std::string, int> by_key_;
-    std::vector<std::vector<const InterfaceRow*>> members_;
-    std::unordered_map<std::string, int> management_;
-    std::unordered_map<int, std::vector<std::string>> switches_;
 };
 
 class RouteTables {
@@ -144,8 +94,11 @@ public:
     // with this router's AS.
     bool bgp_session_established(std::string_view device, std::string_view address) const;
 
-private:
+    // The graph and the passes behind the tables (rib/graph.h, inside this
+    // folder).
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
 };
 

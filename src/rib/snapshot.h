@@ -20,8 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/pathservices.h"
 #include "common/routesource.h"
-#include "packetpath/bgpview.h"
+#include "rib/bgpview.h"
 
 namespace velmora {
 
@@ -99,7 +100,7 @@ struct InterfaceDetail {
     int bandwidth = 0;  // kbit/s as set on the interface; 0 when not set
 };
 
-struct NetworkSnapshot {
+struct NetworkSnapshot : PathNetwork {
     InterfaceView route, ospf, eigrp;
 
     // The per-device settings rows the search and ping read, by exact
@@ -168,5 +169,11 @@ struct NetworkSnapshot {
     // Reads the snapshot of the current table set.
     static NetworkSnapshot take(App& app);
 };
+
+// The snapshot a path service is given (common/pathservices.h): the search
+// hands the services nothing else.
+inline const NetworkSnapshot& snapshot_of(const PathNetwork& network) {
+    return static_cast<const NetworkSnapshot&>(network);
+}
 
 }  // namespace velmora

@@ -1,0 +1,215 @@
+// Inside the route tables: the routers of a snapshot with the interfaces
+// that carry packets, the adjacencies of each protocol, and the passes that
+// turn them into routes. Only the files of this folder include it.
+//
+//   routetable.cpp   the graph, connected and static routes, the tables
+//   spf.cpp          the shortest-path pass and the protocols' own routes
+//   bgp.cpp          BGP sessions and the choice among BGP offers
+//   redistribute.cpp routes redistributed into a protocol
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/linkrule.h"
+#include "rib/routetable.h"
+
+namespace velmora {
+
+struct BgpInterfaceRow;
+
+namespace rib {
+
+inline constexpr std::uint64_t kInfinite = std::numeric_limits<std::uint64_t>::max();
+
+enum Proto { kRip, kOspf, kEigrp, kProtocols };
+
+// A router interface that carries packets: up, with an address and mask.
+struct RIf {
+    const InterfaceRow* row = nullptr;
+    std::uint32_t ip = 0;
+    Prefix prefix;
+    int prefix_id = 0;  // the network's number among all the routers' networks
+    int segment = -1;
+    bool runs[kProtocols] = {false, false, false};
+    int area = -1;            // OSPF area, -1 when none
+    bool stub = false;        // the area is a stub area on this side
+    bool no_summary = false;  // and takes no routes of other areas
+    int area_index = 0;       // into the list of areas
+    std::uint64_t bandwidth = 0, delay = 0;
+    std::uint64_t ospf_cost = 1;
+};
+
+struct Router {
+    std::string name;
+    std::vector<RIf> ifs;
+    int eigrp_as = 0;
+    bool virtual_link = false;
+};
+
+struct Edge {
+    int exit_if;  // index in the router's ifs
+    int to;       // router index
+    int to_if;    // index in that router's ifs
+};
+
+// The candidates of one table: a slot for each network of the routers (by
+// its number) and for each other destination, naming its route in `routes`
+// (-1: none yet).
+struct Candidates {
+    std::vector<int> slot;
+    std::unordered_map<std::uint64_t, int> other;
+    std::vector<Route> routes;
+};
+
+// What a candidate does when it is as good as the route kept: its paths join
+// the kept route's (connected and static routes, a protocol's equal-cost
+// paths), or the route kept first stays (BGP, externals).
+enum class Ties { join, keep_first };
+
+// The cost of a path so far: its distance in the protocol's metric, and for
+// EIGRP the lowest bandwidth and the summed delay it is made of.
+struct PathCost {
+    std::uint64_t dist = kInfinite, min_bw = kInfinite, delay = 0;
+};
+
+// The sets of first hops of a pass: each set lists the adjacencies of the
+// source (by their index in its edges) that lead on equal-cost paths; set k
+// below the source's number of adjacencies holds adjacency k alone. Each set
+// is kept once and shared by the routers reached through it.
+struct FirstHopSets {
+    std::vector<std::vector<int>> sets;
+    // The set of a's hops followed by those of b it lacks, in order.
+    int merged(int a, int b);
+};
+
+// One shortest-path pass of a protocol from one router. States are a router
+// and, for OSPF, the area it was entered by (the source's own state stands
+// for no area).
+struct ShortestPaths {
+    int states_per_router = 1;
+    int any = 0;                     // the area of the source's own state
+    std::vector<PathCost> cost;      // by state
+    std::vector<int> first;          // by state: its first-hop set, -1 none
+    std::vector<std::size_t> order;  // the states in the order they were settled
+    FirstHopSets hops;
+
+    int router_of(std::size_t state) const { return static_cast<int>(state) / states_per_router; }
+    // The area a path arrived in; -1 at the source.
+    int arrival_area(std::size_t state, Proto proto) const {
+        const int area = static_cast<int>(state) % states_per_router;
+        return area == any && proto == kOspf ? -1 : area;
+    }
+};
+
+// BGP: a session's far end, the paths and the offer a router keeps.
+struct BgpPeer {
+    int router = -1;      // the neighbour
+    std::string address;  // its address on the link: the next hop
+    const RIf* exit = nullptr;
+    bool internal = false;
+    std::int64_t weight = 0;
+};
+struct BgpChoice {
+    bool held = false, own = false, internal = false;
+    std::int64_t weight = 0;
+    int peer = -1;  // index into the router's peers
+    int path = -1;  // index into the AS paths; -1 the empty path
+    bool operator==(const BgpChoice&) const = default;
+};
+struct BgpSpeaker {
+    std::int64_t as = 0;
+    std::vector<BgpPeer> peers;
+    std::vector<int> own;  // prefix ids
+};
+struct BgpRibs {
+    std::vector<BgpSpeaker> speakers;          // by router index
+    std::vector<std::vector<BgpChoice>> best;  // by router index, then prefix id; empty: no BGP
+};
+// An established session of a router to a neighbour address: the router's
+// row of the link and the neighbour's; whether the neighbour is in the
+// router's own AS.
+struct BgpSession {
+    const BgpInterfaceRow* mine = nullptr;
+    const BgpInterfaceRow* far = nullptr;
+    std::string peer;
+    std::int64_t peer_ref = 0;
+    bool internal = false;
+};
+
+std::uint64_t prefix_key(const Prefix& p);
+
+}  // namespace rib
+
+struct RouteTables::Impl {
+    using Proto = rib::Proto;
+
+    const NetworkSnapshot& net;
+    Segments segments;
+    std::vector<rib::Router> routers;
+    std::unordered_map<std::string, int> router_index;  // lower-case name
+    std::vector<std::vector<rib::Edge>> edges[rib::kProtocols];
+    int area_count = 0;
+    std::vector<int> area_numbers;
+    // The networks of the routers' interfaces, numbered; `ordered` lists
+    // their numbers in table order (longest prefix first, then by network).
+    std::vector<Prefix> prefixes;
+    std::unordered_map<std::uint64_t, int> prefix_index;
+    std::vector<int> ordered;
+
+    // Computed as first asked for (the program runs one command at a time).
+    mutable std::unordered_map<int, std::unique_ptr<RouteTable>> tables;
+    mutable std::unordered_map<int, rib::Candidates> internal_cache;
+    mutable std::unique_ptr<rib::BgpRibs> bgp_ribs;
+    RouteTable empty;
+
+    explicit Impl(const NetworkSnapshot& n) : net(n) {}
+
+    // routetable.cpp
+    void build();
+    const InterfaceRow* far_row(const InterfaceRow& r) const;
+    link::End end_of(const InterfaceRow& r) const;
+    const InterfaceRow* route_row(std::string_view device, std::string_view int_name) const;
+    bool line_up(const InterfaceRow& r) const;
+    int area_slot(int area);
+    static Hop hop_of(const rib::RIf& exit, const rib::Router& to, const rib::RIf& far);
+    int& slot_of(rib::Candidates& c, const Prefix& prefix) const;
+    // Offers a candidate for its network: kept when it is better than the
+    // route kept so far (rib/route.h), joined or not on a tie.
+    static void offer_in(rib::Candidates& c, int& slot, Route&& r, rib::Ties ties);
+    void offer(rib::Candidates& c, Route&& r, rib::Ties ties) const;
+    std::string device_at(int segment, const std::string& address) const;
+    void static_candidate(const rib::Router& me, const Prefix& prefix, const std::string& next_hop,
+                          rib::Candidates& out) const;
+    rib::Candidates internal_routes(int index) const;
+    const rib::Candidates& internal_of(int index) const;
+    std::unique_ptr<RouteTable> compute(int index) const;
+
+    // spf.cpp
+    bool crossing_ok(int router, int from_area_index, int to_area_index) const;
+    rib::ShortestPaths shortest_paths(int source, Proto proto) const;
+    void protocol_routes(int source, Proto proto, rib::Candidates& out) const;
+    // How the router reaches each other router over one protocol's
+    // adjacencies: the path's cost and its first hop (none for itself).
+    struct Reach {
+        rib::PathCost cost;
+        std::optional<Hop> first;
+    };
+    std::vector<Reach> reach(int source, Proto proto) const;
+
+    // bgp.cpp
+    std::optional<rib::BgpSession> bgp_session(std::string_view device, std::string_view address) const;
+    const rib::BgpRibs& bgp_tables() const;
+    void bgp_routes(int index, rib::Candidates& best) const;
+
+    // redistribute.cpp
+    void external_routes(int index, rib::Candidates& best) const;
+};
+
+}  // namespace velmora

@@ -1,0 +1,332 @@
+// The route tables: the graph of the routers, their connected and static
+// routes, and the table of a router from every source's candidates.
+#include "rib/routetable.h"
+
+#include <algorithm>
+
+#include "common/linkrule.h"
+#include "common/marker.h"
+#include "common/state.h"
+#include "common/text.h"
+#include "rib/graph.h"
+#include "rib/snapshot.h"
+
+namespace velmora {
+
+using namespace rib;
+
+std::uint64_t rib::prefix_key(const Prefix& p) { return (std::uint64_t{p.network} << 32) | p.mask; }
+
+// ------------------------------------------------------------------ RouteTable
+
+const Route* RouteTable::lookup(std::uint32_t address) const {
+    for (const Route& r : routes)
+        if (r.prefix.holds(address)) return &r;
+    return nullptr;
+}
+
+const Route* RouteTable::lookup(std::string_view address) const {
+    auto a = parse_ipv4(address);
+    return a ? lookup(*a) : nullptr;
+}
+
+const Route* RouteTable::find(const Prefix& prefix) const {
+    for (const Route& r : routes)
+        if (r.prefix == prefix) return &r;
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ the tables
+
+NominalFigures nominal_figures(std::string_view int_name) {
+    const std::string n = to_lower(int_name);
+    if (n.find("gigabit") != std::string::npos) return {1000000, 10};
+    if (n.find("fastethernet") != std::string::npos) return {100000, 100};
+    if (n.find("ethernet") != std::string::npos) return {10000, 1000};
+    if (n.find("loopback") != std::string::npos) return {8000000, 5000};
+    if (n.find("bri") != std::string::npos) return {64, 20000};
+    return {1544, 20000};  // serial
+}
+
+std::uint64_t eigrp_composite(std::uint64_t min_bandwidth, std::uint64_t delay) {
+    if (min_bandwidth == kInfinite || min_bandwidth == 0) return 0;
+    return 256 * (10000000 / min_bandwidth + delay / 10);
+}
+
+// The route-view row of a device's interface; none when it has none.
+const InterfaceRow* RouteTables::Impl::route_row(std::string_view device, std::string_view int_name) const {
+    for (const InterfaceRow* r : net.route.of_device(device))
+        if (iequals(r->int_name, int_name)) return r;
+    return nullptr;
+}
+
+// One end of a link as the snapshot holds it, for the link rule
+// (common/linkrule.h): int_status is the rule's stored verdict on the end,
+// the rest what the rule judges a link by; frame relay and ISDN carry
+// nothing until their link layer is configured.
+link::End RouteTables::Impl::end_of(const InterfaceRow& r) const {
+    link::End e;
+    e.medium = link::medium_of(r.int_name);
+    e.admin_up = r.int_status;
+    e.cabled = true;
+    if (const InterfaceDetail* d = net.detail(r.dev_name, r.int_name)) {
+        e.encap = link::encap_of(d->encap_short);
+        e.lmi = d->lmi_type;
+    }
+    if (e.medium == link::Medium::isdn) e.layer2_ready = r.l2_isdn;
+    if (e.medium == link::Medium::serial) e.layer2_ready = e.encap != link::Encap::frame_relay || r.l2_frame;
+    return e;
+}
+
+// An interface carries packets while its line protocol is up: the link rule
+// judges both ends of its link; without a far end the stored verdict
+// decides. A subinterface is up only on an interface that is.
+bool RouteTables::Impl::line_up(const InterfaceRow& r) const {
+    const link::End me = end_of(r);
+    if (!me.admin_up || !me.layer2_ready) return false;
+    if (auto dot = r.int_name.find('.'); dot != std::string::npos)
+        if (const InterfaceRow* parent = route_row(r.dev_name, std::string_view(r.int_name).substr(0, dot)))
+            return line_up(*parent);
+    const InterfaceRow* far = far_row(r);
+    if (!far) return true;
+    const link::End there = end_of(*far);
+    return link::protocol_up(me, &there);
+}
+
+// The row of the far end of an interface's cable; none when none is recorded.
+const InterfaceRow* RouteTables::Impl::far_row(const InterfaceRow& r) const {
+    if (no_address(r.next_hop_devname) || no_address(r.next_hop_intname)) return nullptr;
+    return route_row(r.next_hop_devname, r.next_hop_intname);
+}
+
+int RouteTables::Impl::area_slot(int area) {
+    for (std::size_t i = 0; i < area_numbers.size(); ++i)
+        if (area_numbers[i] == area) return static_cast<int>(i);
+    area_numbers.push_back(area);
+    return static_cast<int>(area_numbers.size()) - 1;
+}
+
+void RouteTables::Impl::build() {
+    segments.build(net);
+    for (const InterfaceRow& r : net.route.rows) {
+        if (net.device_kind_of(r.dev_name) != kRouter) continue;
+        auto [it, fresh] = router_index.emplace(to_lower(r.dev_name), static_cast<int>(routers.size()));
+        if (fresh) {
+            Router rt;
+            rt.name = r.dev_name;
+            rt.eigrp_as = net.eigrp_as_of_device(r.dev_name);
+            routers.push_back(std::move(rt));
+        }
+        Router& router = routers[static_cast<std::size_t>(it->second)];
+        auto ip = parse_ipv4(r.ip);
+        auto prefix = Prefix::of(r.ip, r.mask);
+        if (!ip || !prefix || !line_up(r)) continue;
+        RIf f;
+        f.row = &r;
+        f.ip = *ip;
+        f.prefix = *prefix;
+        f.segment = segments.of(r);
+        f.runs[kRip] = r.nw_protocol == RouteSource::rip;
+        if (const InterfaceRow* o = net.ospf.by_ip(r.ip); o && iequals(o->dev_name, r.dev_name)) {
+            f.runs[kOspf] = o->nw_protocol == RouteSource::ospf;
+            f.area = o->int_area_num.value_or(-1);
+            f.stub = o->int_area_type == "S" || o->int_area_type == "T";
+            f.no_summary = o->int_area_type == "T";
+            if (o->virtual_link) router.virtual_link = true;
+        }
+        if (const InterfaceRow* e = net.eigrp.by_ip(r.ip); e && iequals(e->dev_name, r.dev_name))
+            f.runs[kEigrp] = e->nw_protocol == RouteSource::eigrp;
+        const NominalFigures nom = nominal_figures(r.int_name);
+        f.bandwidth = nom.bandwidth;
+        f.delay = nom.delay;
+        if (const InterfaceDetail* d = net.detail(r.dev_name, r.int_name); d && d->bandwidth > 0)
+            f.bandwidth = static_cast<std::uint64_t>(d->bandwidth);
+        f.ospf_cost = std::max<std::uint64_t>(1, 100000000ull / (f.bandwidth * 1000ull));
+        auto [pit, pfresh] = prefix_index.emplace(prefix_key(f.prefix), static_cast<int>(prefixes.size()));
+        if (pfresh) prefixes.push_back(f.prefix);
+        f.prefix_id = pit->second;
+        router.ifs.push_back(f);
+    }
+    ordered.resize(prefixes.size());
+    for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = static_cast<int>(i);
+    std::sort(ordered.begin(), ordered.end(), [&](int a, int b) {
+        return prefixes[static_cast<std::size_t>(a)] < prefixes[static_cast<std::size_t>(b)];
+    });
+    area_slot(0);
+    for (Router& r : routers)
+        for (RIf& f : r.ifs)
+            if (f.runs[kOspf]) f.area_index = area_slot(f.area);
+    area_count = static_cast<int>(area_numbers.size());
+
+    // Adjacencies: router interfaces on one segment, each address in the
+    // other's subnet, the protocol at both ends.
+    for (auto& e : edges) e.assign(routers.size(), {});
+    std::unordered_map<int, std::vector<std::pair<int, int>>> on_segment;  // segment -> (router, if)
+    for (std::size_t i = 0; i < routers.size(); ++i)
+        for (std::size_t k = 0; k < routers[i].ifs.size(); ++k)
+            on_segment[routers[i].ifs[k].segment].emplace_back(static_cast<int>(i), static_cast<int>(k));
+    for (auto& [segment, list] : on_segment) {
+        for (auto [a, ai] : list)
+            for (auto [b, bi] : list) {
+                if (a == b) continue;
+                const RIf& x = routers[static_cast<std::size_t>(a)].ifs[static_cast<std::size_t>(ai)];
+                const RIf& y = routers[static_cast<std::size_t>(b)].ifs[static_cast<std::size_t>(bi)];
+                if (!x.prefix.holds(y.ip) || !y.prefix.holds(x.ip)) continue;
+                const Edge edge{ai, b, bi};
+                if (x.runs[kRip] && y.runs[kRip]) edges[kRip][static_cast<std::size_t>(a)].push_back(edge);
+                if (x.runs[kOspf] && y.runs[kOspf] && x.area == y.area && x.stub == y.stub)
+                    edges[kOspf][static_cast<std::size_t>(a)].push_back(edge);
+                if (x.runs[kEigrp] && y.runs[kEigrp] &&
+                    routers[static_cast<std::size_t>(a)].eigrp_as == routers[static_cast<std::size_t>(b)].eigrp_as)
+                    edges[kEigrp][static_cast<std::size_t>(a)].push_back(edge);
+            }
+    }
+}
+
+Hop RouteTables::Impl::hop_of(const RIf& exit, const Router& to, const RIf& far) {
+    return Hop{far.row->ip, exit.row->int_name, exit.row->ip, to.name};
+}
+
+// The candidate slot of a network: its number among the routers'
+// networks, or one of the other destinations of the table.
+int& RouteTables::Impl::slot_of(Candidates& c, const Prefix& prefix) const {
+    auto it = prefix_index.find(prefix_key(prefix));
+    if (it != prefix_index.end()) return c.slot[static_cast<std::size_t>(it->second)];
+    return c.other.try_emplace(prefix_key(prefix), -1).first->second;
+}
+void RouteTables::Impl::offer_in(Candidates& c, int& slot, Route&& r, Ties ties) {
+    if (slot < 0) {
+        slot = static_cast<int>(c.routes.size());
+        c.routes.push_back(std::move(r));
+        return;
+    }
+    Route& kept = c.routes[static_cast<std::size_t>(slot)];
+    if (better(r, kept)) {
+        kept = std::move(r);
+    } else if (ties == Ties::join && equal_cost(r, kept)) {
+        for (Hop& h : r.via) kept.via.push_back(std::move(h));
+    }
+}
+
+void RouteTables::Impl::offer(Candidates& c, Route&& r, Ties ties) const {
+    offer_in(c, slot_of(c, r.prefix), std::move(r), ties);
+}
+
+// The device answering at an address on the segment of an interface.
+std::string RouteTables::Impl::device_at(int segment, const std::string& address) const {
+    for (const InterfaceRow* m : segments.members(segment))
+        if (m->ip == address) return m->dev_name;
+    return {};
+}
+
+void RouteTables::Impl::static_candidate(const Router& me, const Prefix& prefix, const std::string& next_hop,
+                      Candidates& out) const {
+    Route r;
+    r.prefix = prefix;
+    r.source = RouteSource::static_route;
+    r.distance = default_distance(r.source);
+    if (auto nh = parse_ipv4(next_hop)) {
+        for (const RIf& f : me.ifs)
+            if (f.prefix.holds(*nh) && f.ip != *nh) {
+                r.via.push_back(Hop{next_hop, f.row->int_name, f.row->ip, device_at(f.segment, next_hop)});
+                break;
+            }
+    } else {
+        // A route naming its exit interface.
+        std::string typed;
+        for (char c : next_hop)
+            if (c != ' ') typed += c;
+        for (const RIf& f : me.ifs)
+            if (iequals(f.row->int_name, typed)) {
+                r.via.push_back(Hop{"", f.row->int_name, f.row->ip, ""});
+                break;
+            }
+    }
+    if (!r.via.empty()) offer(out, std::move(r), Ties::join);
+}
+
+// Connected, static and the protocols' own routes of a router.
+Candidates RouteTables::Impl::internal_routes(int index) const {
+    const Router& me = routers[static_cast<std::size_t>(index)];
+    Candidates best;
+    best.slot.assign(prefixes.size(), -1);
+    best.routes.reserve(prefixes.size() + 1);
+    for (const RIf& f : me.ifs) {
+        Route r;
+        r.prefix = f.prefix;
+        r.source = RouteSource::connected;
+        r.via.push_back(Hop{"", f.row->int_name, f.row->ip, ""});
+        offer_in(best, best.slot[static_cast<std::size_t>(f.prefix_id)], std::move(r), Ties::join);
+    }
+    if (auto no = net.dev_no_of(me.name)) {
+        auto it = net.static_routes.find(*no);
+        if (it != net.static_routes.end())
+            for (const StaticRoute& s : it->second)
+                if (auto p = Prefix::of(s.dest_ipadd, s.dest_mask))
+                    static_candidate(me, *p, s.nexthop_ipadd, best);
+    }
+    if (auto gateway = net.default_gateway_of(me.name); gateway && parse_ipv4(*gateway))
+        static_candidate(me, Prefix{0, 0}, *gateway, best);
+    for (int p = 0; p < kProtocols; ++p) protocol_routes(index, static_cast<Proto>(p), best);
+    bgp_routes(index, best);
+    return best;
+}
+
+// The internal routes of a router, kept for the routers redistributing to others.
+const Candidates& RouteTables::Impl::internal_of(int index) const {
+    auto it = internal_cache.find(index);
+    if (it == internal_cache.end()) it = internal_cache.emplace(index, internal_routes(index)).first;
+    return it->second;
+}
+
+std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
+    const Router& me = routers[static_cast<std::size_t>(index)];
+    // Without redistribution no other router's routes are needed.
+    Candidates best = net.redistributions.empty() ? internal_routes(index) : internal_of(index);
+    external_routes(index, best);
+
+    // In table order: the routers' networks in their known order, the
+    // other destinations sorted among them.
+    std::vector<std::pair<Prefix, int>> others;
+    others.reserve(best.other.size());
+    for (const auto& [key, slot] : best.other)
+        if (slot >= 0) others.emplace_back(best.routes[static_cast<std::size_t>(slot)].prefix, slot);
+    std::sort(others.begin(), others.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto table = std::make_unique<RouteTable>();
+    table->device = me.name;
+    table->routes.reserve(best.routes.size());
+    auto take = [&](int slot) { table->routes.push_back(std::move(best.routes[static_cast<std::size_t>(slot)])); };
+    auto o = others.begin();
+    for (int network : ordered) {
+        const int slot = best.slot[static_cast<std::size_t>(network)];
+        if (slot < 0) continue;
+        const Prefix& p = prefixes[static_cast<std::size_t>(network)];
+        for (; o != others.end() && o->first < p; ++o) take(o->second);
+        take(slot);
+    }
+    for (; o != others.end(); ++o) take(o->second);
+    return table;
+}
+
+RouteTables::RouteTables(const NetworkSnapshot& net) : impl_(std::make_unique<Impl>(net)) { impl_->build(); }
+RouteTables::~RouteTables() = default;
+RouteTables::RouteTables(RouteTables&&) noexcept = default;
+
+const RouteTable& RouteTables::of(std::string_view device) const {
+    auto it = impl_->router_index.find(to_lower(device));
+    if (it == impl_->router_index.end()) return impl_->empty;
+    auto& slot = impl_->tables[it->second];
+    if (!slot) slot = impl_->compute(it->second);
+    return *slot;
+}
+
+const Segments& RouteTables::segments() const { return impl_->segments; }
+const NetworkSnapshot& RouteTables::snapshot() const { return impl_->net; }
+bool RouteTables::line_up(const InterfaceRow& row) const { return impl_->line_up(row); }
+bool RouteTables::bgp_session_established(std::string_view device, std::string_view address) const {
+    return impl_->bgp_session(device, address).has_value();
+}
+
+RouteTables routes_of(const NetworkSnapshot& net) { return RouteTables(net); }
+
+}  // namespace velmora

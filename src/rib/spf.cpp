@@ -1,0 +1,246 @@
+// The shortest-path pass of the routing protocols, and the routes each
+// protocol gives a router.
+//
+// One pass serves every protocol; what differs is the metric policy:
+//   RIP    hops; a path ends past 15;
+//   OSPF   the sum of the costs (10^8 / bandwidth) of the interfaces left,
+//          and of the network's own interface; a path leaves an area for
+//          another only through area 0 or over a virtual link;
+//   EIGRP  the composite of the path's lowest bandwidth and summed delay.
+#include <algorithm>
+#include <queue>
+
+#include "rib/graph.h"
+
+namespace velmora {
+
+using namespace rib;
+
+int FirstHopSets::merged(int a, int b) {
+    if (a == b || a < 0) return a < 0 ? b : a;
+    if (b < 0) return a;
+    const std::vector<int>& x = sets[static_cast<std::size_t>(a)];
+    const std::vector<int>& y = sets[static_cast<std::size_t>(b)];
+    bool missing = false;
+    for (int h : y) missing = missing || std::find(x.begin(), x.end(), h) == x.end();
+    if (!missing) return a;
+    std::vector<int> u = x;
+    for (int h : y)
+        if (std::find(u.begin(), u.end(), h) == u.end()) u.push_back(h);
+    sets.push_back(std::move(u));
+    return static_cast<int>(sets.size()) - 1;
+}
+
+// OSPF: a router passes traffic from one area into another only through the
+// backbone, or over a virtual link.
+bool RouteTables::Impl::crossing_ok(int router, int from_area_index, int to_area_index) const {
+    if (from_area_index < 0 || from_area_index == to_area_index) return true;
+    // An area stub without summaries is not led out of: its routers learn no
+    // networks of other areas.
+    for (const RIf& f : routers[static_cast<std::size_t>(router)].ifs)
+        if (f.area_index == from_area_index && f.runs[kOspf] && f.no_summary) return false;
+    if (from_area_index == 0 || to_area_index == 0) return true;
+    return routers[static_cast<std::size_t>(router)].virtual_link;
+}
+
+namespace {
+
+// What a protocol makes of a path.
+struct MetricPolicy {
+    const RouteTables::Impl& g;
+    Proto proto;
+
+    // The cost of a path from `router` (arrived in `arrival_area`) on over
+    // its interface `exit`, and the area it enters; none where the protocol
+    // goes no further.
+    std::optional<PathCost> extend(int router, int arrival_area, const PathCost& at, const RIf& exit,
+                                   int& next_area) const {
+        PathCost next;
+        next_area = 0;
+        switch (proto) {
+        case kRip:
+            next.dist = at.dist + 1;
+            if (next.dist > 15) return std::nullopt;
+            break;
+        case kOspf:
+            if (!g.crossing_ok(router, arrival_area, exit.area_index)) return std::nullopt;
+            next.dist = at.dist + exit.ospf_cost;
+            next_area = exit.area_index;
+            break;
+        default:
+            next.min_bw = std::min(at.min_bw, exit.bandwidth);
+            next.delay = at.delay + exit.delay;
+            next.dist = eigrp_composite(next.min_bw, next.delay);
+            break;
+        }
+        return next;
+    }
+
+    // The metric of the network of `router`'s interface `network` to a path
+    // reaching the router at `at`; none where it is not offered.
+    std::optional<std::uint64_t> offer(int router, int arrival_area, const PathCost& at, const RIf& network) const {
+        switch (proto) {
+        case kRip:
+            if (at.dist > 15) return std::nullopt;
+            return at.dist;
+        case kOspf:
+            if (!g.crossing_ok(router, arrival_area, network.area_index)) return std::nullopt;
+            return at.dist + network.ospf_cost;
+        default:
+            return eigrp_composite(std::min(at.min_bw, network.bandwidth), at.delay + network.delay);
+        }
+    }
+};
+
+}  // namespace
+
+ShortestPaths RouteTables::Impl::shortest_paths(int source, Proto proto) const {
+    const MetricPolicy policy{*this, proto};
+    ShortestPaths sp;
+    sp.states_per_router = proto == kOspf ? area_count + 1 : 1;
+    sp.any = proto == kOspf ? area_count : 0;
+    const std::size_t n = routers.size() * static_cast<std::size_t>(sp.states_per_router);
+    sp.cost.assign(n, PathCost{});
+    sp.first.assign(n, -1);
+    std::vector<char> done(n, 0);
+    const std::size_t own_edges = edges[proto][static_cast<std::size_t>(source)].size();
+    sp.hops.sets.reserve(own_edges * 2);
+    for (std::size_t k = 0; k < own_edges; ++k) sp.hops.sets.push_back({static_cast<int>(k)});
+
+    auto id = [&](int router, int area) { return static_cast<std::size_t>(router * sp.states_per_router + area); };
+    using Item = std::pair<std::uint64_t, std::size_t>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+    const std::size_t start = id(source, sp.any);
+    sp.cost[start].dist = 0;
+    queue.push({0, start});
+    while (!queue.empty()) {
+        auto [d, s] = queue.top();
+        queue.pop();
+        if (done[s] || d != sp.cost[s].dist) continue;
+        done[s] = 1;
+        sp.order.push_back(s);
+        const int u = sp.router_of(s);
+        const int arrival = sp.arrival_area(s, proto);
+        const Router& ru = routers[static_cast<std::size_t>(u)];
+        const std::vector<Edge>& out_edges = edges[proto][static_cast<std::size_t>(u)];
+        for (std::size_t k = 0; k < out_edges.size(); ++k) {
+            const Edge& e = out_edges[k];
+            int next_area = 0;
+            const auto next = policy.extend(u, arrival, sp.cost[s], ru.ifs[static_cast<std::size_t>(e.exit_if)], next_area);
+            if (!next) continue;
+            const std::size_t t = id(e.to, next_area);
+            if (done[t]) continue;
+            const int hops = u == source ? static_cast<int>(k) : sp.first[s];
+            if (next->dist < sp.cost[t].dist) {
+                sp.cost[t] = *next;
+                sp.first[t] = hops;
+                queue.push({next->dist, t});
+            } else if (next->dist == sp.cost[t].dist) {
+                sp.first[t] = sp.hops.merged(sp.first[t], hops);
+            }
+        }
+    }
+    return sp;
+}
+
+std::vector<RouteTables::Impl::Reach> RouteTables::Impl::reach(int source, Proto proto) const {
+    const ShortestPaths sp = shortest_paths(source, proto);
+    const std::vector<Edge>& own_edges = edges[proto][static_cast<std::size_t>(source)];
+    const Router& me = routers[static_cast<std::size_t>(source)];
+    std::vector<Reach> out(routers.size());
+    // Per router the cheapest of its states; its first hop is the first of
+    // the state's set.
+    for (std::size_t s = 0; s < sp.cost.size(); ++s) {
+        Reach& r = out[static_cast<std::size_t>(sp.router_of(s))];
+        if (sp.cost[s].dist >= r.cost.dist) continue;
+        r.cost = sp.cost[s];
+        r.first.reset();
+        if (sp.first[s] < 0) continue;
+        const Edge& e = own_edges[static_cast<std::size_t>(sp.hops.sets[static_cast<std::size_t>(sp.first[s])].front())];
+        const Router& to = routers[static_cast<std::size_t>(e.to)];
+        r.first = hop_of(me.ifs[static_cast<std::size_t>(e.exit_if)], to, to.ifs[static_cast<std::size_t>(e.to_if)]);
+    }
+    return out;
+}
+
+// The routes one protocol gives the router `source`: every network the
+// routers it reaches run the protocol on, at the lowest metric offered, by
+// the first hops of every path of that metric.
+void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out) const {
+    const std::vector<Edge>& own_edges = edges[proto][static_cast<std::size_t>(source)];
+    if (own_edges.empty()) return;  // no adjacency: nothing learned
+    ShortestPaths sp = shortest_paths(source, proto);
+    const MetricPolicy policy{*this, proto};
+
+    // Per network: the best metric offered, the state that offered it first,
+    // and (OSPF) the area it lies in; the later offers that tie.
+    const std::size_t networks = prefixes.size();
+    std::vector<std::uint64_t> best_metric(networks, kInfinite);
+    std::vector<std::size_t> best_state(networks, 0);
+    std::vector<int> best_area(networks, 0);
+    std::vector<int> offered;
+    struct Tie {
+        int network;
+        std::size_t state;
+        std::uint64_t metric;
+    };
+    std::vector<Tie> ties;
+    for (std::size_t s : sp.order) {
+        const int u = sp.router_of(s);
+        if (u == source) continue;
+        const int arrival = sp.arrival_area(s, proto);
+        for (const RIf& g : routers[static_cast<std::size_t>(u)].ifs) {
+            if (!g.runs[proto]) continue;
+            const auto metric = policy.offer(u, arrival, sp.cost[s], g);
+            if (!metric) continue;
+            const std::size_t pid = static_cast<std::size_t>(g.prefix_id);
+            if (best_metric[pid] == kInfinite) offered.push_back(g.prefix_id);
+            if (*metric < best_metric[pid]) {
+                best_metric[pid] = *metric;
+                best_state[pid] = s;
+                best_area[pid] = g.area_index;
+            } else if (*metric == best_metric[pid] && best_state[pid] != s) {
+                ties.push_back({g.prefix_id, s, *metric});
+            }
+        }
+    }
+
+    static constexpr RouteSource kSource[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
+    const Router& me = routers[static_cast<std::size_t>(source)];
+    std::vector<int> via_set(networks, -1);
+    for (int pid : offered)
+        via_set[static_cast<std::size_t>(pid)] = sp.first[best_state[static_cast<std::size_t>(pid)]];
+    for (const Tie& t : ties) {
+        const std::size_t pid = static_cast<std::size_t>(t.network);
+        if (t.metric == best_metric[pid]) via_set[pid] = sp.hops.merged(via_set[pid], sp.first[t.state]);
+    }
+    for (int network : offered) {
+        const std::size_t pid = static_cast<std::size_t>(network);
+        if (via_set[pid] < 0) continue;
+        Route r;
+        r.prefix = prefixes[pid];
+        r.source = kSource[proto];
+        r.distance = default_distance(r.source);
+        r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(best_metric[pid], 0xffffffffu));
+        const std::vector<int>& hops = sp.hops.sets[static_cast<std::size_t>(via_set[pid])];
+        r.via.reserve(hops.size());
+        for (int k : hops) {
+            const Edge& e = own_edges[static_cast<std::size_t>(k)];
+            const Router& to = routers[static_cast<std::size_t>(e.to)];
+            Hop h = hop_of(me.ifs[static_cast<std::size_t>(e.exit_if)], to, to.ifs[static_cast<std::size_t>(e.to_if)]);
+            bool seen = false;
+            for (const Hop& kept : r.via)
+                seen = seen || (kept.next_hop == h.next_hop && kept.exit_address == h.exit_address);
+            if (!seen) r.via.push_back(std::move(h));
+        }
+        if (proto == kOspf) {
+            bool own_area = false;
+            for (const RIf& g : me.ifs)
+                if (g.runs[kOspf] && g.area_index == best_area[pid]) own_area = true;
+            r.inter_area = !own_area;
+        }
+        offer_in(out, out.slot[pid], std::move(r), Ties::join);
+    }
+}
+
+}  // namespace velmora
