@@ -14,7 +14,7 @@
 #include "formkit/modresize.h"
 #include "formkit/programicon.h"
 #include "networkfiles/loaders.h"
-#include "shell/frmlabs.h"
+#include "shell/frmmanual.h"
 #include "shell/manualindex.h"
 #include "shell/pdfviewer.h"
 #include "shell/shellwindows.h"
@@ -87,10 +87,10 @@ FrmViewAndLoadLab::FrmViewAndLoadLab(ShellWindows& shell) : QWidget(nullptr, Qt:
 
 void FrmViewAndLoadLab::open_lab_in_manual() {
     App& app = shell_.app();
-    const auto dest = find_lab_destination(app.program_folder / FrmLabs::kIndex, app.state.session.selected_lab);
-    FrmLabs* manual = shell_.labs();
+    const auto dest = find_lab_destination(app.program_folder / lab_manual_kind().index, app.state.session.selected_lab);
+    FrmManual* manual = shell_.labs();
     manual->show();
-    if (dest) manual->AcroPDF1->setNamedDest(QString::fromStdString(*dest));
+    if (dest) manual->viewer->setNamedDest(QString::fromStdString(*dest));
 }
 
 void FrmViewAndLoadLab::unload() {
@@ -148,7 +148,7 @@ void FrmViewAndLoadLab::closeEvent(QCloseEvent* e) {
     // The close box does what Cancel does: the manual comes back.
     if (!leaving_) {
         leaving_ = true;
-        if (FrmLabs* manual = shell_.labs_if_loaded()) manual->show();
+        if (FrmManual* manual = shell_.labs_if_loaded()) manual->show();
     }
     e->accept();
 }
