@@ -1,5 +1,6 @@
 // The console window: placement kept between runs, buttons by simulator mode,
 // tool tips, the context menu, and the view following the console model.
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -60,6 +61,7 @@ private slots:
     void captionsUseAnInstalledFace();
     void contextMenuHasOnlyCopyAndSelectAllEnabled();
     void typingShowsWhatTheModelHolds();
+    void mouseSelectsAndTheMenuCopies();
     void clockShowsTimeThenDate();
     void clockFollowsClockSet();
     void altKeysBelongToTheButtons();
@@ -296,6 +298,69 @@ void ConsoleWindowTest::typingShowsWhatTheModelHolds() {
     // Ctrl+Shift+6 then x is the escape to the home device
     QTest::keyClick(v, Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(w->console().form().escape_pending);
+    w->close();
+}
+
+// A drag selects console text and Copy puts it on the clipboard; Select All
+// selects the whole text; a plain click and the next key leave the selection
+// and give the typed line its caret back, the line as it was.
+void ConsoleWindowTest::mouseSelectsAndTheMenuCopies() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    ConsoleView* v = w->consoleView();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::keyClick(v, Qt::Key_Return);
+    QTest::keyClicks(v, "sh");
+    const std::string before = w->console().screen();
+    const std::size_t caret = w->console().box().caret();
+
+    // Drag across "router simulator" on the welcome line.
+    QTextCursor from(v->document());
+    from.setPosition(v->toPlainText().indexOf("router simulator"));
+    QTextCursor to = from;
+    to.setPosition(from.position() + 16);
+    const QPoint a = v->cursorRect(from).center(), b = v->cursorRect(to).center();
+    QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    QMouseEvent move(QEvent::MouseMove, b, v->viewport()->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &move);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, b);
+    QCOMPARE(v->textCursor().selectedText(), QString("router simulator"));
+
+    // Ctrl on its way to Ctrl+C keeps the selection; the menu's Copy copies it.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyPress(v, Qt::Key_Control);
+    QTest::keyRelease(v, Qt::Key_Control);
+    QCOMPARE(v->textCursor().selectedText(), QString("router simulator"));
+    QMenu* menu = v->contextMenu();
+    auto item = [menu](const QString& text) {
+        for (QAction* act : menu->actions())
+            if (act->text() == text) return act;
+        return static_cast<QAction*>(nullptr);
+    };
+    item("&Copy")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("router simulator"));
+    QCOMPARE(w->console().screen(), before);
+    QCOMPARE(w->console().box().caret(), caret);
+
+    item("Select &All")->trigger();
+    QCOMPARE(v->textCursor().selectedText().size(), v->toPlainText().size());
+    item("&Copy")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text().replace(QChar::ParagraphSeparator, '\n'), v->toPlainText());
+
+    // The next key goes to the typed line at its caret.
+    QTest::keyClick(v, Qt::Key_O);
+    QVERIFY(!v->textCursor().hasSelection());
+    QString typed = QString::fromStdString(before);
+    typed.insert(typed.lastIndexOf("R1>sh") + 5, 'o');
+    QCOMPARE(QString::fromStdString(w->console().screen()), typed);
+    QCOMPARE(v->toPlainText(), typed);
+
+    // A click that selects nothing is the console's click: the caret goes back
+    // to the end of the typed line.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    QVERIFY(!v->textCursor().hasSelection());
+    QCOMPARE(v->textCursor().block().text(), QString("R1>sho"));
+    QCOMPARE(v->textCursor().positionInBlock(), 6);
     w->close();
 }
 
