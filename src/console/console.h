@@ -103,6 +103,13 @@ public:
     // The prompt: hostname and mode suffix.
     std::string prompt() const { return app_.state.device.current_hostname + app_.state.mode.current_prompt; }
 
+    // After a network was loaded into the running console: the console stands
+    // on the loaded network's first device at user level, whose prompt shows
+    // on a new line at once (a console still waiting for its first Enter
+    // keeps its welcome text). Paging, a password prompt and telnet sessions
+    // of the old network end.
+    void show_loaded_network_prompt();
+
     // Printing a result after a line was served (also used by the TFTP answers).
     void print_result();
 

@@ -120,4 +120,36 @@ void Console::end_paging() {
     s.out.newline_pending = true;
 }
 
+void Console::show_loaded_network_prompt() {
+    SimState& s = app_.state;
+    s.session.telnet_session_count = 0;
+    s.device.home_device = s.device.current_device;
+    s.device.home_hostname = s.device.current_hostname;
+    s.pw.enable_password_pending = false;
+    s.pw.login_password_pending = false;
+    s.pw.login_prompt_active = false;
+    s.pw.mask_next_char = false;
+    s.pw.telnet_password_prompt = false;
+    form_.escape_pending = false;
+    if (s.out.awaiting_start) return;
+    std::size_t keep = box_.text().size();
+    if (s.out.paging_active) {
+        keep = text_without_more_marker();
+        s.out.paging_active = false;
+        s.out.page_lines.clear();
+        form_.page_line_index = 19;
+    }
+    s.out.page_buffer.clear();
+    // No Enter wrote this prompt: the next reply begins on a line of its own.
+    s.out.newline_pending = true;
+    s.out.line_already_written = false;
+    form_.text_repainted = false;
+    s.line.command_line = " ";
+    form_.history_down_index = 1;
+    form_.history_up_index = form_.history_next_index - 1;
+    std::string_view t = box_.text();
+    const bool at_line_start = keep == 0 || (keep >= 2 && t.substr(keep - 2, 2) == kCrLf);
+    box_.replace_tail(keep, (at_line_start ? std::string() : std::string(kCrLf)) + prompt());
+}
+
 }  // namespace velmora::console

@@ -113,6 +113,12 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(Label2, 7080, 1800, 4335, 375);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName("lblStatus");
+    lblStatus->setFont(form_face(9.75, false));
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblStatus->setTextFormat(Qt::PlainText);
+    place(lblStatus, 1200, 1800, 5760, 375);
     for (QWidget* w : {static_cast<QWidget*>(picture1), static_cast<QWidget*>(picture2),
                        static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)}) {
         w->setMouseTracking(true);
@@ -242,6 +248,16 @@ QString FrmRoutSim::clock_text() const {
 void FrmRoutSim::fit_tooltip(QLabel* tip) {
     const int need = tip->heightForWidth(tip->width());
     if (need > 0) tip->resize(tip->width(), need);
+}
+
+void FrmRoutSim::show_status(const QString& text) {
+    lblStatus->setText(text);
+    lblStatus->setToolTip(text);
+}
+
+void FrmRoutSim::show_loaded_network_prompt() {
+    console_->show_loaded_network_prompt();
+    text1_->sync();
 }
 
 void FrmRoutSim::hide_tooltips() {

@@ -48,7 +48,14 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* lblStatus = nullptr;  // the status line beside the console's caption
     std::vector<QLabel*> tooltips;  // rtxttooltip1 .. rtxttooltip6
+
+    // A network was loaded: the console shows the new console device's prompt.
+    void show_loaded_network_prompt();
+
+    // Shows a short report (a completed save) in the status line.
+    void show_status(const QString& text);
 
     void hide_tooltips();
     void fit_tooltip(QLabel* tip);
