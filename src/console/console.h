@@ -110,6 +110,11 @@ public:
     // of the old network end.
     void show_loaded_network_prompt();
 
+    // The lines of one "--MORE--" page: 20, or fewer when the window shows
+    // fewer rows (the page and its marker stay in view together).
+    void set_page_rows(std::size_t rows);
+    std::size_t page_rows() const { return page_rows_; }
+
     // Printing a result after a line was served (also used by the TFTP answers).
     void print_result();
 
@@ -199,6 +204,7 @@ private:
     ConsoleState form_;
     ConsoleBox box_;
     std::optional<Transaction> line_tx_;
+    std::size_t page_rows_ = 20;
 };
 
 // Removes runs of blanks: word 0 is kept as it is (so one leading blank

@@ -17,7 +17,7 @@ QString file_dialog_folder(const std::filesystem::path& settings) {
     const QString last = QSettings(QString::fromStdString(settings.string()), QSettings::IniFormat).value(kKey).toString();
     if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && (QFileInfo(documents).isDir() || QDir().mkpath(documents))) return documents;
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
     return QDir::homePath();
 }
 

@@ -110,6 +110,8 @@ void FrmViewAndLoadLab::cmdcancel_Click() {
 
 void FrmViewAndLoadLab::cmdloadlab_Click() {
     App& app = shell_.app();
+    // The learner's changed network is not dropped without a question.
+    if (FrmRoutSim* open = shell_.console(); open && !open->ask_to_save_changes()) return;
     app.state.session.lab_manual_from_console = true;
     FrmRoutSim* console = shell_.ensure_console();
     if (console) console->show();
@@ -127,7 +129,11 @@ void FrmViewAndLoadLab::cmdloadlab_Click() {
         ProgressBar1->hide();
         return;  // the loader said why; the chooser stays
     }
-    if (console) console->console().form().loaded_file_path = full->string();
+    if (console) {
+        console->console().form().loaded_file_path = full->string();
+        console->mark_network_saved();
+        console->show_loaded_network_prompt();
+    }
     try {
         open_lab_in_manual();
     } catch (const std::exception&) {

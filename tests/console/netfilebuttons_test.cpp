@@ -129,8 +129,9 @@ void NetworkFileButtonsTest::savedNameGetsItsExtensionAndTheFolderIsKept() {
     QVERIFY(QString::fromStdString(w->console().screen()).trimmed().endsWith("Core#"));
 
     QString folder;
-    click_with_file(w->Command2, "lab1", nullptr, &folder);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    click_with_file(w->Command2, "lab1", nullptr, &folder);
     QCOMPARE(folder, QDir(documents).absolutePath());
     QVERIFY(QFileInfo::exists(documents + "/lab1.con"));
     QVERIFY(!QFileInfo::exists(documents + "/lab1"));

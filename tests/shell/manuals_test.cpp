@@ -86,6 +86,7 @@ private slots:
     void everyPageOfTheManualsIsReached();
     void labClickOpensTheChooserAndItsButtons();
     void chooserCloseBoxActsAsCancel();
+    void loadLabAsksBeforeAChangedNetworkGoes();
     void loadLabLoadsAndJumpsWithoutTheMainWindow();
     void manualFromMainAndFromConsole();
     void readerCheckRefusesAManualThatDoesNotOpen();
@@ -302,6 +303,28 @@ void ManualsTest::chooserCloseBoxActsAsCancel() {
     QVERIFY(!labs->isVisible());
     rig.shell->chooser()->close();
     QVERIFY(labs->isVisible());
+}
+
+// Load Lab over a console whose network changed asks first (answered No
+// here: the lab loads) and the console shows the lab's first device.
+void ManualsTest::loadLabAsksBeforeAChangedNetworkGoes() {
+    Rig rig;
+    FrmRoutSim* console = rig.network_console();
+    console->console().type("\nenable\nconfigure terminal\nhostname Core\nend\n");
+    console->Command6->click();
+    FrmManual* labs = rig.shell->labs_if_loaded();
+    labs->TreeView1_NodeClick(labs->node("Frame Relay and Ring Lab"));
+    rig.ui.shown.clear();
+    rig.shell->chooser()->cmdloadlab->click();
+    QCOMPARE(rig.ui.shown.size(), size_t(2));
+    QCOMPARE(rig.ui.shown[0].first, std::string("Do you like to save the changes to the configuration"));
+    QCOMPARE(rig.ui.shown[1].first, std::string("Lab has been Successfully loaded into the Simulator"));
+    QCOMPARE(rig.main->console(), console);
+    QVERIFY(QString::fromStdString(console->console().screen()).trimmed().endsWith("Core#\nR1>"));
+    // The lab as loaded is no change: closing asks nothing.
+    rig.ui.shown.clear();
+    console->close();
+    QVERIFY(rig.ui.shown.empty());
 }
 
 // Load Lab from a manual opened by the main window: the success message, the

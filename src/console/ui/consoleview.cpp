@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace velmora {
 
 using console::Key;
@@ -43,6 +45,7 @@ ConsoleView::ConsoleView(QWidget* parent) : QPlainTextEdit(parent) {
 
 void ConsoleView::attach(console::Console* model) {
     model_ = model;
+    fit_page_to_view();
     setPlainText(QString());
     if (model_) {
         model_->box().take_changed_from();
@@ -224,6 +227,30 @@ void ConsoleView::inputMethodEvent(QInputMethodEvent* e) {
         sync();
     }
     e->accept();
+}
+
+void ConsoleView::fit_page_to_view() {
+    // A console not on screen yet has no rows to fit.
+    if (!model_ || !isVisible()) return;
+    const int line = std::max(1, fontMetrics().lineSpacing());
+    const int rows = viewport()->height() / line;
+    // Besides the page: the reply's blank line, the marker and the caret's line.
+    model_->set_page_rows(static_cast<std::size_t>(std::max(1, rows - 3)));
+}
+
+// Whatever the size, the prompt line stays in view.
+void ConsoleView::resizeEvent(QResizeEvent* e) {
+    QPlainTextEdit::resizeEvent(e);
+    fit_page_to_view();
+    ensureCursorVisible();
+}
+
+void ConsoleView::changeEvent(QEvent* e) {
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        fit_page_to_view();
+        ensureCursorVisible();
+    }
 }
 
 void ConsoleView::dragEnterEvent(QDragEnterEvent* e) { e->ignore(); }

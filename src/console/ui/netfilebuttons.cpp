@@ -48,8 +48,12 @@ void run_load(FrmRoutSim& form, App& app, int maximum, Load&& load) {
     }
     QApplication::restoreOverrideCursor();
     if (bar) bar->hide();
-    if (!failure.empty()) report_network_file_error(app, failure);
-    else form.show_loaded_network_prompt();
+    if (!failure.empty()) {
+        report_network_file_error(app, failure);
+    } else {
+        form.mark_network_saved();
+        form.show_loaded_network_prompt();
+    }
     focus_console(form);
 }
 
@@ -81,6 +85,7 @@ void wire_network_file_buttons(FrmRoutSim& form, App& app) {
         if (file.isEmpty()) return focus_console(form);
         try {
             save_config(app, file.toStdString());
+            form.mark_network_saved();
             form.show_status(QString("Configuration saved to %1").arg(QDir::toNativeSeparators(file)));
         } catch (const NetworkFileError& e) {
             report_network_file_error(app, e.what());
