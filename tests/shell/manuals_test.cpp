@@ -96,6 +96,7 @@ private slots:
     void coordinateModeHitsInclusiveBounds();
     void canvasIgnoresPositionsInPictureMode();
     void hostnameOfNoDeviceSelectsNothing();
+    void diagramButtonBringsBackAMinimisedDiagram();
     void detailsOfADevice_data();
     void detailsOfADevice();
     void detailLabels();
@@ -568,6 +569,20 @@ void ManualsTest::hostnameOfNoDeviceSelectsNothing() {
     QStringList names;
     for (int i = 0; i < d->Combo1->count(); ++i) names << d->Combo1->itemText(i);
     QCOMPARE(names, QStringList({"R1", "R2", "R3", "WS1", "2950"}));
+}
+
+void ManualsTest::diagramButtonBringsBackAMinimisedDiagram() {
+    Rig rig;
+    FrmRoutSim* console = rig.network_console();
+    console->Command3->click();
+    FrmNetDgm1* d = rig.shell->diagram();
+    QVERIFY(d && d->isVisible());
+    d->showMinimized();
+    QTRY_VERIFY(d->isMinimized());
+    console->Command3->click();
+    QCOMPARE(rig.shell->diagram(), d);
+    QTRY_VERIFY(!d->isMinimized());
+    QVERIFY(d->isVisible());
 }
 
 void ManualsTest::detailsOfADevice_data() {
