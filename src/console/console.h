@@ -122,6 +122,18 @@ public:
     // The prompt: hostname and mode suffix.
     std::string prompt() const { return app_.state.device.current_hostname + app_.state.mode.current_prompt; }
 
+    // After a network was loaded into the running console: the console stands
+    // on the loaded network's first device at user level, whose prompt shows
+    // on a new line at once (a console still waiting for its first Enter
+    // keeps its welcome text). Paging, a password prompt and telnet sessions
+    // of the old network end.
+    void show_loaded_network_prompt();
+
+    // The lines of one "--MORE--" page: 20, or fewer when the window shows
+    // fewer rows (the page and its marker stay in view together).
+    void set_page_rows(std::size_t rows);
+    std::size_t page_rows() const { return page_rows_; }
+
     // Printing a result after a line was served (also used by the TFTP answers).
     void print_result();
 
@@ -212,6 +224,7 @@ private:
     ConsoleState form_;
     ConsoleBox box_;
     std::optional<Transaction> line_tx_;
+    std::size_t page_rows_ = 20;
 };
 
 // Removes runs of blanks: word 0 is kept as it is (so one leading blank

@@ -6,6 +6,8 @@
 #include "common/text.h"
 #include "console/detail.h"
 
+#include <algorithm>
+
 namespace velmora::console {
 
 using detail::kCrLf;
@@ -29,13 +31,13 @@ void Console::start_paging() {
         from = at + 2;
     }
     std::string page;
-    for (std::size_t i = 0; i < kPageLines && i < s.out.page_lines.size(); ++i) {
+    for (std::size_t i = 0; i < page_rows_ && i < s.out.page_lines.size(); ++i) {
         page += s.out.page_lines[i];
         page += kCrLf;
     }
     page += text::more;
     s.out.page_buffer = std::move(page);
-    form_.page_line_index = static_cast<int>(kPageLines) - 1;
+    form_.page_line_index = static_cast<int>(page_rows_) - 1;
 }
 
 // The console text without the "--MORE--" marker that ends it (and the line
@@ -84,7 +86,8 @@ void Console::page_space_step() {
     const int first = f.page_line_index + 1;
     f.page_line_index = first;
     std::string t;
-    for (int i = first; i <= first + 19; ++i) {
+    const int more = static_cast<int>(page_rows_) - 1;
+    for (int i = first; i <= first + more; ++i) {
         if (i >= static_cast<int>(s.out.page_lines.size())) {
             s.out.paging_active = false;
             break;
@@ -94,7 +97,7 @@ void Console::page_space_step() {
     }
     if (s.out.paging_active) {
         t += text::more;
-        f.page_line_index += 19;
+        f.page_line_index += more;
     } else {
         f.text_repainted = true;
         f.page_line_index = 19;
@@ -118,6 +121,40 @@ void Console::end_paging() {
     s.out.paging_active = false;
     box_.replace_tail(text_without_more_marker(), prompt());
     s.out.newline_pending = true;
+}
+
+void Console::set_page_rows(std::size_t rows) { page_rows_ = std::clamp<std::size_t>(rows, 1, kPageLines); }
+
+void Console::show_loaded_network_prompt() {
+    SimState& s = app_.state;
+    s.session.telnet_session_count = 0;
+    s.device.home_device = s.device.current_device;
+    s.device.home_hostname = s.device.current_hostname;
+    s.pw.enable_password_pending = false;
+    s.pw.login_password_pending = false;
+    s.pw.login_prompt_active = false;
+    s.pw.mask_next_char = false;
+    s.pw.telnet_password_prompt = false;
+    form_.escape_pending = false;
+    if (s.out.awaiting_start) return;
+    std::size_t keep = box_.text().size();
+    if (s.out.paging_active) {
+        keep = text_without_more_marker();
+        s.out.paging_active = false;
+        s.out.page_lines.clear();
+        form_.page_line_index = 19;
+    }
+    s.out.page_buffer.clear();
+    // No Enter wrote this prompt: the next reply begins on a line of its own.
+    s.out.newline_pending = true;
+    s.out.line_already_written = false;
+    form_.text_repainted = false;
+    s.line.command_line = " ";
+    form_.history_down_index = 1;
+    form_.history_up_index = form_.history_next_index - 1;
+    std::string_view t = box_.text();
+    const bool at_line_start = keep == 0 || (keep >= 2 && t.substr(keep - 2, 2) == kCrLf);
+    box_.replace_tail(keep, (at_line_start ? std::string() : std::string(kCrLf)) + prompt());
 }
 
 }  // namespace velmora::console

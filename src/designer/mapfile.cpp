@@ -318,6 +318,12 @@ bool DesignModel::save_network() {
     }
     const std::string path = dialogs_.save_network_as();
     if (path.empty()) return false;  // nothing written: the design stays unsaved
+    if (!write_map_reported(path)) return false;
+    mark_saved();
+    return true;
+}
+
+bool DesignModel::write_map_reported(const std::string& path) {
     try {
         write_map(path);
     } catch (const std::exception& e) {
@@ -326,7 +332,6 @@ bool DesignModel::save_network() {
                     UiPort::Buttons::Ok, UiPort::Icon::Critical);
         return false;
     }
-    mark_saved();
     return true;
 }
 

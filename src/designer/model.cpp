@@ -302,17 +302,7 @@ bool DeviceEntry::holds(int px, int py) const {
 
 DesignModel::DesignModel(Db& db, UiPort& ui, std::mt19937& random, DesignerDialogs& dialogs)
     : db_(db), ui_(ui), random_(random), dialogs_(dialogs) {
-    savenetmap = [this](const std::string& path) {
-        try {
-            write_map(path);
-        } catch (const std::exception& e) {
-            log_failed_statement("save the network", e);
-            ui_.message(fmt::format("The network could not be saved: {}", e.what()), kDesignerTitle,
-                        UiPort::Buttons::Ok, UiPort::Icon::Critical);
-            return false;
-        }
-        return true;
-    };
+    savenetmap = [this](const std::string& path) { return write_map_reported(path); };
 }
 
 void DesignModel::report(const std::exception& e) {

@@ -200,6 +200,8 @@ public:
     // the design is replaced; a bad file leaves the design as it was.
     bool save_network();
     void write_map(const std::string& path);
+    // write_map with a failure logged and shown; false when nothing was saved.
+    bool write_map_reported(const std::string& path);
     bool open_network(bool button);
     bool open_map(const std::string& path, bool button);
     // After an open: the title and description boxes show the model's texts.

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -130,6 +131,56 @@ void set_outer_geometry(QWidget& window, const QRect& outer) {
     window.move(outer.topLeft());
     window.resize((outer.size() - margins).expandedTo(QSize(1, 1)));
     if (margins.width() <= 0 && margins.height() <= 0) new OuterSizeFixer(&window, outer.size());
+}
+
+namespace {
+// Where a window stood before it went on top: its outer geometry in the normal
+// state and whether it was maximised.
+constexpr const char* kBeforeOnTop = "velmora_before_on_top";
+constexpr const char* kMaximisedBeforeOnTop = "velmora_maximised_before_on_top";
+}  // namespace
+
+void set_always_on_top(QWidget& window, bool on) {
+    const bool was_on_top = window.windowFlags() & Qt::WindowStaysOnTopHint;
+    if (on && !was_on_top) {
+        QRect outer = window.frameGeometry();
+        if (window.isMaximized() || window.isMinimized()) {
+            const QRect frame = window.frameGeometry(), inner = window.geometry();
+            outer = window.normalGeometry().adjusted(frame.left() - inner.left(), frame.top() - inner.top(),
+                                                     frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        }
+        window.setProperty(kBeforeOnTop, outer);
+        window.setProperty(kMaximisedBeforeOnTop, window.isMaximized());
+    }
+    window.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (window.isMaximized() || window.isMinimized()) window.showNormal();
+    // The sizes are the whole window's, frame and title bar included.
+    if (on) {
+        set_outer_geometry(window, QRect(0, 100, 800, 150));
+        window.show();
+        return;
+    }
+    const QVariant before = window.property(kBeforeOnTop);
+    const bool maximised = window.property(kMaximisedBeforeOnTop).toBool();
+    window.setProperty(kBeforeOnTop, QVariant());
+    window.setProperty(kMaximisedBeforeOnTop, QVariant());
+    if (!before.isValid()) {
+        set_outer_geometry(window, QRect(0, 0, 500, 500));
+        window.show();
+        return;
+    }
+    set_outer_geometry(window, before.toRect());
+    if (maximised) window.showMaximized();
+    else window.show();
+}
+
+void leave_always_on_top_quietly(QWidget& window) {
+    const QVariant before = window.property(kBeforeOnTop);
+    if (!(window.windowFlags() & Qt::WindowStaysOnTopHint) || !before.isValid()) return;
+    set_outer_geometry(window, before.toRect());
+    if (window.property(kMaximisedBeforeOnTop).toBool())
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
 QRect title_bar_on_screen(const QRect& outer) {

@@ -44,6 +44,15 @@ void set_outer_geometry(QWidget& window, const QRect& outer);
 // enough to show its title bar.
 QRect title_bar_on_screen(const QRect& outer);
 
+// Always On Top of the manual windows: on, a topmost strip 800 x 150 at the
+// left edge 100 pixels down; off, the window back where it stood and as large
+// as it was before it went on top (maximised again when it was), or a plain
+// 500 x 500 window at the top left when it never went on top.
+void set_always_on_top(QWidget& window, bool on);
+// Puts a window that is on top back where it stood before, without showing it
+// (before its placement is saved at a close); nothing for a window not on top.
+void leave_always_on_top_quietly(QWidget& window);
+
 // Writes the form's placement into `section`, as described above.
 void save_window_placement(const QWidget& form, const QString& section, const std::filesystem::path& settings);
 

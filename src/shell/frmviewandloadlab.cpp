@@ -14,7 +14,7 @@
 #include "formkit/modresize.h"
 #include "formkit/programicon.h"
 #include "networkfiles/loaders.h"
-#include "shell/frmlabs.h"
+#include "shell/frmmanual.h"
 #include "shell/manualindex.h"
 #include "shell/pdfviewer.h"
 #include "shell/shellwindows.h"
@@ -87,10 +87,10 @@ FrmViewAndLoadLab::FrmViewAndLoadLab(ShellWindows& shell) : QWidget(nullptr, Qt:
 
 void FrmViewAndLoadLab::open_lab_in_manual() {
     App& app = shell_.app();
-    const auto dest = find_lab_destination(app.program_folder / FrmLabs::kIndex, app.state.session.selected_lab);
-    FrmLabs* manual = shell_.labs();
+    const auto dest = find_lab_destination(app.program_folder / lab_manual_kind().index, app.state.session.selected_lab);
+    FrmManual* manual = shell_.labs();
     manual->show();
-    if (dest) manual->AcroPDF1->setNamedDest(QString::fromStdString(*dest));
+    if (dest) manual->viewer->setNamedDest(QString::fromStdString(*dest));
 }
 
 void FrmViewAndLoadLab::unload() {
@@ -110,6 +110,8 @@ void FrmViewAndLoadLab::cmdcancel_Click() {
 
 void FrmViewAndLoadLab::cmdloadlab_Click() {
     App& app = shell_.app();
+    // The learner's changed network is not dropped without a question.
+    if (FrmRoutSim* open = shell_.console(); open && !open->ask_to_save_changes()) return;
     app.state.session.lab_manual_from_console = true;
     FrmRoutSim* console = shell_.ensure_console();
     if (console) console->show();
@@ -127,7 +129,11 @@ void FrmViewAndLoadLab::cmdloadlab_Click() {
         ProgressBar1->hide();
         return;  // the loader said why; the chooser stays
     }
-    if (console) console->console().form().loaded_file_path = full->string();
+    if (console) {
+        console->console().form().loaded_file_path = full->string();
+        console->mark_network_saved();
+        console->show_loaded_network_prompt();
+    }
     try {
         open_lab_in_manual();
     } catch (const std::exception&) {
@@ -148,7 +154,7 @@ void FrmViewAndLoadLab::closeEvent(QCloseEvent* e) {
     // The close box does what Cancel does: the manual comes back.
     if (!leaving_) {
         leaving_ = true;
-        if (FrmLabs* manual = shell_.labs_if_loaded()) manual->show();
+        if (FrmManual* manual = shell_.labs_if_loaded()) manual->show();
     }
     e->accept();
 }

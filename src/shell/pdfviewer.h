@@ -1,6 +1,8 @@
-// The manual viewer: a PDF view with the three operations the manual windows
-// use. Named destinations are resolved from the document's own /Dests and
-// /Names trees.
+// The manual viewer: the document as continuous pages, with the three
+// operations the manual windows use. The wheel, PageUp/PageDown, Home/End and
+// the scroll bar go through every page; Ctrl+wheel and Ctrl+plus/minus zoom.
+// Named destinations are resolved from the document's own /Dests and /Names
+// trees.
 #pragma once
 
 #include <QString>
@@ -8,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPdfDocument;
 class QPdfView;
@@ -39,11 +42,22 @@ public:
     std::optional<int> destinationPage(const QString& name) const;
     QPdfView* view() const { return view_; }
 
+    // Zoom by one step in (+1) or out (-1); the first step leaves the fit to
+    // the width.
+    void zoomStep(int direction);
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The scroll position of each page's top, read from the view's own layout;
+    // made anew after a load, a zoom or a resize.
+    const std::vector<int>& page_tops() const;
+    void jump_to(int page) const;
+
     QPdfDocument* doc_ = nullptr;
+    mutable std::vector<int> page_tops_;
     QPdfView* view_ = nullptr;
     std::unique_ptr<Poppler::Document> names_;
     QString file_;

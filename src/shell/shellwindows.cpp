@@ -7,9 +7,8 @@
 #include "console/ui/frmroutsim.h"
 #include "shell/frmhelp.h"
 #include "shell/frmkestrelmain.h"
-#include "shell/frmlabs.h"
+#include "shell/frmmanual.h"
 #include "shell/frmnetdgm1.h"
-#include "shell/frmnetworkessential.h"
 #include "shell/frmviewandloadlab.h"
 #include "shell/pdfviewer.h"
 
@@ -39,14 +38,14 @@ bool ShellWindows::reader_accepts(const QString& manual) {
     return false;
 }
 
-FrmLabs* ShellWindows::labs_if_loaded() const { return labs_; }
-FrmNetworkEssential* ShellWindows::essentials() const { return essentials_; }
+FrmManual* ShellWindows::labs_if_loaded() const { return labs_; }
+FrmManual* ShellWindows::essentials() const { return essentials_; }
 FrmViewAndLoadLab* ShellWindows::chooser() const { return chooser_; }
 FrmNetDgm1* ShellWindows::diagram() const { return diagram_; }
 FrmHelp* ShellWindows::help() const { return help_; }
 
-FrmLabs* ShellWindows::labs() {
-    if (!labs_) labs_ = new FrmLabs(*this);
+FrmManual* ShellWindows::labs() {
+    if (!labs_) labs_ = new FrmManual(*this, lab_manual_kind());
     return labs_;
 }
 
@@ -56,7 +55,7 @@ FrmViewAndLoadLab* ShellWindows::open_chooser() {
 }
 
 void ShellWindows::open_lab_manual_from_main() {
-    if (!reader_accepts(program_file(FrmLabs::kManual))) return;
+    if (!reader_accepts(program_file(lab_manual_kind().manual))) return;
     labs()->show();
     app_.state.session.lab_manual_from_main = true;
     if (main_) {
@@ -66,8 +65,8 @@ void ShellWindows::open_lab_manual_from_main() {
 }
 
 void ShellWindows::open_networking_essentials() {
-    if (!reader_accepts(program_file(FrmNetworkEssential::kManual))) return;
-    if (!essentials_) essentials_ = new FrmNetworkEssential(*this);
+    if (!reader_accepts(program_file(essentials_kind().manual))) return;
+    if (!essentials_) essentials_ = new FrmManual(*this, essentials_kind());
     if (main_ && main_->isMaximized()) essentials_->showMaximized();
     else if (main_ && main_->isMinimized()) essentials_->showMinimized();
     else essentials_->show();
@@ -75,15 +74,18 @@ void ShellWindows::open_networking_essentials() {
 }
 
 void ShellWindows::open_lab_manual_from_console() {
-    if (!reader_accepts(program_file(FrmLabs::kManual))) return;
+    if (!reader_accepts(program_file(lab_manual_kind().manual))) return;
     labs()->show();
     if (FrmRoutSim* c = console()) c->Command6->setEnabled(false);
 }
 
 void ShellWindows::show_network_diagram() {
     if (!diagram_) diagram_ = new FrmNetDgm1(*this);
+    // A minimised diagram comes back as it was before.
+    if (diagram_->isMinimized()) diagram_->setWindowState(diagram_->windowState() & ~Qt::WindowMinimized);
     diagram_->show();
     diagram_->raise();
+    diagram_->activateWindow();
 }
 
 void ShellWindows::close_console_windows() {

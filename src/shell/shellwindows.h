@@ -18,8 +18,7 @@ namespace velmora {
 
 class FrmKestrelMain;
 class FrmRoutSim;
-class FrmLabs;
-class FrmNetworkEssential;
+class FrmManual;
 class FrmViewAndLoadLab;
 class FrmNetDgm1;
 class FrmHelp;
@@ -48,9 +47,9 @@ public:
     void open_help(const char* page);
 
     // The lab manual, loaded (not shown) when it is not.
-    FrmLabs* labs();
-    FrmLabs* labs_if_loaded() const;
-    FrmNetworkEssential* essentials() const;
+    FrmManual* labs();
+    FrmManual* labs_if_loaded() const;
+    FrmManual* essentials() const;
     FrmViewAndLoadLab* chooser() const;
     FrmViewAndLoadLab* open_chooser();
     FrmNetDgm1* diagram() const;
@@ -61,8 +60,8 @@ private:
 
     App& app_;
     FrmKestrelMain* main_;
-    QPointer<FrmLabs> labs_;
-    QPointer<FrmNetworkEssential> essentials_;
+    QPointer<FrmManual> labs_;
+    QPointer<FrmManual> essentials_;
     QPointer<FrmViewAndLoadLab> chooser_;
     QPointer<FrmNetDgm1> diagram_;
     QPointer<FrmHelp> help_;

@@ -1,6 +1,10 @@
 // The console window: placement kept between runs, buttons by simulator mode,
 // tool tips, the context menu, and the view following the console model.
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -60,6 +64,10 @@ private slots:
     void captionsUseAnInstalledFace();
     void contextMenuHasOnlyCopyAndSelectAllEnabled();
     void typingShowsWhatTheModelHolds();
+    void mouseSelectsAndTheMenuCopies();
+    void wideConsoleKeepsThePromptAndAPageInView();
+    void closingAChangedNetworkAsks_data();
+    void closingAChangedNetworkAsks();
     void clockShowsTimeThenDate();
     void clockFollowsClockSet();
     void altKeysBelongToTheButtons();
@@ -297,6 +305,192 @@ void ConsoleWindowTest::typingShowsWhatTheModelHolds() {
     QTest::keyClick(v, Qt::Key_6, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(w->console().form().escape_pending);
     w->close();
+}
+
+// A drag selects console text and Copy puts it on the clipboard; Select All
+// selects the whole text; a plain click and the next key leave the selection
+// and give the typed line its caret back, the line as it was.
+void ConsoleWindowTest::mouseSelectsAndTheMenuCopies() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    ConsoleView* v = w->consoleView();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::keyClick(v, Qt::Key_Return);
+    QTest::keyClicks(v, "sh");
+    const std::string before = w->console().screen();
+    const std::size_t caret = w->console().box().caret();
+
+    // Drag across "router simulator" on the welcome line.
+    QTextCursor from(v->document());
+    from.setPosition(v->toPlainText().indexOf("router simulator"));
+    QTextCursor to = from;
+    to.setPosition(from.position() + 16);
+    const QPoint a = v->cursorRect(from).center(), b = v->cursorRect(to).center();
+    QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    QMouseEvent move(QEvent::MouseMove, b, v->viewport()->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &move);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, b);
+    QCOMPARE(v->textCursor().selectedText(), QString("router simulator"));
+
+    // Ctrl on its way to Ctrl+C keeps the selection; the menu's Copy copies it.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyPress(v, Qt::Key_Control);
+    QTest::keyRelease(v, Qt::Key_Control);
+    QCOMPARE(v->textCursor().selectedText(), QString("router simulator"));
+    QMenu* menu = v->contextMenu();
+    auto item = [menu](const QString& text) {
+        for (QAction* act : menu->actions())
+            if (act->text() == text) return act;
+        return static_cast<QAction*>(nullptr);
+    };
+    item("&Copy")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("router simulator"));
+    QCOMPARE(w->console().screen(), before);
+    QCOMPARE(w->console().box().caret(), caret);
+
+    item("Select &All")->trigger();
+    QCOMPARE(v->textCursor().selectedText().size(), v->toPlainText().size());
+    item("&Copy")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text().replace(QChar::ParagraphSeparator, '\n'), v->toPlainText());
+
+    // The next key goes to the typed line at its caret.
+    QTest::keyClick(v, Qt::Key_O);
+    QVERIFY(!v->textCursor().hasSelection());
+    QString typed = QString::fromStdString(before);
+    typed.insert(typed.lastIndexOf("R1>sh") + 5, 'o');
+    QCOMPARE(QString::fromStdString(w->console().screen()), typed);
+    QCOMPARE(v->toPlainText(), typed);
+
+    // A click that selects nothing is the console's click: the caret goes back
+    // to the end of the typed line.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    QVERIFY(!v->textCursor().hasSelection());
+    QCOMPARE(v->textCursor().block().text(), QString("R1>sho"));
+    QCOMPARE(v->textCursor().positionInBlock(), 6);
+    w->close();
+}
+
+// A console made wide (its font grows with the width) or short keeps the
+// prompt line in view, and a "--MORE--" page never pushes its first line out.
+void ConsoleWindowTest::wideConsoleKeepsThePromptAndAPageInView() {
+    for (QSize size : {QSize(1366, 700), QSize(1900, 1000), QSize(792, 400)}) {
+        Rig rig;
+        QPointer<FrmRoutSim> w = rig.open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ConsoleView* v = w->consoleView();
+        w->resize(size);
+        QTRY_COMPARE(w->size(), size);
+        auto in_view = [v](int block) {
+            const QTextBlock b = v->document()->findBlockByNumber(block);
+            QTextCursor c(b);
+            const QRect r = v->cursorRect(c);
+            return r.top() >= 0 && r.bottom() <= v->viewport()->height();
+        };
+        const QString label = QString("%1x%2").arg(size.width()).arg(size.height());
+        QTest::keyClick(v, Qt::Key_Return);
+        for (int i = 0; i < 30; ++i) QTest::keyClick(v, Qt::Key_Return);
+        QVERIFY2(in_view(v->document()->blockCount() - 1) || in_view(v->document()->blockCount() - 2), qPrintable(label));
+        QTest::keyClicks(v, "enable");
+        QTest::keyClick(v, Qt::Key_Return);
+        QTest::keyClicks(v, "show running-config");
+        QTest::keyClick(v, Qt::Key_Return);
+        QVERIFY2(rig.app.state.out.paging_active, qPrintable(label));
+        QVERIFY(w->console().page_rows() <= 20);
+        // The whole page and the marker.
+        int command = -1;
+        for (QTextBlock b = v->document()->lastBlock(); b.isValid(); b = b.previous())
+            if (b.text() == "R1#show running-config") {
+                command = b.blockNumber();
+                break;
+            }
+        QVERIFY(command >= 0);
+        QVERIFY2(in_view(command + 1), qPrintable(label));
+        int more = v->document()->blockCount() - 1;
+        while (more > 0 && !v->document()->findBlockByNumber(more).text().contains("--MORE--")) --more;
+        QVERIFY2(in_view(more), qPrintable(label));
+        // The reply's blank line, the page, the marker.
+        QCOMPARE(more - command - 2, int(w->console().page_rows()));
+        // The next page too.
+        QTest::keyClick(v, Qt::Key_Space);
+        if (rig.app.state.out.paging_active) QVERIFY2(in_view(more), qPrintable(label));
+        w->close();
+    }
+}
+
+namespace {
+// Answers every question with the answer given and records the questions.
+struct AnsweringUi : UiPort {
+    Answer answer = Answer::No;
+    std::vector<std::string> asked;
+    Answer message(const std::string& text, const std::string&, Buttons buttons, Icon) override {
+        if (buttons == Buttons::Ok) return Answer::Ok;
+        asked.push_back(text);
+        return answer;
+    }
+};
+}  // namespace
+
+void ConsoleWindowTest::closingAChangedNetworkAsks_data() {
+    QTest::addColumn<QString>("typed");    // lines typed after the start
+    QTest::addColumn<int>("answer");       // UiPort::Answer
+    QTest::addColumn<QString>("saveAs");   // the save dialog's file ("" cancels it)
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    const QString change = "enable\nconfigure terminal\nhostname Core\nend\n";
+    const int yes = int(UiPort::Answer::Yes), no = int(UiPort::Answer::No), cancel = int(UiPort::Answer::Cancel);
+    QTest::newRow("unchanged: no question") << "enable\nshow clock\n" << cancel << "" << false << true;
+    QTest::newRow("changed, Cancel stays") << change << cancel << "" << true << false;
+    QTest::newRow("changed, No goes") << change << no << "" << true << true;
+    QTest::newRow("changed, Yes saves and goes") << change << yes << "kept" << true << true;
+    QTest::newRow("changed, Yes but the dialog cancelled stays") << change << yes << "" << true << false;
+}
+
+// Exit and the close box ask before a changed network goes.
+void ConsoleWindowTest::closingAChangedNetworkAsks() {
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    Rig rig;
+    AnsweringUi ui;
+    ui.answer = static_cast<UiPort::Answer>(answer);
+    rig.app.ui = &ui;
+    QPointer<FrmRoutSim> w = rig.open();
+    w->console().type("\n" + typed.toStdString());
+    const QString file = saveAs.isEmpty() ? QString() : QString::fromStdString((rig.env.root() / saveAs.toStdString()).string());
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, file] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        timer->stop();
+        timer->deleteLater();
+        if (file.isEmpty()) {
+            d->reject();
+        } else {
+            d->selectFile(file);
+            static_cast<QDialog*>(d)->accept();
+        }
+    });
+    if (asked && answer == int(UiPort::Answer::Yes)) timer->start();
+    else delete timer;
+    w->Command4->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(ui.asked.size(), size_t(asked ? 1 : 0));
+    if (asked) QCOMPARE(ui.asked[0], std::string("Do you like to save the changes to the configuration"));
+    QCOMPARE(w.isNull(), closed);
+    if (!closed) {
+        // The network and the console are as they were.
+        QVERIFY(w->isVisible());
+        QCOMPARE(rig.app.state.device.current_hostname, std::string("Core"));
+        // Asked again at the close box; No lets it go.
+        ui.answer = UiPort::Answer::No;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w.isNull());
+    }
+    if (!saveAs.isEmpty()) QVERIFY(QFileInfo::exists(QString::fromStdString((rig.env.root() / "kept.con").string())));
 }
 
 void ConsoleWindowTest::clockShowsTimeThenDate() {

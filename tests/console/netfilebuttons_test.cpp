@@ -5,6 +5,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <fstream>
@@ -12,6 +16,7 @@
 #include "app/areas.h"
 #include "common/paths.h"
 #include "common/startup.h"
+#include "console/ui/consoleview.h"
 #include "console/ui/frmroutsim.h"
 #include "formkit/qtuiport.h"
 #include "support/testenv.h"
@@ -35,15 +40,17 @@ struct Rig {
 };
 
 // Clicks a button whose dialog then gets `file` (or is cancelled when empty).
-void click_with_file(QPushButton* button, const QString& file, QString* title = nullptr) {
+// `folder` gets the folder the dialog starts in.
+void click_with_file(QPushButton* button, const QString& file, QString* title = nullptr, QString* folder = nullptr) {
     auto* timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, file, title] {
+    QObject::connect(timer, &QTimer::timeout, [timer, file, title, folder] {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!d) return;
         timer->stop();
         timer->deleteLater();
         if (title) *title = d->windowTitle();
+        if (folder) *folder = d->directory().absolutePath();
         if (file.isEmpty()) {
             d->reject();
         } else {
@@ -61,6 +68,7 @@ class NetworkFileButtonsTest : public QObject {
     Q_OBJECT
 private slots:
     void saveThenLoadAndOpen();
+    void savedNameGetsItsExtensionAndTheFolderIsKept();
 };
 
 void NetworkFileButtonsTest::saveThenLoadAndOpen() {
@@ -99,6 +107,73 @@ void NetworkFileButtonsTest::saveThenLoadAndOpen() {
     QCOMPARE(QString::fromStdString(w->console().form().loaded_file_path), lab);
     QVERIFY(rig.app.state.net.diagram_from_coordinates);
     QCOMPARE(QString::fromStdString(rig.app.state.out.start_prompt), QString("R1>"));
+    delete w;
+}
+
+// A save of "lab1" writes lab1.con, which the load dialog then lists; the
+// dialogs start in the documents folder, then in the folder last used; the
+// save says so; a load puts the console's prompt on the loaded device at once.
+void NetworkFileButtonsTest::savedNameGetsItsExtensionAndTheFolderIsKept() {
+    Rig rig;
+    // The user's documents folder, in the test's own home.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(rig.env.root().string()));
+    struct Restore {
+        QByteArray home;
+        ~Restore() { qputenv("HOME", home); }
+    } restore{home};
+    auto* w = new FrmRoutSim(rig.app, &rig.main);
+    w->show();
+    auto type = [w](const char* keys) { w->console().type(keys); };
+    type("\nenable\nconfigure terminal\nhostname Core\nend\n");
+    QVERIFY(QString::fromStdString(w->console().screen()).trimmed().endsWith("Core#"));
+
+    QString folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    click_with_file(w->Command2, "lab1", nullptr, &folder);
+    QCOMPARE(folder, QDir(documents).absolutePath());
+    QVERIFY(QFileInfo::exists(documents + "/lab1.con"));
+    QVERIFY(!QFileInfo::exists(documents + "/lab1"));
+    QVERIFY(w->lblStatus->text().contains("saved"));
+    QVERIFY(w->lblStatus->text().contains("lab1.con"));
+
+    // Another folder, chosen once, is where the next dialogs start.
+    const QString other = QString::fromStdString((rig.env.root() / "mine").string());
+    QDir().mkpath(other);
+    click_with_file(w->Command2, other + "/net2.con", nullptr, &folder);
+    QVERIFY(QFileInfo::exists(other + "/net2.con"));
+    QStringList listed;
+    type("configure terminal\nhostname Edge\n");
+    QVERIFY(QString::fromStdString(w->console().screen()).trimmed().endsWith("Edge(config)#"));
+    auto* lister = new QTimer;
+    lister->setInterval(5);
+    QObject::connect(lister, &QTimer::timeout, [lister, &listed] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        lister->stop();
+        lister->deleteLater();
+        listed = d->directory().entryList(d->nameFilters().replaceInStrings("config(", "").replaceInStrings(")", ""),
+                                          QDir::Files);
+    });
+    lister->start();
+    click_with_file(w->Command5, QString::fromStdString(documents.toStdString() + "/lab1.con"), nullptr, &folder);
+    QCOMPARE(folder, other);
+    QCOMPARE(listed, QStringList{"net2.con"});
+    // The load: the loaded network's first device at user level, at once.
+    QVERIFY(rig.app.state.tables.loaded_network_current());
+    QVERIFY2(QString::fromStdString(w->console().screen()).trimmed().endsWith("Edge(config)#\nCore>"),
+             w->console().tail(3).c_str());
+    QCOMPARE(w->consoleView()->toPlainText(), QString::fromStdString(w->console().screen()));
+    type("enable\n");
+    QVERIFY2(QString::fromStdString(w->console().screen()).trimmed().endsWith("Core>enable\nCore#"), w->console().tail(4).c_str());
+
+    // The folder is kept for the next run too.
+    auto* again = new FrmRoutSim(rig.app, &rig.main);
+    again->show();
+    click_with_file(again->cmdOpenExp, QString(), nullptr, &folder);
+    QCOMPARE(folder, QDir(documents).absolutePath());
+    delete again;
     delete w;
 }
 

@@ -212,7 +212,7 @@ void DeviceDialogsTest::routerAndHostProperties() {
     QFETCH(QString, device);
     Rig r;
     FrmDevicestats d(r.model(), host.toStdString(), device.toStdString());
-    QCOMPARE(d.windowTitle(), QString("devicestats"));
+    QCOMPARE(d.windowTitle(), QString("Device Properties"));
     QTEST(d.lblDeviceName->text(), "title");
     QTEST(texts(d.lstInterfaces), "interfaces");
     QTEST(texts(d.lstIpAddress), "addresses");
@@ -247,7 +247,7 @@ void DeviceDialogsTest::switchProperties() {
     QFETCH(QString, management);
     Rig r;
     FrmSwdevicestats d(r.model(), host.toStdString(), device.toStdString());
-    QCOMPARE(d.windowTitle(), QString("devicestats"));
+    QCOMPARE(d.windowTitle(), QString("Device Properties"));
     QTEST(d.lblDeviceName->text(), "title");
     QTEST(d.Text1->text(), "address");
     QTEST(d.Text2->text(), "mask");

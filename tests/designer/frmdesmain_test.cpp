@@ -317,6 +317,37 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
         QCOMPARE(sw.Label4->text(), QString("SW1 IP Configuration"));
     }
 
+    // As a learner uses it: the dialog names its device, a chosen interface
+    // takes the focus to the address, and Enter assigns what was typed.
+    {
+        FrmIpassign d(r.w->model(), "R1", "2501");
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.activateWindow();
+        QCOMPARE(d.windowTitle(), QString("IP Address Assign"));
+        QCOMPARE(d.lblDevice->text(), QString("Device: R1"));
+        QVERIFY(d.cmdIpAssign->isDefault());
+        QVERIFY(!d.cmdClose->isDefault());
+        QTest::mouseClick(d.List1->viewport(), Qt::LeftButton, {}, d.List1->visualItemRect(d.List1->item(2)).center());
+        QCOMPARE(d.Label4->text(), QString("Serial1"));
+        QTRY_VERIFY(d.txtIp->hasFocus());
+        QTest::keyClicks(d.txtIp, "10.0.9.1");
+        QTest::keyClick(d.txtIp, Qt::Key_Tab);
+        QTest::keyClicks(d.txtMask, "255.255.255.0");
+        QTest::keyClick(d.txtMask, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QCOMPARE(r.db.scalar_text("SELECT ipadd FROM ip WHERE hostname = 'R1' AND interfacetype = 'Serial1'").value_or(""),
+                 std::string("10.0.9.1"));
+        QCOMPARE(d.List2->item(2)->text(), QString("10.0.9.1"));
+    }
+    // The link dialog: a caption in words; Enter selects, Cancel is no default.
+    {
+        FrmInterfaces f({"Serial0", "Serial1"}, true, r.ui);
+        QCOMPARE(f.windowTitle(), QString("Select Interface"));
+        QVERIFY(f.cmdSelect->isDefault());
+        QVERIFY(!f.cmdClose->isDefault() && !f.cmdClose->autoDefault());
+    }
+
     // The export from the button: the file, and a bitmap picture under the
     // .jpg name drawn on a copy of the canvas.
     const QImage canvas_before = r.w->picNetwork->image().copy();

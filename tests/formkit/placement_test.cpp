@@ -14,7 +14,6 @@
 #include "common/paths.h"
 #include "formkit/modresize.h"
 #include "formkit/placement.h"
-#include "shell/frmlabs.h"
 #include "support/testenv.h"
 
 using namespace velmora;
@@ -231,14 +230,16 @@ void PlacementTest::storedPlacementAboveTheScreenOpensOnIt() {
     QTRY_COMPARE(win->frameGeometry(), QRect(0, top, 500, 500));
 }
 
-// Always On Top of the manual windows: the topmost strip and the plain
-// window are placed by their frames, title bar included, at every toggle.
+// Always On Top of the manual windows: the topmost strip is placed by its
+// frame, title bar included; off gives the window back the place and size it
+// had before, maximised again when it was, and that is what a close stores.
 void PlacementTest::alwaysOnTopPlacesTheWholeWindow() {
     test::TempEnv env;
     QMainWindow w;
     w.setGeometry(200, 150, 640, 480);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect before = w.frameGeometry();
     for (int round = 0; round < 2; ++round) {
         set_always_on_top(w, true);
         QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -246,14 +247,28 @@ void PlacementTest::alwaysOnTopPlacesTheWholeWindow() {
         set_always_on_top(w, false);
         QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(w.isVisible());
-        QTRY_COMPARE(w.frameGeometry(), QRect(0, 0, 500, 500));
-        // What a close now stores brings the window back there.
+        QTRY_COMPARE(w.frameGeometry(), before);
         save_window_placement(w, "frmLabs", settings_file("velmora"));
         QSettings st(QString::fromStdString(settings_file("velmora").string()), QSettings::IniFormat);
-        QCOMPARE(st.value("frmLabs/Top").toString(), QString("0"));
-        QCOMPARE(st.value("frmLabs/Left").toString(), QString("0"));
-        QCOMPARE(st.value("frmLabs/Width").toString(), QString("7500"));
+        QCOMPARE(st.value("frmLabs/Left").toString(), QString::number(before.left() * 15));
+        QCOMPARE(st.value("frmLabs/Width").toString(), QString::number(before.width() * 15));
     }
+
+    // Maximised before: maximised again.
+    w.showMaximized();
+    QTRY_VERIFY(w.isMaximized());
+    set_always_on_top(w, true);
+    QTRY_COMPARE(w.frameGeometry(), QRect(0, 100, 800, 150));
+    set_always_on_top(w, false);
+    QTRY_VERIFY(w.isMaximized());
+    w.showNormal();
+    QTRY_COMPARE(w.frameGeometry(), before);
+
+    // Closed while on top: the place from before is the one stored.
+    set_always_on_top(w, true);
+    QTRY_COMPARE(w.frameGeometry(), QRect(0, 100, 800, 150));
+    leave_always_on_top_quietly(w);
+    QTRY_COMPARE(w.frameGeometry(), before);
 }
 
 QTEST_MAIN(PlacementTest)

@@ -2,6 +2,7 @@
 // chooser, the Networking Essentials manual, the network diagram with the
 // device details, and the help window.
 #include <QAction>
+#include <QMenu>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -9,6 +10,9 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QPdfView>
+#include <QWheelEvent>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <poppler-qt6.h>
@@ -25,9 +29,8 @@
 #include "networkfiles/loaders.h"
 #include "shell/frmhelp.h"
 #include "shell/frmkestrelmain.h"
-#include "shell/frmlabs.h"
+#include "shell/frmmanual.h"
 #include "shell/frmnetdgm1.h"
-#include "shell/frmnetworkessential.h"
 #include "shell/frmviewandloadlab.h"
 #include "shell/manualindex.h"
 #include "shell/netdiagram.h"
@@ -80,8 +83,10 @@ private slots:
     void indexReaderBuildsTheTree();
     void lookupTakesTheFirstPairFollowedByAPath();
     void sectionClicksLandOnTheirPages();
+    void everyPageOfTheManualsIsReached();
     void labClickOpensTheChooserAndItsButtons();
     void chooserCloseBoxActsAsCancel();
+    void loadLabAsksBeforeAChangedNetworkGoes();
     void loadLabLoadsAndJumpsWithoutTheMainWindow();
     void manualFromMainAndFromConsole();
     void readerCheckRefusesAManualThatDoesNotOpen();
@@ -91,6 +96,7 @@ private slots:
     void coordinateModeHitsInclusiveBounds();
     void canvasIgnoresPositionsInPictureMode();
     void hostnameOfNoDeviceSelectsNothing();
+    void diagramButtonBringsBackAMinimisedDiagram();
     void detailsOfADevice_data();
     void detailsOfADevice();
     void detailLabels();
@@ -167,35 +173,86 @@ void ManualsTest::lookupTakesTheFirstPairFollowedByAPath() {
 void ManualsTest::sectionClicksLandOnTheirPages() {
     Rig rig;
     rig.main->mnuzeltaman->trigger();
-    FrmLabs* labs = rig.shell->labs_if_loaded();
+    FrmManual* labs = rig.shell->labs_if_loaded();
     QVERIFY(labs && labs->isVisible());
-    QVERIFY(labs->AcroPDF1->loaded());
+    QVERIFY(labs->viewer->loaded());
     QCOMPARE(labs->TreeView1->topLevelItemCount(), 17);
-    QCOMPARE(labs->AcroPDF1->currentPage(), 0);
-    const QString pdf = rig.shell->program_file(FrmLabs::kManual);
+    QCOMPARE(labs->viewer->currentPage(), 0);
+    const QString pdf = rig.shell->program_file(lab_manual_kind().manual);
     for (int i = 0; i < labs->TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* section = labs->TreeView1->topLevelItem(i);
         QCOMPARE(section->text(0).toStdString(), std::string(lab_manual_sections()[i].title));
         labs->TreeView1_NodeClick(section);
         QCOMPARE(rig.app.state.session.selected_lab, section->text(0).toStdString());
-        const int page = labs->AcroPDF1->currentPage();
+        const int page = labs->viewer->currentPage();
         QVERIFY2(page > 0, qPrintable(section->text(0)));
         QCOMPARE(page, labs->AcroPDF1->destinationPage(lab_manual_sections()[i].dest).value_or(-1));
         QVERIFY2(page_text(pdf, page).contains(section->text(0)), qPrintable(section->text(0)));
     }
-    const int before = labs->AcroPDF1->currentPage();
+    const int before = labs->viewer->currentPage();
     QTreeWidgetItem odd(QStringList("ospf"));
     labs->TreeView1_NodeClick(&odd);
-    QCOMPARE(labs->AcroPDF1->currentPage(), before);
+    QCOMPARE(labs->viewer->currentPage(), before);
     QCOMPARE(rig.app.state.session.selected_lab, std::string("ospf"));
+}
+
+// Both manuals read as continuous pages: the keys and the scroll bar go
+// through every page, the zoom keeps the page read, and a jump to a named
+// destination still lands on its page.
+void ManualsTest::everyPageOfTheManualsIsReached() {
+    Rig rig;
+    rig.main->mnuzeltaman->trigger();
+    rig.main->mnunetwork->trigger();
+    for (FrmManual* w : {rig.shell->labs_if_loaded(), rig.shell->essentials()}) {
+        QVERIFY(w && w->isVisible());
+        PdfViewer* v = w->viewer;
+        QVERIFY(v->pageCount() > 3);
+        QWidget* view = v->view();
+        QCOMPARE(w->mnuFile->title(), QString("&File"));  // Alt+F opens it
+        QCOMPARE(v->currentPage(), 0);
+        // PageDown walks the document a screen at a time, to the last page.
+        int last = 0, presses = 0;
+        while (v->currentPage() < v->pageCount() - 1 && presses++ < 2000) {
+            QTest::keyClick(view, Qt::Key_PageDown);
+            QVERIFY2(v->currentPage() >= last, qPrintable(QString("%1 after %2, bar %3").arg(v->currentPage()).arg(last).arg(v->view()->verticalScrollBar()->value())));
+            last = v->currentPage();
+        }
+        QCOMPARE(v->currentPage(), v->pageCount() - 1);
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(v->currentPage(), 0);
+        QTest::keyClick(view, Qt::Key_End);
+        QCOMPARE(v->currentPage(), v->pageCount() - 1);
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QVERIFY(v->currentPage() < v->pageCount() - 1);
+
+        // The zoom: Ctrl+plus and Ctrl+wheel in, Ctrl+minus out; the page stays.
+        v->setNamedDest(w == rig.shell->essentials() ? essentials_topics()[2].dest : "FRLab1");
+        const int page = v->currentPage();
+        QVERIFY(page > 0);
+        QTest::keyClick(view, Qt::Key_Plus, Qt::ControlModifier);
+        const qreal zoomed = v->view()->zoomFactor();
+        QCOMPARE(v->currentPage(), page);
+        QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v->view()->viewport(), &wheel);
+        QVERIFY(v->view()->zoomFactor() > zoomed);
+        QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(v->view()->zoomFactor() < zoomed);
+        QCOMPARE(v->currentPage(), page);
+        v->gotoFirstPage();
+        QCOMPARE(v->currentPage(), 0);
+        v->setNamedDest(w == rig.shell->essentials() ? essentials_topics()[2].dest : "FRLab1");
+        QCOMPARE(v->currentPage(), page);
+    }
 }
 
 void ManualsTest::labClickOpensTheChooserAndItsButtons() {
     Rig rig;
     rig.main->mnuzeltaman->trigger();
-    FrmLabs* labs = rig.shell->labs_if_loaded();
+    FrmManual* labs = rig.shell->labs_if_loaded();
     labs->TreeView1_NodeClick(labs->node("Frame-Relay"));
-    const int section_page = labs->AcroPDF1->currentPage();
+    const int section_page = labs->viewer->currentPage();
 
     labs->TreeView1_NodeClick(labs->node("Frame Relay and Ring Lab"));
     FrmViewAndLoadLab* chooser = rig.shell->chooser();
@@ -226,7 +283,7 @@ void ManualsTest::labClickOpensTheChooserAndItsButtons() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!rig.shell->chooser());
     QVERIFY(labs->isVisible());
-    QCOMPARE(labs->AcroPDF1->currentPage(), section_page);
+    QCOMPARE(labs->viewer->currentPage(), section_page);
 
     // View Lab: the lab's own page, which names it.
     labs->TreeView1_NodeClick(labs->node("Frame Relay and Ring Lab"));
@@ -234,20 +291,42 @@ void ManualsTest::labClickOpensTheChooserAndItsButtons() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!rig.shell->chooser());
     QVERIFY(labs->isVisible());
-    const int lab_page = labs->AcroPDF1->currentPage();
-    QCOMPARE(lab_page, labs->AcroPDF1->destinationPage("FRLab1").value_or(-1));
+    const int lab_page = labs->viewer->currentPage();
+    QCOMPARE(lab_page, labs->viewer->destinationPage("FRLab1").value_or(-1));
     QVERIFY(lab_page != section_page);
-    QVERIFY(page_text(rig.shell->program_file(FrmLabs::kManual), lab_page).contains("Frame Relay and Ring Lab"));
+    QVERIFY(page_text(rig.shell->program_file(lab_manual_kind().manual), lab_page).contains("Frame Relay and Ring Lab"));
 }
 
 void ManualsTest::chooserCloseBoxActsAsCancel() {
     Rig rig;
     rig.main->mnuzeltaman->trigger();
-    FrmLabs* labs = rig.shell->labs_if_loaded();
+    FrmManual* labs = rig.shell->labs_if_loaded();
     labs->TreeView1_NodeClick(labs->node("Default Lab"));
     QVERIFY(!labs->isVisible());
     rig.shell->chooser()->close();
     QVERIFY(labs->isVisible());
+}
+
+// Load Lab over a console whose network changed asks first (answered No
+// here: the lab loads) and the console shows the lab's first device.
+void ManualsTest::loadLabAsksBeforeAChangedNetworkGoes() {
+    Rig rig;
+    FrmRoutSim* console = rig.network_console();
+    console->console().type("\nenable\nconfigure terminal\nhostname Core\nend\n");
+    console->Command6->click();
+    FrmManual* labs = rig.shell->labs_if_loaded();
+    labs->TreeView1_NodeClick(labs->node("Frame Relay and Ring Lab"));
+    rig.ui.shown.clear();
+    rig.shell->chooser()->cmdloadlab->click();
+    QCOMPARE(rig.ui.shown.size(), size_t(2));
+    QCOMPARE(rig.ui.shown[0].first, std::string("Do you like to save the changes to the configuration"));
+    QCOMPARE(rig.ui.shown[1].first, std::string("Lab has been Successfully loaded into the Simulator"));
+    QCOMPARE(rig.main->console(), console);
+    QVERIFY(QString::fromStdString(console->console().screen()).trimmed().endsWith("Core#\nR1>"));
+    // The lab as loaded is no change: closing asks nothing.
+    rig.ui.shown.clear();
+    console->close();
+    QVERIFY(rig.ui.shown.empty());
 }
 
 // Load Lab from a manual opened by the main window: the success message, the
@@ -257,7 +336,7 @@ void ManualsTest::loadLabLoadsAndJumpsWithoutTheMainWindow() {
     Rig rig;
     rig.main->mnuzeltaman->trigger();
     QVERIFY(!rig.main->isVisible());
-    FrmLabs* labs = rig.shell->labs_if_loaded();
+    FrmManual* labs = rig.shell->labs_if_loaded();
     labs->TreeView1_NodeClick(labs->node("Frame Relay and Ring Lab"));
     rig.ui.shown.clear();
     rig.shell->chooser()->cmdloadlab->click();
@@ -270,7 +349,7 @@ void ManualsTest::loadLabLoadsAndJumpsWithoutTheMainWindow() {
     QVERIFY(rig.app.state.tables.loaded_network_current());
     QVERIFY(!rig.app.state.net.diagram_from_coordinates);
     QVERIFY(labs->isVisible());
-    QCOMPARE(labs->AcroPDF1->currentPage(), labs->AcroPDF1->destinationPage("FRLab1").value_or(-1));
+    QCOMPARE(labs->viewer->currentPage(), labs->viewer->destinationPage("FRLab1").value_or(-1));
     QVERIFY(!rig.main->isVisible());
     labs->close();
     QVERIFY(!rig.main->isVisible());
@@ -299,7 +378,7 @@ void ManualsTest::manualFromMainAndFromConsole() {
     QTest::mouseMove(console->Command6);
     QTRY_VERIFY(console->tooltips[4]->isVisible());
     console->Command6->click();
-    FrmLabs* labs = rig.shell->labs_if_loaded();
+    FrmManual* labs = rig.shell->labs_if_loaded();
     QVERIFY(labs && labs->isVisible());
     QVERIFY(!console->Command6->isEnabled());
     QVERIFY(!console->tooltips[4]->isVisible());
@@ -338,31 +417,31 @@ void ManualsTest::readerCheckRefusesAManualThatDoesNotOpen() {
 void ManualsTest::essentialsTopicsAndSubTopics() {
     Rig rig;
     rig.main->mnunetwork->trigger();
-    FrmNetworkEssential* w = rig.shell->essentials();
+    FrmManual* w = rig.shell->essentials();
     QVERIFY(w && w->isVisible());
     QVERIFY(rig.main->isVisible());
     QVERIFY(!rig.main->mnunetwork->isEnabled());
     QCOMPARE(w->windowTitle(), QString("Networking Essentials"));
     QCOMPARE(w->TreeView1->topLevelItemCount(), 11);
-    const QString pdf = rig.shell->program_file(FrmNetworkEssential::kManual);
+    const QString pdf = rig.shell->program_file(essentials_kind().manual);
     for (int i = 0; i < w->TreeView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* topic = w->TreeView1->topLevelItem(i);
         w->TreeView1_NodeClick(topic);
-        const int page = w->acropdfnetess->currentPage();
-        QCOMPARE(page, w->acropdfnetess->destinationPage(essentials_topics()[i].dest).value_or(-1));
+        const int page = w->viewer->currentPage();
+        QCOMPARE(page, w->viewer->destinationPage(essentials_topics()[i].dest).value_or(-1));
         QVERIFY2(page_text(pdf, page).contains(topic->text(0)), qPrintable(topic->text(0)));
         for (int k = 0; k < topic->childCount(); ++k) {
             w->TreeView1_NodeClick(topic->child(k));
-            QVERIFY2(page_text(pdf, w->acropdfnetess->currentPage()).contains(topic->child(k)->text(0)),
+            QVERIFY2(page_text(pdf, w->viewer->currentPage()).contains(topic->child(k)->text(0)),
                      qPrintable(topic->child(k)->text(0)));
         }
     }
-    const int before = w->acropdfnetess->currentPage();
+    const int before = w->viewer->currentPage();
     QTreeWidgetItem unknown(QStringList("Not a topic"));
     w->TreeView1_NodeClick(&unknown);
-    QCOMPARE(w->acropdfnetess->currentPage(), before);
+    QCOMPARE(w->viewer->currentPage(), before);
     QCOMPARE(rig.app.state.session.selected_lab, std::string("Not a topic"));
-    w->mnuexit->trigger();
+    w->mnuExit->trigger();
     QVERIFY(rig.main->mnunetwork->isEnabled());
 }
 
@@ -491,6 +570,20 @@ void ManualsTest::hostnameOfNoDeviceSelectsNothing() {
     QStringList names;
     for (int i = 0; i < d->Combo1->count(); ++i) names << d->Combo1->itemText(i);
     QCOMPARE(names, QStringList({"R1", "R2", "R3", "WS1", "2950"}));
+}
+
+void ManualsTest::diagramButtonBringsBackAMinimisedDiagram() {
+    Rig rig;
+    FrmRoutSim* console = rig.network_console();
+    console->Command3->click();
+    FrmNetDgm1* d = rig.shell->diagram();
+    QVERIFY(d && d->isVisible());
+    d->showMinimized();
+    QTRY_VERIFY(d->isMinimized());
+    console->Command3->click();
+    QCOMPARE(rig.shell->diagram(), d);
+    QTRY_VERIFY(!d->isMinimized());
+    QVERIFY(d->isVisible());
 }
 
 void ManualsTest::detailsOfADevice_data() {

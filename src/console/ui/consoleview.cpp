@@ -7,6 +7,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace velmora {
 
 using console::Key;
@@ -25,22 +27,25 @@ ConsoleView::ConsoleView(QWidget* parent) : QPlainTextEdit(parent) {
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setMouseTracking(true);
 
-    // The console box's context menu: only Copy and Select All are enabled,
-    // and no item does anything.
+    // The console box's context menu: only Copy and Select All are enabled.
+    // Both work on the text shown; neither touches the typed line.
     menu_ = new QMenu(this);
     menu_->setObjectName("mnutext1pop");
     menu_->addAction("&Undo")->setEnabled(false);
     menu_->addSeparator();
     menu_->addAction("Cu&t")->setEnabled(false);
-    menu_->addAction("&Copy");
+    QAction* copy_item = menu_->addAction("&Copy");
     menu_->addAction("&Paste")->setEnabled(false);
     menu_->addAction("&Delete")->setEnabled(false);
     menu_->addSeparator();
-    menu_->addAction("Select &All");
+    QAction* select_all = menu_->addAction("Select &All");
+    connect(copy_item, &QAction::triggered, this, &QPlainTextEdit::copy);
+    connect(select_all, &QAction::triggered, this, &QPlainTextEdit::selectAll);
 }
 
 void ConsoleView::attach(console::Console* model) {
     model_ = model;
+    fit_page_to_view();
     setPlainText(QString());
     if (model_) {
         model_->box().take_changed_from();
@@ -153,24 +158,39 @@ void ConsoleView::keyPressEvent(QKeyEvent* e) {
     } else if (auto k = map_key(e)) {
         model_->press(*k);
     } else {
-        emit mouseActivity();  // any key hides the tool tips
+        // A key the console ignores (Shift, Ctrl on the way to Ctrl+C) hides
+        // the tool tips and leaves a selection as it is.
+        emit mouseActivity();
+        return;
     }
     sync();
 }
 
+// The left button selects text as in any text box (a press inside a selection
+// starts a new one rather than dragging the text away). A click that selected
+// nothing is the console's click: the caret goes back to the end of the text.
 void ConsoleView::mousePressEvent(QMouseEvent* e) {
     emit mouseActivity();
     setFocus();
     pressed_ = e->button() == Qt::LeftButton;
+    if (pressed_) {
+        QTextCursor c = textCursor();
+        c.clearSelection();
+        setTextCursor(c);
+        QPlainTextEdit::mousePressEvent(e);
+    }
     e->accept();
 }
 
 void ConsoleView::mouseReleaseEvent(QMouseEvent* e) {
-    e->accept();
-    if (pressed_ && model_ && e->button() == Qt::LeftButton) {
-        model_->click();
-        sync();
+    if (pressed_ && e->button() == Qt::LeftButton) {
+        QPlainTextEdit::mouseReleaseEvent(e);
+        if (model_ && !textCursor().hasSelection()) {
+            model_->click();
+            sync();
+        }
     }
+    e->accept();
     pressed_ = false;
 }
 
@@ -185,6 +205,7 @@ void ConsoleView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void ConsoleView::mouseMoveEvent(QMouseEvent* e) {
     emit mouseActivity();
+    if (pressed_ && (e->buttons() & Qt::LeftButton)) QPlainTextEdit::mouseMoveEvent(e);
     e->accept();
 }
 
@@ -206,6 +227,30 @@ void ConsoleView::inputMethodEvent(QInputMethodEvent* e) {
         sync();
     }
     e->accept();
+}
+
+void ConsoleView::fit_page_to_view() {
+    // A console not on screen yet has no rows to fit.
+    if (!model_ || !isVisible()) return;
+    const int line = std::max(1, fontMetrics().lineSpacing());
+    const int rows = viewport()->height() / line;
+    // Besides the page: the reply's blank line, the marker and the caret's line.
+    model_->set_page_rows(static_cast<std::size_t>(std::max(1, rows - 3)));
+}
+
+// Whatever the size, the prompt line stays in view.
+void ConsoleView::resizeEvent(QResizeEvent* e) {
+    QPlainTextEdit::resizeEvent(e);
+    fit_page_to_view();
+    ensureCursorVisible();
+}
+
+void ConsoleView::changeEvent(QEvent* e) {
+    QPlainTextEdit::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        fit_page_to_view();
+        ensureCursorVisible();
+    }
 }
 
 void ConsoleView::dragEnterEvent(QDragEnterEvent* e) { e->ignore(); }

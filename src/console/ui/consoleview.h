@@ -42,8 +42,14 @@ protected:
     void insertFromMimeData(const QMimeData*) override {}
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    // A page of paged output takes at most the rows in view, less the rows
+    // around it.
+    void fit_page_to_view();
+
     console::Console* model_ = nullptr;
     QMenu* menu_ = nullptr;
     bool pressed_ = false;

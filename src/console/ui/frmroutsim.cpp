@@ -11,11 +11,13 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 #include "common/devclock.h"
 #include "common/paths.h"
 #include "console/ui/consoleview.h"
 #include "console/ui/netfilebuttons.h"
+#include "networkfiles/confile.h"
 #include "formkit/formface.h"
 #include "formkit/modresize.h"
 #include "formkit/placement.h"
@@ -113,6 +115,12 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(Label2, 7080, 1800, 4335, 375);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName("lblStatus");
+    lblStatus->setFont(form_face(9.75, false));
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblStatus->setTextFormat(Qt::PlainText);
+    place(lblStatus, 1200, 1800, 5760, 375);
     for (QWidget* w : {static_cast<QWidget*>(picture1), static_cast<QWidget*>(picture2),
                        static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)}) {
         w->setMouseTracking(true);
@@ -191,6 +199,7 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     text1_->attach(console_.get());
     Command6->setEnabled(true);
     wire_network_file_buttons(*this, app_);
+    mark_network_saved();
     resize_form();
     // The caption follows the simulator mode, and the banner says it too.
     const QString caption = app_.state.session.router_sim_mode   ? "Router Simulator"
@@ -242,6 +251,52 @@ QString FrmRoutSim::clock_text() const {
 void FrmRoutSim::fit_tooltip(QLabel* tip) {
     const int need = tip->heightForWidth(tip->width());
     if (need > 0) tip->resize(tip->width(), need);
+}
+
+namespace {
+// The network as Save Config would write it, or nothing when it cannot be
+// read (it is then taken as changed). Reading it changes no state.
+std::optional<std::string> network_text(App& app) {
+    const std::string exported = app.state.net.exported_file_path;
+    std::optional<std::string> text;
+    try {
+        text = config_file_text(app);
+    } catch (const std::exception&) {
+    }
+    app.state.net.exported_file_path = exported;
+    return text;
+}
+}  // namespace
+
+void FrmRoutSim::mark_network_saved() { saved_network_ = network_text(app_); }
+
+// A network whose text could not be read when it was loaded cannot be told
+// changed or not: nothing is asked then.
+bool FrmRoutSim::network_changed() {
+    if (!saved_network_) return false;
+    const auto now = network_text(app_);
+    return !now || *now != *saved_network_;
+}
+
+bool FrmRoutSim::ask_to_save_changes() {
+    if (!Command2->isEnabled() || !save_config || !network_changed()) return true;
+    if (!app_.ui) return true;
+    const UiPort::Answer a = app_.ui->message(console::text::reload_question, kApplicationTitle,
+                                              UiPort::Buttons::YesNoCancel, UiPort::Icon::Question);
+    if (a == UiPort::Answer::No) return true;
+    if (a != UiPort::Answer::Yes) return false;
+    save_config();
+    return !network_changed();
+}
+
+void FrmRoutSim::show_status(const QString& text) {
+    lblStatus->setText(text);
+    lblStatus->setToolTip(text);
+}
+
+void FrmRoutSim::show_loaded_network_prompt() {
+    console_->show_loaded_network_prompt();
+    text1_->sync();
 }
 
 void FrmRoutSim::hide_tooltips() {
@@ -346,6 +401,10 @@ void FrmRoutSim::save_window_placement() {
 }
 
 void FrmRoutSim::closeEvent(QCloseEvent* e) {
+    if (!unloaded_ && !ask_to_save_changes()) {
+        e->ignore();
+        return;
+    }
     if (!unloaded_) {
         unloaded_ = true;
         timer1_->stop();

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/app.h"
@@ -48,7 +50,24 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* lblStatus = nullptr;  // the status line beside the console's caption
     std::vector<QLabel*> tooltips;  // rtxttooltip1 .. rtxttooltip6
+
+    // A network was loaded: the console shows the new console device's prompt.
+    void show_loaded_network_prompt();
+
+    // The learner's work and the question before it is dropped. The network
+    // as it was last loaded or saved is kept as the text Save Config would
+    // write; a network whose text differs has changed.
+    void mark_network_saved();
+    bool network_changed();
+    // Before the network goes (Exit, the close box, Load Lab): when it changed
+    // and Save Config is at hand, the reload's question. Yes runs Save Config
+    // and goes on only when it saved; No goes on; Cancel stays. True: go on.
+    bool ask_to_save_changes();
+
+    // Shows a short report (a completed save) in the status line.
+    void show_status(const QString& text);
 
     void hide_tooltips();
     void fit_tooltip(QLabel* tip);
@@ -85,6 +104,7 @@ private:
     QWidget* picture2_ = nullptr;
     QTimer* timer1_ = nullptr;
     bool unloaded_ = false;
+    std::optional<std::string> saved_network_;
 };
 
 }  // namespace velmora

@@ -1,13 +1,15 @@
 #include "console/ui/netfilebuttons.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QDir>
 #include <QProgressBar>
 
 #include <system_error>
 
 #include "console/ui/consoleview.h"
 #include "console/ui/frmroutsim.h"
+#include "common/paths.h"
+#include "formkit/filefolder.h"
 #include "networkfiles/loaders.h"
 #include "networkfiles/network.h"
 
@@ -16,14 +18,6 @@ namespace velmora {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The dialogs start in the learner's own folder of network files.
-QString dialog_folder(App& app) {
-    fs::path folder = app.data_folder / "user";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    return QString::fromStdString((ec ? app.data_folder : folder).string());
-}
 
 void focus_console(FrmRoutSim& form) {
     if (form.consoleView()) form.consoleView()->setFocus();
@@ -54,7 +48,12 @@ void run_load(FrmRoutSim& form, App& app, int maximum, Load&& load) {
     }
     QApplication::restoreOverrideCursor();
     if (bar) bar->hide();
-    if (!failure.empty()) report_network_file_error(app, failure);
+    if (!failure.empty()) {
+        report_network_file_error(app, failure);
+    } else {
+        form.mark_network_saved();
+        form.show_loaded_network_prompt();
+    }
     focus_console(form);
 }
 
@@ -62,7 +61,7 @@ void run_load(FrmRoutSim& form, App& app, int maximum, Load&& load) {
 
 void wire_network_file_buttons(FrmRoutSim& form, App& app) {
     form.load_config = [&form, &app] {
-        QString file = QFileDialog::getOpenFileName(&form, "Load Config File", dialog_folder(app), "config(*.con)");
+        QString file = open_file_name(&form, "Load Config File", settings_file("velmora"), "config(*.con)");
         if (file.isEmpty()) return focus_console(form);
         fs::path path = file.toStdString();
         run_load(form, app, kLoadConfigSteps, [&](const LoadProgress& p) {
@@ -71,7 +70,7 @@ void wire_network_file_buttons(FrmRoutSim& form, App& app) {
         });
     };
     form.open_exported_file = [&form, &app] {
-        QString file = QFileDialog::getOpenFileName(&form, "Open Exported File", dialog_folder(app), "export(*.exp)");
+        QString file = open_file_name(&form, "Open Exported File", settings_file("velmora"), "export(*.exp)");
         if (file.isEmpty()) return focus_console(form);
         fs::path path = file.toStdString();
         run_load(form, app, kOpenExportedSteps, [&](const LoadProgress& p) {
@@ -80,11 +79,14 @@ void wire_network_file_buttons(FrmRoutSim& form, App& app) {
         });
     };
     form.save_config = [&form, &app] {
-        // The dialog asks before it replaces a file.
-        QString file = QFileDialog::getSaveFileName(&form, "Save Config As", dialog_folder(app), "config(*.con)");
+        // The dialog asks before it replaces a file; a name typed without an
+        // extension gets ".con", so that Load Config lists it.
+        QString file = save_file_name(&form, "Save Config As", settings_file("velmora"), "config(*.con)", "con");
         if (file.isEmpty()) return focus_console(form);
         try {
             save_config(app, file.toStdString());
+            form.mark_network_saved();
+            form.show_status(QString("Configuration saved to %1").arg(QDir::toNativeSeparators(file)));
         } catch (const NetworkFileError& e) {
             report_network_file_error(app, e.what());
         }

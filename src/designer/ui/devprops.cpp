@@ -184,7 +184,7 @@ FrmDevicestats::FrmDevicestats(DesignModel& model, const std::string& hostname, 
                                QWidget* parent)
     : QDialog(parent), model_(model), hostname_(hostname) {
     setObjectName("frmdevicestats");
-    setWindowTitle("devicestats");
+    setWindowTitle("Device Properties");
     // Closed by its button only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(tw(11025), tw(3660));
@@ -244,7 +244,7 @@ FrmSwdevicestats::FrmSwdevicestats(DesignModel& model, const std::string& hostna
                                    QWidget* parent)
     : QDialog(parent) {
     setObjectName("frmSwdevicestats");
-    setWindowTitle("devicestats");
+    setWindowTitle("Device Properties");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(tw(9735), tw(4455));
     setFont(form_face(9.75));

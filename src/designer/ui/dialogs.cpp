@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -102,7 +103,7 @@ FrmInterfaces::FrmInterfaces(const std::vector<std::string>& offered, bool show_
                              QWidget* parent)
     : QDialog(parent), ui_(ui) {
     setObjectName("frminterfaces");
-    setWindowTitle("frminterfaces");
+    setWindowTitle("Select Interface");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(form_face(9));
     lblInterface = new QLabel("Select the interface for which the connection has to be established", this);
@@ -132,6 +133,9 @@ FrmInterfaces::FrmInterfaces(const std::vector<std::string>& offered, bool show_
     cmdSelect = new QPushButton("Select and close", this);
     cmdSelect->setObjectName("cmdSelect");
     cmdSelect->setGeometry(tw(4080), tw(top), tw(1755), tw(450));
+    // Enter selects; Cancel is only a click (or Escape) away.
+    cmdClose->setAutoDefault(false);
+    cmdSelect->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdSelect, &QPushButton::clicked, this, &FrmInterfaces::cmdSelect_Click);
 }
@@ -198,6 +202,9 @@ FrmIpassign::FrmIpassign(DesignModel& model, const std::string& hostname, const 
         return l;
     };
     label("Label1", "Please Select the Interface to assign I.P Address", 0, 0, 7695, true);
+    // The device the addresses are for.
+    lblDevice = label("lblDevice", "Device: " + QString::fromStdString(hostname_), 240, 360, 2300, false);
+    lblDevice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label4 = label("Label4", "x", 0, 360, 7695, true);
     label("Label2", "Enter the Ip Address:", 240, 840, 0, false);
     label("Label3", "Enter the Mask Address:", 240, 1200, 0, false);
@@ -227,6 +234,9 @@ FrmIpassign::FrmIpassign(DesignModel& model, const std::string& hostname, const 
     cmdIpAssign = new QPushButton("Assign", this);
     cmdIpAssign->setObjectName("cmdIpAssign");
     cmdIpAssign->setGeometry(tw(6120), tw(4200), tw(1755), tw(450));
+    // Enter assigns what was typed; Close is only a click (or Escape) away.
+    cmdClose->setAutoDefault(false);
+    cmdIpAssign->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         model_.selected_model.clear();
         reject();
@@ -239,6 +249,9 @@ FrmIpassign::FrmIpassign(DesignModel& model, const std::string& hostname, const 
         Label4->setText(item->text());
         chosen_row_ = row;
     });
+    // A chosen interface is followed by its address.
+    connect(List1, &QListWidget::itemClicked, this, [this] { txtIp->setFocus(); });
+    connect(List1, &QListWidget::itemActivated, this, [this] { txtIp->setFocus(); });
 
     // The first interface is preselected.
     auto first = model_.db().scalar_text("SELECT interfacetype FROM ip WHERE hostname = ?1 ORDER BY rowid", {hostname_});
@@ -297,9 +310,15 @@ std::string QtDesignerDialogs::open_network_file() {
 }
 
 std::string QtDesignerDialogs::export_as() {
-    // No default extension: a name typed without one is used as typed.
-    QString file = QFileDialog::getSaveFileName(parent_, "Export As", QString::fromStdString(file_folder_.string()),
-                                                "export(*.exp)", nullptr, QFileDialog::DontUseNativeDialog);
+    // A name typed without an extension gets ".exp", so that the simulator's
+    // Open Exported File lists it; the dialog asks before it replaces a file.
+    QFileDialog d(parent_, "Export As", QString::fromStdString(file_folder_.string()), "export(*.exp)");
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setDefaultSuffix("exp");
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
+    QString file = d.selectedFiles().front();
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += ".exp";
     return file.toStdString();
 }
 

@@ -74,6 +74,7 @@ public:
                 QWidget* parent = nullptr);
 
     QLabel* Label4 = nullptr;
+    QLabel* lblDevice = nullptr;
     QLineEdit* txtIp = nullptr;
     QLineEdit* txtMask = nullptr;
     QListWidget* List1 = nullptr;
