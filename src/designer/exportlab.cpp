@@ -55,19 +55,7 @@ private:
     Db& db_;
 };
 
-// A value by the value-printing rule: text unchanged, a number with a blank
-// (or the minus sign) before and a blank after it, a truth value as True or
-// False, nothing as an empty line.
-std::string printed(const Stmt& s, int i, bool flag) {
-    if (s.is_null(i)) return {};
-    Value v = s.value(i);
-    if (auto* n = std::get_if<std::int64_t>(&v)) {
-        if (flag) return *n ? "True" : "False";
-        return *n < 0 ? fmt::format("-{} ", -*n) : fmt::format(" {} ", *n);
-    }
-    if (auto* d = std::get_if<double>(&v)) return fmt::format(" {} ", *d);
-    return s.text(i);
-}
+std::string printed(const Stmt& s, int i, bool flag) { return printed_value(s, i, flag); }
 
 void line(std::string& out, std::string_view text) {
     out += text;
