@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -61,6 +62,28 @@ std::string read_file(const fs::path& path) {
     return ss.str();
 }
 
+namespace {
+
+// Writes a new file and syncs it to the disk, so that a rename over the
+// target never leaves an empty or partial file after a crash. Nothing on
+// success, else the reason.
+std::error_code write_synced(const fs::path& path, std::string_view content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return {errno ? errno : EIO, std::generic_category()};
+    int error = 0;
+    for (std::size_t done = 0; done < content.size() && !error;) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    return error ? std::error_code(error, std::generic_category()) : std::error_code();
+}
+
+}  // namespace
+
 void write_files_together(const std::vector<FileContent>& files) {
     const std::string suffix = fmt::format(".tmp{}", ::getpid());
     std::vector<fs::path> temps;
@@ -72,15 +95,7 @@ void write_files_together(const std::vector<FileContent>& files) {
         fs::path tmp = f.path;
         tmp += suffix;
         temps.push_back(tmp);
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(f.content.data(), static_cast<std::streamsize>(f.content.size()));
-            out.flush();
-        }
-        if (!out) {
-            // The reason is read before any further call can reuse it.
-            const std::error_code reason(errno ? errno : EIO, std::generic_category());
-            out.close();
+        if (const std::error_code reason = write_synced(tmp, f.content)) {
             drop_temps();
             throw std::runtime_error(fmt::format("cannot write {}: {}", f.path.string(), reason.message()));
         }
@@ -128,17 +143,7 @@ void write_file_atomic(const fs::path& path, std::string_view content) {
         fs::remove(tmp, ignored);
         throw std::runtime_error(fmt::format("cannot write {}: {}", path.string(), reason.message()));
     };
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) failed(std::error_code(errno ? errno : EIO, std::generic_category()));
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            std::error_code reason(errno ? errno : EIO, std::generic_category());
-            out.close();
-            failed(reason);
-        }
-    }
+    if (const std::error_code reason = write_synced(tmp, content)) failed(reason);
     std::error_code ec;
     fs::rename(tmp, path, ec);
     if (ec) failed(ec);

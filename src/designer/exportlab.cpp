@@ -273,9 +273,12 @@ std::string exported_lab_bytes(Db& db, std::mt19937& random, const std::string& 
             }
         }
     }
-    write_joined(db, out, kRoutingMarker, "rout_dev", "route_ip", "d.dev_no, i.rowid");
-    write_joined(db, out, kOspfMarker, "ospf_dev", "ospf_ip", "d.dev_no, i.rowid");
-    write_joined(db, out, kEigrpMarker, "eigrp_dev", "eigrp_ip", "d.dev_no, i.rowid");
+    // The interface rows in the order the simulator saves them (by interface
+    // number; a subinterface's number is 0), so that the lab loaded and saved
+    // reads the same after every later load and save.
+    write_joined(db, out, kRoutingMarker, "rout_dev", "route_ip", "i.\"index\", i.rowid");
+    write_joined(db, out, kOspfMarker, "ospf_dev", "ospf_ip", "i.\"index\", i.rowid");
+    write_joined(db, out, kEigrpMarker, "eigrp_dev", "eigrp_ip", "i.\"index\", i.rowid");
     line(out, kDescriptionMarker);
     line(out, description.empty() ? std::string(" ") : description);
     write_joined(db, out, "<bgp information>", "bgp_dev", "bgp_ip", "i.ref, i.rowid");
