@@ -193,8 +193,13 @@ void check_record_devices(const std::string& file, std::string_view section, con
     if (records.empty()) return;
     std::unordered_set<std::string> names;
     for (const DeviceBlock& b : c.devices) names.insert(to_lower(b.name));
+    // A record is its device's by number: a name line that differs from the
+    // device's is read past when the number belongs to a device of the file.
+    std::unordered_set<std::int64_t> numbers;
     for (const JoinedRecord& r : records)
-        if (!names.contains(to_lower(r.dev_name)))
+        if (names.contains(to_lower(r.dev_name))) numbers.insert(r.dev_no);
+    for (const JoinedRecord& r : records)
+        if (!numbers.contains(r.dev_no))
             bad_file_line(file, section, r.line + 1,
                           fmt::format("the record names the device \"{}\", which has no device block", r.dev_name));
 }

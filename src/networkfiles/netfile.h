@@ -77,8 +77,9 @@ NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, co
                                        std::size_t* end = nullptr);
 NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file_label, std::size_t* end = nullptr);
 
-// Refuses a joined-section record naming a device that has no block in the
-// file (its header lines lost): throws NetworkFileError naming the line.
+// Refuses a joined-section record of a device that has no block in the file
+// (its header lines lost): a record whose number no record naming a device of
+// the file carries. Throws NetworkFileError naming the line.
 void check_record_devices(const std::string& file, std::string_view section, const std::vector<JoinedRecord>& records,
                           const NetworkFileContent& content);
 

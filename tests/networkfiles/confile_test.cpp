@@ -583,7 +583,7 @@ TEST_F(ConfigFileTest, BadFilesAreRefusedAndChangeNothing) {
         // A device block without its two header lines: its settings would
         // read as more of the device before, its records name no block.
         {"device header lines cut", without(con, "<2501>\r\n[R2]\r\n"), true, "device blocks"},
-        {"record of a device without block", replace(con, "\r\n<R3>\r\n", "\r\n<R9>\r\n"), true,
+        {"record of a device without block", replace(con, "\r\n<3>\r\n<R3>\r\n", "\r\n<9>\r\n<R9>\r\n"), true,
          "<routing information>"},
         {"exported header lines cut", without(exp, "\r\n[PC2]\r\n"), false, "device blocks"},
         // Values no command writes.
