@@ -948,11 +948,12 @@ CREATE TABLE devicetemplate (
     device  TEXT COLLATE NOCASE
 );
 
--- The network statements of the routers' RIP, OSPF and EIGRP processes, in
--- typed order: dev_no of the router, the protocol's letter, the network (the
+-- The network statements of the routers' RIP, OSPF, EIGRP and BGP processes,
+-- in typed order: dev_no of the router, the protocol's letter, the network (the
 -- typed address with the bits the statement ignores cleared; the classful
--- network for RIP and for EIGRP's form without wildcard), the wildcard as typed
--- ('' for the form without one), and the area (OSPF; NULL otherwise). The
+-- network for RIP and for EIGRP's form without wildcard; BGP: as typed), the
+-- wildcard as typed ('' for the form without one), and the area (OSPF; the AS
+-- number of the process for BGP; NULL otherwise). The
 -- interfaces they cover are marked in the protocols' own tables, again
 -- whenever an interface address of the router changes.
 CREATE TABLE router_network (

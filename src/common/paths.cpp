@@ -1,12 +1,17 @@
 #include "common/paths.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <limits>
+#include <memory>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -61,9 +66,94 @@ std::string read_file(const fs::path& path) {
     return ss.str();
 }
 
+namespace {
+
+fs::path& save_notes_folder() {
+    static fs::path folder;
+    return folder;
+}
+
+// A note that names a temporary while it exists: written before the
+// temporary is made, removed after it is renamed or removed.
+class TemporaryNote {
+public:
+    explicit TemporaryNote(const fs::path& temporary) {
+        const fs::path& folder = save_notes_folder();
+        if (folder.empty()) return;
+        static std::atomic<unsigned> count{0};
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        note_ = folder / fmt::format("{}-{}", ::getpid(), count++);
+        std::ofstream(note_, std::ios::binary) << fs::absolute(temporary, ec).string();
+    }
+    ~TemporaryNote() {
+        std::error_code ignored;
+        if (!note_.empty()) fs::remove(note_, ignored);
+    }
+    TemporaryNote(const TemporaryNote&) = delete;
+    TemporaryNote& operator=(const TemporaryNote&) = delete;
+
+private:
+    fs::path note_;
+};
+
+// Writes a new file and syncs it to the disk, so that a rename over the
+// target never leaves an empty or partial file after a crash. Nothing on
+// success, else the reason.
+std::error_code write_synced(const fs::path& path, std::string_view content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return {errno ? errno : EIO, std::generic_category()};
+    int error = 0;
+    for (std::size_t done = 0; done < content.size() && !error;) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    return error ? std::error_code(error, std::generic_category()) : std::error_code();
+}
+
+}  // namespace
+
+void set_save_notes_folder(const fs::path& folder) { save_notes_folder() = folder; }
+
+std::size_t remove_abandoned_temporaries(const fs::path& folder) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const auto dash = name.find('-');
+        std::int64_t pid = 0;
+        if (dash == std::string::npos || dash == 0 || name.find_first_not_of("0123456789-") != std::string::npos)
+            continue;
+        pid = std::stoll(name.substr(0, dash));
+        // A note of a process that still runs belongs to a save under way.
+        if (pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+            (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH))
+            continue;
+        std::string temporary;
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::getline(in, temporary);
+        }
+        // Only a temporary of that process, by its name.
+        const fs::path t(temporary);
+        const std::string suffix = fmt::format(".tmp{}", pid);
+        const std::string tname = t.filename().string();
+        std::error_code ignored;
+        if (t.is_absolute() && tname.size() > suffix.size() && tname.ends_with(suffix) && fs::remove(t, ignored))
+            ++removed;
+        fs::remove(entry.path(), ignored);
+    }
+    return removed;
+}
+
 void write_files_together(const std::vector<FileContent>& files) {
     const std::string suffix = fmt::format(".tmp{}", ::getpid());
     std::vector<fs::path> temps;
+    std::vector<std::unique_ptr<TemporaryNote>> notes;
     auto drop_temps = [&] {
         std::error_code ignored;
         for (const fs::path& t : temps) fs::remove(t, ignored);
@@ -72,15 +162,8 @@ void write_files_together(const std::vector<FileContent>& files) {
         fs::path tmp = f.path;
         tmp += suffix;
         temps.push_back(tmp);
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(f.content.data(), static_cast<std::streamsize>(f.content.size()));
-            out.flush();
-        }
-        if (!out) {
-            // The reason is read before any further call can reuse it.
-            const std::error_code reason(errno ? errno : EIO, std::generic_category());
-            out.close();
+        notes.push_back(std::make_unique<TemporaryNote>(tmp));
+        if (const std::error_code reason = write_synced(tmp, f.content)) {
             drop_temps();
             throw std::runtime_error(fmt::format("cannot write {}: {}", f.path.string(), reason.message()));
         }
@@ -128,17 +211,8 @@ void write_file_atomic(const fs::path& path, std::string_view content) {
         fs::remove(tmp, ignored);
         throw std::runtime_error(fmt::format("cannot write {}: {}", path.string(), reason.message()));
     };
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) failed(std::error_code(errno ? errno : EIO, std::generic_category()));
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            std::error_code reason(errno ? errno : EIO, std::generic_category());
-            out.close();
-            failed(reason);
-        }
-    }
+    const TemporaryNote note(tmp);
+    if (const std::error_code reason = write_synced(tmp, content)) failed(reason);
     std::error_code ec;
     fs::rename(tmp, path, ec);
     if (ec) failed(ec);

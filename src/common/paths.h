@@ -32,8 +32,16 @@ std::string normalize_path_text(std::string_view text);
 
 // Reads a whole file; throws std::runtime_error naming the file on failure.
 std::string read_file(const fs::path& path);
-// Writes a file through a temporary beside it, renamed over the target.
+// Writes a file through a temporary beside it, synced to the disk and renamed
+// over the target.
 void write_file_atomic(const fs::path& path, std::string_view content);
+
+// The folder where the saves of this process note their temporaries while
+// they are written (one note a temporary, gone with it); empty: no notes.
+void set_save_notes_folder(const fs::path& folder);
+// Removes the temporaries that the notes in `folder` name for processes that
+// no longer run (a save killed midway), and those notes. The number removed.
+std::size_t remove_abandoned_temporaries(const fs::path& folder);
 
 // Writes files that belong together (a lab and its picture): each through a
 // temporary beside it, and only when every temporary is complete are they

@@ -59,6 +59,12 @@ bool secret_matches(std::string_view typed, std::string_view digest) {
     return out.size() == digest.size() && CRYPTO_memcmp(out.data(), digest.data(), digest.size()) == 0;
 }
 
+bool secret_can_be_stored(std::string_view value) {
+    return value.empty() || value == marker::nothing || is_secret_digest(value) ||
+           value.size() <= kSecretMaxLength;
+}
+static_assert(kSecretMaxLength < CRYPT_MAX_PASSPHRASE_SIZE, "the crypt library digests every secret kept");
+
 std::string secret_to_store(std::string_view value) {
     if (value.empty() || value == marker::nothing || is_secret_digest(value)) return std::string(value);
     return secret_digest(value);

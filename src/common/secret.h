@@ -20,6 +20,12 @@ bool is_secret_digest(std::string_view stored);
 // Whether the typed text is the secret of the digest.
 bool secret_matches(std::string_view typed, std::string_view digest);
 
+// Whether a secret setting can be stored: nothing, a digest, or a secret in
+// clear short enough for the crypt library to digest (it refuses a
+// passphrase of 512 characters or more).
+bool secret_can_be_stored(std::string_view value);
+inline constexpr std::size_t kSecretMaxLength = 511;
+
 // A secret setting as it is to be stored: the "nill" of no secret, the empty
 // text and a digest stay as they are; a secret in clear becomes its digest.
 std::string secret_to_store(std::string_view value);

@@ -68,6 +68,11 @@ std::string database_password(const fs::path& program_folder) {
 void start_database(Db& db, const fs::path& program_folder, const fs::path& data_folder,
                     const fs::path& settings_path) {
     const fs::path working = data_folder / kSeedDatabase;
+    // Saves note their temporaries here; what a save killed midway left
+    // behind goes now.
+    const fs::path notes = data_folder / kSaveNotesFolder;
+    remove_abandoned_temporaries(notes);
+    set_save_notes_folder(notes);
     QSettings settings(QString::fromStdString(settings_path.string()), QSettings::IniFormat);
     write_data_source(settings, working);
 

@@ -53,6 +53,8 @@ private:
 };
 
 inline constexpr const char* kDataFolderLockFile = "velmora.lock";
+// The folder of the data folder where saves note their temporaries.
+inline constexpr const char* kSaveNotesFolder = "saving";
 
 // The per-user folders of a headless run (the replay tools): a private
 // temporary folder, named from `prefix`, holds the data and settings folders

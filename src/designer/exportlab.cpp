@@ -55,19 +55,7 @@ private:
     Db& db_;
 };
 
-// A value by the value-printing rule: text unchanged, a number with a blank
-// (or the minus sign) before and a blank after it, a truth value as True or
-// False, nothing as an empty line.
-std::string printed(const Stmt& s, int i, bool flag) {
-    if (s.is_null(i)) return {};
-    Value v = s.value(i);
-    if (auto* n = std::get_if<std::int64_t>(&v)) {
-        if (flag) return *n ? "True" : "False";
-        return *n < 0 ? fmt::format("-{} ", -*n) : fmt::format(" {} ", *n);
-    }
-    if (auto* d = std::get_if<double>(&v)) return fmt::format(" {} ", *d);
-    return s.text(i);
-}
+std::string printed(const Stmt& s, int i, bool flag) { return printed_value(s, i, flag); }
 
 void line(std::string& out, std::string_view text) {
     out += text;
@@ -285,9 +273,12 @@ std::string exported_lab_bytes(Db& db, std::mt19937& random, const std::string& 
             }
         }
     }
-    write_joined(db, out, kRoutingMarker, "rout_dev", "route_ip", "d.dev_no, i.rowid");
-    write_joined(db, out, kOspfMarker, "ospf_dev", "ospf_ip", "d.dev_no, i.rowid");
-    write_joined(db, out, kEigrpMarker, "eigrp_dev", "eigrp_ip", "d.dev_no, i.rowid");
+    // The interface rows in the order the simulator saves them (by interface
+    // number; a subinterface's number is 0), so that the lab loaded and saved
+    // reads the same after every later load and save.
+    write_joined(db, out, kRoutingMarker, "rout_dev", "route_ip", "i.\"index\", i.rowid");
+    write_joined(db, out, kOspfMarker, "ospf_dev", "ospf_ip", "i.\"index\", i.rowid");
+    write_joined(db, out, kEigrpMarker, "eigrp_dev", "eigrp_ip", "i.\"index\", i.rowid");
     line(out, kDescriptionMarker);
     line(out, description.empty() ? std::string(" ") : description);
     write_joined(db, out, "<bgp information>", "bgp_dev", "bgp_ip", "i.ref, i.rowid");

@@ -13,6 +13,7 @@
 #include "designer/model.h"
 #include "networkfiles/codepage.h"
 #include "networkfiles/netfile.h"
+#include "networkfiles/valueline.h"
 
 namespace velmora::designer {
 
@@ -29,13 +30,13 @@ bool map_marker(std::string_view l) {
     return l == kSubMarker || l == kCounterMarker || l == kConnTypeMarker || l == kDescMarker || l == kLinkMarker;
 }
 
-std::string num(std::int64_t n) { return n < 0 ? fmt::format("-{} ", -n) : fmt::format(" {} ", n); }
+std::string num(std::int64_t n) { return number_text(n); }
 
 std::string printed(const Stmt& s, int i) {
     if (s.is_null(i)) return "Null";
     Value v = s.value(i);
     if (auto* n = std::get_if<std::int64_t>(&v)) return num(*n);
-    if (auto* d = std::get_if<double>(&v)) return fmt::format(" {} ", *d);
+    if (auto* d = std::get_if<double>(&v)) return number_text(*d);
     return s.text(i);
 }
 

@@ -3,6 +3,11 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+
+#include "common/ipv4.h"
+#include "common/routesource.h"
 #include "common/text.h"
 #include "networkfiles/codepage.h"
 #include "networkfiles/network.h"
@@ -82,14 +87,93 @@ namespace {
     throw NetworkFileError(fmt::format("{}: {}: {}", file, section, what));
 }
 
-// The records of a record section whose every record must be ended.
+// A column's value as its command writes it: `ok` tells whether the value
+// (blanks around a number left out) is one the command could have written.
+struct ColumnRule {
+    std::size_t column;
+    const char* what;
+    bool (*ok)(std::string_view value);
+};
+
+bool whole_in(std::string_view v, std::int64_t lo, std::int64_t hi) {
+    auto n = whole_number(trim(v));
+    return n && *n >= lo && *n <= hi;
+}
+bool address(std::string_view v) { return is_ipv4(v); }
+bool address_or_none(std::string_view v) { return v.empty() || is_ipv4(v); }
+bool device_number(std::string_view v) { return whole_in(v, 0, std::numeric_limits<std::int32_t>::max()); }
+bool statement_protocol(std::string_view v) {
+    for (RouteSource p : {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp, RouteSource::bgp})
+        if (iequals(v, letter_of(p))) return true;
+    return false;
+}
+// An OSPF area (0 to 65535) or a BGP AS number (1 to 65535); none for RIP and EIGRP.
+bool area_or_as(std::string_view v) { return trim(v).empty() || whole_in(v, 0, 65535); }
+
+// The columns whose values the reader checks, by table: what the network
+// and DHCP commands write there and nothing else.
+const std::vector<ColumnRule>* rules_of(std::string_view table) {
+    static const std::vector<ColumnRule> router_network = {
+        {0, "router number", device_number},
+        {1, "protocol", statement_protocol},
+        {2, "network", address},
+        {3, "wildcard", address_or_none},
+        {4, "area", area_or_as},
+    };
+    static const std::vector<ColumnRule> dhcp_excluded = {
+        {0, "router number", device_number},
+        {1, "low address", address},
+        {2, "high address", address_or_none},
+    };
+    static const std::vector<ColumnRule> static_routes = {
+        {0, "destination", address},
+        {1, "mask", address},
+        {3, "router number", device_number},
+    };
+    static const std::vector<ColumnRule> eigrp_as = {
+        {0, "router number", device_number},
+        {1, "autonomous system", [](std::string_view v) { return whole_in(v, 1, 65535); }},
+    };
+    if (table == "router_network") return &router_network;
+    if (table == "dhcp_excluded") return &dhcp_excluded;
+    if (table == "staticroutedet") return &static_routes;
+    if (table == "eigrp_asnum") return &eigrp_as;
+    return nullptr;
+}
+
+void check_values(const std::string& file, std::string_view section, std::string_view table, const SectionRecords& r) {
+    const auto* rules = rules_of(table);
+    if (!rules) return;
+    for (std::size_t i = 0; i < r.records.size(); ++i) {
+        const auto& rec = r.records[i];
+        for (const ColumnRule& rule : *rules) {
+            if (rule.column >= rec.size() || rule.ok(rec[rule.column])) continue;
+            bad_file_line(file, section, r.starts[i] + rule.column,
+                          fmt::format("record {}: the {} \"{}\" is not a value the configuration can hold", i + 1,
+                                      rule.what, rec[rule.column]));
+        }
+    }
+}
+
+// The records of a record section whose every record must be ended. In a
+// configuration file (`table` given) the values of the columns with a rule
+// are checked, and a marker line inside the section is one given twice or
+// out of order (the writer escapes a value that reads as a marker).
 Records read_records(LineSpan lines, std::size_t& pos,
                      const std::vector<std::string_view>& stops, std::string_view record_end, const std::string& file,
-                     std::string_view section) {
+                     std::string_view section, std::string_view table = {}) {
+    for (std::size_t at = pos; !table.empty() && at < lines.size(); ++at) {
+        if (std::find(stops.begin(), stops.end(), lines[at]) != stops.end()) break;
+        if (lines[at] != record_end && is_marker_line(lines[at]))
+            bad_file_line(file, section, at,
+                          fmt::format("the marker \"{}\" stands out of place: a section is given twice or out of order",
+                                      lines[at]));
+    }
     SectionRecords r = read_section_records(lines, pos, stops, record_end);
     if (r.open)
         bad_file_line(file, section, r.open_line,
                       fmt::format("record {} is cut short: its \"{}\" line is missing", r.records.size() + 1, record_end));
+    check_values(file, section, table, r);
     return std::move(r.records);
 }
 
@@ -124,7 +208,7 @@ ConfigFileContent parse_config_lines(LineSpan lines, const std::string& file) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             expect(i ? std::string_view(list[i - 1].marker) : previous, list[i].marker);
             const char* stop = i + 1 < list.size() ? list[i + 1].marker : follower;
-            Records recs = read_records(lines, pos, {stop}, kConfigRecordEnd, file, list[i].marker);
+            Records recs = read_records(lines, pos, {stop}, kConfigRecordEnd, file, list[i].marker, list[i].table);
             c.sections.emplace_back(&list[i], std::move(recs));
         }
     };
@@ -133,6 +217,7 @@ ConfigFileContent parse_config_lines(LineSpan lines, const std::string& file) {
     {
         JoinedCheck check{file, kConfigBgpMarker};
         c.bgp = read_joined_section(lines, pos, after.front().marker, &check);
+        check_record_devices(file, kConfigBgpMarker, c.bgp, c.network);
     }
     chain(after, kConfigBgpMarker, kExpPathMarker);
     expect(after.back().marker, kExpPathMarker);
@@ -144,7 +229,7 @@ ConfigFileContent parse_config_lines(LineSpan lines, const std::string& file) {
     for (std::size_t i = 0;;) {
         std::vector<std::string_view> stops;
         for (std::size_t k = i + 1; k < last.size(); ++k) stops.emplace_back(last[k].marker);
-        Records recs = read_records(lines, pos, stops, kConfigRecordEnd, file, last[i].marker);
+        Records recs = read_records(lines, pos, stops, kConfigRecordEnd, file, last[i].marker, last[i].table);
         c.sections.emplace_back(&last[i], std::move(recs));
         if (pos >= lines.size()) break;
         std::size_t next = i + 1;
@@ -207,6 +292,7 @@ ExportedFileContent parse_exported_lines(LineSpan lines, const std::string& file
             JoinedCheck check{file, order[0]};
             // The section ends at the marker found after it (or the end).
             c.bgp = read_joined_section(lines, p, pos < lines.size() ? std::string_view(lines[pos]) : "\n", &check);
+            check_record_devices(file, order[0], c.bgp, c.network);
         } else {
             Records recs = read_records(lines, pos, stops_after(cur + 1), "[EOR]", file, order[cur]);
             (cur == 1 ? c.switch_macs : cur == 2 ? c.coordinates : c.connection_types) = std::move(recs);
@@ -339,16 +425,7 @@ private:
     }
 };
 
-std::string value_text(const Stmt& s, int i) {
-    if (s.is_null(i)) return {};
-    Value v = s.value(i);
-    if (auto* n = std::get_if<std::int64_t>(&v)) {
-        if (is_flag_column(s.column_name(i))) return *n ? "True" : "False";
-        return *n < 0 ? fmt::format("-{} ", -*n) : fmt::format(" {} ", *n);
-    }
-    if (auto* d = std::get_if<double>(&v)) return *d < 0 ? fmt::format("-{} ", -*d) : fmt::format(" {} ", *d);
-    return s.text(i);
-}
+std::string value_text(const Stmt& s, int i) { return printed_value(s, i, is_flag_column(s.column_name(i))); }
 
 void write_joined(Db& db, ConfigWriter& w, const char* marker, const std::string& dev_table,
                   const std::string& if_table, const char* order) {

@@ -312,16 +312,21 @@ void fresh_console_output(SimState& s) {
         fmt::format("{}: the network could not be loaded: a value does not fit its table", path.string()));
 }
 
-// Runs the table work of a load; a database refusal or a value the tables
-// cannot take becomes the load's failure, naming the file.
+// Runs a load; a database refusal, a value the tables cannot take or any
+// other failure below the loader becomes the load's failure, naming the file:
+// no error of a load may end the program.
 template <typename Work>
 void load_tables(const fs::path& path, Work&& work) {
     try {
         work();
+    } catch (const NetworkFileError&) {
+        throw;
     } catch (const DbError& e) {
         load_failed(path, e);
     } catch (const std::invalid_argument& e) {
         load_failed(path, e);
+    } catch (const std::exception& e) {
+        throw NetworkFileError(fmt::format("{}: the network could not be loaded: {}", path.string(), e.what()));
     }
 }
 
@@ -352,7 +357,9 @@ void replace_network(App& app, const fs::path& path, const auto& network, Steps&
 
 // ---------------------------------------------------------------- Load Config
 
-void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
+namespace {
+
+void load_config_file(App& app, const fs::path& path, const LoadProgress& progress) {
     ConfigFileContent c = parse_config_file(path);
     StateGuard guard(app);
     SimState& s = app.state;
@@ -451,6 +458,12 @@ void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
     guard.keep();
 }
 
+}  // namespace
+
+void load_config(App& app, const fs::path& path, const LoadProgress& progress) {
+    load_tables(path, [&] { load_config_file(app, path, progress); });
+}
+
 // ---------------------------------------------------------- exported files
 
 namespace {
@@ -504,33 +517,37 @@ void load_exported(App& app, const fs::path& path, const ExportedFileContent& c,
 }  // namespace
 
 void open_exported_file(App& app, const fs::path& path, const LoadProgress& progress) {
-    ExportedFileContent c = parse_exported_file(path);
-    StateGuard guard(app);
-    app.state.tables.select_loaded_network();
-    app.state.net.restart_addresses();
-    check_record_widths(app, path.string(), c);
-    Steps step(progress, kOpenExportedSteps);
-    load_tables(path, [&] { load_exported(app, path, c, ExportedKind::Console, step); });
-    fresh_console_output(app.state);
-    app.state.net.diagram_from_coordinates = true;
-    guard.keep();
+    load_tables(path, [&] {
+        ExportedFileContent c = parse_exported_file(path);
+        StateGuard guard(app);
+        app.state.tables.select_loaded_network();
+        app.state.net.restart_addresses();
+        check_record_widths(app, path.string(), c);
+        Steps step(progress, kOpenExportedSteps);
+        load_exported(app, path, c, ExportedKind::Console, step);
+        fresh_console_output(app.state);
+        app.state.net.diagram_from_coordinates = true;
+        guard.keep();
+    });
 }
 
 void load_lab_file(App& app, const fs::path& full_path, const std::string& relative, const LoadProgress& progress) {
-    ExportedFileContent c = parse_exported_file(full_path);
-    StateGuard guard(app);
-    SimState& s = app.state;
-    s.net.diagram_from_coordinates = false;
-    s.session.lab_manual_from_console = true;
-    s.net.exported_file_path = relative;
-    s.tables.select_loaded_network();
-    s.net.restart_addresses();
-    s.routing.redistribute_list.assign(1, std::string());
-    check_record_widths(app, full_path.string(), c);
-    Steps step(progress, kLoadLabSteps);
-    load_tables(full_path, [&] { load_exported(app, full_path, c, ExportedKind::Lab, step); });
-    fresh_console_output(s);
-    guard.keep();
+    load_tables(full_path, [&] {
+        ExportedFileContent c = parse_exported_file(full_path);
+        StateGuard guard(app);
+        SimState& s = app.state;
+        s.net.diagram_from_coordinates = false;
+        s.session.lab_manual_from_console = true;
+        s.net.exported_file_path = relative;
+        s.tables.select_loaded_network();
+        s.net.restart_addresses();
+        s.routing.redistribute_list.assign(1, std::string());
+        check_record_widths(app, full_path.string(), c);
+        Steps step(progress, kLoadLabSteps);
+        load_exported(app, full_path, c, ExportedKind::Lab, step);
+        fresh_console_output(s);
+        guard.keep();
+    });
 }
 
 // ------------------------------------------------------------------- labs

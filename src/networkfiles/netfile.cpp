@@ -159,6 +159,7 @@ SectionRecords read_section_records(LineSpan lines, std::size_t& pos, const std:
         if (stop) break;
         if (starts_with(line, record_end)) {
             out.records.push_back(std::move(current));
+            out.starts.push_back(out.open ? out.open_line : pos);
             current.clear();
             out.open = false;
         } else {
@@ -187,6 +188,22 @@ std::vector<std::vector<std::string>> read_record_section(LineSpan lines, std::s
     return read_section_records(lines, pos, stops, record_end).records;
 }
 
+void check_record_devices(const std::string& file, std::string_view section, const std::vector<JoinedRecord>& records,
+                          const NetworkFileContent& c) {
+    if (records.empty()) return;
+    std::unordered_set<std::string> names;
+    for (const DeviceBlock& b : c.devices) names.insert(to_lower(b.name));
+    // A record is its device's by number: a name line that differs from the
+    // device's is read past when the number belongs to a device of the file.
+    std::unordered_set<std::int64_t> numbers;
+    for (const JoinedRecord& r : records)
+        if (names.contains(to_lower(r.dev_name))) numbers.insert(r.dev_no);
+    for (const JoinedRecord& r : records)
+        if (!numbers.contains(r.dev_no))
+            bad_file_line(file, section, r.line + 1,
+                          fmt::format("the record names the device \"{}\", which has no device block", r.dev_name));
+}
+
 NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file,
                                        std::size_t* end) {
     return parse_network_lines(line_views(lines), file, end);
@@ -198,6 +215,7 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
     std::size_t pos = 0;
     std::string ended_at;
     std::unordered_set<std::string> names;
+    std::unordered_set<std::string> keys;  // the settings of the current block, in lower case
     while (pos < lines.size()) {
         const std::string_view line = lines[pos];
         if (line == kRoutingMarker || line == kOspfMarker) {
@@ -216,6 +234,7 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
             if (!names.insert(to_lower(name)).second)
                 bad_file_line(file, blocks, pos + 1, fmt::format("the device name \"{}\" is used twice", name));
             c.devices.push_back(DeviceBlock{model, name, kind, {}});
+            keys.clear();
             pos += 2;
             continue;
         }
@@ -236,7 +255,20 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
                 pos += 2;
                 break;
             }
-            if (!c.devices.empty()) c.devices.back().settings.emplace_back(std::move(key), std::move(value));
+            if (!c.devices.empty()) {
+                // A setting given twice in one block: the block has swallowed
+                // the settings of a device whose header lines are lost.
+                if (!keys.insert(to_lower(key)).second)
+                    bad_file_line(file, blocks, pos,
+                                  fmt::format("the setting \"{}\" of device {} is given twice", key,
+                                              c.devices.back().name));
+                if (iequals(key, "secret_password") && !secret_can_be_stored(value))
+                    bad_file_line(file, blocks, pos,
+                                  fmt::format("device {}, setting {}: the enable secret in clear is too long to be kept "
+                                              "({} characters; at most {})",
+                                              c.devices.back().name, key, value.size(), kSecretMaxLength));
+                c.devices.back().settings.emplace_back(std::move(key), std::move(value));
+            }
         }
         ++pos;
     }
@@ -264,6 +296,9 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
         c.eigrp = read_joined_section(lines, pos, kDescriptionMarker, &ck);
         expect(kEigrpMarker, kDescriptionMarker);
     }
+    check_record_devices(file, kRoutingMarker, c.routing, c);
+    check_record_devices(file, kOspfMarker, c.ospf, c);
+    check_record_devices(file, kEigrpMarker, c.eigrp, c);
     if (end) *end = pos;
     return c;
 }
@@ -686,13 +721,8 @@ namespace {
 // beginning is that of the section's lines.
 std::string printed(const Stmt& s, int i, bool flag, std::string_view reserved_prefix) {
     if (s.is_null(i)) return {};
-    Value v = s.value(i);
-    if (auto* n = std::get_if<std::int64_t>(&v)) {
-        if (flag) return *n ? "True" : "False";
-        return *n < 0 ? fmt::format("-{} ", -*n) : fmt::format(" {} ", *n);
-    }
-    if (auto* d = std::get_if<double>(&v)) return fmt::format(" {} ", *d);
-    return value_line(s.text(i), reserved_prefix);
+    if (Value v = s.value(i); auto* t = std::get_if<std::string>(&v)) return value_line(*t, reserved_prefix);
+    return printed_value(s, i, flag);
 }
 
 void write_joined(Db& db, std::string& out, const char* marker, const std::string& dev_table,

@@ -77,6 +77,12 @@ NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, co
                                        std::size_t* end = nullptr);
 NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file_label, std::size_t* end = nullptr);
 
+// Refuses a joined-section record of a device that has no block in the file
+// (its header lines lost): a record whose number no record naming a device of
+// the file carries. Throws NetworkFileError naming the line.
+void check_record_devices(const std::string& file, std::string_view section, const std::vector<JoinedRecord>& records,
+                          const NetworkFileContent& content);
+
 // Puts parsed network content into the current (loaded network) table set
 // in a savepoint, as openfile does after reading. Throws DbError.
 void load_network_content(App& app, const NetworkFileContent& content);
@@ -111,6 +117,7 @@ std::vector<JoinedRecord> read_joined_section(LineSpan lines, std::size_t& pos, 
 // its end line (it is not in `records`); it began at lines[open_line].
 struct SectionRecords {
     std::vector<std::vector<std::string>> records;
+    std::vector<std::size_t> starts;  // the line index of each record's first line
     bool open = false;
     std::size_t open_line = 0;
 };

@@ -147,4 +147,19 @@ std::string line_value(std::string_view line) {
     return out;
 }
 
+std::string number_text(std::int64_t n) { return n < 0 ? fmt::format("{} ", n) : fmt::format(" {} ", n); }
+
+std::string number_text(double d) { return d < 0 ? fmt::format("{} ", d) : fmt::format(" {} ", d); }
+
+std::string printed_value(const Stmt& s, int column, bool flag) {
+    if (s.is_null(column)) return {};
+    Value v = s.value(column);
+    if (auto* n = std::get_if<std::int64_t>(&v)) {
+        if (flag) return *n ? "True" : "False";
+        return number_text(*n);
+    }
+    if (auto* d = std::get_if<double>(&v)) return number_text(*d);
+    return s.text(column);
+}
+
 }  // namespace velmora

@@ -12,8 +12,11 @@
 // and every older file reads as before.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "common/db.h"
 
 namespace velmora {
 
@@ -33,5 +36,15 @@ std::string value_line(std::string_view value, std::string_view reserved_prefix 
 // The value of a line read from a file: an escaped line decoded, any other
 // line as it stands.
 std::string line_value(std::string_view line);
+
+// A number as the files print it: the minus sign or a blank before it, a
+// blank after it (" 5 ", "-5 "); every 64-bit value is printed as it is.
+std::string number_text(std::int64_t n);
+std::string number_text(double d);
+
+// A column of a result row by the files' value-printing rule: nothing as an
+// empty line, a number as number_text, a truth value (`flag`) as True or
+// False, a text as it stands (the caller escapes it).
+std::string printed_value(const Stmt& s, int column, bool flag);
 
 }  // namespace velmora

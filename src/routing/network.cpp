@@ -149,6 +149,7 @@ public:
     // typed address with the bits the statement ignores cleared (the
     // classful network for a statement without wildcard).
     std::string listed_network() const {
+        if (!bgp_network_.empty()) return bgp_network_;
         return fmt::format("{}.{}.{}.{}", network_[0], network_[1], network_[2], network_[3]);
     }
 
@@ -162,21 +163,30 @@ private:
     Quad network_{}, care_{};
 };
 
-// The network statements a router keeps for RIP, OSPF and EIGRP, in typed
-// order, each with its network as the router lists it (RIP: the classful
-// network, no wildcard).
+// The network statements a router keeps for RIP, OSPF, EIGRP and BGP, in
+// typed order, each with its network as the router lists it (RIP: the
+// classful network, no wildcard). A BGP statement keeps the AS number of the
+// process it was typed in where an OSPF one keeps its area.
 struct Statement : NetworkStatement {
     Coverage coverage;
 };
 
 bool keeps_statements(RouteSource protocol) {
-    return protocol == RouteSource::rip || protocol == RouteSource::ospf || protocol == RouteSource::eigrp;
+    return protocol == RouteSource::rip || protocol == RouteSource::ospf || protocol == RouteSource::eigrp ||
+           protocol == RouteSource::bgp;
 }
 
 // The interface table a protocol marks.
 const char* interface_view(RouteSource protocol) {
-    return protocol == RouteSource::rip ? "route_ip" : protocol == RouteSource::eigrp ? "eigrp_ip" : "ospf_ip";
+    return protocol == RouteSource::rip     ? "route_ip"
+           : protocol == RouteSource::eigrp ? "eigrp_ip"
+           : protocol == RouteSource::bgp   ? "bgp_ip"
+                                            : "ospf_ip";
 }
+
+// The number a statement keeps beside its network: the OSPF area, the BGP
+// AS number.
+bool keeps_number(RouteSource protocol) { return protocol == RouteSource::ospf || protocol == RouteSource::bgp; }
 
 // The addresses of a router's interfaces with their masks, each once (an
 // interface with several links has a row per link).
@@ -215,33 +225,36 @@ void adopt_interface_statements(App& app, std::int64_t dev, RouteSource protocol
     if (integer(app, "SELECT 1 FROM router_network WHERE dev_no = ?1 AND nw_protocol = ?2 LIMIT 1",
                 {dev, std::string(letter_of(protocol))}))
         return;
-    const bool ospf = protocol == RouteSource::ospf, rip = protocol == RouteSource::rip;
+    const bool rip = protocol == RouteSource::rip, bgp = protocol == RouteSource::bgp;
     const Rows marked = rows(app,
-                             fmt::format("SELECT ip, mask, {} FROM {} WHERE ref = ?1 AND nw_protocol = ?2 ORDER BY rowid",
-                                         ospf ? "int_area_num" : "NULL", tbl(app, interface_view(protocol))),
+                             fmt::format("SELECT {}, {} FROM {} WHERE ref = ?1 AND nw_protocol = ?2 ORDER BY rowid",
+                                         bgp ? "ip_add, mask_add" : "ip, mask",
+                                         protocol == RouteSource::ospf ? "int_area_num"
+                                         : bgp                         ? "as_number"
+                                                                       : "NULL",
+                                         tbl(app, interface_view(protocol))),
                              {dev, std::string(letter_of(protocol))});
     std::vector<Coverage> added;
     for (const auto& r : marked) {
         auto prefix = Ipv4Prefix::of(r[0], r[1]);
         if (!prefix) continue;
-        const std::string wildcard = rip ? std::string() : ipv4_text(~prefix->mask);
+        const std::string wildcard = rip || bgp ? std::string() : ipv4_text(~prefix->mask);
         const Coverage coverage(protocol, prefix->network_text(), wildcard);
         if (!coverage.valid() || std::find(added.begin(), added.end(), coverage) != added.end()) continue;
         added.push_back(coverage);
-        std::optional<std::int64_t> area;
-        if (ospf) area = whole_number(r[2]).value_or(0);
-        insert_statement(app, dev, protocol, rip ? coverage.listed_network() : prefix->network_text(), wildcard, area);
+        std::optional<std::int64_t> number;
+        if (keeps_number(protocol)) number = whole_number(r[2]).value_or(0);
+        insert_statement(app, dev, protocol, rip ? coverage.listed_network() : prefix->network_text(), wildcard, number);
     }
 }
 
 // Keeps a typed statement: a new one goes after the others; one the router
 // has already (the same addresses covered) stays where it is, in the area
-// typed last.
+// (the AS) typed last.
 void keep_statement(App& app, std::int64_t dev, RouteSource protocol, const Coverage& coverage,
-                    const std::string& wildcard, int area) {
+                    const std::string& wildcard, std::int64_t area) {
     adopt_interface_statements(app, dev, protocol);
-    const std::optional<std::int64_t> typed_area =
-        protocol == RouteSource::ospf ? std::optional<std::int64_t>(area) : std::nullopt;
+    const std::optional<std::int64_t> typed_area = keeps_number(protocol) ? std::optional<std::int64_t>(area) : std::nullopt;
     for (const auto& st : stored_statements(app, dev, protocol)) {
         if (!(st.coverage == coverage)) continue;
         if (typed_area && st.area != typed_area)
@@ -261,7 +274,8 @@ void cmd_router_network(App& app, const std::string& network, const std::string&
         // A statement the protocol cannot take covers nothing and is not kept.
         if (keeps_statements(protocol) && coverage.valid())
             if (auto dev = dev_no(app, app.state.device.current_device))
-                keep_statement(app, *dev, protocol, coverage, wildcard, area);
+                keep_statement(app, *dev, protocol, coverage, wildcard,
+                               protocol == RouteSource::bgp ? std::int64_t{app.state.mode.bgp_as_number} : area);
         for (const auto& r : router_addresses(app, app.state.device.current_device)) {
             const std::string& ip = r[0];
             if (!coverage.covers(ip, r[1])) continue;
@@ -355,8 +369,9 @@ void cmd_no_router_network(App& app, const std::string& network, const std::stri
         // statements (a network from an older file) takes back every
         // interface the typed one covers.
         std::vector<Statement> remaining;
-        if (keeps_statements(protocol)) {
-            for (auto& st : stored_statements(app, *no, protocol)) {
+        const auto statements_of = protocol == RouteSource::bgp ? dev_no(app, device) : no;
+        if (keeps_statements(protocol) && statements_of) {
+            for (auto& st : stored_statements(app, *statements_of, protocol)) {
                 if (coverage.valid() && st.coverage == coverage)
                     run(app, "DELETE FROM router_network WHERE rowid = ?1", {st.rowid});
                 else
@@ -437,6 +452,29 @@ void apply_network_statements(App& app, const std::string& device) {
                     run(app, fmt::format("UPDATE {} SET nw_protocol = ?1 WHERE ref = ?2 AND int_name = ?3", table),
                         {letter, *dev, name});
                 }
+            }
+        }
+        // BGP offers an interface's network exactly when a statement names
+        // it, in the AS the statement was typed in.
+        const std::vector<Statement> bgp = stored_statements(app, *dev, RouteSource::bgp);
+        if (bgp.empty()) return;
+        const std::string letter(letter_of(RouteSource::bgp));
+        const std::string table = tbl(app, "bgp_ip");
+        for (const auto& r : rows(app,
+                                  fmt::format("SELECT rowid, ip_add, mask_add, nw_protocol, as_number FROM {} "
+                                              "WHERE ref = ?1 ORDER BY rowid",
+                                              table),
+                                  {*dev})) {
+            const Statement* last = nullptr;
+            for (const auto& st : bgp)
+                if (st.coverage.covers(r[1], r[2])) last = &st;
+            const bool runs = r[3] == letter;
+            const auto row = whole_number(r[0]).value_or(0);
+            if (!last) {
+                if (runs) run(app, fmt::format("UPDATE {} SET nw_protocol = ?1 WHERE rowid = ?2", table), {none, row});
+            } else if (const std::int64_t as = last->area.value_or(0); !runs || whole_number(r[4]) != as) {
+                run(app, fmt::format("UPDATE {} SET nw_protocol = ?1, as_number = ?2 WHERE rowid = ?3", table),
+                    {letter, as, row});
             }
         }
     });

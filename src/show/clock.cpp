@@ -12,6 +12,15 @@ namespace velmora {
 
 namespace {
 
+bool leap_year(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// Whether the day is one of the month's days in that year.
+bool date_exists(std::int64_t day, int month, std::int64_t year) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int last = days[month - 1] + (month == 2 && leap_year(year) ? 1 : 0);
+    return day >= 1 && day <= last;
+}
+
 std::time_t seconds_of(std::tm t) {
     t.tm_isdst = -1;
     return std::mktime(&t);
@@ -41,6 +50,12 @@ void cmd_clock_set(App& app, const LineWords& words) {
     if (hms.size() != 3 || !day || !month || !year) return;
     const auto h = whole_number(hms[0]), m = whole_number(hms[1]), s = whole_number(hms[2]);
     if (!h || !m || !s) return;
+    // A day the month does not have is refused like any other bad value,
+    // and the clock stays as it was.
+    if (!date_exists(*day, *month, *year)) {
+        app.state.line.cmd_found = false;
+        return;
+    }
     std::tm set{};
     set.tm_hour = static_cast<int>(*h);
     set.tm_min = static_cast<int>(*m);

@@ -150,7 +150,8 @@ std::string tftp_server_address(App& app) {
 }
 
 bool tftp_name_allowed(std::string_view name) {
-    if (trim(name).empty() || name.find("..") != std::string_view::npos) return false;
+    // "." names the folder itself.
+    if (trim(name).empty() || trim(name) == "." || name.find("..") != std::string_view::npos) return false;
     if (copy_file_name(std::string(name)).size() > kLongestFileName) return false;
     // The designer's marker file shares the data folder: a copy of that name
     // would keep the simulator from closing.

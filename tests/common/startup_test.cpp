@@ -5,10 +5,13 @@
 #include <QLockFile>
 #include <QSettings>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <iterator>
 
 #include "common/paths.h"
 #include "common/startup.h"
@@ -263,4 +266,50 @@ TEST(Startup, ADamagedWorkingCopyIsKept) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
     EXPECT_EQ(read_file(working), bytes);
+}
+
+// A save killed midway leaves its temporary beside the target: the next start
+// removes it, and keeps what a save still under way writes.
+TEST(Startup, TemporariesOfASaveKilledMidwayGoAtTheNextStart) {
+    test::TempEnv env;
+    const fs::path data = data_folder(), notes = data / kSaveNotesFolder, target = env.root() / "lab.con";
+    fs::create_directories(data);
+    std::ofstream(target) << "the saved lab";
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c = 0;
+        (void)!::read(go[0], &c, 1);
+        set_save_notes_folder(notes);
+        try {
+            write_file_atomic(target, "the new lab");  // blocks on the FIFO in the temporary's place
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    // The child's temporary is a FIFO without a reader: the save stops
+    // midway, its note written, and is killed there.
+    const fs::path temporary = target.string() + ".tmp" + std::to_string(child);
+    ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    for (int i = 0; i < 500 && (!fs::exists(notes) || fs::is_empty(notes)); ++i) ::usleep(10000);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_FALSE(fs::is_empty(notes));
+    // A save of a process that still runs.
+    const fs::path running = env.root() / ("other.con.tmp" + std::to_string(::getpid()));
+    std::ofstream(running) << "under way";
+    std::ofstream(notes / (std::to_string(::getpid()) + "-0")) << running.string();
+
+    Db db;
+    start_database(db, test::program_dir(), data, settings_file("velmora"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    EXPECT_EQ(read_file(target), "the saved lab");
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_EQ(std::distance(fs::directory_iterator(notes), fs::directory_iterator()), 1);
+    ::close(go[0]);
+    ::close(go[1]);
+    set_save_notes_folder({});
 }

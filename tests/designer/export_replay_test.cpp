@@ -128,6 +128,7 @@ TEST(KestrelReplayRoundTrip, SavedTwiceAfterRemovals) {
         std::string removals;
     };
     const Case cases[] = {
+        {"nothing removed: a Frame Relay link between the second and the third router", ""},
         {"the first device", "remove R1\n"},
         {"one in the middle", "remove R2\n"},
         {"the switch and a router", "remove SW1\nremove R1\n"},

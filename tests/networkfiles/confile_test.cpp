@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -22,6 +23,7 @@
 #include "networkfiles/loaders.h"
 #include "networkfiles/netfile.h"
 #include "networkfiles/network.h"
+#include "networkfiles/valueline.h"
 #include "support/testenv.h"
 
 using namespace velmora;
@@ -241,6 +243,69 @@ TEST_F(ConfigFileTest, AnEnableSecretInClearIsKeptAsItsDigest) {
     Session third(dir() / "c", "work.db");
     load_config(third.app, saved);
     EXPECT_EQ(get_setting(third.app, "R1", "secret_password"), digest);
+}
+
+// A secret in clear longer than a digest can be made of is refused with the
+// file, the device and the setting named; one character less is kept as its
+// digest. Neither ends the program.
+TEST_F(ConfigFileTest, ASecretTooLongToDigestIsRefused) {
+    Session s(dir() / "a", "work.db");
+    fs::path good = dir() / "good.con";
+    save_config(s.app, good);
+    const std::string con = read_bytes(good);
+    const std::string exp = read_bytes(test::program_dir() / "frnet.exp");
+    auto with_secret = [](std::string text, const std::string& device, const std::string& secret) {
+        const auto block = text.find("[" + device + "]\r\n");
+        const auto at = text.find("\r\nsecret_password:", block) + 2;
+        const auto end = text.find("\r\n", at);
+        return text.replace(at, end - at, "secret_password:" + secret);
+    };
+    const std::string too_long(kSecretMaxLength + 1, 's'), longest(kSecretMaxLength, 's');
+    load_config(s.app, good);
+    const auto before = s.everything();
+    for (bool config : {true, false}) {
+        SCOPED_TRACE(config ? "configuration" : "exported");
+        const std::string device = config ? "R2" : "R1";
+        fs::path f = write(config ? "long.con" : "long.exp", with_secret(config ? con : exp, device, too_long));
+        try {
+            config ? load_config(s.app, f) : open_exported_file(s.app, f);
+            ADD_FAILURE() << "accepted";
+        } catch (const NetworkFileError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(f.string()), std::string::npos) << msg;
+            EXPECT_NE(msg.find("device " + device + ", setting secret_password"), std::string::npos) << msg;
+        }
+        EXPECT_EQ(s.everything(), before);
+    }
+    load_config(s.app, write("longest.con", with_secret(con, "R2", longest)));
+    const std::string digest = get_setting(s.app, "R2", "secret_password").value_or("");
+    EXPECT_TRUE(secret_matches(longest, digest)) << digest;
+}
+
+// Every 64-bit number is written as it stands (a blank or the minus sign
+// before it, a blank after it) and reads back the same.
+TEST_F(ConfigFileTest, NumbersAreWrittenWhole) {
+    constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {0, " 0 "}, {7, " 7 "}, {-7, "-7 "}, {lowest, "-9223372036854775808 "}, {highest, " 9223372036854775807 "}};
+    for (const auto& [n, text] : cases) EXPECT_EQ(number_text(n), text);
+
+    Session first(dir() / "a", "work.db");
+    first.app.db.exec("INSERT INTO redist_metric (ref, nw_protocol, source, metric, bandwidth) "
+                      "VALUES (1, 'r', 'static', ?1, ?2)",
+                      {lowest, highest});
+    fs::path f = dir() / "numbers.con";
+    save_config(first.app, f);
+    const std::string bytes = read_bytes(f);
+    EXPECT_NE(bytes.find("\r\n-9223372036854775808 \r\n 9223372036854775807 \r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("--"), std::string::npos);
+    Session second(dir() / "b", "work.db");
+    load_config(second.app, f);
+    EXPECT_EQ(second.table("redist_metric"), first.table("redist_metric"));
+    fs::path again = dir() / "again.con";
+    save_config(second.app, again);
+    EXPECT_EQ(read_bytes(again), bytes);
 }
 
 TEST_F(ConfigFileTest, CoordinatesAndThePathOfTheLabFile) {
@@ -515,6 +580,30 @@ TEST_F(ConfigFileTest, BadFilesAreRefusedAndChangeNothing) {
          "<dev_coordinates>"},
         {"exported hostile name", replace(exp, "[PC2]", "[PC2]] ]"), false, "device blocks"},
         {"exported row cut short", drop_line_before(exp, "<ospf information>"), false, "<routing information>"},
+        // A device block without its two header lines: its settings would
+        // read as more of the device before, its records name no block.
+        {"device header lines cut", without(con, "<2501>\r\n[R2]\r\n"), true, "device blocks"},
+        {"record of a device without block", replace(con, "\r\n<3>\r\n<R3>\r\n", "\r\n<9>\r\n<R9>\r\n"), true,
+         "<routing information>"},
+        {"exported header lines cut", without(exp, "\r\n[PC2]\r\n"), false, "device blocks"},
+        // Values no command writes.
+        {"area out of range", replace(con, "0.255.255.255\r\n 0 \r\nEOR", "0.255.255.255\r\n-1 \r\nEOR"), true,
+         "router network information"},
+        {"smallest integer as area",
+         replace(con, "0.255.255.255\r\n 0 \r\nEOR", "0.255.255.255\r\n-9223372036854775808 \r\nEOR"), true,
+         "router network information"},
+        {"network not an address", replace(con, "\r\no\r\n10.0.0.0\r\n", "\r\no\r\nabc\r\n"), true,
+         "router network information"},
+        {"excluded address out of range",
+         replace(con, "dhcp excluded address information\r\n",
+                 "dhcp excluded address information\r\n 1 \r\n10.0.0.300\r\n\r\nEOR\r\n"),
+         true, "dhcp excluded address information"},
+        {"section given twice",
+         replace(con, "route map information\r\n", "static route information\r\nroute map information\r\n"), true,
+         "static route information"},
+        {"sections swapped", swap(con, "named access list information", "named access list entries",
+                                  "dhcp excluded address information"),
+         true, "named access list information"},
     };
     // Start from a loaded network, so that a refused load has something to keep.
     load_config(s.app, good);
@@ -533,6 +622,8 @@ TEST_F(ConfigFileTest, BadFilesAreRefusedAndChangeNothing) {
             std::string msg = e.what();
             EXPECT_NE(msg.find(f.string()), std::string::npos) << c.name << ": " << msg;
             EXPECT_NE(msg.find(c.section), std::string::npos) << c.name << ": " << msg;
+            if (std::string_view(c.name).starts_with("section"))
+                EXPECT_NE(msg.find("given twice or out of order"), std::string::npos) << c.name << ": " << msg;
         }
         EXPECT_EQ(s.everything(), before) << c.name;
         EXPECT_EQ(s.app.state.net.lab_description, "kept") << c.name;

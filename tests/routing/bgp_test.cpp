@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "networkfiles/loaders.h"
 #include "packetpath/netbuild.h"
@@ -474,6 +475,56 @@ TEST_F(Bgp, NeighboursAndRouteMapsSurviveSaveAndLoad) {
     EXPECT_EQ(show("show ip bgp"), bgp);
     EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, {kSummaryActive}));
     EXPECT_EQ(q("SELECT count(*) FROM bgp_negtbl WHERE local_as IS NULL"), std::to_string(records));
+}
+
+// A network statement is kept with the router's BGP process: typed before the
+// interface that holds the network has its address, it is offered once the
+// address is given, in every order of the same lab, and after Save and Load;
+// the address taken away takes the offer with it.
+TEST_F(Bgp, NetworksFollowTheAddressesInEveryOrder) {
+    using Step = std::pair<const char*, std::vector<std::string>>;
+    const std::vector<Step> steps = {
+        {"R1", {"interface ethernet0", "ip address 192.168.1.1 255.255.255.0", "no shutdown", "exit"}},
+        {"R1", {"router bgp 100", "network 192.168.1.0", "exit"}},
+        {"R1", {"router bgp 100", "neighbor 10.1.1.2 remote-as 200", "network 10.1.1.0", "exit"}},
+        {"R2", {"router bgp 200", "neighbor 10.1.1.1 remote-as 100", "network 10.1.1.0", "exit"}},
+    };
+    const Lines offered = {"B         192.168.1.0       [20/0] via 10.1.1.1, 00:00:08, serial0"};
+    std::vector<std::size_t> order = {0, 1, 2, 3};
+    std::optional<Lines> first_bgp;
+    int orders = 0;
+    do {
+        const std::string name = fmt::format("order {}{}{}{}", order[0], order[1], order[2], order[3]);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(set_default(app));
+        address("R1", "serial0", "10.1.1.1");
+        address("R2", "serial0", "10.1.1.2");
+        for (std::size_t k : order) {
+            on(steps[k].first, "(config)#");
+            for (const auto& l : steps[k].second) ok({l});
+        }
+        EXPECT_EQ(b_lines("R2"), offered);
+        on("R1", "#");
+        const Lines bgp = show("show ip bgp");
+        if (!first_bgp) first_bgp = bgp;
+        EXPECT_EQ(bgp, *first_bgp);
+        ++orders;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(orders, 24);
+
+    // The last order typed the network before the address: it travels with
+    // the saved configuration.
+    const auto file = env.root() / "bgp-order.con";
+    save_config(app, file);
+    ASSERT_TRUE(set_default(app));
+    load_config(app, file);
+    EXPECT_EQ(b_lines("R2"), offered);
+    on("R1", "(config)#");
+    ok({"interface ethernet0", "no ip address", "exit"});
+    EXPECT_EQ(b_lines("R2"), Lines{});
+    on("R1", "(config)#");
+    ok({"interface ethernet0", "ip address 192.168.1.1 255.255.255.0", "exit"});
+    EXPECT_EQ(b_lines("R2"), offered);
 }
 
 // Which offer of a network a router keeps: a triangle R1 - R2 - R3 - R1,

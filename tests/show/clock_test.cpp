@@ -50,6 +50,13 @@ TEST_F(Clock, ClockSetTakesTheMonthByNameOrNumber) {
         {"clock set 10:00:00 1 13 2026", "Command Not Found", "9:5:3 Dec 15 2026\r\n"},
         {"clock set 10:00:00 1 Marchx 2026", "Command Not Found", "9:5:3 Dec 15 2026\r\n"},
         {"clock set 24:00:00 1 March 2026", "Command Not Found", "9:5:3 Dec 15 2026\r\n"},
+        // A day the month does not have in that year.
+        {"clock set 10:00:00 30 Feb 2024", "Command Not Found", "9:5:3 Dec 15 2026\r\n"},
+        {"clock set 10:00:00 31 Apr 2026", "Command Not Found", "9:5:3 Dec 15 2026\r\n"},
+        {"clock set 10:00:00 29 Feb 2023", "Command Not Found", "9:5:3 Dec 15 2026\r\n"},
+        {"clock set 10:00:00 31 11 2026", "Command Not Found", "9:5:3 Dec 15 2026\r\n"},
+        {"clock set 10:00:00 29 Feb 2024", "", "10:0:0 Feb 29 2024\r\n"},
+        {"clock set 10:00:00 30 Apr 2026", "", "10:0:0 Apr 30 2026\r\n"},
     };
     for (const auto& c : cases) {
         app.state.device.clock_offsets.clear();
@@ -63,6 +70,8 @@ TEST_F(Clock, TheSetClockRunsOnAndIsTheDevicesOwn) {
     now_.tm_min += 1;
     now_.tm_sec += 30;  // 90 seconds later
     EXPECT_EQ(clock("R1"), "10:1:30 Mar 1 2026\r\n");
+    EXPECT_EQ(set("R1", "clock set 10:00:00 31 Apr 2026"), "Command Not Found");
+    EXPECT_EQ(clock("R1"), "10:1:30 Mar 1 2026\r\n") << "an impossible date leaves the set clock as it was";
     EXPECT_EQ(clock("R2"), "9:6:33 Dec 15 2026\r\n") << "another device keeps the host's clock";
 
     // The switch's VTP time stamp reads its clock too.

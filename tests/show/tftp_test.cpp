@@ -74,7 +74,7 @@ TEST_F(Tftp, AnswerIsTakenFromTheConsoleText) {
 }
 
 TEST_F(Tftp, FileNamesStayInsideTheDataFolder) {
-    for (const char* bad : {"", " ", "../x", "a/b", "a\\b", "..", "x\ty", "marlowtempstr"})
+    for (const char* bad : {"", " ", "../x", "a/b", "a\\b", "..", "x\ty", "marlowtempstr", ".", " . "})
         EXPECT_FALSE(tftp_name_allowed(bad)) << bad;
     for (const char* good : {"lab1", "my config", "r1.backup"}) EXPECT_TRUE(tftp_name_allowed(good)) << good;
 

@@ -3,6 +3,7 @@
 // something cabled to it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,16 @@ inline void add_lan_host(App& app, const std::string& router, const std::string&
         app.db.exec(std::string("UPDATE ") + view +
                         " SET next_hop_devname = ?1, next_hop_intname = 'ethernet0' WHERE ref = ?2 AND int_name = ?3",
                     {host, *router_no, interface_name});
+    // Its settings, as a work station of the default lab has them: a saved
+    // network holds a device block for every device its sections name.
+    const auto columns = app.db.column_names("routervariables_def");
+    if (std::find(columns.begin(), columns.end(), host) == columns.end()) {
+        for (const std::string& col : {"def_" + host, host}) {
+            app.db.exec("ALTER TABLE routervariables_def ADD COLUMN " + Db::ident(col) + " TEXT COLLATE NOCASE");
+            app.db.exec("UPDATE routervariables_def SET " + Db::ident(col) + " = " +
+                        Db::ident(col == host ? std::string("WS1") : std::string("def_WS1")));
+        }
+    }
     link_state_update(app, router, interface_name);
 }
 
