@@ -186,7 +186,7 @@ void ManualsTest::sectionClicksLandOnTheirPages() {
         QCOMPARE(rig.app.state.session.selected_lab, section->text(0).toStdString());
         const int page = labs->viewer->currentPage();
         QVERIFY2(page > 0, qPrintable(section->text(0)));
-        QCOMPARE(page, labs->AcroPDF1->destinationPage(lab_manual_sections()[i].dest).value_or(-1));
+        QCOMPARE(page, labs->viewer->destinationPage(lab_manual_sections()[i].dest).value_or(-1));
         QVERIFY2(page_text(pdf, page).contains(section->text(0)), qPrintable(section->text(0)));
     }
     const int before = labs->viewer->currentPage();
