@@ -7,7 +7,7 @@
 #include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
-#include "packetpath/packetpath.h"
+#include "rib/snapshot.h"
 #include "security/aclinternal.h"
 #include "security/acl_address.h"
 
