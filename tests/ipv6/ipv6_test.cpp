@@ -410,6 +410,89 @@ TEST_F(Ipv6, RoutingProtocolsCarryALinkOnlyWithMatchingSettings) {
     }
 }
 
+// The RIPng lab: R1 ethernet0 and serial0, R2 serial0 and loopback0, all
+// running RIPng. What each router lists is what it forwards by; an address
+// behind an interface that is down is not reached, nor listed.
+TEST_F(Ipv6, RipngRoutesAreListedAndForwardedOnlyOverWhatIsUp) {
+    address("R1", "ethernet0", "2001:db8:4::1/64");
+    up("R1", "ethernet0");
+    serial_link();
+    on("R2", "(config)#");
+    ok("interface loopback 0");
+    ok("ipv6 address 2001:db8:2::1/64");
+    address("R2", "ethernet0", "2001:db8:3::1/64");  // no cable
+    for (const auto& [d, i] : {std::pair{"R1", "ethernet0"}, {"R1", "serial0"}, {"R2", "serial0"}, {"R2", "loopback0"},
+                               {"R2", "ethernet0"}}) {
+        interface(d, i);
+        ok("ipv6 rip LAB enable");
+    }
+    routing("R1");
+    routing("R2");
+    const std::string via_r2 = "      via " + row("R2", "serial0", "link_localaddr") + ", serial0\r\n";
+    const std::string via_r1 = "      via " + row("R1", "serial0", "link_localaddr") + ", serial0\r\n";
+    const std::string r1 = show("R1", "show ipv6 route");
+    EXPECT_NE(r1.find("C    2001:0db8:0004:0000::/64 [0/0]\r\n      via ::, ethernet0\r\n"), std::string::npos) << r1;
+    EXPECT_NE(r1.find("R    2001:0db8:0002:0000::/64 [120/2]\r\n" + via_r2), std::string::npos) << r1;
+    EXPECT_EQ(r1.find("2001:0db8:0003"), std::string::npos) << "R2's ethernet0 is down: " << r1;
+    const std::string r2 = show("R2", "show ipv6 route");
+    EXPECT_NE(r2.find("C    2001:0db8:0002:0000::/64 [0/0]\r\n      via ::, loopback0\r\n"), std::string::npos) << r2;
+    EXPECT_NE(r2.find("R    2001:0db8:0004:0000::/64 [120/2]\r\n" + via_r1), std::string::npos) << r2;
+    EXPECT_EQ(r2.find("ethernet0"), std::string::npos) << r2;
+
+    struct Case {
+        const char* from;
+        const char* target;
+        bool reached;
+    } cases[] = {
+        {"R1", "2001:db8:2::1", true},   // R2's loopback, by RIPng
+        {"R2", "2001:db8:4::1", true},   // R1's LAN address, by RIPng
+        {"R1", "2001:db8:3::1", false},  // behind R2's shut ethernet0
+        {"R2", "2001:db8:3::1", false},  // R2's own address on a shut interface
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.target);
+        EXPECT_EQ(exec(c.from, std::string("ping ipv6 ") + c.target).rfind(kReached, 0) == 0, c.reached);
+    }
+    // Brought up without a cable it stays down.
+    up("R2", "ethernet0");
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:3::1").rfind(kReached, 0), std::string::npos);
+    EXPECT_EQ(show("R1", "show ipv6 route").find("2001:0db8:0003"), std::string::npos);
+    // The RIPng process reaches no further than the link that is up.
+    interface("R1", "serial0");
+    ok("shutdown");
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:2::1").rfind(kReached, 0), std::string::npos);
+    EXPECT_EQ(show("R1", "show ipv6 route").find("R    "), std::string::npos);
+}
+
+// Directly connected routers answer each other whatever either runs.
+TEST_F(Ipv6, NeighboursOnOneLinkAnswerWhateverTheirRoutingSettings) {
+    struct Case {
+        const char* name;
+        bool r1_routes, r2_routes;
+        const char *r1, *r2;  // on each router's serial0
+    } cases[] = {
+        {"neither routes", false, false, "ipv6 enable", "ipv6 enable"},
+        {"one routes", true, false, "ipv6 rip A enable", "ipv6 enable"},
+        {"RIPng facing OSPFv3", true, true, "ipv6 rip A enable", "ipv6 ospf 1 area 0"},
+        {"OSPFv3 areas differ", true, true, "ipv6 ospf 1 area 0", "ipv6 ospf 1 area 1"},
+        {"EIGRP facing no protocol", true, true, "ipv6 eigrp 10", "ipv6 enable"},
+    };
+    serial_link();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.db.exec("UPDATE routervariables_def SET R1 = ?1, R2 = ?2 WHERE Config_Variable = 'unicast_routing'",
+                    {c.r1_routes ? "enable" : "", c.r2_routes ? "enable" : ""});
+        for (const char* t : {"IPV6_OSPF_Info", "IPV6_rip_info", "IPV6_eigrp_info"})
+            app.db.exec(std::string("DELETE FROM ") + t);
+        interface("R1", "serial0");
+        ok(c.r1);
+        interface("R2", "serial0");
+        ok(c.r2);
+        EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1::2").rfind(kReached, 0), 0u);
+        EXPECT_EQ(exec("R2", "ping ipv6 2001:db8:1::1").rfind(kReached, 0), 0u);
+    }
+}
+
 TEST_F(Ipv6, SavedConfigurationKeepsTheRoutingProtocols) {
     serial_link();
     interface("R1", "serial0");
