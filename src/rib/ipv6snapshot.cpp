@@ -31,9 +31,11 @@ bool truth(const Stmt& s, int i) {
     return iequals(t, "true") || whole_number(t).value_or(0) != 0;
 }
 
-std::string if_key(std::int64_t ref, std::string_view int_name) { return std::to_string(ref) + "|" + to_lower(int_name); }
-
 }  // namespace
+
+std::string Ipv6Network::key(std::int64_t ref, std::string_view int_name) {
+    return std::to_string(ref) + "|" + to_lower(int_name);
+}
 
 bool Ipv6Network::routes(std::string_view device) const {
     auto it = unicast.find(to_lower(device));
@@ -41,18 +43,18 @@ bool Ipv6Network::routes(std::string_view device) const {
 }
 
 const std::string* Ipv6Network::rip_of(int ref, std::string_view int_name) const {
-    auto it = rip.find(if_key(ref, int_name));
+    auto it = rip.find(key(ref, int_name));
     return it == rip.end() ? nullptr : &it->second;
 }
 
 std::optional<std::int64_t> Ipv6Network::ospf_area_of(int ref, std::string_view int_name) const {
-    auto it = ospf_area.find(if_key(ref, int_name));
+    auto it = ospf_area.find(key(ref, int_name));
     if (it == ospf_area.end()) return std::nullopt;
     return it->second;
 }
 
 const Ipv6Network::Eigrp* Ipv6Network::eigrp_of(int ref, std::string_view int_name) const {
-    auto it = eigrp.find(if_key(ref, int_name));
+    auto it = eigrp.find(key(ref, int_name));
     return it == eigrp.end() ? nullptr : &it->second;
 }
 
@@ -93,18 +95,18 @@ Ipv6Network Ipv6Network::read(App& app) {
     {
         Stmt& q = app.db.cached("SELECT ref, int_name, rip_name FROM IPV6_rip_info ORDER BY rowid");
         ResetOnExit done{q};
-        while (q.next()) n.rip.emplace(if_key(number(q, 0), cell(q, 1)), cell(q, 2));
+        while (q.next()) n.rip.emplace(key(number(q, 0), cell(q, 1)), cell(q, 2));
     }
     {
         Stmt& q = app.db.cached("SELECT ref, int_name, int_area_num FROM IPV6_OSPF_Info ORDER BY rowid");
         ResetOnExit done{q};
-        while (q.next()) n.ospf_area.emplace(if_key(number(q, 0), cell(q, 1)), number(q, 2));
+        while (q.next()) n.ospf_area.emplace(key(number(q, 0), cell(q, 1)), number(q, 2));
     }
     {
         Stmt& q = app.db.cached("SELECT ref, int_name, eigrp_num, router_id, shut_down FROM IPV6_eigrp_info ORDER BY rowid");
         ResetOnExit done{q};
         while (q.next())
-            n.eigrp.emplace(if_key(number(q, 0), cell(q, 1)), Eigrp{number(q, 2), cell(q, 3), truth(q, 4)});
+            n.eigrp.emplace(key(number(q, 0), cell(q, 1)), Eigrp{number(q, 2), cell(q, 3), truth(q, 4)});
     }
     return n;
 }

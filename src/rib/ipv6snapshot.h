@@ -33,7 +33,7 @@ struct Ipv6Network {
     std::vector<Ipv6Row> rows;
 
     // The RIPng process of an interface, its OSPFv3 area (first row) and its
-    // EIGRP for IPv6 settings, by (device number, interface).
+    // EIGRP for IPv6 settings, by key(device number, interface).
     struct Eigrp {
         std::int64_t as = 0;
         std::string router_id;
@@ -45,6 +45,7 @@ struct Ipv6Network {
     // The unicast_routing setting by device (lower case).
     std::unordered_map<std::string, std::string> unicast;
 
+    static std::string key(std::int64_t ref, std::string_view int_name);
     // The device routes IPv6 (its setting reads "enable").
     bool routes(std::string_view device) const;
     const std::string* rip_of(int ref, std::string_view int_name) const;
