@@ -133,7 +133,11 @@ struct Ipv6RouteTables::Impl {
         if (fresh) area_numbers.push_back(area);
         return it->second;
     }
-    void learned(int source, Proto p, std::vector<Ipv6Route>& out) const;
+    // EIGRP: the AS an interface runs; 0 for the other protocols.
+    std::int64_t as_of(Proto p, const Ipv6Interface& f) const {
+        return p == kEigrp ? net.ipv6.eigrp_of(f.row->ref, f.row->int_name)->as : 0;
+    }
+    void learned(int source, Proto p, std::int64_t as, std::vector<Ipv6Route>& out) const;
     std::unique_ptr<Ipv6RouteTable> compute(int index) const;
 };
 
@@ -213,10 +217,11 @@ std::uint64_t Ipv6RouteTables::Impl::bandwidth(const Ipv6Interface& f) const {
     return nominal_figures(f.row->int_name).bandwidth;
 }
 
-// One shortest-path pass of a protocol from a router, then a route for each
-// prefix its protocol interfaces hold at every router reached. OSPF states
-// are a router and the area it was entered by (the last slot: the source).
-void Ipv6RouteTables::Impl::learned(int source, Proto p, std::vector<Ipv6Route>& out) const {
+// One shortest-path pass of a protocol (EIGRP: of one AS) from a router,
+// then a route for each prefix its protocol interfaces hold at every router
+// reached. OSPF states are a router and the area it was entered by (the last
+// slot: the source).
+void Ipv6RouteTables::Impl::learned(int source, Proto p, std::int64_t as, std::vector<Ipv6Route>& out) const {
     const int areas = p == kOspf ? static_cast<int>(area_numbers.size()) + 1 : 1;
     const int any = areas - 1;
     struct Cost {
@@ -244,6 +249,7 @@ void Ipv6RouteTables::Impl::learned(int source, Proto p, std::vector<Ipv6Route>&
         const int router = static_cast<int>(state) / areas, arrived = static_cast<int>(state) % areas;
         for (const Edge& e : edges[p][static_cast<std::size_t>(router)]) {
             const Ipv6Interface& exit = ifs[static_cast<std::size_t>(e.from_if)];
+            if (as_of(p, exit) != as) continue;
             int area = 0;
             if (p == kOspf) {
                 area = area_of(exit);
@@ -275,7 +281,7 @@ void Ipv6RouteTables::Impl::learned(int source, Proto p, std::vector<Ipv6Route>&
         const int router = static_cast<int>(state) / areas, arrived = static_cast<int>(state) % areas;
         for (int i : routers[static_cast<std::size_t>(router)].ifs) {
             const Ipv6Interface& f = ifs[static_cast<std::size_t>(i)];
-            if (!runs(p, f)) continue;
+            if (!runs(p, f) || as_of(p, f) != as) continue;
             Ipv6Route r;
             r.prefix = f.prefix;
             r.prefix_text = ipv6_prefix_text(*f.row);
@@ -321,7 +327,15 @@ std::unique_ptr<Ipv6RouteTable> Ipv6RouteTables::Impl::compute(int index) const 
         t->routes.push_back(std::move(l));
     }
     std::vector<Ipv6Route> offers;
-    for (int p = 0; p < kProtocols; ++p) learned(index, static_cast<Proto>(p), offers);
+    learned(index, kRip, 0, offers);
+    learned(index, kOspf, 0, offers);
+    std::vector<std::int64_t> systems;  // the EIGRP ASes the router runs
+    for (int i : me.ifs)
+        if (runs(kEigrp, ifs[static_cast<std::size_t>(i)]))
+            if (const auto as = as_of(kEigrp, ifs[static_cast<std::size_t>(i)]);
+                std::find(systems.begin(), systems.end(), as) == systems.end())
+                systems.push_back(as);
+    for (std::int64_t as : systems) learned(index, kEigrp, as, offers);
     // Per prefix: none where the router is connected; else the lowest
     // distance, then the lowest metric, the first offered on a tie.
     std::vector<Ipv6Route> best;

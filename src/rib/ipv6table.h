@@ -10,7 +10,7 @@
 //      form: both ends of an up link (one layer-2 segment) run the protocol
 //      on routers that route IPv6; OSPFv3 ends in one area, areas joined
 //      through area 0; EIGRP ends in one AS, each with a router id and the
-//      process out of shutdown. RIPng counts the hops to the network plus
+//      process out of shutdown (each AS carries only its own prefixes). RIPng counts the hops to the network plus
 //      one (15 at most), OSPFv3 sums 10^8/bandwidth, EIGRP takes the
 //      composite of the lowest bandwidth and the summed delay.
 // Per prefix the lowest distance wins (connected 0, EIGRP 90, OSPF 110,

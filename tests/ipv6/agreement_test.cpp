@@ -7,7 +7,8 @@
 // an adjacency joins two up link ends that both run the network's protocol
 // on routers that route IPv6 (EIGRP: one AS, a router id, out of
 // shutdown). A routing router reaches its up prefixes and every prefix a
-// protocol interface holds at a router of its adjacency component; a router
+// protocol interface holds at a router of its adjacency component (EIGRP:
+// of the interface's AS); a router
 // that does not route reaches only its own links. With one protocol per
 // network and one prefix per link, a packet gets through exactly when the
 // prefix is reached and the target's interface is up.
@@ -56,8 +57,9 @@ struct Net {
         return up(i) && f.runs && routing[static_cast<std::size_t>(f.router)] &&
                (proto != "e" || eigrp_ok[static_cast<std::size_t>(f.router)]);
     }
-    // Hops from each router over the adjacencies; -1 where not reached.
-    std::vector<int> hops_from(int source) const {
+    // Hops from each router over the adjacencies (EIGRP: of one AS); -1
+    // where not reached.
+    std::vector<int> hops_from(int source, std::int64_t as = 10) const {
         std::vector<int> d(static_cast<std::size_t>(routers), -1);
         std::queue<int> q;
         d[static_cast<std::size_t>(source)] = 0;
@@ -68,7 +70,7 @@ struct Net {
             for (std::size_t i = 0; i < ifs.size(); ++i) {
                 const V6If& f = ifs[i];
                 if (f.router != r || f.far < 0 || !speaks(static_cast<int>(i)) || !speaks(f.far)) continue;
-                if (proto == "e" && f.as != ifs[static_cast<std::size_t>(f.far)].as) continue;
+                if (proto == "e" && (f.as != as || ifs[static_cast<std::size_t>(f.far)].as != as)) continue;
                 const int to = ifs[static_cast<std::size_t>(f.far)].router;
                 if (d[static_cast<std::size_t>(to)] < 0) {
                     d[static_cast<std::size_t>(to)] = d[static_cast<std::size_t>(r)] + 1;
@@ -90,13 +92,17 @@ struct Net {
                 out.insert("L " + ifs[i].address + "/128 [0/0]");
                 connected.insert(ifs[i].prefix);
             }
-        const auto d = hops_from(r);
         std::map<std::string, int> best;  // prefix -> hops to the nearest router holding it
-        for (std::size_t i = 0; i < ifs.size(); ++i) {
-            const int at = d[static_cast<std::size_t>(ifs[i].router)];
-            if (ifs[i].router == r || at < 0 || !speaks(static_cast<int>(i)) || connected.count(ifs[i].prefix)) continue;
-            auto [it, fresh] = best.emplace(ifs[i].prefix, at);
-            if (!fresh && at < it->second) it->second = at;
+        for (std::int64_t as : {10, 11}) {
+            const auto d = hops_from(r, as);
+            for (std::size_t i = 0; i < ifs.size(); ++i) {
+                const int at = d[static_cast<std::size_t>(ifs[i].router)];
+                if (ifs[i].router == r || at < 0 || !speaks(static_cast<int>(i)) || connected.count(ifs[i].prefix))
+                    continue;
+                if (proto == "e" && ifs[i].as != as) continue;
+                auto [it, fresh] = best.emplace(ifs[i].prefix, at);
+                if (!fresh && at < it->second) it->second = at;
+            }
         }
         for (const auto& [prefix, h] : best)
             out.insert(proto == "r" ? fmt::format("R {} [120/{}]", prefix, h + 1)
@@ -117,21 +123,25 @@ struct Net {
                 return true;
             }
         if (!routing[static_cast<std::size_t>(r)]) return false;
-        const auto d = hops_from(r);
-        bool learned = false;
-        for (std::size_t i = 0; i < ifs.size(); ++i)
-            learned = learned || (ifs[i].prefix == prefix && ifs[i].router != r &&
-                                  d[static_cast<std::size_t>(ifs[i].router)] > 0 && speaks(static_cast<int>(i)));
-        if (!learned) return false;
-        // Any adjacency of r leaves by an interface whose prefix r's
-        // neighbours reach alike: take the first.
-        for (std::size_t i = 0; i < ifs.size() && source.empty(); ++i) {
-            const V6If& f = ifs[i];
-            if (f.router == r && f.far >= 0 && speaks(static_cast<int>(i)) && speaks(f.far) &&
-                (proto != "e" || f.as == ifs[static_cast<std::size_t>(f.far)].as))
-                source = f.address;
+        for (std::int64_t as : {10, 11}) {
+            if (proto != "e" && as != 10) break;
+            const auto d = hops_from(r, as);
+            bool learned = false;
+            for (std::size_t i = 0; i < ifs.size(); ++i)
+                learned = learned || (ifs[i].prefix == prefix && ifs[i].router != r && (proto != "e" || ifs[i].as == as) &&
+                                      d[static_cast<std::size_t>(ifs[i].router)] > 0 && speaks(static_cast<int>(i)));
+            if (!learned) continue;
+            // Any adjacency of r (in the AS) leaves by an interface whose
+            // prefix r's neighbours reach alike: take the first.
+            for (std::size_t i = 0; i < ifs.size() && source.empty(); ++i) {
+                const V6If& f = ifs[i];
+                if (f.router == r && f.far >= 0 && speaks(static_cast<int>(i)) && speaks(f.far) &&
+                    (proto != "e" || (f.as == as && ifs[static_cast<std::size_t>(f.far)].as == as)))
+                    source = f.address;
+            }
+            return true;
         }
-        return true;
+        return false;
     }
 };
 
