@@ -265,3 +265,76 @@ TEST(Ipv6Agreement, PingSucceedsAndRoutesAreListedExactlyAsTheReferenceSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of routers on serial links, each end in the area (or AS) given,
+// and a loopback on some; every interface runs the protocol.
+struct Chain6 {
+    test::NetBuild b;
+    std::vector<std::tuple<std::string, std::string, std::string, std::int64_t>> rows;  // dev, if, address, area/AS
+    int v4 = 0;
+    void iface(const std::string& dev, const std::string& name, int group3, int last, std::int64_t setting) {
+        ++v4;
+        b.iface(dev, name, fmt::format("10.0.{}.1", v4));
+        rows.emplace_back(dev, name, full(group3, last), setting);
+    }
+    void link(const std::string& x, const std::string& xi, const std::string& y, const std::string& yi, int group3,
+              std::int64_t setting) {
+        iface(x, xi, group3, 1, setting);
+        iface(y, yi, group3, 2, setting);
+        b.wire(x, xi, y, yi);
+    }
+    std::vector<std::string> routes(const std::string& proto, const std::string& of) {
+        net = b.build();
+        for (const auto& [dev, name, address, setting] : rows) {
+            Ipv6Row row;
+            row.dev_name = dev;
+            row.ref = net.dev_no.at(to_lower(dev));
+            row.int_name = name;
+            row.address = row.entered = address;
+            row.length = "64";
+            row.interface_id = row.link_local = "UA";
+            net.ipv6.rows.push_back(row);
+            const std::string key = Ipv6Network::key(row.ref, name);
+            if (proto == "o") net.ipv6.ospf_area[key] = setting;
+            if (proto == "e") net.ipv6.eigrp[key] = Ipv6Network::Eigrp{setting, "1.1.1.1", true};
+            net.ipv6.unicast[to_lower(dev)] = "enable";
+        }
+        const RouteTables v4_tables = routes_of(net);
+        const Ipv6RouteTables tables(net, v4_tables);
+        std::vector<std::string> out;
+        for (const std::string& line : ipv6_route_lines(tables.of(of)))
+            if (line[0] != 'C' && line[0] != 'L' && line[0] != ' ') out.push_back(line);
+        return out;
+    }
+    NetworkSnapshot net;
+};
+
+// OSPFv3 areas meet only through area 0: R1 (area 0) reaches area 1 behind
+// R2 as inter-area routes, costs summed from the bandwidths; area 2, joined
+// to area 1 alone, is reached by no one outside it.
+TEST(Ipv6Table, Ospfv3AreasMeetThroughTheBackbone) {
+    Chain6 c;
+    c.link("R1", "serial0", "R2", "serial0", 1, 0);
+    c.link("R2", "serial1", "R3", "serial0", 2, 1);
+    c.iface("R3", "loopback0", 3, 1, 1);
+    c.link("R3", "serial1", "R4", "serial0", 4, 2);
+    EXPECT_EQ(c.routes("o", "R1"), (std::vector<std::string>{"OI   2001:0db8:0002:0000::/64 [110/128]",
+                                                            "OI   2001:0db8:0003:0000::/64 [110/129]"}));
+    EXPECT_EQ(c.routes("o", "R3"), (std::vector<std::string>{"OI   2001:0db8:0001:0000::/64 [110/128]"}));
+    EXPECT_EQ(c.routes("o", "R4"), std::vector<std::string>{});
+}
+
+// EIGRP for IPv6: the composite of the lowest bandwidth and the summed
+// delay; another AS's prefixes are not carried.
+TEST(Ipv6Table, EigrpMetricsAndAutonomousSystems) {
+    Chain6 c;
+    c.link("R1", "serial0", "R2", "serial0", 1, 10);
+    c.iface("R2", "loopback0", 2, 1, 10);
+    c.link("R2", "serial1", "R3", "serial0", 3, 11);
+    EXPECT_EQ(c.routes("e", "R1"), (std::vector<std::string>{"D    2001:0db8:0002:0000::/64 [90/2297856]"}));
+    EXPECT_EQ(c.routes("e", "R3"), std::vector<std::string>{});
+}
+
+}  // namespace
