@@ -1,5 +1,8 @@
-// The IPv6 path search across a chain of 200 routers: the table read and the
-// walk to the far end of the chain.
+// IPv6 across a chain of 200 routers under RIPng, the snapshot and its
+// route tables kept between commands: show ipv6 route on the first router,
+// ping ipv6 to the farthest address RIPng reaches (14 routers on) and to the
+// far end of the chain (no route: dropped at once); and, for comparison,
+// the first command after a change (snapshot read and tables computed).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include "app/areas.h"
 #include "common/paths.h"
 #include "ipv6/ipv6.h"
+#include "show/show.h"
 #include "networkfiles/loaders.h"
 #include "netgen.h"
 
@@ -22,7 +26,7 @@ namespace {
 struct Chain {
     fs::path dir = fs::temp_directory_path() / "velmora-ipv6-bench";
     App app;
-    std::string target;
+    std::string target, reachable;
 
     explicit Chain(int devices) {
         fs::remove_all(dir);
@@ -49,11 +53,24 @@ struct Chain {
                         "WHERE int_name = ?3 AND ref = (SELECT dev_no FROM rout_dev WHERE dev_name = ?4)",
                         {far, near, links.text(3), links.text(2)});
             target = far;
+            if (n == 14) reachable = far;  // RIPng's metric 15
         }
+        // Every link up, RIPng on every addressed interface, IPv6 routing on.
+        app.db.exec("UPDATE route_ip SET int_status = 1");
+        app.db.exec("INSERT INTO IPV6_rip_info (int_name, rip_name, ref) "
+                    "SELECT int_name, 'LAB', ref FROM IPV_Info WHERE ip_fulladd <> 'UA'");
         std::string sets;
         for (const auto& c : app.db.column_names("routervariables"))
             if (c != "Config_Variable") sets += (sets.empty() ? "" : ", ") + Db::ident(c) + " = 'enable'";
         app.db.exec("UPDATE routervariables SET " + sets + " WHERE Config_Variable = 'unicast_routing'");
+        app.state.device.current_device = "R1";
+        app.state.device.device_kind = kRouter;
+    }
+    bool ping(const std::string& address) {
+        const std::vector<std::string> typed{"ping", "ipv6", address};
+        std::array<std::string, 11> expanded{"ping", "ipv6", address};
+        std::string target;
+        return cmd_ping_ipv6(app, LineWords{typed, expanded}, target);
     }
     ~Chain() {
         app.db.close();
@@ -63,9 +80,44 @@ struct Chain {
 
 }  // namespace
 
-static void BM_Ipv6SearchAcross200Routers(benchmark::State& state) {
-    Chain c(222);  // 200 routers, every tenth device a switch
-    if (!ipv6_path_search(c.app, "R1", c.target).found()) state.SkipWithError("no path across the chain");
-    for (auto _ : state) benchmark::DoNotOptimize(ipv6_path_search(c.app, "R1", c.target).path.size());
+Chain& chain() {
+    static Chain c(222);  // 200 routers, every tenth device a switch
+    return c;
 }
-BENCHMARK(BM_Ipv6SearchAcross200Routers)->Unit(benchmark::kMillisecond);
+
+static void BM_ShowIpv6RouteKept(benchmark::State& state) {
+    Chain& c = chain();
+    show_commands(c.app, "show Router ipv6 route");
+    if (c.app.state.out.page_buffer.find("R    ") == std::string::npos) state.SkipWithError("no RIPng route");
+    for (auto _ : state) {
+        c.app.state.out.page_buffer.clear();
+        show_commands(c.app, "show Router ipv6 route");
+        benchmark::DoNotOptimize(c.app.state.out.page_buffer.data());
+    }
+}
+BENCHMARK(BM_ShowIpv6RouteKept)->Unit(benchmark::kMillisecond);
+
+static void BM_PingIpv6FarthestReachedKept(benchmark::State& state) {
+    Chain& c = chain();
+    if (!c.ping(c.reachable)) state.SkipWithError("the 14th router is not reached");
+    for (auto _ : state) benchmark::DoNotOptimize(c.ping(c.reachable));
+}
+BENCHMARK(BM_PingIpv6FarthestReachedKept)->Unit(benchmark::kMillisecond);
+
+static void BM_PingIpv6FarEndKept(benchmark::State& state) {
+    Chain& c = chain();
+    if (c.ping(c.target)) state.SkipWithError("the far end is past RIPng's reach");
+    for (auto _ : state) benchmark::DoNotOptimize(c.ping(c.target));
+}
+BENCHMARK(BM_PingIpv6FarEndKept)->Unit(benchmark::kMillisecond);
+
+// A write before each ping: the snapshot is read again and the tables of
+// the routers on the way computed.
+static void BM_PingIpv6AfterAChange(benchmark::State& state) {
+    Chain& c = chain();
+    for (auto _ : state) {
+        c.app.db.exec("UPDATE route_ip SET int_status = 1 WHERE rowid = 1");
+        benchmark::DoNotOptimize(c.ping(c.reachable));
+    }
+}
+BENCHMARK(BM_PingIpv6AfterAChange)->Unit(benchmark::kMillisecond);

@@ -38,6 +38,14 @@ std::optional<std::int64_t> number(const std::string& word) {
 }
 
 
+// In the mode of interface loopback N the interface is loopbackN from the
+// first IPv6 interface command on.
+void settle_loopback(App& app) {
+    auto& st = app.state;
+    if (st.mode.current_interface == "loopback")
+        st.mode.current_interface = "loopback" + std::to_string(st.mode.loopback_number);
+}
+
 void set_protocol(App& app, std::int64_t dev, RouteSource protocol) {
     run(app, "UPDATE IPV_Info SET nw_protocol = ?1 WHERE ref = ?2 AND int_name = ?3",
         {std::string(letter_of(protocol)), dev, app.state.mode.current_interface});
@@ -83,8 +91,7 @@ bool check_ipv6_address(App&, const std::string& address) { return ipv6::check_a
 
 void cmd_ipv6_address(App& app, const std::string& prefix) {
     auto& st = app.state;
-    if (st.mode.current_interface == "loopback")
-        st.mode.current_interface = "loopback" + std::to_string(st.mode.loopback_number);
+    settle_loopback(app);
     const std::string iface = st.mode.current_interface;
     const std::int64_t dev = console_device_number(app);
 
@@ -138,6 +145,7 @@ void cmd_ipv6_address(App& app, const std::string& prefix) {
 }
 
 void cmd_ipv6_enable(App& app) {
+    settle_loopback(app);
     const std::int64_t dev = console_device_number(app);
     const std::string& iface = app.state.mode.current_interface;
     // An interface keeps its link-local address; a new one takes the next
@@ -177,6 +185,7 @@ void cmd_ipv6_ospf(App& app, const LineWords& words) {
         auto process = T.size() > 2 ? number(T[2]) : std::nullopt;
         auto area = T.size() > 4 ? number(T[4]) : std::nullopt;
         if (!process || !area) return;
+        settle_loopback(app);
         set_protocol(app, dev, RouteSource::ospf);
         // The interface joins the router id the process already has (typed
         // under ipv6 router ospf before any interface ran OSPFv3).
@@ -209,6 +218,7 @@ void cmd_ipv6_rip(App& app, const LineWords& words) {
     const std::string& iface = app.state.mode.current_interface;
     if (W[1] == "rip") {
         if (T.size() < 3 || T[2].empty()) return;
+        settle_loopback(app);
         set_protocol(app, dev, RouteSource::rip);
         if (integer(app, "SELECT 1 FROM IPV6_rip_info WHERE ref = ?1 AND int_name = ?2 LIMIT 1", {dev, iface}))
             run(app, "UPDATE IPV6_rip_info SET rip_name = ?1 WHERE ref = ?2 AND int_name = ?3", {T[2], dev, iface});
@@ -250,6 +260,7 @@ void cmd_ipv6_eigrp(App& app, const LineWords& words) {
     if (W[0] == "ipv6" && W[1] == "eigrp") {
         auto as = T.size() > 2 ? number(T[2]) : std::nullopt;
         if (!as) return;
+        settle_loopback(app);
         set_protocol(app, dev, RouteSource::eigrp);
         if (integer(app, "SELECT 1 FROM IPV6_eigrp_info WHERE ref = ?1 AND int_name = ?2 LIMIT 1", {dev, iface}))
             run(app, "UPDATE IPV6_eigrp_info SET eigrp_num = ?1 WHERE ref = ?2 AND int_name = ?3", {*as, dev, iface});

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "interfaces/ifcommon.h"
 #include "ipv6/ipv6.h"
+#include "rib/snapcache.h"
 #include "show/show.h"
 
 namespace velmora {
@@ -169,9 +170,24 @@ void show_ipv6_ospf(App& app, ShowRun& run) {
     out.print(" -- output omitted for brevity --");
 }
 
+std::vector<std::string> ipv6_route_lines(const Ipv6RouteTable& table) {
+    std::vector<std::string> out;
+    for (const Ipv6Route& r : table.routes) {
+        const std::string code = fmt::format("{:<5}", r.code);
+        if (r.code == "L")
+            out.push_back(code + r.prefix_text + "/128 [0/0]");
+        else
+            out.push_back(fmt::format("{}{}::/{} [{}/{}]", code, r.prefix_text,
+                                      r.code == "C" ? r.exit->row->length : std::to_string(r.prefix.length),
+                                      r.distance, r.metric));
+        out.push_back("      via " + r.next_hop + ", " + r.exit->row->int_name);
+    }
+    return out;
+}
+
 void show_ipv6_route(App& app, ShowRun& run) {
-    const std::int64_t dev = console_device_number(app);
-    const bool routing = ipv6_unicast_routing_state(app, app.state.device.current_device) == "enable";
+    const auto kept = kept_network(app);
+    const Ipv6RouteTable& table = kept->routes6.of(app.state.device.current_device);
     ScratchOutput& out = run.scratch;
     out.open();
     out.print("Codes: C - Connected, L - Local, S - Static, R - RIP, B - BGP");
@@ -180,28 +196,7 @@ void show_ipv6_route(App& app, ShowRun& run) {
     out.print("       O - OSPF intra, OI - OSPF inter, OE1 - OSPF ext 1, OE2 - OSPF ext 2");
     out.print("");
     out.print("");
-    if (routing) {
-        Stmt s = app.db.prepare(
-            "SELECT ip_fulladd, ip_entadd, subnet_mask, interface_id, int_name FROM IPV_Info "
-            "WHERE ref = ?1 AND ip_fulladd <> 'UA' ORDER BY rowid");
-        s.bind(1, dev);
-        while (s.next()) {
-            const std::string full = cell(s, 0), entered = cell(s, 1), length = cell(s, 2), id = cell(s, 3),
-                              name = cell(s, 4);
-            std::string prefix;
-            if (id != marker::unassigned) {
-                prefix = entered;
-            } else {
-                // Groups of 16 bits, a half going to the even neighbour.
-                long groups = std::lrint(static_cast<double>(length_number(length)) / 16.0);
-                prefix = first_groups(full, groups);
-            }
-            out.print("C    " + prefix + "::/" + length + " [0/0]");
-            out.print("      via ::, " + name);
-            out.print("L    " + full + "/128 [0/0]");
-            out.print("      via ::, " + name);
-        }
-    }
+    for (const std::string& line : ipv6_route_lines(table)) out.print(line);
     out.print("L    FE80::/10 [0/0]");
     out.print("      via ::, NULL0");
     out.print("L    FF00::/8 [0/0]");

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "rib/ipv6table.h"
 #include "rib/routetable.h"
 #include "rib/snapshot.h"
 
@@ -19,9 +20,10 @@ struct App;
 
 struct KeptNetwork {
     NetworkSnapshot net;
-    RouteTables routes;  // refers to `net`
+    RouteTables routes;     // refers to `net`
+    Ipv6RouteTables routes6;  // refers to `net` and `routes`
 
-    explicit KeptNetwork(NetworkSnapshot snapshot) : net(std::move(snapshot)), routes(net) {}
+    explicit KeptNetwork(NetworkSnapshot snapshot) : net(std::move(snapshot)), routes(net), routes6(net, routes) {}
     KeptNetwork(const KeptNetwork&) = delete;
     KeptNetwork& operator=(const KeptNetwork&) = delete;
 };

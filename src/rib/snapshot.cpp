@@ -365,6 +365,7 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
     }
     read_dot1q(app, net);
     net.bgp = BgpView::read(app);
+    net.ipv6 = Ipv6Network::read(app);
     {
         Stmt& s = app.db.cached("SELECT dev_no, As_Num FROM eigrp_asnum ORDER BY rowid");
         ResetOnExit done{s};

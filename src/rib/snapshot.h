@@ -23,6 +23,7 @@
 #include "common/pathservices.h"
 #include "common/routesource.h"
 #include "rib/bgpview.h"
+#include "rib/ipv6snapshot.h"
 
 namespace velmora {
 
@@ -147,6 +148,8 @@ struct NetworkSnapshot : PathNetwork {
 
     // The BGP interface rows and the neighbour rows.
     BgpView bgp;
+    // The IPv6 interfaces, unicast-routing settings and IPv6 protocols.
+    Ipv6Network ipv6;
 
     // The access lists and NAT tables read for this command, made by the
     // security area's services on first use.

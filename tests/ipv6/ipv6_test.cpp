@@ -32,10 +32,18 @@ protected:
         on(device, "(config)#");
         ok("ipv6 unicast-routing");
     }
-    // R1 serial0 2001:db8:1::1/64 to R2 serial0 2001:db8:1::2/64.
+    // Brings an interface up (R1 gives the clock of its serial links).
+    void up(const std::string& device, const std::string& iface) {
+        interface(device, iface);
+        ok("no shutdown");
+        if (device == "R1" && iface.rfind("serial", 0) == 0) ok("clock rate 64000");
+    }
+    // R1 serial0 2001:db8:1::1/64 to R2 serial0 2001:db8:1::2/64, both up.
     void serial_link() {
         address("R1", "serial0", "2001:db8:1::1/64");
         address("R2", "serial0", "2001:db8:1::2/64");
+        up("R1", "serial0");
+        up("R2", "serial0");
     }
     static constexpr const char* kR2 = "2001:0db8:0001:0000:0000:0000:0000:0002";
     static constexpr const char* kReached =
@@ -102,7 +110,10 @@ TEST_F(Ipv6, LoopbackInterfaceTakesAnAddress) {
 
 TEST_F(Ipv6, InterfaceAndRouteShows) {
     address("R1", "serial0", "2001:db8::/64 eui-64");
-    address("R1", "serial1", "2001:DB8:1:1::1/64");
+    address("R1", "ethernet0", "2001:DB8:1:1::1/64");
+    up("R1", "serial0");
+    up("R2", "serial0");
+    up("R1", "ethernet0");
     EXPECT_EQ(show("R1", "show ipv6 interface serial 0"),
               "serial0 is up, line protocol is up\r\n"
               "ipv6 is enabled, link local address is FE80::0000:FEFF:FE00:0001\r\n"
@@ -116,8 +127,8 @@ TEST_F(Ipv6, InterfaceAndRouteShows) {
               "ND router advertisements live for 1800 seconds\r\n"
               "Hosts use stateles autoconfig for addresses.\r\n"
               "! Lines omitted for brevity\r\n");
-    EXPECT_EQ(show("R1", "show ipv6 interface ethernet 0").substr(0, 60),
-              "ethernet0 is down, line protocol is down\r\nipv6 is disabled, ");
+    EXPECT_EQ(show("R1", "show ipv6 interface serial 1").substr(0, 58),
+              "serial1 is down, line protocol is down\r\nipv6 is disabled, ");
 
     const std::string legend =
         "Codes: C - Connected, L - Local, S - Static, R - RIP, B - BGP\r\n"
@@ -130,11 +141,15 @@ TEST_F(Ipv6, InterfaceAndRouteShows) {
     routing("R1");
     EXPECT_EQ(show("R1", "show ipv6 route"),
               legend +
+                  "C    2001:0DB8:0001:0001::/64 [0/0]\r\n      via ::, ethernet0\r\n"
+                  "L    2001:0DB8:0001:0001:0000:0000:0000:0001/128 [0/0]\r\n      via ::, ethernet0\r\n"
                   "C    2001:0db8:0000:0000::/64 [0/0]\r\n      via ::, serial0\r\n"
-                  "L    2001:0db8:0000:0000:0000:FEFF:FE00:0001/128 [0/0]\r\n      via ::, serial0\r\n"
-                  "C    2001:0DB8:0001:0001::/64 [0/0]\r\n      via ::, serial1\r\n"
-                  "L    2001:0DB8:0001:0001:0000:0000:0000:0001/128 [0/0]\r\n      via ::, serial1\r\n" +
+                  "L    2001:0db8:0000:0000:0000:FEFF:FE00:0001/128 [0/0]\r\n      via ::, serial0\r\n" +
                   fixed);
+    // What is down carries nothing: a shut interface leaves the table.
+    interface("R1", "ethernet0");
+    ok("shutdown");
+    EXPECT_EQ(show("R1", "show ipv6 route").find("ethernet0"), std::string::npos);
 }
 
 TEST_F(Ipv6, ProtocolCommandsAndTheirShows) {
@@ -193,8 +208,9 @@ TEST_F(Ipv6, PingAndTracerouteOnTheConsoleRouter) {
     address("R1", "serial0", "2001:db8:1::1/64");
     const char* own = "2001:0db8:0001:0000:0000:0000:0000:0001";
     EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1::1/64"), std::string("Trying ") + own + kUnreachable)
-        << "an own address answers only with unicast routing";
-    routing("R1");
+        << "an own address on a shut interface does not answer";
+    up("R1", "serial0");
+    up("R2", "serial0");
     EXPECT_EQ(exec("R1", "ping ipv6 2001:DB8:1::1"),
               std::string(kReached) + "2001:0DB8:0001:0000:0000:0000:0000:0001" +
                   " ,\r\nTimeout is 2 seconds:\r\n !!!!! \r\nSuccess rate is 100 percent (5/5), round-trip "
@@ -208,10 +224,13 @@ TEST_F(Ipv6, PingAndTracerouteOnTheConsoleRouter) {
               std::string("Trying 2001:0db8:0002:0000:0000:0000:0000:0009") + kUnreachable);
 }
 
-TEST_F(Ipv6, PingAcrossALinkNeedsUnicastRoutingOnTheFarRouter) {
+// Neighbours on one link answer whatever their routing settings.
+TEST_F(Ipv6, PingAcrossALinkWhateverTheRoutingSettings) {
     serial_link();
-    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1::2").substr(0, 8), "Trying 2");
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1::2").rfind(kReached, 0), 0u) << "neither router routes IPv6";
     routing("R2");
+    interface("R2", "serial0");
+    ok("ipv6 rip LAB enable");
     EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1:0:0:0:0:2").rfind(kReached, 0), 0u);
     EXPECT_EQ(exec("R1", "traceroute ipv6 2001:db8:1::2"),
               std::string("\r\nType escape sequence to abort.\r\nTracing route to ") +
@@ -240,9 +259,17 @@ TEST_F(Ipv6, TracerouteCrossesRoutersThroughTheirExits) {
     serial_link();
     address("R2", "serial1", "2001:db8:2::1/64");
     address("R3", "serial0", "2001:db8:2::2/64");
-    address("R3", "ethernet0", "2001:db8:3::1/64");
-    routing("R2");
-    routing("R3");
+    on("R3", "(config)#");
+    ok("interface loopback 0");
+    ok("ipv6 address 2001:db8:3::1/64");
+    ok("ipv6 rip LAB enable");
+    up("R2", "serial1");
+    up("R3", "serial0");
+    for (const char* d : {"R1", "R2", "R3"}) routing(d);
+    for (const auto& [d, i] : {std::pair{"R1", "serial0"}, {"R2", "serial0"}, {"R2", "serial1"}, {"R3", "serial0"}}) {
+        interface(d, i);
+        ok("ipv6 rip LAB enable");
+    }
     EXPECT_EQ(exec("R1", "traceroute ipv6 2001:db8:3::1"),
               "\r\nType escape sequence to abort.\r\nTracing route to 2001:0DB8:0003:0000:0000:0000:0000:0001, "
               "1000 msec 8 msec 4 msec \r\n"
@@ -256,8 +283,10 @@ TEST_F(Ipv6, TracerouteCrossesRoutersThroughTheirExits) {
               "2 2001:0DB8:0002:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec");
     EXPECT_EQ(app.state.path.path_count(), 1) << "the path is the shared record's path 1";
     EXPECT_EQ(app.state.path.path(1).size(), 4u);
-    // Another prefix at the far end of a link closes it.
-    address("R3", "serial0", "2001:db8:9::2/64");
+    // A shut interface on the way closes it.
+    EXPECT_TRUE(ipv6_path_search(app, "R1", "2001:0db8:0003:0000:0000:0000:0000:0001").found());
+    interface("R3", "serial0");
+    ok("shutdown");
     EXPECT_FALSE(ipv6_path_search(app, "R1", "2001:0db8:0003:0000:0000:0000:0000:0001").found());
 }
 
@@ -329,48 +358,139 @@ TEST_F(Ipv6, ShowsTakeTheWordIpv6InAnyCase) {
     EXPECT_EQ(exec("R1", "show ip route").find("Command"), std::string::npos);
 }
 
+// R1 reaches R2's loopback only over an adjacency of the protocol that
+// runs on both ends of the link; the neighbour itself answers whatever the
+// settings.
 TEST_F(Ipv6, RoutingProtocolsCarryALinkOnlyWithMatchingSettings) {
     serial_link();
-    routing("R2");
-    for (const char* d : {"R1", "R2"}) {
-        interface(d, "serial0");
-        ok("no shutdown");
-    }
-    auto reach = [&] { return ipv6_path_search(app, "R1", kR2).found(); };
-    auto both = [&](const std::string& r1, const std::string& r2) {
-        interface("R1", "serial0");
-        ok(r1);
-        interface("R2", "serial0");
-        ok(r2);
-    };
-    both("ipv6 rip A enable", "ipv6 rip B enable");
-    EXPECT_FALSE(reach()) << "RIPng names differ";
-    both("ipv6 rip A enable", "ipv6 rip A enable");
-    EXPECT_TRUE(reach());
-
-    both("ipv6 ospf 1 area 0", "ipv6 ospf 1 area 1");
-    EXPECT_FALSE(reach()) << "OSPFv3 areas differ";
-    app.db.exec("DELETE FROM IPV6_OSPF_Info");
-    both("ipv6 ospf 1 area 2", "ipv6 ospf 5 area 2");
-    EXPECT_TRUE(reach());
-
-    both("ipv6 eigrp 10", "ipv6 eigrp 10");
-    EXPECT_FALSE(reach()) << "no router id, no no shutdown";
-    for (const char* d : {"R1", "R2"}) {
-        on(d, "(config)#");
-        ok("ipv6 router eigrp 10");
-        ok("router-id 1.1.1.1");
-    }
-    EXPECT_FALSE(reach()) << "the processes are shut down";
-    for (const char* d : {"R1", "R2"}) {
-        on(d, "(config)#");
-        ok("ipv6 router eigrp 10");
-        ok("no shutdown");
-    }
-    EXPECT_TRUE(reach());
     on("R2", "(config)#");
-    ok("ipv6 router eigrp 11");
-    EXPECT_FALSE(reach()) << "AS numbers differ";
+    ok("interface loopback 0");
+    ok("ipv6 address 2001:db8:2::1/64");
+    routing("R1");
+    routing("R2");
+    const std::string loopback = "2001:0db8:0002:0000:0000:0000:0000:0001";
+    struct Case {
+        const char* name;
+        const char* r1;      // on R1 serial0
+        const char* r2;      // on R2 serial0 and loopback0
+        const char* router;  // lines of the routers' router mode, "|" between them
+        bool reached;
+    } cases[] = {
+        {"no protocol", "ipv6 enable", "ipv6 enable", "", false},
+        {"RIPng, names are the router's own", "ipv6 rip A enable", "ipv6 rip B enable", "", true},
+        {"RIPng on one end only", "ipv6 rip A enable", "ipv6 enable", "", false},
+        {"OSPFv3 areas differ", "ipv6 ospf 1 area 0", "ipv6 ospf 1 area 1", "", false},
+        {"OSPFv3 one area, other processes", "ipv6 ospf 1 area 2", "ipv6 ospf 5 area 2", "", true},
+        {"EIGRP without router id", "ipv6 eigrp 10", "ipv6 eigrp 10", "no shutdown", false},
+        {"EIGRP shut down", "ipv6 eigrp 10", "ipv6 eigrp 10", "router-id 1.1.1.1", false},
+        {"EIGRP running", "ipv6 eigrp 10", "ipv6 eigrp 10", "router-id 1.1.1.1|no shutdown", true},
+        {"EIGRP AS numbers differ", "ipv6 eigrp 10", "ipv6 eigrp 11", "router-id 1.1.1.1|no shutdown", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"IPV6_OSPF_Info", "IPV6_rip_info", "IPV6_eigrp_info"})
+            app.db.exec(std::string("DELETE FROM ") + t);
+        interface("R1", "serial0");
+        ok(c.r1);
+        for (const char* i : {"serial0", "loopback0"}) {
+            interface("R2", i);
+            ok(c.r2);
+        }
+        for (const char* d : {"R1", "R2"}) {
+            on(d, "(config-router)#");
+            std::string lines = c.router;
+            while (!lines.empty()) {
+                const std::size_t bar = std::min(lines.find('|'), lines.size());
+                ok(lines.substr(0, bar));
+                lines.erase(0, std::min(bar + 1, lines.size()));
+            }
+        }
+        EXPECT_EQ(ipv6_path_search(app, "R1", loopback).found(), c.reached) << show("R1", "show ipv6 route");
+        EXPECT_TRUE(ipv6_path_search(app, "R1", kR2).found()) << "the neighbour on the link";
+    }
+}
+
+// The RIPng lab: R1 ethernet0 and serial0, R2 serial0 and loopback0, all
+// running RIPng. What each router lists is what it forwards by; an address
+// behind an interface that is down is not reached, nor listed.
+TEST_F(Ipv6, RipngRoutesAreListedAndForwardedOnlyOverWhatIsUp) {
+    address("R1", "ethernet0", "2001:db8:4::1/64");
+    up("R1", "ethernet0");
+    serial_link();
+    on("R2", "(config)#");
+    ok("interface loopback 0");
+    ok("ipv6 address 2001:db8:2::1/64");
+    address("R2", "ethernet0", "2001:db8:3::1/64");  // no cable
+    for (const auto& [d, i] : {std::pair{"R1", "ethernet0"}, {"R1", "serial0"}, {"R2", "serial0"}, {"R2", "loopback0"},
+                               {"R2", "ethernet0"}}) {
+        interface(d, i);
+        ok("ipv6 rip LAB enable");
+    }
+    routing("R1");
+    routing("R2");
+    const std::string via_r2 = "      via " + row("R2", "serial0", "link_localaddr") + ", serial0\r\n";
+    const std::string via_r1 = "      via " + row("R1", "serial0", "link_localaddr") + ", serial0\r\n";
+    const std::string r1 = show("R1", "show ipv6 route");
+    EXPECT_NE(r1.find("C    2001:0db8:0004:0000::/64 [0/0]\r\n      via ::, ethernet0\r\n"), std::string::npos) << r1;
+    EXPECT_NE(r1.find("R    2001:0db8:0002:0000::/64 [120/2]\r\n" + via_r2), std::string::npos) << r1;
+    EXPECT_EQ(r1.find("2001:0db8:0003"), std::string::npos) << "R2's ethernet0 is down: " << r1;
+    const std::string r2 = show("R2", "show ipv6 route");
+    EXPECT_NE(r2.find("C    2001:0db8:0002:0000::/64 [0/0]\r\n      via ::, loopback0\r\n"), std::string::npos) << r2;
+    EXPECT_NE(r2.find("R    2001:0db8:0004:0000::/64 [120/2]\r\n" + via_r1), std::string::npos) << r2;
+    EXPECT_EQ(r2.find("ethernet0"), std::string::npos) << r2;
+
+    struct Case {
+        const char* from;
+        const char* target;
+        bool reached;
+    } cases[] = {
+        {"R1", "2001:db8:2::1", true},   // R2's loopback, by RIPng
+        {"R2", "2001:db8:4::1", true},   // R1's LAN address, by RIPng
+        {"R1", "2001:db8:3::1", false},  // behind R2's shut ethernet0
+        {"R2", "2001:db8:3::1", false},  // R2's own address on a shut interface
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.target);
+        EXPECT_EQ(exec(c.from, std::string("ping ipv6 ") + c.target).rfind(kReached, 0) == 0, c.reached);
+    }
+    // Brought up without a cable it stays down.
+    up("R2", "ethernet0");
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:3::1").rfind(kReached, 0), std::string::npos);
+    EXPECT_EQ(show("R1", "show ipv6 route").find("2001:0db8:0003"), std::string::npos);
+    // The RIPng process reaches no further than the link that is up.
+    interface("R1", "serial0");
+    ok("shutdown");
+    EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:2::1").rfind(kReached, 0), std::string::npos);
+    EXPECT_EQ(show("R1", "show ipv6 route").find("R    "), std::string::npos);
+}
+
+// Directly connected routers answer each other whatever either runs.
+TEST_F(Ipv6, NeighboursOnOneLinkAnswerWhateverTheirRoutingSettings) {
+    struct Case {
+        const char* name;
+        bool r1_routes, r2_routes;
+        const char *r1, *r2;  // on each router's serial0
+    } cases[] = {
+        {"neither routes", false, false, "ipv6 enable", "ipv6 enable"},
+        {"one routes", true, false, "ipv6 rip A enable", "ipv6 enable"},
+        {"RIPng facing OSPFv3", true, true, "ipv6 rip A enable", "ipv6 ospf 1 area 0"},
+        {"OSPFv3 areas differ", true, true, "ipv6 ospf 1 area 0", "ipv6 ospf 1 area 1"},
+        {"EIGRP facing no protocol", true, true, "ipv6 eigrp 10", "ipv6 enable"},
+    };
+    serial_link();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.db.exec("UPDATE routervariables_def SET R1 = ?1, R2 = ?2 WHERE Config_Variable = 'unicast_routing'",
+                    {c.r1_routes ? "enable" : "", c.r2_routes ? "enable" : ""});
+        for (const char* t : {"IPV6_OSPF_Info", "IPV6_rip_info", "IPV6_eigrp_info"})
+            app.db.exec(std::string("DELETE FROM ") + t);
+        interface("R1", "serial0");
+        ok(c.r1);
+        interface("R2", "serial0");
+        ok(c.r2);
+        EXPECT_EQ(exec("R1", "ping ipv6 2001:db8:1::2").rfind(kReached, 0), 0u);
+        EXPECT_EQ(exec("R2", "ping ipv6 2001:db8:1::1").rfind(kReached, 0), 0u);
+    }
 }
 
 TEST_F(Ipv6, SavedConfigurationKeepsTheRoutingProtocols) {
