@@ -41,12 +41,11 @@ void wipe_label(QImage& image, const CanvasLook& look, int x, int y, const std::
 // the export's picture or as wide as each line is.
 void paint_link_lines(QPainter& p, const DesignModel& model, const CanvasLook& look, bool one_pixel);
 
-// An image as the bytes of a bitmap file; throws std::runtime_error when it
-// cannot be drawn.
-std::string bitmap_bytes(const QImage& image);
-// An image saved as a bitmap whatever the name's extension says, through a
-// temporary file renamed over the target; throws std::runtime_error.
-void save_bitmap(const QImage& image, const std::string& path);
+// An image as the bytes of a picture file in the format that the file's
+// name says: ".jpg" and ".jpeg" a JPEG, ".png" a PNG, ".bmp" and any other
+// name a bitmap (case ignored); throws std::runtime_error when it cannot be
+// drawn.
+std::string picture_file_bytes(const QImage& image, const std::filesystem::path& file);
 
 // The canvas without a window (the headless driver's): the image that the
 // design window's canvas keeps, at the canvas's laid-out size; larger when
@@ -67,11 +66,8 @@ public:
     // The export's picture: a copy of the image with the link lines drawn
     // into it one pixel wide; the canvas keeps its own image.
     QImage picture() const;
-    // The picture saved as a bitmap whatever the name's extension says;
-    // throws std::runtime_error when it cannot be written.
-    void save_picture(const std::string& path) const;
-    // The picture as the bytes of a bitmap file.
-    std::string picture_bytes() const { return bitmap_bytes(picture()); }
+    // The picture as the bytes of the file named `file`.
+    std::string picture_bytes(const std::filesystem::path& file) const { return picture_file_bytes(picture(), file); }
 
 private:
     // Makes the image reach at least to (right, bottom), keeping what it holds.

@@ -340,8 +340,9 @@ bool DesignModel::export_lab() {
         std::vector<FileContent> files{{file, lab}};
         std::string picture;
         if (picture_bytes) {
-            picture = picture_bytes();
-            files.push_back({export_picture_path(file), picture});
+            const auto picture_file = export_picture_path(file);
+            picture = picture_bytes(picture_file);
+            files.push_back({picture_file, picture});
         }
         write_files_together(files);
     } catch (const std::exception& e) {

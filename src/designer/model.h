@@ -253,8 +253,9 @@ public:
     // the picture. True when both were written.
     bool export_lab();
     // The picture of the design that goes beside an exported file, as the
-    // bytes of its file; throws when it cannot be drawn.
-    std::function<std::string()> picture_bytes;
+    // bytes of the file named `picture` (in the format its name says);
+    // throws when it cannot be drawn.
+    std::function<std::string(const std::filesystem::path& picture)> picture_bytes;
     // Empties and focuses the title box (true) or the description box.
     std::function<void(bool title)> focus_box;
     // A design-changing edit.

@@ -227,7 +227,7 @@ FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shel
         }
     }
     QImageReader reader(QString::fromStdString(net.diagram_picture_path));
-    reader.setDecideFormatFromContent(true);  // designer pictures are bitmaps named .jpg
+    reader.setDecideFormatFromContent(true);  // earlier designer pictures are bitmaps named .jpg
     const QImage image = reader.read();
     if (!image.isNull()) picnetdgm->set_picture(QPixmap::fromImage(image));
     fit_picture();

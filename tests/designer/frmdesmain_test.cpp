@@ -348,7 +348,7 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
         QVERIFY(!f.cmdClose->isDefault() && !f.cmdClose->autoDefault());
     }
 
-    // The export from the button: the file, and a bitmap picture under the
+    // The export from the button: the file, and a JPEG picture under the
     // .jpg name drawn on a copy of the canvas.
     const QImage canvas_before = r.w->picNetwork->image().copy();
     r.w->txtnetlabel->setPlainText("Window lab");
@@ -359,15 +359,17 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
     {
         QFile picture(QString::fromStdString((r.env.root() / "window.jpg").string()));
         QVERIFY(picture.open(QIODevice::ReadOnly));
-        QCOMPARE(picture.read(2), QByteArray("BM"));
+        QCOMPARE(picture.read(3), QByteArray("\xFF\xD8\xFF"));
     }
     QImageReader reader(QString::fromStdString((r.env.root() / "window.jpg").string()));
-    reader.setDecideFormatFromContent(true);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
     const QImage exported = reader.read();
     QCOMPARE(exported.size(), canvas->size());
     QCOMPARE(r.w->picNetwork->image(), canvas_before);
-    // The serial line's red lies in the picture between R1 and R2.
-    QCOMPARE(exported.pixelColor(200, 75), QColor(255, 0, 0));
+    // The serial line's red lies in the picture between R1 and R2 (a JPEG
+    // pales the colour of a line one pixel wide).
+    const QColor red = exported.pixelColor(200, 75);
+    QVERIFY2(red.red() > red.green() + 60 && red.red() > red.blue() + 60, qPrintable(red.name()));
 
     if (const char* dir = std::getenv("VELMORA_SHOTS")) {
         exported.save(QString(dir) + "/designer-export.png");

@@ -225,8 +225,10 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
     build();
     model_->set_canvas(picNetwork);
     // The export's picture: the canvas's image with the links one pixel wide,
-    // drawn on a copy; saved as a bitmap whatever the name says.
-    model_->picture_bytes = [this] { return bitmap_bytes(picNetwork->snapshot(true)); };
+    // drawn on a copy, in the format its file's name says.
+    model_->picture_bytes = [this](const std::filesystem::path& file) {
+        return picture_file_bytes(picNetwork->snapshot(true), file);
+    };
     model_->focus_box = [this](bool title) {
         QTextEdit* box = title ? static_cast<QTextEdit*>(txtnetlabel) : static_cast<QTextEdit*>(Text1);
         box->clear();
