@@ -39,8 +39,13 @@ void paint_label(QImage& image, const CanvasLook& look, int x, int y, const std:
 
 void wipe_label(QImage& image, const CanvasLook& look, int x, int y, const std::string& text) {
     QPainter p(&image);
+    const auto [w, h] = label_size(look, text);
+    p.fillRect(QRect(x, y, w, h), look.background);
+}
+
+std::pair<int, int> label_size(const CanvasLook& look, const std::string& text) {
     QFontMetrics m(look.font);
-    p.fillRect(QRect(x, y, m.horizontalAdvance(QString::fromStdString(text)), m.height()), look.background);
+    return {m.horizontalAdvance(QString::fromStdString(text)), m.height()};
 }
 
 void paint_link_lines(QPainter& p, const DesignModel& model, const CanvasLook& look, bool one_pixel) {

@@ -37,6 +37,8 @@ void paint_device(QImage& image, const CanvasLook& look, const QPixmap& icon, in
 // A label with its top left corner at x,y; and the same place wiped.
 void paint_label(QImage& image, const CanvasLook& look, int x, int y, const std::string& text);
 void wipe_label(QImage& image, const CanvasLook& look, int x, int y, const std::string& text);
+// The width and height of a label as paint_label draws it.
+std::pair<int, int> label_size(const CanvasLook& look, const std::string& text);
 // The visible link lines 1 to link_count of the design, one pixel wide for
 // the export's picture or as wide as each line is.
 void paint_link_lines(QPainter& p, const DesignModel& model, const CanvasLook& look, bool one_pixel);
@@ -61,6 +63,7 @@ public:
     void draw_device(Kind kind, int x, int y, const std::string& hostname) override;
     void print_label(int x, int y, const std::string& text) override;
     void erase_label(int x, int y, const std::string& text) override;
+    std::pair<int, int> label_extent(const std::string& text) const override { return label_size(look_, text); }
 
     const QImage& image() const { return image_; }
     // The export's picture: a copy of the image with the link lines drawn

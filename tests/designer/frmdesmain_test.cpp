@@ -296,6 +296,23 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
              std::string("420,320"));
     QCOMPARE(r.w->model().lines()[4].x2, before.x2 + 120);
     QVERIFY(!r.w->model().moving_device);
+    // No label, measured in the canvas's font, covers its device's icon.
+    {
+        Stmt s = r.db.prepare(R"(SELECT ip.interfacetype, ip.label_x, ip.label_y, d.xpos, d.ypos FROM ip
+                                 JOIN devicenames d ON d.hostname = ip.hostname WHERE ip.connected = 1
+                                 UNION ALL
+                                 SELECT ip.interfacetype, s.label_x, s.label_y, d.xpos, d.ypos FROM sub_int_det s
+                                 JOIN ip ON ip."index" = s.ref JOIN devicenames d ON d.hostname = ip.hostname)");
+        int labels = 0;
+        while (s.next()) {
+            ++labels;
+            const auto [w, h] = r.w->picNetwork->label_extent(link_label(s.text(0)));
+            const QRect label(static_cast<int>(s.integer(1)), static_cast<int>(s.integer(2)), w, h);
+            const QRect icon(static_cast<int>(s.integer(3)), static_cast<int>(s.integer(4)), kDeviceBox, kDeviceBox);
+            QVERIFY2(!label.intersects(icon), qPrintable(QString::fromStdString(s.text(0))));
+        }
+        QCOMPARE(labels, 10);
+    }
 
     // "IP Address Assign" on R1: the first interface preselected, the list
     // row updated in place.

@@ -89,6 +89,8 @@ void DesignCanvas::erase_label(int x, int y, const std::string& text) {
     update();
 }
 
+std::pair<int, int> DesignCanvas::label_extent(const std::string& text) const { return label_size(look(*this), text); }
+
 void DesignCanvas::paint_lines(QPainter& p, bool one_pixel) const {
     paint_link_lines(p, form_.model(), look(*this), one_pixel);
 }

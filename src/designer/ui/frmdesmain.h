@@ -43,6 +43,7 @@ public:
     void draw_device(Kind kind, int x, int y, const std::string& hostname) override;
     void print_label(int x, int y, const std::string& text) override;
     void erase_label(int x, int y, const std::string& text) override;
+    std::pair<int, int> label_extent(const std::string& text) const override;
     void lines_changed() override { update(); }
     const QImage& image() const { return image_; }
     // The image with the link lines drawn on it (one pixel wide for the
