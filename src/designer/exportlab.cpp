@@ -345,6 +345,7 @@ bool DesignModel::export_lab() {
             files.push_back({picture_file, picture});
         }
         write_files_together(files);
+        last_written_file = file;
     } catch (const std::exception& e) {
         log_failed_statement("export the lab", e);
         ui_.message(fmt::format("The lab could not be exported: {}", e.what()), kDesignerTitle, UiPort::Buttons::Ok,

@@ -258,6 +258,8 @@ public:
     // and description when missing, then for the file; writes the file and
     // the picture. True when both were written.
     bool export_lab();
+    // The file that the last successful save or export wrote.
+    std::string last_written_file;
     // The picture of the design that goes beside an exported file, as the
     // bytes of the file named `picture` (in the format its name says);
     // throws when it cannot be drawn.

@@ -1,6 +1,8 @@
 #include "designer/ui/frmdesmain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStatusBar>
 #include <QCloseEvent>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -215,10 +217,10 @@ void DescriptionBox::mousePressEvent(QMouseEvent* e) {
 
 FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem::path program_folder,
                        std::filesystem::path marker, std::filesystem::path settings,
-                       std::filesystem::path file_folder, DesignerDialogs* dialogs)
+                       std::filesystem::path folder_settings, DesignerDialogs* dialogs)
     : ui_(ui), settings_(std::move(settings)) {
     if (!dialogs) {
-        own_dialogs_ = std::make_unique<QtDesignerDialogs>(this, ui, std::move(file_folder));
+        own_dialogs_ = std::make_unique<QtDesignerDialogs>(this, ui, std::move(folder_settings));
         dialogs = own_dialogs_.get();
     }
     end_process = [] { QCoreApplication::exit(0); };
@@ -236,7 +238,11 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
         box->clear();
         box->setFocus();
     };
-    export_lab = [](FrmDesMain& f) { f.model().export_lab(); };
+    export_lab = [](FrmDesMain& f) {
+        if (!f.model().export_lab()) return;
+        const QString file = QString::fromStdString(f.model().last_written_file);
+        f.show_status(QString("Lab exported to %1").arg(QDir::toNativeSeparators(file)));
+    };
     if (auto* own = dynamic_cast<QtDesignerDialogs*>(own_dialogs_.get())) own->model = model_.get();
     remove_device = [](FrmDesMain& f) { f.model().remove_device(); };
     device_properties = showdevprop;
@@ -244,7 +250,11 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
     configure_device = [dialogs](FrmDesMain& f) {
         dialogs->configure_device(f.model().selected_hostname, f.model().selected_model);
     };
-    save_map = [](FrmDesMain& f) { f.model().save_network(); };
+    save_map = [](FrmDesMain& f) {
+        if (!f.model().save_network()) return;
+        const QString file = QString::fromStdString(f.model().last_written_file);
+        f.show_status(QString("Network saved to %1").arg(QDir::toNativeSeparators(file)));
+    };
     model_->texts_changed = [this] {
         txtnetlabel->setPlainText(QString::fromStdString(model_->title_text));
         Text1->setPlainText(QString::fromStdString(model_->description_text));
@@ -411,7 +421,16 @@ void FrmDesMain::build() {
     connect(vscrnetwork, &QScrollBar::valueChanged, this,
             [this](int v) { picNetwork->move(picNetwork->x(), tw(220 - v)); });
 
-    resize(tw(11775), tw(8505) - menuBar()->sizeHint().height() + menuBar()->sizeHint().height());
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName("lblStatus");
+    statusBar()->addWidget(lblStatus, 1);
+    // The status line comes below the designed client area.
+    resize(tw(11775), tw(8505) + statusBar()->sizeHint().height());
+}
+
+void FrmDesMain::show_status(const QString& text) {
+    lblStatus->setText(text);
+    lblStatus->setToolTip(text);
 }
 
 void FrmDesMain::load_icons(const std::filesystem::path& folder) {

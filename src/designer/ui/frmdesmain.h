@@ -115,9 +115,10 @@ class FrmDesMain : public QMainWindow {
 public:
     // Runs the load steps; throws DesignerLoadError when an icon file cannot
     // be read. `dialogs` answers the model's questions (the Qt dialogs when
-    // null); `settings` is the designer's settings file.
+    // null); `settings` is the designer's settings file, `folder_settings`
+    // the one that keeps the folder the file dialogs start in.
     FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem::path program_folder,
-               std::filesystem::path marker, std::filesystem::path settings, std::filesystem::path file_folder,
+               std::filesystem::path marker, std::filesystem::path settings, std::filesystem::path folder_settings,
                DesignerDialogs* dialogs = nullptr);
     ~FrmDesMain() override;
 
@@ -153,6 +154,10 @@ public:
                 *cmdexit = nullptr;
     QAction *mnufileopen = nullptr, *mnufilesave = nullptr, *mnuExpCon = nullptr, *mnuExit = nullptr;
     QMenu* mnupopup = nullptr;
+    QLabel* lblStatus = nullptr;  // the status line: where the last save or export went
+
+    // Shows a short report (a completed save or export) in the status line.
+    void show_status(const QString& text);
 
 public slots:
     void cmdcancel_Click();
