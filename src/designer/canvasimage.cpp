@@ -39,8 +39,13 @@ void paint_label(QImage& image, const CanvasLook& look, int x, int y, const std:
 
 void wipe_label(QImage& image, const CanvasLook& look, int x, int y, const std::string& text) {
     QPainter p(&image);
+    const auto [w, h] = label_size(look, text);
+    p.fillRect(QRect(x, y, w, h), look.background);
+}
+
+std::pair<int, int> label_size(const CanvasLook& look, const std::string& text) {
     QFontMetrics m(look.font);
-    p.fillRect(QRect(x, y, m.horizontalAdvance(QString::fromStdString(text)), m.height()), look.background);
+    return {m.horizontalAdvance(QString::fromStdString(text)), m.height()};
 }
 
 void paint_link_lines(QPainter& p, const DesignModel& model, const CanvasLook& look, bool one_pixel) {
@@ -55,21 +60,21 @@ void paint_link_lines(QPainter& p, const DesignModel& model, const CanvasLook& l
     }
 }
 
-std::string bitmap_bytes(const QImage& image) {
+std::string picture_file_bytes(const QImage& image, const std::filesystem::path& file) {
+    const QString suffix = QString::fromStdString(file.extension().string()).toLower();
+    const char* format = "BMP";
+    int quality = -1;
+    if (suffix == ".jpg" || suffix == ".jpeg") {
+        format = "JPEG";
+        quality = 95;  // thin lines and small text stay clean
+    } else if (suffix == ".png") {
+        format = "PNG";
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP")) throw std::runtime_error("the picture could not be drawn");
+    if (!image.save(&buffer, format, quality)) throw std::runtime_error("the picture could not be drawn");
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-void save_bitmap(const QImage& image, const std::string& path) {
-    const std::string bytes = bitmap_bytes(image);
-    try {
-        write_file_atomic(path, bytes);
-    } catch (const std::exception& e) {
-        throw std::runtime_error("the picture " + path + " could not be written: " + e.what());
-    }
 }
 
 OffscreenCanvas::OffscreenCanvas(const DesignModel& model, const std::filesystem::path& program_folder)
@@ -120,7 +125,5 @@ QImage OffscreenCanvas::picture() const {
     paint_link_lines(p, model_, look_, true);
     return copy;
 }
-
-void OffscreenCanvas::save_picture(const std::string& path) const { save_bitmap(picture(), path); }
 
 }  // namespace velmora::designer

@@ -37,16 +37,17 @@ void paint_device(QImage& image, const CanvasLook& look, const QPixmap& icon, in
 // A label with its top left corner at x,y; and the same place wiped.
 void paint_label(QImage& image, const CanvasLook& look, int x, int y, const std::string& text);
 void wipe_label(QImage& image, const CanvasLook& look, int x, int y, const std::string& text);
+// The width and height of a label as paint_label draws it.
+std::pair<int, int> label_size(const CanvasLook& look, const std::string& text);
 // The visible link lines 1 to link_count of the design, one pixel wide for
 // the export's picture or as wide as each line is.
 void paint_link_lines(QPainter& p, const DesignModel& model, const CanvasLook& look, bool one_pixel);
 
-// An image as the bytes of a bitmap file; throws std::runtime_error when it
-// cannot be drawn.
-std::string bitmap_bytes(const QImage& image);
-// An image saved as a bitmap whatever the name's extension says, through a
-// temporary file renamed over the target; throws std::runtime_error.
-void save_bitmap(const QImage& image, const std::string& path);
+// An image as the bytes of a picture file in the format that the file's
+// name says: ".jpg" and ".jpeg" a JPEG, ".png" a PNG, ".bmp" and any other
+// name a bitmap (case ignored); throws std::runtime_error when it cannot be
+// drawn.
+std::string picture_file_bytes(const QImage& image, const std::filesystem::path& file);
 
 // The canvas without a window (the headless driver's): the image that the
 // design window's canvas keeps, at the canvas's laid-out size; larger when
@@ -62,16 +63,14 @@ public:
     void draw_device(Kind kind, int x, int y, const std::string& hostname) override;
     void print_label(int x, int y, const std::string& text) override;
     void erase_label(int x, int y, const std::string& text) override;
+    std::pair<int, int> label_extent(const std::string& text) const override { return label_size(look_, text); }
 
     const QImage& image() const { return image_; }
     // The export's picture: a copy of the image with the link lines drawn
     // into it one pixel wide; the canvas keeps its own image.
     QImage picture() const;
-    // The picture saved as a bitmap whatever the name's extension says;
-    // throws std::runtime_error when it cannot be written.
-    void save_picture(const std::string& path) const;
-    // The picture as the bytes of a bitmap file.
-    std::string picture_bytes() const { return bitmap_bytes(picture()); }
+    // The picture as the bytes of the file named `file`.
+    std::string picture_bytes(const std::filesystem::path& file) const { return picture_file_bytes(picture(), file); }
 
 private:
     // Makes the image reach at least to (right, bottom), keeping what it holds.

@@ -340,10 +340,12 @@ bool DesignModel::export_lab() {
         std::vector<FileContent> files{{file, lab}};
         std::string picture;
         if (picture_bytes) {
-            picture = picture_bytes();
-            files.push_back({export_picture_path(file), picture});
+            const auto picture_file = export_picture_path(file);
+            picture = picture_bytes(picture_file);
+            files.push_back({picture_file, picture});
         }
         write_files_together(files);
+        last_written_file = file;
     } catch (const std::exception& e) {
         log_failed_statement("export the lab", e);
         ui_.message(fmt::format("The lab could not be exported: {}", e.what()), kDesignerTitle, UiPort::Buttons::Ok,

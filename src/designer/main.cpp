@@ -52,18 +52,15 @@ int main(int argc, char** argv) {
         return fail(e.what());
     }
 
-    // The map and export dialogs start in the learner's folder of network
-    // files, the one the simulator's Open Exported File starts in.
-    std::filesystem::path files = data / "user";
-    std::error_code ec;
-    std::filesystem::create_directories(files, ec);
-    if (ec) files = data;
 
     std::mt19937 random{std::random_device{}()};
     std::unique_ptr<FrmDesMain> window;
     try {
+        // The map and export dialogs start where the simulator's file
+        // dialogs last were, and leave their folder for them in turn: a lab
+        // exported here is found by Open Exported File.
         window = std::make_unique<FrmDesMain>(db, ui, random, folder, data / kDesignerMarkerFile,
-                                              settings_file(kDesignerProgram), files);
+                                              settings_file(kDesignerProgram), settings_file("velmora"));
     } catch (const std::exception& e) {
         return fail(e.what());
     }

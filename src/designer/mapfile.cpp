@@ -320,6 +320,7 @@ bool DesignModel::save_network() {
     const std::string path = dialogs_.save_network_as();
     if (path.empty()) return false;  // nothing written: the design stays unsaved
     if (!write_map_reported(path)) return false;
+    last_written_file = path;
     mark_saved();
     return true;
 }

@@ -695,7 +695,8 @@ void DesignModel::second_end(int x, int y) {
                     lines_[link_count_].y2 = y;
                     canvas_->lines_changed();
                     drawlbl_move(link_count_, hit, first, link_to_interface, x, y, link_from_device,
-                                 link_from_interface, frame_relay);
+                                 link_from_interface, frame_relay,
+                                 std::pair{device_table[hit].ix(), device_table[hit].iy()});
                     if (first >= 0)
                         drawlbl_move(link_count_, first, hit, link_from_interface, device_table[first].ix(),
                                      device_table[first].iy(), link_to_device, link_to_interface, frame_relay);
@@ -903,7 +904,8 @@ void DesignModel::move_drawint(int line_num, const std::string& h_name) {
 }
 
 void DesignModel::drawlbl_move(int line_num, int dev_num, int todev_num, const std::string& int_name, int new_x,
-                               int new_y, const std::string& todev, const std::string& toint, bool subint) {
+                               int new_y, const std::string& todev, const std::string& toint, bool subint,
+                               std::optional<std::pair<int, int>> icon_corner) {
     if (line_num <= 0 || line_num >= static_cast<int>(lines_.size())) return;
     if (dev_num < 0 || todev_num < 0 || todev_num >= static_cast<int>(device_table.size()) ||
         dev_num >= static_cast<int>(device_table.size()))
@@ -927,7 +929,24 @@ void DesignModel::drawlbl_move(int line_num, int dev_num, int todev_num, const s
         while (dy >= 10) dy -= 1;
         ly = new_y - dy;
     }
-    const int x = whole(lx), y = whole(ly);
+    int x = whole(lx), y = whole(ly);
+    {
+        // A label over the icon moves clear of it by the shorter way toward
+        // the far device: sideways, or up, or down past the host name line.
+        const auto [cx, cy] = icon_corner.value_or(std::pair{new_x, new_y});
+        const auto [w, h] = canvas_->label_extent(link_label(int_name));
+        constexpr int gap = 2;
+        const int left = cx - gap, top = cy - gap, right = cx + kDeviceBox + gap, bottom = cy + kDeviceBox + gap;
+        if (x < right && x + w > left && y < bottom && y + h > top) {
+            const int to_x = far.ix() >= new_x ? right : left - w;
+            const int to_y = far.iy() >= new_y ? bottom + h : top - h;
+            if (std::abs(to_x - x) <= std::abs(to_y - y)) {
+                x = to_x;
+            } else {
+                y = to_y;
+            }
+        }
+    }
     const std::string& dev = device_table[dev_num].hostname;
     if (subint) {
         auto ref = db_.scalar_int(R"(SELECT "index" FROM ip WHERE hostname = ?1 AND interfacetype = ?2)",

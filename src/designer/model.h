@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/db.h"
@@ -164,6 +165,11 @@ public:
     virtual void print_label(int /*x*/, int /*y*/, const std::string& /*text*/) {}
     virtual void erase_label(int /*x*/, int /*y*/, const std::string& /*text*/) {}
     virtual void lines_changed() {}
+    // Width and height in pixels of a label's text as print_label draws it
+    // (without a drawing, a width of 7 pixels a character).
+    virtual std::pair<int, int> label_extent(const std::string& text) const {
+        return {7 * static_cast<int>(text.size()), 13};
+    }
 };
 
 // What a left press, a move of the mouse or a drop on the canvas asks of the
@@ -252,9 +258,12 @@ public:
     // and description when missing, then for the file; writes the file and
     // the picture. True when both were written.
     bool export_lab();
+    // The file that the last successful save or export wrote.
+    std::string last_written_file;
     // The picture of the design that goes beside an exported file, as the
-    // bytes of its file; throws when it cannot be drawn.
-    std::function<std::string()> picture_bytes;
+    // bytes of the file named `picture` (in the format its name says);
+    // throws when it cannot be drawn.
+    std::function<std::string(const std::filesystem::path& picture)> picture_bytes;
     // Empties and focuses the title box (true) or the description box.
     std::function<void(bool title)> focus_box;
     // A design-changing edit.
@@ -293,8 +302,13 @@ public:
     void replace_devices(std::vector<DeviceEntry> devices);
 
     // ------------------------------------------------------- 12.108
+    // Places and stores the label of `int_name` at the link's end on device
+    // `dev_num`, measured from the point new_x, new_y. The label never covers
+    // the device's icon, whose corner is `icon_corner` (new_x, new_y when not
+    // given): one that would is moved clear of it, toward the far device.
     void drawlbl_move(int line_num, int dev_num, int todev_num, const std::string& int_name, int new_x, int new_y,
-                      const std::string& todev, const std::string& toint, bool subint);
+                      const std::string& todev, const std::string& toint, bool subint,
+                      std::optional<std::pair<int, int>> icon_corner = std::nullopt);
     void move_drawint(int line_num, const std::string& h_name);
 
     // Creates the port rows and the MAC address row of a switch just placed.

@@ -32,12 +32,12 @@ QString save_file_name(QWidget* parent, const QString& caption, const std::files
     QFileDialog d(parent, caption, file_dialog_folder(settings), filter);
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
-    d.setDefaultSuffix(suffix);
+    if (!suffix.isEmpty()) d.setDefaultSuffix(suffix);
     d.setOption(QFileDialog::DontUseNativeDialog);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
     QString file = d.selectedFiles().front();
     if (file.isEmpty()) return {};
-    if (QFileInfo(file).suffix().isEmpty()) file += "." + suffix;
+    if (!suffix.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += "." + suffix;
     remember_file_folder(settings, file);
     return file;
 }

@@ -16,7 +16,8 @@ QString file_dialog_folder(const std::filesystem::path& settings);
 void remember_file_folder(const std::filesystem::path& settings, const QString& file);
 
 // A save dialog that adds `suffix` ("con") to a name typed without an
-// extension and asks before it replaces a file; the empty text when cancelled.
+// extension (nothing when `suffix` is empty) and asks before it replaces a
+// file; the empty text when cancelled.
 QString save_file_name(QWidget* parent, const QString& caption, const std::filesystem::path& settings,
                        const QString& filter, const QString& suffix);
 // An open dialog in the same folder; the empty text when cancelled.

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/paths.h"
@@ -47,7 +48,8 @@ DiagramCanvas::DiagramCanvas(QWidget* parent) : QWidget(parent) {
 
 void DiagramCanvas::set_picture(const QPixmap& p) {
     picture_ = p;
-    auto_size();
+    scale_ = 1.0;
+    if (!picture_.isNull()) resize(picture_.size());
     update();
 }
 
@@ -56,19 +58,37 @@ void DiagramCanvas::release_picture() {
     update();
 }
 
-void DiagramCanvas::auto_size() {
-    if (!picture_.isNull()) resize(picture_.size());
+void DiagramCanvas::fit(const QRect& area) {
+    if (picture_.isNull() || area.width() <= 0 || area.height() <= 0) return;
+    scale_ = std::min(static_cast<double>(area.width()) / picture_.width(),
+                      static_cast<double>(area.height()) / picture_.height());
+    const QSize size(std::clamp(static_cast<int>(std::lround(picture_.width() * scale_)), 1, area.width()),
+                     std::clamp(static_cast<int>(std::lround(picture_.height() * scale_)), 1, area.height()));
+    setGeometry(QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
+                      size));
+    update();
+}
+
+QPoint DiagramCanvas::to_picture(QPointF canvas) const {
+    return QPoint(static_cast<int>(std::floor(canvas.x() / scale_)), static_cast<int>(std::floor(canvas.y() / scale_)));
+}
+
+QRect DiagramCanvas::to_canvas(const QRect& picture) const {
+    auto px = [this](int v) { return static_cast<int>(std::lround(v * scale_)); };
+    return QRect(px(picture.x()), px(picture.y()), std::max(1, px(picture.width())), std::max(1, px(picture.height())));
 }
 
 void DiagramCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
-    if (!picture_.isNull()) p.drawPixmap(0, 0, picture_);
+    if (picture_.isNull()) return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), picture_);
 }
 
-void DiagramCanvas::mousePressEvent(QMouseEvent* e) { emit pressed(e->position().toPoint()); }
+void DiagramCanvas::mousePressEvent(QMouseEvent* e) { emit pressed(to_picture(e->position())); }
 
-void DiagramCanvas::mouseMoveEvent(QMouseEvent* e) { emit moved(e->position().toPoint()); }
+void DiagramCanvas::mouseMoveEvent(QMouseEvent* e) { emit moved(to_picture(e->position())); }
 
 HotSpotArea::HotSpotArea(QWidget* parent, int index) : QWidget(parent), index_(index) {
     setObjectName("Image1");
@@ -207,10 +227,22 @@ FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shel
         }
     }
     QImageReader reader(QString::fromStdString(net.diagram_picture_path));
-    reader.setDecideFormatFromContent(true);  // designer pictures are bitmaps named .jpg
+    reader.setDecideFormatFromContent(true);  // earlier designer pictures are bitmaps named .jpg
     const QImage image = reader.read();
     if (!image.isNull()) picnetdgm->set_picture(QPixmap::fromImage(image));
+    fit_picture();
     update_scroll_bars(true);
+}
+
+void FrmNetDgm1::fit_picture() {
+    const int margin = twips_to_px(120);
+    picnetdgm->fit(framnetdgm->contentsRect().adjusted(margin, margin, -margin, -margin));
+    place_hot_spots();
+}
+
+void FrmNetDgm1::place_hot_spots() {
+    for (std::size_t k = 0; k < Image1.size() && k < spot_rects_.size(); ++k)
+        Image1[k]->setGeometry(picnetdgm->to_canvas(spot_rects_[k]));
 }
 
 void FrmNetDgm1::load_diagram_images() {
@@ -223,10 +255,11 @@ void FrmNetDgm1::load_diagram_images() {
     const auto spots = read_hot_spots(read_text_lines(placement_file_path_));
     for (std::size_t k = 0; k < spots.size(); ++k) {
         auto* h = new HotSpotArea(picnetdgm, static_cast<int>(k));
-        h->setGeometry(static_cast<int>(std::lround(spots[k].left / kTwipsPerPixel)),
-                       static_cast<int>(std::lround(spots[k].top / kTwipsPerPixel)),
-                       static_cast<int>(std::lround(spots[k].width / kTwipsPerPixel)),
-                       static_cast<int>(std::lround(spots[k].height / kTwipsPerPixel)));
+        spot_rects_.emplace_back(static_cast<int>(std::lround(spots[k].left / kTwipsPerPixel)),
+                                 static_cast<int>(std::lround(spots[k].top / kTwipsPerPixel)),
+                                 static_cast<int>(std::lround(spots[k].width / kTwipsPerPixel)),
+                                 static_cast<int>(std::lround(spots[k].height / kTwipsPerPixel)));
+        h->setGeometry(spot_rects_.back());
         h->show();
         connect(h, &HotSpotArea::clicked, this, &FrmNetDgm1::Image1_Click);
         Image1.push_back(h);
@@ -350,7 +383,7 @@ void FrmNetDgm1::update_scroll_bars(bool reset) {
 void FrmNetDgm1::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     form_resizer(shell_.app()).resize_form(*this);
-    picnetdgm->auto_size();
+    fit_picture();
     if (lblnetlabel->isVisible()) lblnetlabel->adjustSize();
     update_scroll_bars(false);
 }

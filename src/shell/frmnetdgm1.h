@@ -22,7 +22,8 @@ namespace velmora {
 
 class ShellWindows;
 
-// The canvas: the picture at its own size.
+// The canvas: the picture scaled to the canvas's size. Presses and moves
+// are reported in the picture's own pixels, whatever the scale.
 class DiagramCanvas : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +31,13 @@ public:
     void set_picture(const QPixmap& p);
     void release_picture();
     const QPixmap& picture() const { return picture_; }
-    void auto_size();
+    // Takes the largest size that keeps the picture's proportions within
+    // `area` (in the parent's pixels) and stands in its middle.
+    void fit(const QRect& area);
+    // Canvas pixels per picture pixel.
+    double scale() const { return scale_; }
+    QPoint to_picture(QPointF canvas) const;
+    QRect to_canvas(const QRect& picture) const;
 signals:
     void pressed(QPoint at);
     void moved(QPoint at);
@@ -40,6 +47,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 private:
     QPixmap picture_;
+    double scale_ = 1.0;
 };
 
 // A transparent click area over a device of the picture.
@@ -97,7 +105,7 @@ public:
     void Combo1_DropDown();
     void Combo1_Click();
     void Image1_Click(int k);
-    // A press on the canvas at a position in the canvas's pixels.
+    // A press on the canvas at a position in the picture's pixels.
     void picnetdgm_MouseDown(QPoint at);
     void picnetdgm_MouseMove(QPoint at);
     void hscrnetdgm_Change(int value);
@@ -116,11 +124,17 @@ private:
     std::string device_at(QPoint at);
     bool select(const std::string& hostname);
     void update_scroll_bars(bool reset);
+    // The picture fills the frame, inside a margin, at the largest scale
+    // that shows all of it; the hot spots follow.
+    void fit_picture();
+    void place_hot_spots();
     void give_console_focus();
 
     ShellWindows& shell_;
     bool coordinates_ = false;
     std::string placement_file_path_;
+    // The hot spots in the picture's pixels.
+    std::vector<QRect> spot_rects_;
     bool closed_ = false;
 };
 

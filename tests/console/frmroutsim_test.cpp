@@ -68,6 +68,7 @@ private slots:
     void wideConsoleKeepsThePromptAndAPageInView();
     void closingAChangedNetworkAsks_data();
     void closingAChangedNetworkAsks();
+    void unansweredQuestionsChangeNothing();
     void clockShowsTimeThenDate();
     void clockFollowsClockSet();
     void altKeysBelongToTheButtons();
@@ -491,6 +492,36 @@ void ConsoleWindowTest::closingAChangedNetworkAsks() {
         QVERIFY(w.isNull());
     }
     if (!saveAs.isEmpty()) QVERIFY(QFileInfo::exists(QString::fromStdString((rig.env.root() / "kept.con").string())));
+}
+
+// Run headless (VELMORA_MESSAGES=stderr, as the tests run), a question that
+// no one answers takes Cancel when it offers Cancel and No otherwise: the
+// three-way question before a changed network goes keeps the network and
+// the window.
+void ConsoleWindowTest::unansweredQuestionsChangeNothing() {
+    Rig rig;
+    QCOMPARE(qgetenv("VELMORA_MESSAGES"), QByteArray("stderr"));
+    const struct {
+        UiPort::Buttons buttons;
+        UiPort::Answer answer;
+    } questions[] = {{UiPort::Buttons::Ok, UiPort::Answer::Ok},
+                     {UiPort::Buttons::YesNo, UiPort::Answer::No},
+                     {UiPort::Buttons::YesNoCancel, UiPort::Answer::Cancel},
+                     {UiPort::Buttons::OkCancel, UiPort::Answer::Cancel}};
+    for (const auto& q : questions) {
+        QCOMPARE(rig.ui.message("Question?", "Title", q.buttons, UiPort::Icon::Question), q.answer);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    QPointer<FrmRoutSim> w = rig.open();
+    w->console().type("\nenable\nconfigure terminal\nhostname Core\nend\n");
+    w->Command4->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w.isNull());
+    QVERIFY(w->isVisible());
+    QCOMPARE(rig.app.state.device.current_hostname, std::string("Core"));
+    QVERIFY(w->network_changed());
+    delete w;
 }
 
 void ConsoleWindowTest::clockShowsTimeThenDate() {

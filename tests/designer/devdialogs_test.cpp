@@ -111,7 +111,8 @@ struct Rig {
         std::filesystem::copy_file(test::program_dir() / kSeedDatabase, env.root() / "db" / "work.db");
         db.open((env.root() / "db" / "work.db").string());
         w = std::make_unique<FrmDesMain>(db, ui, random, test::program_dir(), env.root() / "marlowtempstr.txt",
-                                         env.config_home() / "KestrelDesActxexeprj.conf", env.root(), &dialogs);
+                                         env.config_home() / "KestrelDesActxexeprj.conf", settings_file("velmora"),
+                                         &dialogs);
         w->end_process = [] {};
         DesignModel& m = model();
         for (auto [dev, x, y, name] : {std::tuple{"2501", 60, 60, "R1"}, std::tuple{"2501", 300, 60, "R2"},

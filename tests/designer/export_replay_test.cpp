@@ -10,6 +10,10 @@
 
 #include "common/paths.h"
 #include "fixture.h"
+// After the fixture: Qt's headers define "slots".
+#include <QImage>
+
+#include "designer/canvasimage.h"
 
 namespace velmora::test {
 namespace {
@@ -24,31 +28,46 @@ ProcessResult kestrel(const std::string& actions) {
     return run_process(program_dir() / "kestrel-replay", golden_arguments("designer"), actions);
 }
 
-// A 24-bit bitmap as the export writes it: size and the colour at a point.
-struct Bitmap {
-    std::string bytes;
-    std::uint32_t at(std::size_t offset, int n) const {
-        std::uint32_t v = 0;
-        for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
-        return v;
+// The kind of picture file whose bytes these are, by their header.
+std::string picture_kind(const std::string& bytes) {
+    if (bytes.compare(0, 3, "\xFF\xD8\xFF") == 0) return "JPEG";
+    if (bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0) return "PNG";
+    if (bytes.size() > 54 && bytes.compare(0, 2, "BM") == 0) return "BMP";
+    return "unknown";
+}
+
+// A decoded picture: the points of a box that stand out from the background
+// (a JPEG shades colours a little, so near colours count as the background).
+struct Picture {
+    QImage image;
+    static bool near(QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 60;
     }
-    bool is_bmp() const { return bytes.size() > 54 && bytes.compare(0, 2, "BM") == 0; }
-    int width() const { return static_cast<int>(at(18, 4)); }
-    int height() const { return static_cast<int>(at(22, 4)); }
-    int depth() const { return static_cast<int>(at(28, 2)); }
-    // Rows stand bottom up, each padded to four bytes.
-    std::uint32_t pixel(int x, int y) const {
-        const std::size_t stride = (static_cast<std::size_t>(width()) * 3 + 3) / 4 * 4;
-        return at(at(10, 4) + static_cast<std::size_t>(height() - 1 - y) * stride + static_cast<std::size_t>(x) * 3, 3);
-    }
-    // Points of the box (x, y, w, h) whose colour is not `background`.
-    int marked(int x, int y, int w, int h, std::uint32_t background) const {
+    QRgb pixel(int x, int y) const { return image.pixel(x, y); }
+    int marked(int x, int y, int w, int h, QRgb background) const {
         int n = 0;
         for (int j = y; j < y + h; ++j)
-            for (int i = x; i < x + w; ++i) n += pixel(i, j) != background;
+            for (int i = x; i < x + w; ++i) n += !near(pixel(i, j), background);
         return n;
     }
 };
+
+// Each name gets the format it says; what no picture name says gets a bitmap.
+TEST(ExportPicture, FormatFollowsTheName) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {{"lab1.jpg", "JPEG"}, {"LAB1.JPG", "JPEG"}, {"lab1.jpeg", "JPEG"}, {"lab1.png", "PNG"},
+                 {"lab1.bmp", "BMP"},  {"lab1.Bmp", "BMP"},  {"lab1", "BMP"}};
+    for (const auto& c : cases) {
+        const std::string bytes = designer::picture_file_bytes(image, c.name);
+        EXPECT_EQ(picture_kind(bytes), c.kind) << c.name;
+        const QImage back = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+        EXPECT_EQ(back.size(), image.size()) << c.name;
+    }
+}
 
 TEST(KestrelReplayMap, GoldenMapAndItsReopening) {
     TempEnv env;
@@ -79,12 +98,12 @@ protected:
 };
 
 TEST_F(KestrelReplayExport, PictureDrawnAsOnTheCanvas) {
-    const Bitmap b{read_file(env.root() / "lab1.jpg")};
-    ASSERT_TRUE(b.is_bmp()) << "a bitmap under the .jpg name";
-    EXPECT_EQ(b.width(), 545);  // the canvas laid out in the window
-    EXPECT_EQ(b.height(), 449);
-    ASSERT_EQ(b.depth(), 24);
-    const std::uint32_t background = b.pixel(540, 440);
+    const std::string bytes = read_file(env.root() / "lab1.jpg");
+    ASSERT_EQ(picture_kind(bytes), "JPEG") << "the .jpg picture is a JPEG";
+    const Picture b{QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()))};
+    EXPECT_EQ(b.image.width(), 545);  // the canvas laid out in the window
+    EXPECT_EQ(b.image.height(), 449);
+    const QRgb background = b.pixel(540, 440);
     EXPECT_EQ(b.marked(450, 380, 90, 60, background), 0) << "nothing is drawn where no device stands";
     // Each icon, and the host name under it.
     for (auto [x, y] : {std::pair{100, 100}, {300, 100}, {100, 300}, {300, 300}}) {
@@ -93,8 +112,8 @@ TEST_F(KestrelReplayExport, PictureDrawnAsOnTheCanvas) {
         EXPECT_GT(b.marked(x, y + 31, 30, 12, background), 5);
     }
     // The Ethernet link from SW1 to PC1, one pixel wide between the icons.
-    EXPECT_NE(b.pixel(250, 315), background);
-    EXPECT_EQ(b.pixel(250, 312), background);
+    EXPECT_FALSE(Picture::near(b.pixel(250, 315), background));
+    EXPECT_TRUE(Picture::near(b.pixel(250, 312), background));
 }
 
 TEST_F(KestrelReplayExport, TheSimulatorConsoleWorksOnTheExport) {

@@ -242,8 +242,10 @@ TEST_F(ExportTest, TenDevicesWriteTwoDigitNumbers) {
 
 TEST_F(ExportTest, QuestionsBeforeTheExport) {
     int pictures = 0;
-    model.picture_bytes = [&] {
+    std::vector<fs::path> picture_names;
+    model.picture_bytes = [&](const fs::path& name) {
         ++pictures;
+        picture_names.push_back(name);
         return std::string("BM picture");
     };
     std::vector<bool> focused;
@@ -279,6 +281,7 @@ TEST_F(ExportTest, QuestionsBeforeTheExport) {
     EXPECT_TRUE(model.export_lab());
     EXPECT_TRUE(fs::exists(file()));
     EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(picture_names, std::vector<fs::path>{env.root() / "lab1.jpg"});  // drawn for the name it is saved under
     EXPECT_EQ(read_bytes(env.root() / "lab1.jpg"), "BM picture");
     EXPECT_EQ(model.design_dirty(), dirty);
     EXPECT_EQ(slice(exported(), "<description>", "<bgp information>"), std::vector<std::string>{" "});
@@ -294,13 +297,13 @@ TEST_F(ExportTest, AFailedExportKeepsTheEarlierFiles) {
     const fs::path blocked = env.root() / ("lab1.jpg.tmp" + std::to_string(::getpid()));
     struct Case {
         const char* name;
-        std::function<std::string()> picture;
+        std::function<std::string(const fs::path&)> picture;
         bool block_picture_file;  // the picture's file cannot be written (a full disk)
     };
     const Case cases[] = {
-        {"picture not drawn", [] () -> std::string { throw std::runtime_error("the picture could not be drawn"); },
-         false},
-        {"picture not written", [] { return std::string("BM new picture"); }, true},
+        {"picture not drawn",
+         [](const fs::path&) -> std::string { throw std::runtime_error("the picture could not be drawn"); }, false},
+        {"picture not written", [](const fs::path&) { return std::string("BM new picture"); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +325,7 @@ TEST_F(ExportTest, AFailedExportKeepsTheEarlierFiles) {
             EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     }
     // Once the picture can be written, both files are replaced.
-    model.picture_bytes = [] { return std::string("BM new picture"); };
+    model.picture_bytes = [](const fs::path&) { return std::string("BM new picture"); };
     ui.answers = {UiPort::Answer::No, UiPort::Answer::No};
     EXPECT_TRUE(model.export_lab());
     EXPECT_EQ(read_bytes(picture), "BM new picture");

@@ -2,6 +2,7 @@
 // tree and a link drawn with the mouse. With VELMORA_SHOTS=folder the window
 // of the link test is saved there as a picture.
 #include <QFile>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "designer/start.h"
 #include "designer/ui/dialogs.h"
 #include "designer/ui/frmdesmain.h"
+#include "formkit/filefolder.h"
 #include "support/testenv.h"
 
 using namespace velmora;
@@ -47,7 +49,7 @@ public:
 // The real interface dialog, scripted hostname prompts and slot choices.
 class Dialogs : public QtDesignerDialogs {
 public:
-    Dialogs(QWidget* parent, UiPort& ui) : QtDesignerDialogs(parent, ui, {}) {}
+    Dialogs(QWidget* parent, UiPort& ui) : QtDesignerDialogs(parent, ui, settings_file("velmora")) {}
     std::deque<std::string> hostnames;
     std::string ask_hostname(const std::string& proposed) override {
         if (hostnames.empty()) return proposed;
@@ -57,7 +59,9 @@ public:
     }
     std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>&) override { return std::vector<std::string>{}; }
     std::string export_file;
-    std::string export_as() override { return export_file; }
+    // The file dialogs themselves, answered by click_with_file.
+    bool file_dialogs = false;
+    std::string export_as() override { return file_dialogs ? QtDesignerDialogs::export_as() : export_file; }
 };
 
 struct Rig {
@@ -81,7 +85,8 @@ struct Rig {
         write_file_atomic(marker, "1");
         dialogs = std::make_unique<Dialogs>(nullptr, ui);
         w = std::make_unique<FrmDesMain>(db, ui, random, test::program_dir(), marker,
-                                         env.config_home() / "KestrelDesActxexeprj.conf", env.root(), dialogs.get());
+                                         env.config_home() / "KestrelDesActxexeprj.conf", settings_file("velmora"),
+                                         dialogs.get());
         w->end_process = [this] { ++ended; };
     }
     int count(const char* table) {
@@ -105,6 +110,30 @@ struct Rig {
         QTest::mouseRelease(vp, Qt::LeftButton, {}, release);
     }
 };
+
+// Clicks a button whose file dialog then gets `file` (or is cancelled when
+// empty); `title` and `folder` get the dialog's caption and the folder it
+// starts in.
+void click_with_file(QAbstractButton* button, const QString& file, QString* title, QString* folder) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, file, title, folder] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        timer->stop();
+        timer->deleteLater();
+        *title = d->windowTitle();
+        *folder = d->directory().absolutePath();
+        if (file.isEmpty()) {
+            d->reject();
+        } else {
+            d->selectFile(file);
+            static_cast<QDialog*>(d)->accept();
+        }
+    });
+    timer->start();
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // Answers the next interface dialog with `name` and the DCE option when asked.
 void answer_interface_dialog(const QString& name, bool dce) {
@@ -132,6 +161,7 @@ private slots:
     void routerDraggedFromTheTree();
     void linkDrawnWithTheMouse();
     void startHandshake();
+    void fileDialogsStartInTheLastFolder();
 };
 
 void DesignWindowTest::firstLoad() {
@@ -296,6 +326,23 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
              std::string("420,320"));
     QCOMPARE(r.w->model().lines()[4].x2, before.x2 + 120);
     QVERIFY(!r.w->model().moving_device);
+    // No label, measured in the canvas's font, covers its device's icon.
+    {
+        Stmt s = r.db.prepare(R"(SELECT ip.interfacetype, ip.label_x, ip.label_y, d.xpos, d.ypos FROM ip
+                                 JOIN devicenames d ON d.hostname = ip.hostname WHERE ip.connected = 1
+                                 UNION ALL
+                                 SELECT ip.interfacetype, s.label_x, s.label_y, d.xpos, d.ypos FROM sub_int_det s
+                                 JOIN ip ON ip."index" = s.ref JOIN devicenames d ON d.hostname = ip.hostname)");
+        int labels = 0;
+        while (s.next()) {
+            ++labels;
+            const auto [w, h] = r.w->picNetwork->label_extent(link_label(s.text(0)));
+            const QRect label(static_cast<int>(s.integer(1)), static_cast<int>(s.integer(2)), w, h);
+            const QRect icon(static_cast<int>(s.integer(3)), static_cast<int>(s.integer(4)), kDeviceBox, kDeviceBox);
+            QVERIFY2(!label.intersects(icon), qPrintable(QString::fromStdString(s.text(0))));
+        }
+        QCOMPARE(labels, 10);
+    }
 
     // "IP Address Assign" on R1: the first interface preselected, the list
     // row updated in place.
@@ -348,7 +395,7 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
         QVERIFY(!f.cmdClose->isDefault() && !f.cmdClose->autoDefault());
     }
 
-    // The export from the button: the file, and a bitmap picture under the
+    // The export from the button: the file, and a JPEG picture under the
     // .jpg name drawn on a copy of the canvas.
     const QImage canvas_before = r.w->picNetwork->image().copy();
     r.w->txtnetlabel->setPlainText("Window lab");
@@ -359,15 +406,17 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
     {
         QFile picture(QString::fromStdString((r.env.root() / "window.jpg").string()));
         QVERIFY(picture.open(QIODevice::ReadOnly));
-        QCOMPARE(picture.read(2), QByteArray("BM"));
+        QCOMPARE(picture.read(3), QByteArray("\xFF\xD8\xFF"));
     }
     QImageReader reader(QString::fromStdString((r.env.root() / "window.jpg").string()));
-    reader.setDecideFormatFromContent(true);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
     const QImage exported = reader.read();
     QCOMPARE(exported.size(), canvas->size());
     QCOMPARE(r.w->picNetwork->image(), canvas_before);
-    // The serial line's red lies in the picture between R1 and R2.
-    QCOMPARE(exported.pixelColor(200, 75), QColor(255, 0, 0));
+    // The serial line's red lies in the picture between R1 and R2 (a JPEG
+    // pales the colour of a line one pixel wide).
+    const QColor red = exported.pixelColor(200, 75);
+    QVERIFY2(red.red() > red.green() + 60 && red.red() > red.blue() + 60, qPrintable(red.name()));
 
     if (const char* dir = std::getenv("VELMORA_SHOTS")) {
         exported.save(QString(dir) + "/designer-export.png");
@@ -391,6 +440,63 @@ void DesignWindowTest::startHandshake() {
     QVERIFY2(r.started, r.error.c_str());
     QVERIFY(r.pid > 0);
     ::kill(static_cast<pid_t>(r.pid), SIGTERM);
+}
+
+// The map and export dialogs start in the documents folder, then where the
+// last file was chosen, in this run and the simulator's; a map or a lab named
+// without an extension gets its own; a save and an export say in the status
+// line where they went.
+void DesignWindowTest::fileDialogsStartInTheLastFolder() {
+    Rig r;
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(r.env.root().string()));
+    struct Restore {
+        QByteArray home;
+        ~Restore() { qputenv("HOME", home); }
+    } restore{home};
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(QDir().mkpath(documents));
+    r.dialogs->file_dialogs = true;
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    r.dialogs->hostnames = {"R1"};
+    r.drag("2501", QPoint(60, 60));
+    QCOMPARE(r.w->model().device_count(), 1);
+    QCOMPARE(r.w->lblStatus->text(), QString());
+
+    QString title, folder;
+    click_with_file(r.w->cmdsave, "map1", &title, &folder);
+    QCOMPARE(title, QString("Save Network As"));
+    QCOMPARE(folder, QDir(documents).absolutePath());
+    QVERIFY(QFileInfo::exists(documents + "/map1.dgm"));
+    QCOMPARE(r.w->lblStatus->text(), "Network saved to " + QDir::toNativeSeparators(documents + "/map1.dgm"));
+
+    // A lab exported into another folder; the next dialogs start there.
+    const QString labs = QString::fromStdString((r.env.root() / "labs").string());
+    QVERIFY(QDir().mkpath(labs));
+    r.w->txtnetlabel->setPlainText("Lab");
+    r.w->Text1->setPlainText("One router");
+    click_with_file(r.w->cmdexport, labs + "/lab1", &title, &folder);
+    QCOMPARE(title, QString("Export As"));
+    QCOMPARE(folder, QDir(documents).absolutePath());
+    QVERIFY(QFileInfo::exists(labs + "/lab1.exp"));
+    QVERIFY(QFileInfo::exists(labs + "/lab1.jpg"));
+    QCOMPARE(r.w->lblStatus->text(), "Lab exported to " + QDir::toNativeSeparators(labs + "/lab1.exp"));
+
+    // Cancelled: no file, and the status line keeps its report.
+    click_with_file(r.w->cmdopen, QString(), &title, &folder);
+    QCOMPARE(title, QString("Open Network File"));
+    QCOMPARE(folder, labs);
+    QCOMPARE(r.w->model().device_count(), 1);
+    QCOMPARE(r.w->lblStatus->text(), "Lab exported to " + QDir::toNativeSeparators(labs + "/lab1.exp"));
+    // The simulator's dialogs start where the export went.
+    QCOMPARE(file_dialog_folder(settings_file("velmora")), labs);
+
+    // A map opened from the documents folder moves the next dialogs there.
+    click_with_file(r.w->cmdopen, documents + "/map1.dgm", &title, &folder);
+    QCOMPARE(folder, labs);
+    click_with_file(r.w->cmdsave, QString(), &title, &folder);
+    QCOMPARE(folder, QDir(documents).absolutePath());
 }
 
 QTEST_MAIN(DesignWindowTest)

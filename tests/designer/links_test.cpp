@@ -154,12 +154,15 @@ TEST_F(Links, LabelPlaces) {
     struct Case {
         int x1, y1, x2, y2, far_x, far_y, ref_x, ref_y, want_x, want_y;
     };
-    // Far device right and below; left and above; vertical and horizontal lines.
+    // Far device right and below; left and above; vertical and horizontal
+    // lines. A place on the icon (the reference point is the device's corner)
+    // moves clear of it toward the far device: 286 would leave "S0" 14
+    // pixels wide over the icon's left edge, 116,108 is inside it.
     const Case cases[] = {
         {0, 0, 100, 0, 300, 100, 100, 100, 144, 100},
-        {0, 0, 100, 100, 100, 100, 300, 300, 286, 291},
+        {0, 0, 100, 100, 100, 100, 300, 300, 284, 291},
         {50, 0, 50, 300, 300, 300, 100, 100, 100, 139},
-        {0, 0, 31, 17, 300, 300, 100, 100, 116, 108},
+        {0, 0, 31, 17, 300, 300, 100, 100, 132, 108},
     };
     link("Serial", "R1", "Serial0", "R2", "Serial0");
     for (const auto& c : cases) {
@@ -179,6 +182,54 @@ TEST_F(Links, LabelPlaces) {
         EXPECT_EQ(rows("SELECT label_x, label_y FROM ip WHERE hostname = 'R1' AND lineno = 1"),
                   std::to_string(c.want_x) + "|" + std::to_string(c.want_y) + "\n");
     }
+}
+
+// Wherever the far device lies and wherever on an icon a link's end is
+// pressed, no label of the link covers the icon of its own device.
+using LabelPlacement = DesignTest;
+TEST_F(LabelPlacement, LabelsStandBesideTheirIcons) {
+    place("2950", 200, 200, "SW1");
+    struct Case {
+        int x, y;            // the PC's corner
+        int dx, dy;          // where on the switch's icon its end is pressed
+        bool switch_first;   // the connector dropped on the switch
+    };
+    const Case cases[] = {
+        {300, 200, 15, 15, false}, {100, 200, 2, 2, false},  {200, 300, 28, 28, false}, {200, 100, 2, 28, false},
+        {300, 300, 28, 2, false},  {100, 100, 15, 15, true}, {300, 100, 2, 2, true},    {100, 300, 28, 28, true},
+        {240, 215, 2, 15, false},  {160, 160, 28, 15, false}, {215, 245, 15, 2, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string pc = "PC" + std::to_string(++n), port = "FastEthernet0/" + std::to_string(n);
+        place("PC", c.x, c.y, pc);
+        const std::pair<int, int> on_switch{200 + c.dx, 200 + c.dy}, on_pc{c.x + 15, c.y + 15};
+        const auto [from, to] = c.switch_first ? std::pair{on_switch, on_pc} : std::pair{on_pc, on_switch};
+        if (c.switch_first) {
+            dialogs.interfaces.push_back(InterfaceChoice{port, kDte});
+            dialogs.interfaces.push_back(InterfaceChoice{"Ethernet0", kDte});
+        } else {
+            dialogs.interfaces.push_back(InterfaceChoice{"Ethernet0", kDte});
+            dialogs.interfaces.push_back(InterfaceChoice{port, kDte});
+        }
+        model.drop("Ethernet", from.first, from.second);
+        model.mouse_down(true, false, to.first, to.second, "Ethernet");
+        ASSERT_EQ(model.link_count(), n) << pc;
+    }
+    Stmt s = db.prepare(R"(SELECT ip.hostname, ip.interfacetype, ip.label_x, ip.label_y, d.xpos, d.ypos
+                           FROM ip JOIN devicenames d ON d.hostname = ip.hostname WHERE ip.connected = 1)");
+    int ends = 0;
+    while (s.next()) {
+        ++ends;
+        const std::string label = link_label(s.text(1));
+        const auto [w, h] = canvas.label_extent(label);
+        const int lx = static_cast<int>(s.integer(2)), ly = static_cast<int>(s.integer(3));
+        const int ix = static_cast<int>(s.integer(4)), iy = static_cast<int>(s.integer(5));
+        const bool covers = lx < ix + kDeviceBox && lx + w > ix && ly < iy + kDeviceBox && ly + h > iy;
+        EXPECT_FALSE(covers) << s.text(0) << " " << label << " at " << lx << "," << ly << " on the icon at " << ix
+                             << "," << iy;
+    }
+    EXPECT_EQ(ends, 2 * n);
 }
 
 }  // namespace

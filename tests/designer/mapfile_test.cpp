@@ -57,7 +57,7 @@ TEST_F(MapTest, SavedFileAndItsReopening) {
     ASSERT_NE(tail_at, std::string::npos);
     EXPECT_EQ(bytes.substr(tail_at),
               "<sub_int_inforamtion>\r\n"
-              " 1 \r\nR1\r\nSerial1\r\n 2 \r\n 301 \r\n 115 \r\n 6 \r\nNull\r\n 1 \r\nEOR\r\n"
+              " 1 \r\nR1\r\nSerial1\r\n 2 \r\n 284 \r\n 115 \r\n 6 \r\nNull\r\n 1 \r\nEOR\r\n"
               " 1 \r\nR2\r\nSerial1\r\n 2 \r\n 144 \r\n 100 \r\n 3 \r\nNull\r\n 1 \r\nEOR\r\n"
               "<deviceindex>\r\n 2 \r\n 0 \r\n 0 \r\n"
               "<conn_type>\r\n"

@@ -189,8 +189,10 @@ TEST_F(Placement, MovingADeviceCarriesItsLinkEndsAndLabels) {
     EXPECT_EQ(canvas.devices.size(), 2u);
     EXPECT_EQ(canvas.labels.size(), 2u);
     // R1's label: line 300 wide, R2 to the right and below: 44 right, 25 below.
+    // R2's label, 14 left of its new corner, would touch its icon: it stands
+    // clear of it on the left.
     EXPECT_EQ(rows("SELECT hostname, label_x, label_y FROM ip WHERE lineno = 1 ORDER BY rowid"),
-              "R1|144|125\nR2|386|141\n");
+              "R1|144|125\nR2|384|141\n");
     EXPECT_FALSE(model.moving_device);
 
     // A move into another device's square is refused; the next tree drop

@@ -97,6 +97,8 @@ private slots:
     void canvasIgnoresPositionsInPictureMode();
     void hostnameOfNoDeviceSelectsNothing();
     void diagramButtonBringsBackAMinimisedDiagram();
+    void diagramShowsTheWholePictureAtEverySize();
+    void scaledPictureIsHitWhereItShowsADevice();
     void detailsOfADevice_data();
     void detailsOfADevice();
     void detailLabels();
@@ -584,6 +586,75 @@ void ManualsTest::diagramButtonBringsBackAMinimisedDiagram() {
     QCOMPARE(rig.shell->diagram(), d);
     QTRY_VERIFY(!d->isMinimized());
     QVERIFY(d->isVisible());
+}
+
+// The picture is scaled to the frame: all of it is in view, its proportions
+// kept, at the window's first size and after the window is made smaller and
+// larger; the hot spots cover the devices where the scaled picture shows them.
+void ManualsTest::diagramShowsTheWholePictureAtEverySize() {
+    Rig rig;
+    FrmRoutSim* console = rig.network_console();
+    console->Command3->click();
+    FrmNetDgm1* d = rig.shell->diagram();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    const QSize picture = d->picnetdgm->picture().size();
+    QCOMPARE(picture, QSize(720, 440));  // wider than the frame at the designed size
+    const auto lines = read_text_lines(d->placement_file_path());
+    int r3 = -1;
+    for (int k = 0; k < int(d->Image1.size()); ++k)
+        if (hot_spot_device(lines, k) == "R3") r3 = k;
+    QVERIFY(r3 >= 0);
+
+    const QSize first = d->size();
+    for (const QSize size : {first, QSize(first.width() * 2 / 3, first.height() * 2 / 3),
+                             QSize(first.width() * 3 / 2, first.height() * 4 / 3), first}) {
+        d->resize(size);
+        QTRY_COMPARE(d->size(), size);
+        const QString at = QString("window %1x%2").arg(size.width()).arg(size.height());
+        const QRect view = d->framnetdgm->contentsRect();
+        const QRect shown = d->picnetdgm->geometry();
+        QVERIFY2(view.contains(shown), qPrintable(at));
+        // One side takes the frame less its margins; the proportions stay.
+        QVERIFY2(shown.width() >= view.width() - 20 || shown.height() >= view.height() - 20, qPrintable(at));
+        QVERIFY2(std::abs(shown.width() * picture.height() - shown.height() * picture.width()) <=
+                     picture.width() + picture.height(),
+                 qPrintable(at));
+        QVERIFY2(!d->hscrnetdgm->isVisible() && !d->vscrnetdgm->isVisible(), qPrintable(at));
+        // R3 stands at the right edge of the picture.
+        HotSpotArea* spot = d->Image1[r3];
+        const QRect spot_in_frame(spot->mapTo(d->framnetdgm, QPoint(0, 0)), spot->size());
+        QVERIFY2(view.contains(spot_in_frame), qPrintable(at));
+        QVERIFY2(spot->width() * picture.width() <= shown.width() * 120, qPrintable(at));  // scaled with the picture
+    }
+    QTest::mouseClick(d->Image1[r3], Qt::LeftButton);
+    QCOMPARE(rig.app.state.device.current_device, std::string("R3"));
+}
+
+// A press on the scaled picture of an exported network is tested against the
+// device positions in the picture's own pixels.
+void ManualsTest::scaledPictureIsHitWhereItShowsADevice() {
+    Rig rig;
+    FrmRoutSim* console = rig.network_console();
+    open_exported_file(rig.app, rig.app.program_folder / "frnet.exp");
+    console->Command3->click();
+    FrmNetDgm1* d = rig.shell->diagram();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    QVERIFY(d->coordinate_mode());
+    for (const double grow : {1.0, 1.6}) {
+        d->resize(QSize(int(d->width() * grow), int(d->height() * grow)));
+        QTRY_VERIFY(d->picnetdgm->width() > 0);
+        QCoreApplication::processEvents();
+        const double scale = d->picnetdgm->scale();
+        QVERIFY(std::abs(scale - 1.0) > 0.05);
+        QVERIFY(d->framnetdgm->contentsRect().contains(d->picnetdgm->geometry()));
+        // R2's square is 300..330 x 60..90 in the picture's pixels: a press
+        // just outside it misses, one inside it hits.
+        QTest::mouseClick(d->picnetdgm, Qt::LeftButton, {}, QPoint(int(std::ceil(332 * scale)), int(75 * scale)));
+        QVERIFY(rig.shell->diagram());
+        QCOMPARE(rig.app.state.device.current_device, std::string("R1"));
+    }
+    QTest::mouseClick(d->picnetdgm, Qt::LeftButton, {}, QPoint(int(315 * d->picnetdgm->scale()), int(75 * d->picnetdgm->scale())));
+    QCOMPARE(rig.app.state.device.current_device, std::string("R2"));
 }
 
 void ManualsTest::detailsOfADevice_data() {

@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         model.set_canvas(&*canvas);
-        model.picture_bytes = [&canvas] { return canvas->picture_bytes(); };
+        model.picture_bytes = [&canvas](const std::filesystem::path& file) { return canvas->picture_bytes(file); };
     }
     int status = 0;
     std::string selected_node;  // the tree keeps the node dragged last selected

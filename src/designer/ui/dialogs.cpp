@@ -2,8 +2,6 @@
 #include "designer/ui/dialogs.h"
 
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -13,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "formkit/filefolder.h"
 #include "formkit/formface.h"
 
 namespace velmora::designer {
@@ -303,29 +302,20 @@ void QtDesignerDialogs::configure_device(const std::string& hostname, const std:
     dialog.exec();
 }
 
+// The file dialogs start in the folder of the file last chosen (the user's
+// documents the first time). A map or a lab named without an extension gets
+// its own, so that the open dialogs list it; each dialog asks before it
+// replaces a file.
 std::string QtDesignerDialogs::open_network_file() {
-    QString file = QFileDialog::getOpenFileName(parent_, "Open Network File", QString::fromStdString(file_folder_.string()),
-                                                "netmap(*.dgm)", nullptr, QFileDialog::DontUseNativeDialog);
-    return file.toStdString();
+    return open_file_name(parent_, "Open Network File", folder_settings_, "netmap(*.dgm)").toStdString();
 }
 
 std::string QtDesignerDialogs::export_as() {
-    // A name typed without an extension gets ".exp", so that the simulator's
-    // Open Exported File lists it; the dialog asks before it replaces a file.
-    QFileDialog d(parent_, "Export As", QString::fromStdString(file_folder_.string()), "export(*.exp)");
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    d.setDefaultSuffix("exp");
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
-    QString file = d.selectedFiles().front();
-    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty()) file += ".exp";
-    return file.toStdString();
+    return save_file_name(parent_, "Export As", folder_settings_, "export(*.exp)", "exp").toStdString();
 }
 
 std::string QtDesignerDialogs::save_network_as() {
-    QString file = QFileDialog::getSaveFileName(parent_, "Save Network As", QString::fromStdString(file_folder_.string()),
-                                                "netmap(*.dgm)", nullptr, QFileDialog::DontUseNativeDialog);
-    return file.toStdString();
+    return save_file_name(parent_, "Save Network As", folder_settings_, "netmap(*.dgm)", "dgm").toStdString();
 }
 
 }  // namespace velmora::designer

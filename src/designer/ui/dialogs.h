@@ -96,8 +96,10 @@ private:
 // The model's questions answered by the dialogs above.
 class QtDesignerDialogs : public DesignerDialogs {
 public:
-    QtDesignerDialogs(QWidget* parent, UiPort& ui, std::filesystem::path file_folder)
-        : parent_(parent), ui_(ui), file_folder_(std::move(file_folder)) {}
+    // `folder_settings`: the settings file that keeps the folder the file
+    // dialogs start in.
+    QtDesignerDialogs(QWidget* parent, UiPort& ui, std::filesystem::path folder_settings)
+        : parent_(parent), ui_(ui), folder_settings_(std::move(folder_settings)) {}
     std::string ask_hostname(const std::string& proposed) override;
     std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>& rows) override;
     std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>& offered, bool show_conn_type,
@@ -112,7 +114,7 @@ public:
 private:
     QWidget* parent_;
     UiPort& ui_;
-    std::filesystem::path file_folder_;
+    std::filesystem::path folder_settings_;
 };
 
 }  // namespace velmora::designer

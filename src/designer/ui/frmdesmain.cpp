@@ -1,6 +1,8 @@
 #include "designer/ui/frmdesmain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStatusBar>
 #include <QCloseEvent>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -88,6 +90,8 @@ void DesignCanvas::erase_label(int x, int y, const std::string& text) {
     wipe_label(surface(), look(*this), x, y, text);
     update();
 }
+
+std::pair<int, int> DesignCanvas::label_extent(const std::string& text) const { return label_size(look(*this), text); }
 
 void DesignCanvas::paint_lines(QPainter& p, bool one_pixel) const {
     paint_link_lines(p, form_.model(), look(*this), one_pixel);
@@ -213,10 +217,10 @@ void DescriptionBox::mousePressEvent(QMouseEvent* e) {
 
 FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem::path program_folder,
                        std::filesystem::path marker, std::filesystem::path settings,
-                       std::filesystem::path file_folder, DesignerDialogs* dialogs)
+                       std::filesystem::path folder_settings, DesignerDialogs* dialogs)
     : ui_(ui), settings_(std::move(settings)) {
     if (!dialogs) {
-        own_dialogs_ = std::make_unique<QtDesignerDialogs>(this, ui, std::move(file_folder));
+        own_dialogs_ = std::make_unique<QtDesignerDialogs>(this, ui, std::move(folder_settings));
         dialogs = own_dialogs_.get();
     }
     end_process = [] { QCoreApplication::exit(0); };
@@ -225,14 +229,20 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
     build();
     model_->set_canvas(picNetwork);
     // The export's picture: the canvas's image with the links one pixel wide,
-    // drawn on a copy; saved as a bitmap whatever the name says.
-    model_->picture_bytes = [this] { return bitmap_bytes(picNetwork->snapshot(true)); };
+    // drawn on a copy, in the format its file's name says.
+    model_->picture_bytes = [this](const std::filesystem::path& file) {
+        return picture_file_bytes(picNetwork->snapshot(true), file);
+    };
     model_->focus_box = [this](bool title) {
         QTextEdit* box = title ? static_cast<QTextEdit*>(txtnetlabel) : static_cast<QTextEdit*>(Text1);
         box->clear();
         box->setFocus();
     };
-    export_lab = [](FrmDesMain& f) { f.model().export_lab(); };
+    export_lab = [](FrmDesMain& f) {
+        if (!f.model().export_lab()) return;
+        const QString file = QString::fromStdString(f.model().last_written_file);
+        f.show_status(QString("Lab exported to %1").arg(QDir::toNativeSeparators(file)));
+    };
     if (auto* own = dynamic_cast<QtDesignerDialogs*>(own_dialogs_.get())) own->model = model_.get();
     remove_device = [](FrmDesMain& f) { f.model().remove_device(); };
     device_properties = showdevprop;
@@ -240,7 +250,11 @@ FrmDesMain::FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem
     configure_device = [dialogs](FrmDesMain& f) {
         dialogs->configure_device(f.model().selected_hostname, f.model().selected_model);
     };
-    save_map = [](FrmDesMain& f) { f.model().save_network(); };
+    save_map = [](FrmDesMain& f) {
+        if (!f.model().save_network()) return;
+        const QString file = QString::fromStdString(f.model().last_written_file);
+        f.show_status(QString("Network saved to %1").arg(QDir::toNativeSeparators(file)));
+    };
     model_->texts_changed = [this] {
         txtnetlabel->setPlainText(QString::fromStdString(model_->title_text));
         Text1->setPlainText(QString::fromStdString(model_->description_text));
@@ -407,7 +421,16 @@ void FrmDesMain::build() {
     connect(vscrnetwork, &QScrollBar::valueChanged, this,
             [this](int v) { picNetwork->move(picNetwork->x(), tw(220 - v)); });
 
-    resize(tw(11775), tw(8505) - menuBar()->sizeHint().height() + menuBar()->sizeHint().height());
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName("lblStatus");
+    statusBar()->addWidget(lblStatus, 1);
+    // The status line comes below the designed client area.
+    resize(tw(11775), tw(8505) + statusBar()->sizeHint().height());
+}
+
+void FrmDesMain::show_status(const QString& text) {
+    lblStatus->setText(text);
+    lblStatus->setToolTip(text);
 }
 
 void FrmDesMain::load_icons(const std::filesystem::path& folder) {

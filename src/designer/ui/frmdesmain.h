@@ -43,6 +43,7 @@ public:
     void draw_device(Kind kind, int x, int y, const std::string& hostname) override;
     void print_label(int x, int y, const std::string& text) override;
     void erase_label(int x, int y, const std::string& text) override;
+    std::pair<int, int> label_extent(const std::string& text) const override;
     void lines_changed() override { update(); }
     const QImage& image() const { return image_; }
     // The image with the link lines drawn on it (one pixel wide for the
@@ -114,9 +115,10 @@ class FrmDesMain : public QMainWindow {
 public:
     // Runs the load steps; throws DesignerLoadError when an icon file cannot
     // be read. `dialogs` answers the model's questions (the Qt dialogs when
-    // null); `settings` is the designer's settings file.
+    // null); `settings` is the designer's settings file, `folder_settings`
+    // the one that keeps the folder the file dialogs start in.
     FrmDesMain(Db& db, UiPort& ui, std::mt19937& random, std::filesystem::path program_folder,
-               std::filesystem::path marker, std::filesystem::path settings, std::filesystem::path file_folder,
+               std::filesystem::path marker, std::filesystem::path settings, std::filesystem::path folder_settings,
                DesignerDialogs* dialogs = nullptr);
     ~FrmDesMain() override;
 
@@ -152,6 +154,10 @@ public:
                 *cmdexit = nullptr;
     QAction *mnufileopen = nullptr, *mnufilesave = nullptr, *mnuExpCon = nullptr, *mnuExit = nullptr;
     QMenu* mnupopup = nullptr;
+    QLabel* lblStatus = nullptr;  // the status line: where the last save or export went
+
+    // Shows a short report (a completed save or export) in the status line.
+    void show_status(const QString& text);
 
 public slots:
     void cmdcancel_Click();
