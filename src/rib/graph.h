@@ -68,6 +68,21 @@ struct Candidates {
     std::vector<Route> routes;
 };
 
+// The routes the redistributions of a snapshot offer, gathered once from the
+// redistributing routers' own tables: the rules that hold (a known router,
+// a source other than the target), and per destination the rules offering
+// it, in the order the redistributions are listed.
+struct Redistributed {
+    struct Rule {
+        std::size_t line = 0;  // in the snapshot's redistributions
+        int source = -1;       // the redistributing router
+        int into = -1, from = -1;  // protocols; from -1: the static routes
+    };
+    std::vector<Rule> rules;
+    std::vector<Prefix> destinations;
+    std::vector<std::vector<int>> offered_by;  // by destination: rule numbers
+};
+
 // What a candidate does when it is as good as the route kept: its paths join
 // the kept route's (connected and static routes, a protocol's equal-cost
 // paths), or the route kept first stays (BGP, externals).
@@ -167,6 +182,7 @@ struct RouteTables::Impl {
     mutable std::unordered_map<int, std::unique_ptr<RouteTable>> tables;
     mutable std::unordered_map<int, rib::Candidates> internal_cache;
     mutable std::unique_ptr<rib::BgpRibs> bgp_ribs;
+    mutable std::unique_ptr<rib::Redistributed> redistributed;
     RouteTable empty;
 
     explicit Impl(const NetworkSnapshot& n) : net(n) {}
@@ -196,12 +212,14 @@ struct RouteTables::Impl {
     rib::ShortestPaths shortest_paths(int source, Proto proto) const;
     void protocol_routes(int source, Proto proto, rib::Candidates& out) const;
     // How the router reaches each other router over one protocol's
-    // adjacencies: the path's cost and its first hop (none for itself).
+    // adjacencies: the path's cost and its first hop, by the number of the
+    // router's adjacency (-1: none, as for itself).
     struct Reach {
         rib::PathCost cost;
-        std::optional<Hop> first;
+        int first = -1;
     };
     std::vector<Reach> reach(int source, Proto proto) const;
+    Hop first_hop(int source, Proto proto, int adjacency) const;
 
     // bgp.cpp
     std::optional<rib::BgpSession> bgp_session(std::string_view device, std::string_view address) const;
@@ -209,6 +227,7 @@ struct RouteTables::Impl {
     void bgp_routes(int index, rib::Candidates& best) const;
 
     // redistribute.cpp
+    const rib::Redistributed& redistributed_routes() const;
     void external_routes(int index, rib::Candidates& best) const;
 };
 

@@ -267,7 +267,9 @@ Candidates RouteTables::Impl::internal_routes(int index) const {
     }
     if (auto gateway = net.default_gateway_of(me.name); gateway && parse_ipv4(*gateway))
         static_candidate(me, Prefix{0, 0}, *gateway, best);
-    for (int p = 0; p < kProtocols; ++p) protocol_routes(index, static_cast<Proto>(p), best);
+    // The protocols by their distance, the lowest first: a route beaten
+    // already is not built (the choice is the same in any order).
+    for (Proto p : {kEigrp, kOspf, kRip}) protocol_routes(index, p, best);
     bgp_routes(index, best);
     return best;
 }
@@ -281,8 +283,19 @@ const Candidates& RouteTables::Impl::internal_of(int index) const {
 
 std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
     const Router& me = routers[static_cast<std::size_t>(index)];
-    // Without redistribution no other router's routes are needed.
-    Candidates best = net.redistributions.empty() ? internal_routes(index) : internal_of(index);
+    // Without redistribution no other router's routes are needed. With it,
+    // the redistributing routers' own routes are gathered once (the first
+    // table asked for), after which a router's own routes kept for that are
+    // needed no more and are taken over by its table.
+    Candidates best;
+    if (!net.redistributions.empty()) {
+        redistributed_routes();
+        if (auto it = internal_cache.find(index); it != internal_cache.end()) {
+            best = std::move(it->second);
+            internal_cache.erase(it);
+        }
+    }
+    if (best.slot.empty()) best = internal_routes(index);
     external_routes(index, best);
 
     // In table order: the routers' networks in their known order, the
