@@ -169,6 +169,9 @@ struct RouteTables::Impl {
     Segments segments;
     std::vector<rib::Router> routers;
     std::unordered_map<std::string, int> router_index;  // lower-case name
+    // The first route-view row of each device and interface name, by
+    // row_key.
+    std::unordered_map<std::string, const InterfaceRow*> row_by_name;
     std::vector<std::vector<rib::Edge>> edges[rib::kProtocols];
     int area_count = 0;
     std::vector<int> area_numbers;
@@ -192,6 +195,7 @@ struct RouteTables::Impl {
     const InterfaceRow* far_row(const InterfaceRow& r) const;
     link::End end_of(const InterfaceRow& r) const;
     const InterfaceRow* route_row(std::string_view device, std::string_view int_name) const;
+    static std::string row_key(std::string_view device, std::string_view int_name);
     bool line_up(const InterfaceRow& r) const;
     int area_slot(int area);
     static Hop hop_of(const rib::RIf& exit, const rib::Router& to, const rib::RIf& far);

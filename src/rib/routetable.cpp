@@ -55,9 +55,15 @@ std::uint64_t eigrp_composite(std::uint64_t min_bandwidth, std::uint64_t delay) 
 
 // The route-view row of a device's interface; none when it has none.
 const InterfaceRow* RouteTables::Impl::route_row(std::string_view device, std::string_view int_name) const {
-    for (const InterfaceRow* r : net.route.of_device(device))
-        if (iequals(r->int_name, int_name)) return r;
-    return nullptr;
+    auto it = row_by_name.find(row_key(device, int_name));
+    return it == row_by_name.end() ? nullptr : it->second;
+}
+
+std::string RouteTables::Impl::row_key(std::string_view device, std::string_view int_name) {
+    std::string key = to_lower(device);
+    key += '\n';
+    key += to_lower(int_name);
+    return key;
 }
 
 // One end of a link as the snapshot holds it, for the link rule
@@ -108,6 +114,7 @@ int RouteTables::Impl::area_slot(int area) {
 
 void RouteTables::Impl::build() {
     segments.build(net);
+    for (const InterfaceRow& r : net.route.rows) row_by_name.emplace(row_key(r.dev_name, r.int_name), &r);
     for (const InterfaceRow& r : net.route.rows) {
         if (net.device_kind_of(r.dev_name) != kRouter) continue;
         auto [it, fresh] = router_index.emplace(to_lower(r.dev_name), static_cast<int>(routers.size()));
