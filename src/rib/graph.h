@@ -183,7 +183,6 @@ struct RouteTables::Impl {
 
     // Computed as first asked for (the program runs one command at a time).
     mutable std::unordered_map<int, std::unique_ptr<RouteTable>> tables;
-    mutable std::unordered_map<int, rib::Candidates> internal_cache;
     mutable std::unique_ptr<rib::BgpRibs> bgp_ribs;
     mutable std::unique_ptr<rib::Redistributed> redistributed;
     RouteTable empty;
@@ -208,7 +207,6 @@ struct RouteTables::Impl {
     void static_candidate(const rib::Router& me, const Prefix& prefix, const std::string& next_hop,
                           rib::Candidates& out) const;
     rib::Candidates internal_routes(int index) const;
-    const rib::Candidates& internal_of(int index) const;
     std::unique_ptr<RouteTable> compute(int index) const;
 
     // spf.cpp

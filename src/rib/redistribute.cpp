@@ -61,7 +61,11 @@ const Redistributed& RouteTables::Impl::redistributed_routes() const {
         if (auto it = net.static_routes.find(net.dev_no_of(rs.name).value_or(-1)); it != net.static_routes.end())
             for (const StaticRoute& t : it->second)
                 if (auto p = Prefix::of(t.dest_ipadd, t.dest_mask)) typed.push_back(*p);
-        for (const Route& r : internal_of(source).routes) {
+        // The router's own routes are looked at once here and not kept: a
+        // table asked for works out its own again, so that a command asking
+        // for a few tables holds only those.
+        const Candidates own = internal_routes(source);
+        for (const Route& r : own.routes) {
             const Prefix& prefix = r.prefix;
             const bool typed_static = r.source == RouteSource::static_route &&
                                       std::find(typed.begin(), typed.end(), prefix) != typed.end();

@@ -281,28 +281,9 @@ Candidates RouteTables::Impl::internal_routes(int index) const {
     return best;
 }
 
-// The internal routes of a router, kept for the routers redistributing to others.
-const Candidates& RouteTables::Impl::internal_of(int index) const {
-    auto it = internal_cache.find(index);
-    if (it == internal_cache.end()) it = internal_cache.emplace(index, internal_routes(index)).first;
-    return it->second;
-}
-
 std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
     const Router& me = routers[static_cast<std::size_t>(index)];
-    // Without redistribution no other router's routes are needed. With it,
-    // the redistributing routers' own routes are gathered once (the first
-    // table asked for), after which a router's own routes kept for that are
-    // needed no more and are taken over by its table.
-    Candidates best;
-    if (!net.redistributions.empty()) {
-        redistributed_routes();
-        if (auto it = internal_cache.find(index); it != internal_cache.end()) {
-            best = std::move(it->second);
-            internal_cache.erase(it);
-        }
-    }
-    if (best.slot.empty()) best = internal_routes(index);
+    Candidates best = internal_routes(index);
     external_routes(index, best);
 
     // In table order: the routers' networks in their known order, the
