@@ -186,3 +186,93 @@ static NetworkSnapshot mesh(int routers) {
 
 static void BM_TraceOn30RouterMesh(benchmark::State& state) { trace_on(state, mesh(30), "M0", "172.16.29.1"); }
 BENCHMARK(BM_TraceOn30RouterMesh)->Unit(benchmark::kMillisecond);
+
+// A ring of routers, each linked to the next, RIP, OSPF (area 0) and EIGRP
+// on every link and on each router's LAN; each router redistributes every
+// protocol into the other two and its static routes into all three, has a
+// static route to a network beyond its ring neighbour and a default route
+// to that neighbour. A packet for an address no router holds follows the
+// default routes round the ring.
+static NetworkSnapshot redistribution_ring(int routers) {
+    test::NetBuild b;
+    auto addr = [](int link, int host) { return fmt::format("10.{}.{}.{}", link / 250, link % 250, host); };
+    for (int i = 0; i < routers; ++i) {
+        const std::string me = fmt::format("R{}", i), next = fmt::format("R{}", (i + 1) % routers);
+        const std::string x = addr(i, 1), y = addr(i, 2);
+        b.iface(me, "serial0", x);
+        b.iface(next, "serial1", y);
+        b.link(x, y);
+        for (const std::string& a : {x, y}) {
+            b.runs(a, "r").runs(a, "o").runs(a, "e");
+            b.at(a).area = 0;
+        }
+    }
+    for (int i = 0; i < routers; ++i) {
+        const std::string me = fmt::format("R{}", i);
+        const std::string lan = fmt::format("172.{}.{}.1", 16 + i / 250, i % 250);
+        b.iface(me, "ethernet0", lan);
+        b.runs(lan, "r").runs(lan, "o").runs(lan, "e");
+        b.at(lan).area = 0;
+        b.static_route(me, fmt::format("192.168.{}.0", i % 250), "255.255.255.0", addr(i, 2));
+        b.static_route(me, "0.0.0.0", "0.0.0.0", addr(i, 2));
+        b.eigrp_as(me, 1);
+    }
+    NetworkSnapshot net = b.build();
+    const RouteSource rip = RouteSource::rip, ospf = RouteSource::ospf, eigrp = RouteSource::eigrp,
+                      stat = RouteSource::static_route;
+    for (int i = 0; i < routers; ++i) {
+        const int no = net.dev_no.at(to_lower(fmt::format("R{}", i)));
+        for (RouteSource from : {rip, ospf, eigrp, stat})
+            for (RouteSource into : {rip, ospf, eigrp}) {
+                if (from == into) continue;
+                NetworkSnapshot::Redistribution rd{no, into, from, {}, {}, {}};
+                if (into == rip) rd.metric = 2;
+                if (into == eigrp) rd.bandwidth = 1544, rd.delay = 2000;
+                net.redistributions.push_back(rd);
+            }
+    }
+    return net;
+}
+
+// A command on the ring as the console runs it after a change: the route
+// tables computed afresh (the snapshot is kept), then the search from R0.
+static void ring_search(benchmark::State& state, int routers, PacketKind kind) {
+    const NetworkSnapshot net = redistribution_ring(routers);
+    App app;
+    test::set_console(app, "R0", kRouter);
+    const std::string unknown = "203.0.113.9";
+    for (auto _ : state) {
+        const RouteTables routes = routes_of(net);
+        const PathResult r = reach_address(app, net, routes, unknown, kind);
+        if (r.reached) state.SkipWithError("an address no router holds was reached");
+        if (kind == PacketKind::traceroute) benchmark::DoNotOptimize(trace_reply(app, r, unknown));
+    }
+}
+static void BM_PingOnRedistributionRing200Routers(benchmark::State& state) {
+    ring_search(state, 200, PacketKind::ping);
+}
+BENCHMARK(BM_PingOnRedistributionRing200Routers)->Unit(benchmark::kMillisecond);
+static void BM_PingOnRedistributionRing1000Routers(benchmark::State& state) {
+    ring_search(state, 1000, PacketKind::ping);
+}
+BENCHMARK(BM_PingOnRedistributionRing1000Routers)->Unit(benchmark::kMillisecond)->Iterations(1);
+static void BM_TracerouteOnRedistributionRing1000Routers(benchmark::State& state) {
+    ring_search(state, 1000, PacketKind::traceroute);
+}
+BENCHMARK(BM_TracerouteOnRedistributionRing1000Routers)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The growth with the ring's size: ping, 100 to 1,000 routers.
+static void BM_PingOnRedistributionRing(benchmark::State& state) {
+    ring_search(state, static_cast<int>(state.range(0)), PacketKind::ping);
+}
+BENCHMARK(BM_PingOnRedistributionRing)->Arg(100)->Arg(200)->Arg(300)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// show ip route at R0 on the ring of 1,000 routers: its table afresh.
+static void BM_RouteTableOnRedistributionRing1000Routers(benchmark::State& state) {
+    const NetworkSnapshot net = redistribution_ring(1000);
+    for (auto _ : state) {
+        const RouteTables routes = routes_of(net);
+        benchmark::DoNotOptimize(routes.of("R0").routes.size());
+    }
+}
+BENCHMARK(BM_RouteTableOnRedistributionRing1000Routers)->Unit(benchmark::kMillisecond)->Iterations(1);

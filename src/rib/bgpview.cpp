@@ -12,6 +12,15 @@
 
 namespace velmora {
 
+namespace {
+
+// A router's number and an address, without regard to case.
+std::string address_key(std::int64_t ref, std::string_view address) {
+    return std::to_string(ref) + '\n' + to_lower(address);
+}
+
+}  // namespace
+
 void BgpNeighbor::add(std::int64_t row_as, std::int64_t row_weight, bool row_shutdown, bool row_remote_as) {
     // The weight command changes every row the neighbour has; rows added
     // after it carry none, so the greatest is the one in force.
@@ -33,6 +42,15 @@ void BgpView::index() {
     for (const auto& [name, no] : devices) ref_by_name_.emplace(to_lower(name), no);
     for (std::size_t i = 0; i < rows.size(); ++i) rows_by_ref_[rows[i].ref].push_back(i);
     for (std::size_t i = 0; i < neighbours.size(); ++i) neighbours_by_ref_[neighbours[i].ref].push_back(i);
+    neighbours_by_address_.clear();
+    row_by_address_.clear();
+    row_by_far_address_.clear();
+    for (std::size_t i = 0; i < neighbours.size(); ++i)
+        neighbours_by_address_[address_key(neighbours[i].ref, neighbours[i].address)].push_back(i);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        row_by_address_.emplace(address_key(rows[i].ref, rows[i].ip), i);
+        row_by_far_address_.emplace(address_key(rows[i].ref, rows[i].next_hopip), i);
+    }
 }
 
 const std::vector<std::size_t>& BgpView::rows_of(std::int64_t ref) const {
@@ -71,9 +89,11 @@ std::int64_t BgpView::own_as(std::int64_t ref) const {
 
 BgpNeighbor BgpView::neighbour(std::int64_t ref, std::string_view address) const {
     BgpNeighbor n;
-    for (std::size_t i : neighbours_of(ref)) {
+    auto it = neighbours_by_address_.find(address_key(ref, address));
+    if (it == neighbours_by_address_.end()) return n;
+    for (std::size_t i : it->second) {
         const BgpNeighbourRow& r = neighbours[i];
-        if (iequals(r.address, address)) n.add(r.as, r.weight, r.shutdown, r.remote_as);
+        n.add(r.as, r.weight, r.shutdown, r.remote_as);
     }
     return n;
 }
@@ -90,15 +110,13 @@ std::vector<std::string> BgpView::neighbour_addresses(std::int64_t ref) const {
 }
 
 const BgpInterfaceRow* BgpView::link_to(std::int64_t ref, std::string_view address) const {
-    for (std::size_t i : rows_of(ref))
-        if (iequals(rows[i].next_hopip, address)) return &rows[i];
-    return nullptr;
+    auto it = row_by_far_address_.find(address_key(ref, address));
+    return it == row_by_far_address_.end() ? nullptr : &rows[it->second];
 }
 
 const BgpInterfaceRow* BgpView::interface_at(std::int64_t ref, std::string_view address) const {
-    for (std::size_t i : rows_of(ref))
-        if (iequals(rows[i].ip, address)) return &rows[i];
-    return nullptr;
+    auto it = row_by_address_.find(address_key(ref, address));
+    return it == row_by_address_.end() ? nullptr : &rows[it->second];
 }
 
 namespace {

@@ -84,6 +84,10 @@ private:
     std::unordered_map<std::string, std::int64_t> ref_by_name_;  // lower case, the first row
     std::unordered_map<std::int64_t, std::vector<std::size_t>> rows_by_ref_;
     std::unordered_map<std::int64_t, std::vector<std::size_t>> neighbours_by_ref_;
+    // By router and address (lower case): its neighbour rows, and its first
+    // interface row with the address, and with the far end's.
+    std::unordered_map<std::string, std::vector<std::size_t>> neighbours_by_address_;
+    std::unordered_map<std::string, std::size_t> row_by_address_, row_by_far_address_;
 };
 
 }  // namespace velmora

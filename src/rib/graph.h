@@ -68,6 +68,21 @@ struct Candidates {
     std::vector<Route> routes;
 };
 
+// The routes the redistributions of a snapshot offer, gathered once from the
+// redistributing routers' own tables: the rules that hold (a known router,
+// a source other than the target), and per destination the rules offering
+// it, in the order the redistributions are listed.
+struct Redistributed {
+    struct Rule {
+        std::size_t line = 0;  // in the snapshot's redistributions
+        int source = -1;       // the redistributing router
+        int into = -1, from = -1;  // protocols; from -1: the static routes
+    };
+    std::vector<Rule> rules;
+    std::vector<Prefix> destinations;
+    std::vector<std::vector<int>> offered_by;  // by destination: rule numbers
+};
+
 // What a candidate does when it is as good as the route kept: its paths join
 // the kept route's (connected and static routes, a protocol's equal-cost
 // paths), or the route kept first stays (BGP, externals).
@@ -154,6 +169,9 @@ struct RouteTables::Impl {
     Segments segments;
     std::vector<rib::Router> routers;
     std::unordered_map<std::string, int> router_index;  // lower-case name
+    // The first route-view row of each device and interface name, by
+    // row_key.
+    std::unordered_map<std::string, const InterfaceRow*> row_by_name;
     std::vector<std::vector<rib::Edge>> edges[rib::kProtocols];
     int area_count = 0;
     std::vector<int> area_numbers;
@@ -165,8 +183,8 @@ struct RouteTables::Impl {
 
     // Computed as first asked for (the program runs one command at a time).
     mutable std::unordered_map<int, std::unique_ptr<RouteTable>> tables;
-    mutable std::unordered_map<int, rib::Candidates> internal_cache;
     mutable std::unique_ptr<rib::BgpRibs> bgp_ribs;
+    mutable std::unique_ptr<rib::Redistributed> redistributed;
     RouteTable empty;
 
     explicit Impl(const NetworkSnapshot& n) : net(n) {}
@@ -176,6 +194,7 @@ struct RouteTables::Impl {
     const InterfaceRow* far_row(const InterfaceRow& r) const;
     link::End end_of(const InterfaceRow& r) const;
     const InterfaceRow* route_row(std::string_view device, std::string_view int_name) const;
+    static std::string row_key(std::string_view device, std::string_view int_name);
     bool line_up(const InterfaceRow& r) const;
     int area_slot(int area);
     static Hop hop_of(const rib::RIf& exit, const rib::Router& to, const rib::RIf& far);
@@ -188,7 +207,6 @@ struct RouteTables::Impl {
     void static_candidate(const rib::Router& me, const Prefix& prefix, const std::string& next_hop,
                           rib::Candidates& out) const;
     rib::Candidates internal_routes(int index) const;
-    const rib::Candidates& internal_of(int index) const;
     std::unique_ptr<RouteTable> compute(int index) const;
 
     // spf.cpp
@@ -196,12 +214,14 @@ struct RouteTables::Impl {
     rib::ShortestPaths shortest_paths(int source, Proto proto) const;
     void protocol_routes(int source, Proto proto, rib::Candidates& out) const;
     // How the router reaches each other router over one protocol's
-    // adjacencies: the path's cost and its first hop (none for itself).
+    // adjacencies: the path's cost and its first hop, by the number of the
+    // router's adjacency (-1: none, as for itself).
     struct Reach {
         rib::PathCost cost;
-        std::optional<Hop> first;
+        int first = -1;
     };
     std::vector<Reach> reach(int source, Proto proto) const;
+    Hop first_hop(int source, Proto proto, int adjacency) const;
 
     // bgp.cpp
     std::optional<rib::BgpSession> bgp_session(std::string_view device, std::string_view address) const;
@@ -209,6 +229,7 @@ struct RouteTables::Impl {
     void bgp_routes(int index, rib::Candidates& best) const;
 
     // redistribute.cpp
+    const rib::Redistributed& redistributed_routes() const;
     void external_routes(int index, rib::Candidates& best) const;
 };
 

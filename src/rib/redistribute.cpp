@@ -1,5 +1,7 @@
 // Routes redistributed into a protocol.
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "rib/graph.h"
 #include "rib/snapshot.h"
@@ -22,6 +24,78 @@ std::string area_type(const NetworkSnapshot& net, const RIf& f) {
 
 }  // namespace
 
+// The redistributions that hold, and per destination the rules that offer
+// it: a rule offers the redistributing router's own routes of the source
+// protocol (its connected networks the protocol runs on included), or the
+// static routes typed there that it keeps. Gathered once per snapshot, so
+// that a router's table looks at the destinations only, not at every
+// router's table again.
+const Redistributed& RouteTables::Impl::redistributed_routes() const {
+    if (redistributed) return *redistributed;
+    auto out = std::make_unique<Redistributed>();
+    std::unordered_map<int, int> by_dev_no;
+    for (std::size_t i = 0; i < routers.size(); ++i)
+        if (auto no = net.dev_no_of(routers[i].name)) by_dev_no.emplace(*no, static_cast<int>(i));
+    // The rules of each redistributing router, in order.
+    std::unordered_map<int, std::vector<int>> of_source;
+    std::vector<int> sources;
+    for (std::size_t line = 0; line < net.redistributions.size(); ++line) {
+        const auto& rd = net.redistributions[line];
+        const bool from_static = rd.from == RouteSource::static_route;
+        const int into = proto_of(rd.into), from = from_static ? -1 : proto_of(rd.from);
+        if (into < 0 || (!from_static && (from < 0 || into == from))) continue;
+        auto it = by_dev_no.find(rd.dev_no);
+        if (it == by_dev_no.end()) continue;
+        if (from_static && net.static_routes.find(rd.dev_no) == net.static_routes.end()) continue;
+        auto& list = of_source[it->second];
+        if (list.empty()) sources.push_back(it->second);
+        list.push_back(static_cast<int>(out->rules.size()));
+        out->rules.push_back({line, it->second, into, from});
+    }
+    std::unordered_map<std::uint64_t, int> destination_of;
+    std::vector<std::vector<int>> offers;  // by destination: (rule) pairs gathered per source
+    for (int source : sources) {
+        const Router& rs = routers[static_cast<std::size_t>(source)];
+        const std::vector<int>& rules = of_source[source];
+        std::vector<Prefix> typed;
+        if (auto it = net.static_routes.find(net.dev_no_of(rs.name).value_or(-1)); it != net.static_routes.end())
+            for (const StaticRoute& t : it->second)
+                if (auto p = Prefix::of(t.dest_ipadd, t.dest_mask)) typed.push_back(*p);
+        // The router's own routes are looked at once here and not kept: a
+        // table asked for works out its own again, so that a command asking
+        // for a few tables holds only those.
+        const Candidates own = internal_routes(source);
+        for (const Route& r : own.routes) {
+            const Prefix& prefix = r.prefix;
+            const bool typed_static = r.source == RouteSource::static_route &&
+                                      std::find(typed.begin(), typed.end(), prefix) != typed.end();
+            for (int k : rules) {
+                const Redistributed::Rule& rule = out->rules[static_cast<std::size_t>(k)];
+                bool take = false;
+                if (rule.from < 0) {
+                    take = typed_static && !(rule.into == kOspf && prefix.mask == 0);
+                } else {
+                    static constexpr RouteSource kOwn[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
+                    take = r.source == kOwn[rule.from];
+                    if (r.source == RouteSource::connected)
+                        for (const RIf& f : rs.ifs) take = take || (f.prefix == prefix && f.runs[rule.from]);
+                }
+                if (!take) continue;
+                auto [it, fresh] = destination_of.try_emplace(prefix_key(prefix), static_cast<int>(out->destinations.size()));
+                if (fresh) {
+                    out->destinations.push_back(prefix);
+                    out->offered_by.emplace_back();
+                }
+                out->offered_by[static_cast<std::size_t>(it->second)].push_back(k);
+            }
+        }
+    }
+    // The offers of a destination in the order of the redistributions.
+    for (auto& list : out->offered_by) std::sort(list.begin(), list.end());
+    redistributed = std::move(out);
+    return *redistributed;
+}
+
 // Routes other routers redistribute into a protocol this router runs:
 // the source protocol's networks (or the static routes typed there) at
 // the redistributing router, reached over the receiving protocol's
@@ -34,38 +108,60 @@ std::string area_type(const NetworkSnapshot& net, const RIf& f) {
 //   OSPF   type 2 externals of the given metric, 20 without one; stub
 //          areas take none, and no default route is handed to OSPF.
 // A network keeps the better route (rib/route.h); of two as good the one
-// kept first stays.
+// offered first (in the order of the redistributions) stays. A network the
+// router holds at a distance below every external's is passed over.
 void RouteTables::Impl::external_routes(int index, Candidates& best) const {
     if (net.redistributions.empty()) return;
+    const Redistributed& offered = redistributed_routes();
+    if (offered.rules.empty()) return;
     const Router& me = routers[static_cast<std::size_t>(index)];
-    std::vector<Reach> paths[kProtocols];
-    for (const auto& rd : net.redistributions) {
-        const bool from_static = rd.from == RouteSource::static_route;
-        const int into = proto_of(rd.into), from = proto_of(rd.from);
-        if (into < 0 || (!from_static && (from < 0 || into == from))) continue;
-        int source = -1;
-        for (std::size_t i = 0; i < routers.size() && source < 0; ++i)
-            if (net.dev_no_of(routers[i].name) == rd.dev_no) source = static_cast<int>(i);
-        if (source < 0 || source == index) continue;
-        bool runs = false, normal_area = false;
-        for (const RIf& f : me.ifs)
-            if (f.runs[into]) {
-                runs = true;
+    static constexpr RouteSource kExternal[] = {RouteSource::rip, RouteSource::ospf_external,
+                                                RouteSource::eigrp_external};
+    int lowest_external = default_distance(kExternal[0]);
+    for (RouteSource s : kExternal) lowest_external = std::min(lowest_external, default_distance(s));
+
+    // The protocols this router takes externals by.
+    bool takes[kProtocols] = {false, false, false};
+    {
+        bool runs[kProtocols] = {false, false, false}, normal_area = false;
+        for (const RIf& f : me.ifs) {
+            for (int p = 0; p < kProtocols; ++p) runs[p] = runs[p] || f.runs[p];
+            if (f.runs[kOspf]) {
                 const std::string type = area_type(net, f);
                 normal_area = normal_area || (type != "S" && type != "T");
             }
-        if (!runs || (into == kOspf && !normal_area)) continue;
-        if (paths[into].empty()) paths[into] = reach(index, static_cast<Proto>(into));
-        const Reach& path = paths[into][static_cast<std::size_t>(source)];
-        if (path.cost.dist == kInfinite || !path.first) continue;
+        }
+        for (int p = 0; p < kProtocols; ++p) takes[p] = runs[p] && (p != kOspf || normal_area);
+    }
+    if (!takes[kRip] && !takes[kOspf] && !takes[kEigrp]) return;
 
+    // Each rule at this router, worked out when first needed: its metric and
+    // first hop, or none.
+    struct AtHere {
+        signed char state = 0;  // 0 not yet, 1 offers, -1 none
+        int first = -1;
+        std::uint32_t metric = 0;
+    };
+    std::vector<AtHere> at(offered.rules.size());
+    std::vector<Reach> paths[kProtocols];
+    auto work_out = [&](int k) -> const AtHere& {
+        AtHere& a = at[static_cast<std::size_t>(k)];
+        if (a.state != 0) return a;
+        a.state = -1;
+        const Redistributed::Rule& rule = offered.rules[static_cast<std::size_t>(k)];
+        const int into = rule.into;
+        if (rule.source == index || !takes[into]) return a;
+        if (paths[into].empty()) paths[into] = reach(index, static_cast<Proto>(into));
+        const Reach& path = paths[into][static_cast<std::size_t>(rule.source)];
+        if (path.cost.dist == kInfinite || path.first < 0) return a;
+        const auto& rd = net.redistributions[rule.line];
         // The metric of the routes at this router; none when RIP's is
         // past its reach.
         std::uint64_t metric = 0;
         if (into == kRip) {
             // A metric of 0 is none; past 15 it reaches no one.
             const std::uint64_t given = rd.metric && *rd.metric > 0 ? static_cast<std::uint64_t>(*rd.metric) : 1;
-            if (given > 15 || given + path.cost.dist - 1 > 15) continue;
+            if (given > 15 || given + path.cost.dist - 1 > 15) return a;
             metric = given + path.cost.dist - 1;
         } else if (into == kOspf) {
             metric = rd.metric && *rd.metric >= 0 ? static_cast<std::uint64_t>(*rd.metric) : 20;
@@ -79,37 +175,36 @@ void RouteTables::Impl::external_routes(int index, Candidates& best) const {
         } else {
             metric = path.cost.dist;
         }
+        a.state = 1;
+        a.first = path.first;
+        a.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(metric, 0xffffffffu));
+        return a;
+    };
 
-        static constexpr RouteSource kOwn[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
-        static constexpr RouteSource kExternal[] = {RouteSource::rip, RouteSource::ospf_external,
-                                                    RouteSource::eigrp_external};
-        const Router& rs = routers[static_cast<std::size_t>(source)];
-        const std::vector<StaticRoute>* typed = nullptr;
-        if (from_static) {
-            auto it = net.static_routes.find(rd.dev_no);
-            if (it == net.static_routes.end()) continue;
-            typed = &it->second;
+    for (std::size_t d = 0; d < offered.destinations.size(); ++d) {
+        const Prefix& prefix = offered.destinations[d];
+        // The route held so far; one at a lower distance than any external
+        // stays.
+        int* slot = nullptr;
+        if (auto it = prefix_index.find(prefix_key(prefix)); it != prefix_index.end()) {
+            slot = &best.slot[static_cast<std::size_t>(it->second)];
+        } else if (auto o = best.other.find(prefix_key(prefix)); o != best.other.end()) {
+            slot = &o->second;
         }
-        for (const Route& r : internal_of(source).routes) {
-            const Prefix& prefix = r.prefix;
-            bool take = false;
-            if (from_static) {
-                if (r.source != RouteSource::static_route || (into == kOspf && prefix.mask == 0)) continue;
-                for (const StaticRoute& t : *typed)
-                    take = take || Prefix::of(t.dest_ipadd, t.dest_mask) == prefix;
-            } else {
-                take = r.source == kOwn[from];
-                if (r.source == RouteSource::connected)
-                    for (const RIf& f : rs.ifs) take = take || (f.prefix == prefix && f.runs[from]);
-            }
-            if (!take) continue;
+        if (slot && *slot >= 0 && best.routes[static_cast<std::size_t>(*slot)].distance < lowest_external) continue;
+        for (int k : offered.offered_by[d]) {
+            const AtHere& a = work_out(k);
+            if (a.state < 0) continue;
+            const int into = offered.rules[static_cast<std::size_t>(k)].into;
             Route ext;
             ext.prefix = prefix;
-            ext.via.push_back(*path.first);
             ext.source = kExternal[into];
             ext.distance = default_distance(ext.source);
-            ext.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(metric, 0xffffffffu));
-            offer(best, std::move(ext), Ties::keep_first);
+            ext.metric = a.metric;
+            if (!slot) slot = &slot_of(best, prefix);
+            if (*slot >= 0 && !better(ext, best.routes[static_cast<std::size_t>(*slot)])) continue;
+            ext.via.push_back(first_hop(index, static_cast<Proto>(into), a.first));
+            offer_in(best, *slot, std::move(ext), Ties::keep_first);
         }
     }
 }

@@ -55,9 +55,15 @@ std::uint64_t eigrp_composite(std::uint64_t min_bandwidth, std::uint64_t delay) 
 
 // The route-view row of a device's interface; none when it has none.
 const InterfaceRow* RouteTables::Impl::route_row(std::string_view device, std::string_view int_name) const {
-    for (const InterfaceRow* r : net.route.of_device(device))
-        if (iequals(r->int_name, int_name)) return r;
-    return nullptr;
+    auto it = row_by_name.find(row_key(device, int_name));
+    return it == row_by_name.end() ? nullptr : it->second;
+}
+
+std::string RouteTables::Impl::row_key(std::string_view device, std::string_view int_name) {
+    std::string key = to_lower(device);
+    key += '\n';
+    key += to_lower(int_name);
+    return key;
 }
 
 // One end of a link as the snapshot holds it, for the link rule
@@ -108,6 +114,7 @@ int RouteTables::Impl::area_slot(int area) {
 
 void RouteTables::Impl::build() {
     segments.build(net);
+    for (const InterfaceRow& r : net.route.rows) row_by_name.emplace(row_key(r.dev_name, r.int_name), &r);
     for (const InterfaceRow& r : net.route.rows) {
         if (net.device_kind_of(r.dev_name) != kRouter) continue;
         auto [it, fresh] = router_index.emplace(to_lower(r.dev_name), static_cast<int>(routers.size()));
@@ -267,22 +274,16 @@ Candidates RouteTables::Impl::internal_routes(int index) const {
     }
     if (auto gateway = net.default_gateway_of(me.name); gateway && parse_ipv4(*gateway))
         static_candidate(me, Prefix{0, 0}, *gateway, best);
-    for (int p = 0; p < kProtocols; ++p) protocol_routes(index, static_cast<Proto>(p), best);
+    // The protocols by their distance, the lowest first: a route beaten
+    // already is not built (the choice is the same in any order).
+    for (Proto p : {kEigrp, kOspf, kRip}) protocol_routes(index, p, best);
     bgp_routes(index, best);
     return best;
 }
 
-// The internal routes of a router, kept for the routers redistributing to others.
-const Candidates& RouteTables::Impl::internal_of(int index) const {
-    auto it = internal_cache.find(index);
-    if (it == internal_cache.end()) it = internal_cache.emplace(index, internal_routes(index)).first;
-    return it->second;
-}
-
 std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
     const Router& me = routers[static_cast<std::size_t>(index)];
-    // Without redistribution no other router's routes are needed.
-    Candidates best = net.redistributions.empty() ? internal_routes(index) : internal_of(index);
+    Candidates best = internal_routes(index);
     external_routes(index, best);
 
     // In table order: the routers' networks in their known order, the

@@ -145,8 +145,6 @@ ShortestPaths RouteTables::Impl::shortest_paths(int source, Proto proto) const {
 
 std::vector<RouteTables::Impl::Reach> RouteTables::Impl::reach(int source, Proto proto) const {
     const ShortestPaths sp = shortest_paths(source, proto);
-    const std::vector<Edge>& own_edges = edges[proto][static_cast<std::size_t>(source)];
-    const Router& me = routers[static_cast<std::size_t>(source)];
     std::vector<Reach> out(routers.size());
     // Per router the cheapest of its states; its first hop is the first of
     // the state's set.
@@ -154,13 +152,16 @@ std::vector<RouteTables::Impl::Reach> RouteTables::Impl::reach(int source, Proto
         Reach& r = out[static_cast<std::size_t>(sp.router_of(s))];
         if (sp.cost[s].dist >= r.cost.dist) continue;
         r.cost = sp.cost[s];
-        r.first.reset();
-        if (sp.first[s] < 0) continue;
-        const Edge& e = own_edges[static_cast<std::size_t>(sp.hops.sets[static_cast<std::size_t>(sp.first[s])].front())];
-        const Router& to = routers[static_cast<std::size_t>(e.to)];
-        r.first = hop_of(me.ifs[static_cast<std::size_t>(e.exit_if)], to, to.ifs[static_cast<std::size_t>(e.to_if)]);
+        r.first = sp.first[s] < 0 ? -1 : sp.hops.sets[static_cast<std::size_t>(sp.first[s])].front();
     }
     return out;
+}
+
+Hop RouteTables::Impl::first_hop(int source, Proto proto, int adjacency) const {
+    const Edge& e = edges[proto][static_cast<std::size_t>(source)][static_cast<std::size_t>(adjacency)];
+    const Router& to = routers[static_cast<std::size_t>(e.to)];
+    return hop_of(routers[static_cast<std::size_t>(source)].ifs[static_cast<std::size_t>(e.exit_if)], to,
+                  to.ifs[static_cast<std::size_t>(e.to_if)]);
 }
 
 // The routes one protocol gives the router `source`: every network the
@@ -222,6 +223,8 @@ void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out
         r.source = kSource[proto];
         r.distance = default_distance(r.source);
         r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(best_metric[pid], 0xffffffffu));
+        // A route that loses to the one held needs no paths.
+        if (const int held = out.slot[pid]; held >= 0 && better(out.routes[static_cast<std::size_t>(held)], r)) continue;
         const std::vector<int>& hops = sp.hops.sets[static_cast<std::size_t>(via_set[pid])];
         r.via.reserve(hops.size());
         for (int k : hops) {

@@ -3,6 +3,7 @@
 // the routers are configured; the shows derive its state from the two
 // routers' configurations when they run.
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -220,6 +221,11 @@ struct BgpRouter {
     std::unordered_map<std::string, BgpNeighbor> neighbours;  // by address, lower case
     std::vector<std::string> order;                          // addresses as first typed
 
+    // The neighbours alone, without the interfaces, for the shows that
+    // list neighbours only.
+    struct NeighboursOnly {};
+    BgpRouter(App& app, NeighboursOnly) : me(console_router(app)) { read_neighbours(app); }
+
     explicit BgpRouter(App& app) : me(console_router(app)) {
         const std::string bgp_ip = tbl(app, "bgp_ip");
         for (auto& r : rows(app,
@@ -239,6 +245,10 @@ struct BgpRouter {
             auto it = next_hops.find(to_lower(i.ip));
             if (it != next_hops.end()) i.next_hop = it->second;
         }
+        read_neighbours(app);
+    }
+
+    void read_neighbours(App& app) {
         for (const auto& r : rows(app,
                                   "SELECT neg_asnum, weight, shutdown, neg_conn, neg_ip FROM bgp_negtbl "
                                   "WHERE ref = ?1 ORDER BY rowid",
@@ -256,9 +266,11 @@ struct BgpRouter {
 };
 
 // Whether the session to a configured neighbour forms: the rule the route
-// tables learn BGP networks by.
-bool session_established(App& app, const std::string& address) {
-    return kept_network(app)->routes.bgp_session_established(app.state.device.current_device, address);
+// tables learn BGP networks by. A show takes the network once for all its
+// neighbours.
+bool session_established(App& app, std::shared_ptr<const KeptNetwork>& network, const std::string& address) {
+    if (!network) network = kept_network(app);
+    return network->routes.bgp_session_established(app.state.device.current_device, address);
 }
 
 // The neighbours the session shows list: every neighbour typed with
@@ -310,10 +322,11 @@ std::vector<std::string> ip_bgp_lines(App& app) {
 }
 
 std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
-    const BgpRouter router(app);
+    const BgpRouter router(app, BgpRouter::NeighboursOnly{});
     std::vector<std::string> out;
+    std::shared_ptr<const KeptNetwork> network;
     for (const auto& [address, n] : listed_neighbours(router)) {
-        const bool up = session_established(app, address);
+        const bool up = session_established(app, network, address);
         out.push_back("BGP neighbor " + address + " using remote AS " + std::to_string(n.as));
         out.push_back("router ID: " + address + " version: 4");
         out.push_back(std::string("state: ") + (up ? "Established" : "Active") + " time: 23:37:29");
@@ -328,7 +341,7 @@ std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
 }
 
 std::vector<std::string> ip_bgp_summary_lines(App& app) {
-    const BgpRouter router(app);
+    const BgpRouter router(app, BgpRouter::NeighboursOnly{});
     const std::int64_t me = router.me;
     const std::int64_t as = own_as(app, me);
     if (as == 0) return {};
@@ -345,9 +358,10 @@ std::vector<std::string> ip_bgp_summary_lines(App& app) {
         "Router ID: " + id,
         "Neighbor           V  AS      MsgRcvd  MsgSent  Up/Down  State/PfxRcd",
     };
+    std::shared_ptr<const KeptNetwork> network;
     for (const auto& [address, n] : listed_neighbours(router))
         out.push_back(pad(address, 19) + "4  " + pad(std::to_string(n.as), 8) + "-        -        never    " +
-                      (session_established(app, address) ? "estab" : "Active"));
+                      (session_established(app, network, address) ? "estab" : "Active"));
     return out;
 }
 

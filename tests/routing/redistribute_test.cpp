@@ -528,4 +528,67 @@ TEST(RedistributedAgreement, RoutedExactlyWhenForwarded) {
     EXPECT_GT(externals, 50);
 }
 
+// X between A and B, OSPF on both links; A and B each keep a static route
+// to 192.168.50.0/24 and redistribute their static routes into OSPF. Of two
+// externals as good, X keeps the one of the redistribution listed first; a
+// lower metric wins wherever it is listed; a router takes no external of a
+// network it holds by a better source.
+TEST(RedistributedTies, TheRedistributionListedFirstStays) {
+    struct Case {
+        const char* order;  // the redistributing routers, in the order listed
+        std::optional<std::int64_t> metric_a, metric_b;
+        const char* next_hop;  // X's next hop to 192.168.50.0
+    };
+    const Case cases[] = {
+        {"AB", {}, {}, "10.0.1.2"},
+        {"BA", {}, {}, "10.0.2.2"},
+        {"AB", 30, 10, "10.0.2.2"},
+        {"BA", 10, 30, "10.0.1.2"},
+        {"A", {}, {}, "10.0.1.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fmt::format("{} {} {}", c.order, c.metric_a.value_or(-1), c.metric_b.value_or(-1)));
+        test::NetBuild b;
+        for (const auto& [x, y] : {std::pair{"10.0.1.1", "10.0.1.2"}, std::pair{"10.0.2.1", "10.0.2.2"}}) {
+            b.iface("X", x[5] == '1' ? "serial0" : "serial1", x);
+            b.iface(x[5] == '1' ? "A" : "B", "serial0", y);
+            b.link(x, y).runs(x, "o").runs(y, "o");
+            b.at(x).area = 0;
+            b.at(y).area = 0;
+        }
+        for (const char* r : {"A", "B"}) {
+            const std::string lan = std::string(r) == "A" ? "172.16.1" : "172.16.2";
+            b.iface(r, "ethernet0", lan + ".1");
+            b.static_route(r, "192.168.50.0", "255.255.255.0", lan + ".2");
+        }
+        // X's own LAN, which A also redistributes as a static route: X
+        // keeps its connected route.
+        b.iface("X", "ethernet0", "172.16.9.1");
+        b.static_route("A", "172.16.9.0", "255.255.255.0", "172.16.1.2");
+        NetworkSnapshot net = b.build();
+        for (const char* r = c.order; *r; ++r) {
+            NetworkSnapshot::Redistribution rd{net.dev_no.at(*r == 'A' ? "a" : "b"), RouteSource::ospf,
+                                               RouteSource::static_route, *r == 'A' ? c.metric_a : c.metric_b, {}, {}};
+            net.redistributions.push_back(rd);
+        }
+        const RouteTables tables = routes_of(net);
+        const Route* route = tables.of("X").find(*Prefix::of("192.168.50.0", "255.255.255.0"));
+        ASSERT_NE(route, nullptr);
+        EXPECT_EQ(route->source, RouteSource::ospf_external);
+        ASSERT_EQ(route->via.size(), 1u);
+        EXPECT_EQ(route->via[0].next_hop, c.next_hop);
+        const Route* lan = tables.of("X").find(*Prefix::of("172.16.9.0", "255.255.255.0"));
+        ASSERT_NE(lan, nullptr);
+        EXPECT_EQ(lan->source, RouteSource::connected);
+        // B keeps its own static route over A's external; B has no route to
+        // 172.16.9.0 but A's external.
+        const Route* at_b = tables.of("B").find(*Prefix::of("192.168.50.0", "255.255.255.0"));
+        ASSERT_NE(at_b, nullptr);
+        EXPECT_EQ(at_b->source, RouteSource::static_route);
+        const Route* lan_at_b = tables.of("B").find(*Prefix::of("172.16.9.0", "255.255.255.0"));
+        ASSERT_NE(lan_at_b, nullptr);
+        EXPECT_EQ(lan_at_b->source, RouteSource::ospf_external);
+    }
+}
+
 }  // namespace
