@@ -33,6 +33,8 @@ std::string area_type(const NetworkSnapshot& net, const RIf& f) {
 //          delays added); without a seed the path's own composite.
 //   OSPF   type 2 externals of the given metric, 20 without one; stub
 //          areas take none, and no default route is handed to OSPF.
+// Static routes redistributed into RIP or EIGRP include the router's static
+// default route, which the receivers take as their gateway of last resort.
 // A network keeps the better route (rib/route.h); of two as good the one
 // kept first stays.
 void RouteTables::Impl::external_routes(int index, Candidates& best) const {
@@ -87,16 +89,19 @@ void RouteTables::Impl::external_routes(int index, Candidates& best) const {
         const std::vector<StaticRoute>* typed = nullptr;
         if (from_static) {
             auto it = net.static_routes.find(rd.dev_no);
-            if (it == net.static_routes.end()) continue;
-            typed = &it->second;
+            if (it != net.static_routes.end()) typed = &it->second;
         }
         for (const Route& r : internal_of(source).routes) {
             const Prefix& prefix = r.prefix;
             bool take = false;
             if (from_static) {
                 if (r.source != RouteSource::static_route || (into == kOspf && prefix.mask == 0)) continue;
-                for (const StaticRoute& t : *typed)
-                    take = take || Prefix::of(t.dest_ipadd, t.dest_mask) == prefix;
+                // The static default route (ip route 0.0.0.0 0.0.0.0, kept as
+                // the router's default gateway) goes with the typed ones.
+                take = prefix == Prefix{0, 0};
+                if (typed)
+                    for (const StaticRoute& t : *typed)
+                        take = take || t.destination == prefix;
             } else {
                 take = r.source == kOwn[from];
                 if (r.source == RouteSource::connected)
