@@ -19,8 +19,8 @@ void InterfaceView::index() {
         r.mask_value = parse_ipv4(r.mask);
         r.next_hopip_value = parse_ipv4(r.next_hopip);
         r.next_hopmask_value = parse_ipv4(r.next_hopmask);
-        if (!no_address(rows[i].ip)) first_by_ip_.emplace(rows[i].ip, i);
-        by_device_[to_lower(rows[i].dev_name)].push_back(i);
+        if (!no_address(r.ip)) first_by_ip_.emplace(r.ip, i);
+        by_device_[to_lower(r.dev_name)].push_back(i);
     }
 }
 
