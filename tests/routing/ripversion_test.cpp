@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lab.h"
+#include "networkfiles/loaders.h"
 
 using namespace velmora;
 
@@ -111,12 +112,22 @@ TEST_F(RipVersion, ProtocolsShowFollowsTheRoutersVersion) {
     }
 }
 
-// A network saved before the version was kept has no row for it: every
-// router runs without a version, as before.
-TEST_F(RipVersion, WithoutTheSettingRowRoutersHaveNoVersion) {
+// The versions travel with a saved configuration. A network saved before
+// the version was kept has no row for it: every router runs without a
+// version, as before.
+TEST_F(RipVersion, VersionsAreSavedAndOlderNetworksHaveNone) {
+    pair("", "2");
+    const auto con = env.root() / "saved.con";
+    save_config(app, con);
+    ASSERT_TRUE(set_default(app));
+    load_config(app, con);
+    EXPECT_TRUE(lists("R1", "192.168.2.0"));
+    EXPECT_FALSE(lists("R2", "192.168.1.0"));
+
     pair("2", "1");
     ASSERT_FALSE(lists("R1", "192.168.2.0"));
-    app.db.exec("DELETE FROM routervariables_def WHERE Config_Variable = 'rip_version'");
+    app.db.exec("DELETE FROM " + Db::ident(app.state.tables.routervariables_table) +
+                " WHERE Config_Variable = 'rip_version'");
     EXPECT_TRUE(lists("R1", "192.168.2.0"));
     EXPECT_TRUE(lists("R2", "192.168.1.0"));
     EXPECT_EQ(starting("R1", "debug ip rip", "RIP: received"), (Lines{"RIP: received v1 update from 10.1.1.2 on serial0"}));
