@@ -31,6 +31,21 @@ constexpr std::uint32_t length_mask(int length) {
     return length <= 0 ? 0u : length >= 32 ? ~0u : ~0u << (32 - length);
 }
 
+// The classful mask of an address by its first number: 255.0.0.0 for 1 to
+// 127 (class A), 255.255.0.0 for 128 to 191 (B), 255.255.255.0 for 192 to
+// 223 (C); nothing for 0 and for 224 and above.
+constexpr std::optional<std::uint32_t> classful_mask(std::uint32_t address) {
+    const std::uint32_t first = address >> 24;
+    if (first == 0 || first >= 224) return std::nullopt;
+    return first < 128 ? length_mask(8) : first < 192 ? length_mask(16) : length_mask(24);
+}
+
+// Whether an address agrees with a base address in every bit the wildcard
+// leaves at 0 (bits at 1 are not looked at).
+constexpr bool wildcard_match(std::uint32_t address, std::uint32_t base, std::uint32_t wildcard) {
+    return ((address ^ base) & ~wildcard) == 0;
+}
+
 // A network and its mask; the network holds no bits outside the mask.
 struct Ipv4Prefix {
     std::uint32_t network = 0;

@@ -50,6 +50,7 @@ struct Router {
     std::string name;
     std::vector<RIf> ifs;
     int eigrp_as = 0;
+    int rip_version = 0;  // 1 or 2 as set under router rip; 0 none
     bool virtual_link = false;
 };
 
@@ -160,6 +161,14 @@ struct BgpSession {
 
 std::uint64_t prefix_key(const Prefix& p);
 
+// Whether a RIP router takes the updates of a neighbour, by the versions set
+// on the two (0 none): a router without a version sends version 1 and takes
+// both; one with a version sends and takes that version only.
+constexpr bool rip_accepts(int receiver_version, int sender_version) {
+    const int sent = sender_version == 2 ? 2 : 1;
+    return receiver_version == 0 || receiver_version == sent;
+}
+
 }  // namespace rib
 
 struct RouteTables::Impl {
@@ -203,9 +212,9 @@ struct RouteTables::Impl {
     // route kept so far (rib/route.h), joined or not on a tie.
     static void offer_in(rib::Candidates& c, int& slot, Route&& r, rib::Ties ties);
     void offer(rib::Candidates& c, Route&& r, rib::Ties ties) const;
-    std::string device_at(int segment, const std::string& address) const;
+    std::string device_at(int segment, std::uint32_t address) const;
     void static_candidate(const rib::Router& me, const Prefix& prefix, const std::string& next_hop,
-                          rib::Candidates& out) const;
+                          std::optional<std::uint32_t> next_hop_value, rib::Candidates& out) const;
     rib::Candidates internal_routes(int index) const;
     std::unique_ptr<RouteTable> compute(int index) const;
 

@@ -46,7 +46,6 @@ const Redistributed& RouteTables::Impl::redistributed_routes() const {
         if (into < 0 || (!from_static && (from < 0 || into == from))) continue;
         auto it = by_dev_no.find(rd.dev_no);
         if (it == by_dev_no.end()) continue;
-        if (from_static && net.static_routes.find(rd.dev_no) == net.static_routes.end()) continue;
         auto& list = of_source[it->second];
         if (list.empty()) sources.push_back(it->second);
         list.push_back(static_cast<int>(out->rules.size()));
@@ -60,15 +59,18 @@ const Redistributed& RouteTables::Impl::redistributed_routes() const {
         std::vector<Prefix> typed;
         if (auto it = net.static_routes.find(net.dev_no_of(rs.name).value_or(-1)); it != net.static_routes.end())
             for (const StaticRoute& t : it->second)
-                if (auto p = Prefix::of(t.dest_ipadd, t.dest_mask)) typed.push_back(*p);
+                if (t.destination) typed.push_back(*t.destination);
         // The router's own routes are looked at once here and not kept: a
         // table asked for works out its own again, so that a command asking
         // for a few tables holds only those.
         const Candidates own = internal_routes(source);
         for (const Route& r : own.routes) {
             const Prefix& prefix = r.prefix;
+            // The static default route (ip route 0.0.0.0 0.0.0.0, kept as the
+            // router's default gateway) goes with the typed ones.
             const bool typed_static = r.source == RouteSource::static_route &&
-                                      std::find(typed.begin(), typed.end(), prefix) != typed.end();
+                                      (prefix == Prefix{0, 0} ||
+                                       std::find(typed.begin(), typed.end(), prefix) != typed.end());
             for (int k : rules) {
                 const Redistributed::Rule& rule = out->rules[static_cast<std::size_t>(k)];
                 bool take = false;
@@ -107,6 +109,8 @@ const Redistributed& RouteTables::Impl::redistributed_routes() const {
 //          delays added); without a seed the path's own composite.
 //   OSPF   type 2 externals of the given metric, 20 without one; stub
 //          areas take none, and no default route is handed to OSPF.
+// Static routes redistributed into RIP or EIGRP include the router's static
+// default route, which the receivers take as their gateway of last resort.
 // A network keeps the better route (rib/route.h); of two as good the one
 // offered first (in the order of the redistributions) stays. A network the
 // router holds at a distance below every external's is passed over.

@@ -122,15 +122,15 @@ void RouteTables::Impl::build() {
             Router rt;
             rt.name = r.dev_name;
             rt.eigrp_as = net.eigrp_as_of_device(r.dev_name);
+            rt.rip_version = net.rip_version_of(r.dev_name);
             routers.push_back(std::move(rt));
         }
         Router& router = routers[static_cast<std::size_t>(it->second)];
-        auto ip = parse_ipv4(r.ip);
-        auto prefix = Prefix::of(r.ip, r.mask);
-        if (!ip || !prefix || !line_up(r)) continue;
+        auto prefix = r.prefix();
+        if (!prefix || !line_up(r)) continue;
         RIf f;
         f.row = &r;
-        f.ip = *ip;
+        f.ip = *r.ip_value;
         f.prefix = *prefix;
         f.segment = segments.of(r);
         f.runs[kRip] = r.nw_protocol == RouteSource::rip;
@@ -166,7 +166,10 @@ void RouteTables::Impl::build() {
     area_count = static_cast<int>(area_numbers.size());
 
     // Adjacencies: router interfaces on one segment, each address in the
-    // other's subnet, the protocol at both ends.
+    // other's subnet, the protocol at both ends. An adjacency of a router
+    // leads to a neighbour whose routes it takes: under RIP only where it
+    // takes the neighbour's version, so one side may learn while the other
+    // does not.
     for (auto& e : edges) e.assign(routers.size(), {});
     std::unordered_map<int, std::vector<std::pair<int, int>>> on_segment;  // segment -> (router, if)
     for (std::size_t i = 0; i < routers.size(); ++i)
@@ -180,11 +183,13 @@ void RouteTables::Impl::build() {
                 const RIf& y = routers[static_cast<std::size_t>(b)].ifs[static_cast<std::size_t>(bi)];
                 if (!x.prefix.holds(y.ip) || !y.prefix.holds(x.ip)) continue;
                 const Edge edge{ai, b, bi};
-                if (x.runs[kRip] && y.runs[kRip]) edges[kRip][static_cast<std::size_t>(a)].push_back(edge);
+                const Router& ra = routers[static_cast<std::size_t>(a)];
+                const Router& rb = routers[static_cast<std::size_t>(b)];
+                if (x.runs[kRip] && y.runs[kRip] && rip_accepts(ra.rip_version, rb.rip_version))
+                    edges[kRip][static_cast<std::size_t>(a)].push_back(edge);
                 if (x.runs[kOspf] && y.runs[kOspf] && x.area == y.area && x.stub == y.stub)
                     edges[kOspf][static_cast<std::size_t>(a)].push_back(edge);
-                if (x.runs[kEigrp] && y.runs[kEigrp] &&
-                    routers[static_cast<std::size_t>(a)].eigrp_as == routers[static_cast<std::size_t>(b)].eigrp_as)
+                if (x.runs[kEigrp] && y.runs[kEigrp] && ra.eigrp_as == rb.eigrp_as)
                     edges[kEigrp][static_cast<std::size_t>(a)].push_back(edge);
             }
     }
@@ -220,22 +225,24 @@ void RouteTables::Impl::offer(Candidates& c, Route&& r, Ties ties) const {
 }
 
 // The device answering at an address on the segment of an interface.
-std::string RouteTables::Impl::device_at(int segment, const std::string& address) const {
+std::string RouteTables::Impl::device_at(int segment, std::uint32_t address) const {
     for (const InterfaceRow* m : segments.members(segment))
-        if (m->ip == address) return m->dev_name;
+        if (m->ip_value == address) return m->dev_name;
     return {};
 }
 
+// A static route to a network by a next hop: its address as typed and as a
+// number (none for a route naming its exit interface).
 void RouteTables::Impl::static_candidate(const Router& me, const Prefix& prefix, const std::string& next_hop,
-                      Candidates& out) const {
+                                         std::optional<std::uint32_t> next_hop_value, Candidates& out) const {
     Route r;
     r.prefix = prefix;
     r.source = RouteSource::static_route;
     r.distance = default_distance(r.source);
-    if (auto nh = parse_ipv4(next_hop)) {
+    if (const auto nh = next_hop_value) {
         for (const RIf& f : me.ifs)
             if (f.prefix.holds(*nh) && f.ip != *nh) {
-                r.via.push_back(Hop{next_hop, f.row->int_name, f.row->ip, device_at(f.segment, next_hop)});
+                r.via.push_back(Hop{next_hop, f.row->int_name, f.row->ip, device_at(f.segment, *nh)});
                 break;
             }
     } else {
@@ -269,11 +276,10 @@ Candidates RouteTables::Impl::internal_routes(int index) const {
         auto it = net.static_routes.find(*no);
         if (it != net.static_routes.end())
             for (const StaticRoute& s : it->second)
-                if (auto p = Prefix::of(s.dest_ipadd, s.dest_mask))
-                    static_candidate(me, *p, s.nexthop_ipadd, best);
+                if (s.destination) static_candidate(me, *s.destination, s.nexthop_ipadd, s.next_hop, best);
     }
-    if (auto gateway = net.default_gateway_of(me.name); gateway && parse_ipv4(*gateway))
-        static_candidate(me, Prefix{0, 0}, *gateway, best);
+    if (auto gateway = net.default_gateway_of(me.name))
+        if (auto value = parse_ipv4(*gateway)) static_candidate(me, Prefix{0, 0}, *gateway, value, best);
     // The protocols by their distance, the lowest first: a route beaten
     // already is not built (the choice is the same in any order).
     for (Proto p : {kEigrp, kOspf, kRip}) protocol_routes(index, p, best);

@@ -12,7 +12,10 @@
 //              over adjacencies that form: the same protocol at both ends of
 //              an up link in one subnet, one EIGRP autonomous system, one OSPF
 //              area on a link and areas joined through area 0 (or a virtual
-//              link). RIP counts hops (15 at most), OSPF sums 10^8/bandwidth
+//              link); a RIP router takes a neighbour's routes only in a
+//              version it accepts (one without a version sends version 1
+//              and takes both, one with a version that version only).
+//              RIP counts hops (15 at most), OSPF sums 10^8/bandwidth
 //              of the interfaces left (and of the network's own interface),
 //              EIGRP takes the composite of the lowest bandwidth and the summed
 //              delay;
@@ -28,8 +31,9 @@
 //   redistributed
 //              what another router redistributes into a protocol this router
 //              runs (its networks of the source protocol or its static
-//              routes), reached over that protocol's adjacencies, with the
-//              metric the redistribution gives: R 120, D EX 170, O E2 110.
+//              routes, the static default included for RIP and EIGRP),
+//              reached over that protocol's adjacencies, with the metric the
+//              redistribution gives: R 120, D EX 170, O E2 110.
 // Per network the candidate of the lowest distance wins, then the lowest
 // metric; equal-cost paths of the winner are all kept in `via`.
 //

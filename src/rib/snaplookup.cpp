@@ -1,5 +1,6 @@
 // The lookups of a network snapshot: its interface rows by address and by
 // device, and the settings of a device or an interface.
+#include "common/ipv4.h"
 #include "common/marker.h"
 #include "common/text.h"
 #include "rib/snapshot.h"
@@ -13,8 +14,13 @@ void InterfaceView::index() {
     by_device_.clear();
     first_by_ip_.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!no_address(rows[i].ip)) first_by_ip_.emplace(rows[i].ip, i);
-        by_device_[to_lower(rows[i].dev_name)].push_back(i);
+        InterfaceRow& r = rows[i];
+        r.ip_value = parse_ipv4(r.ip);
+        r.mask_value = parse_ipv4(r.mask);
+        r.next_hopip_value = parse_ipv4(r.next_hopip);
+        r.next_hopmask_value = parse_ipv4(r.next_hopmask);
+        if (!no_address(r.ip)) first_by_ip_.emplace(r.ip, i);
+        by_device_[to_lower(r.dev_name)].push_back(i);
     }
 }
 
@@ -78,6 +84,11 @@ std::optional<std::string> NetworkSnapshot::default_gateway_of(std::string_view 
     auto it = default_gateway.find(std::string(device));
     if (it == default_gateway.end()) return std::nullopt;
     return it->second;
+}
+
+int NetworkSnapshot::rip_version_of(std::string_view device) const {
+    auto it = rip_version.find(to_lower(device));
+    return it == rip_version.end() ? 0 : it->second;
 }
 
 bool NetworkSnapshot::has_default_gateway_column(std::string_view device) const {

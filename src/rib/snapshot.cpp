@@ -106,12 +106,12 @@ void read_view(Db& db, InterfaceView& view, const std::string& dev_table, const 
 void read_settings(App& app, NetworkSnapshot& net) {
     const auto& t = app.state.tables;
     Stmt& s = app.db.cached(fmt::format(
-        "SELECT * FROM {} WHERE Config_Variable IN ('default_gateway', 'hostname', 'FastEthernet1_ip_address') "
-        "ORDER BY rowid",
+        "SELECT * FROM {} WHERE Config_Variable IN ('default_gateway', 'hostname', 'FastEthernet1_ip_address', "
+        "'rip_version') ORDER BY rowid",
         Db::ident(t.routervariables_table)));
     ResetOnExit done{s};
     const bool loaded = t.loaded_network_current();
-    bool seen_gateway = false, seen_hostname = false, seen_mgmt = false;
+    bool seen_gateway = false, seen_hostname = false, seen_mgmt = false, seen_rip_version = false;
     while (s.next()) {
         const std::string name = to_lower(text_or_empty(s, 0));
         const int columns = s.column_count();
@@ -126,6 +126,15 @@ void read_settings(App& app, NetworkSnapshot& net) {
         } else if (name == "fastethernet1_ip_address" && !seen_mgmt) {
             seen_mgmt = true;
             all_columns(net.mgmt_address);
+        } else if (name == "rip_version" && !seen_rip_version) {
+            // Files saved before the setting was kept have no row: no version.
+            seen_rip_version = true;
+            for (int c = 1; c < columns; ++c) {
+                if (s.is_null(c)) continue;
+                const std::string text = s.text(c);
+                const std::string_view v = trim(text);
+                if (v == "1" || v == "2") net.rip_version.emplace(to_lower(s.column_name(c)), v[0] - '0');
+            }
         } else if (name == "hostname" && !seen_hostname) {
             seen_hostname = true;
             // The default lab's table keeps a starting value before each

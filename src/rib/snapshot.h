@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ipv4.h"
 #include "common/pathservices.h"
 #include "common/routesource.h"
 #include "rib/bgpview.h"
@@ -49,6 +50,16 @@ struct InterfaceRow {
     bool con_to_backbone = false, nxt_con_to_backbone = false;
     bool virtual_link = false;  // of the OSPF device
     std::string mac_addr;       // route view only: the interface's MAC address as stored
+
+    // The addresses and masks above as numbers, parsed when the view is
+    // indexed; nothing where the text names no address.
+    std::optional<std::uint32_t> ip_value, mask_value, next_hopip_value, next_hopmask_value;
+    // The network of the interface's address under its mask; nothing when
+    // either is missing.
+    std::optional<Ipv4Prefix> prefix() const {
+        if (!ip_value || !mask_value) return std::nullopt;
+        return Ipv4Prefix{*ip_value & *mask_value, *mask_value};
+    }
 };
 
 // The rows of one routing view (route_ip, ospf_ip or eigrp_ip with its
@@ -58,7 +69,8 @@ public:
     std::string table;  // current name of the interface table ("route_ip" or "route_ip_def" ...)
     std::vector<InterfaceRow> rows;
 
-    // Indexes the rows; call after filling `rows`.
+    // Parses the rows' addresses and indexes the rows; call after filling
+    // or changing `rows`.
     void index();
     // The first row holding the address; none for a value that names no address.
     const InterfaceRow* by_ip(std::string_view ip) const;
@@ -72,6 +84,14 @@ private:
 
 struct StaticRoute {
     std::string dest_ipadd, dest_mask, nexthop_ipadd;
+    // The destination and the next hop as numbers, parsed as the route is
+    // made; nothing where the texts name none.
+    std::optional<Ipv4Prefix> destination;
+    std::optional<std::uint32_t> next_hop;
+
+    StaticRoute(std::string dest, std::string mask, std::string hop)
+        : dest_ipadd(std::move(dest)), dest_mask(std::move(mask)), nexthop_ipadd(std::move(hop)),
+          destination(Ipv4Prefix::of(dest_ipadd, dest_mask)), next_hop(parse_ipv4(nexthop_ipadd)) {}
 };
 
 // A switch port's access VLAN (1 when none is set) and whether it trunks.
@@ -109,6 +129,9 @@ struct NetworkSnapshot : PathNetwork {
     bool has_default_gateway_row = false;
     std::unordered_map<std::string, std::optional<std::string>> default_gateway;
     std::unordered_map<std::string, std::optional<std::string>> mgmt_address;  // FastEthernet1_ip_address
+    // The RIP version each router's router rip was given (1 or 2), by device
+    // name in lower case; a router without one is not listed.
+    std::unordered_map<std::string, int> rip_version;
     // The hostname of each device column, in column order (the working
     // columns only in the default lab's table).
     std::vector<std::pair<std::string, std::string>> hostnames;
@@ -168,6 +191,8 @@ struct NetworkSnapshot : PathNetwork {
     // the column is missing or the value is NULL.
     std::optional<std::string> default_gateway_of(std::string_view device) const;
     bool has_default_gateway_column(std::string_view device) const;
+    // The RIP version set on a router: 1 or 2; 0 when none is set.
+    int rip_version_of(std::string_view device) const;
 
     // Reads the snapshot of the current table set.
     static NetworkSnapshot take(App& app);

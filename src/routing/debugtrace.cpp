@@ -127,12 +127,12 @@ void add_network_line(std::string& text, const std::string& network, int metric)
 
 class RipTrace {
 public:
-    RipTrace(App& app) : me_(app.state.device.current_device), view_(app, "rout_dev", "route_ip") {}
+    RipTrace(App& app) : app_(app), me_(app.state.device.current_device), view_(app, "rout_dev", "route_ip") {}
 
     void received(ScratchOutput& out) const {
         for (const IfRow* r : view_.of(me_)) {
             if (r->protocol != RouteSource::rip || !has_neighbour(*r)) continue;
-            out.print("RIP: received v1 update from " + r->nh_ip + " on " + r->int_name);
+            out.print("RIP: received " + version_word(r->nh_dev) + " update from " + r->nh_ip + " on " + r->int_name);
             if (!view_.address_up(r->nh_ip)) continue;
             for (const IfRow* s : view_.of(r->nh_dev)) {
                 if (s->protocol != RouteSource::rip || iequals(s->nh_dev, me_) || !s->up || s->ip == marker::unassigned) continue;
@@ -143,15 +143,22 @@ public:
 
     std::string send_update_lines() const {
         std::string text;
+        const std::string sent = version_word(me_);
         for (const IfRow* i : view_.of(me_)) {
             if (i->protocol != RouteSource::rip || !i->up) continue;
-            text += "RIP: sending v1 update to 255.255.255.255 via " + i->int_name + "(" + i->ip + ")\r\n";
+            text += "RIP: sending " + sent + " update to 255.255.255.255 via " + i->int_name + "(" + i->ip + ")\r\n";
             send_block(*i, text);
         }
         return text;
     }
 
 private:
+    // The version a router's updates carry: "v2" when version 2 is set on
+    // it, "v1" otherwise.
+    std::string version_word(const std::string& device) const {
+        return rip_version_of(app_, device) == 2 ? "v2" : "v1";
+    }
+
     // The networks of one update, after its sending line.
     void send_block(const IfRow& iface, std::string& text) const {
         const IfRow* own = view_.first_with_ip(iface.ip);
@@ -231,6 +238,7 @@ private:
         return text;
     }
 
+    App& app_;
     std::string me_;
     View view_;
     mutable std::vector<bool> sent_;  // kept between updates to spare allocations

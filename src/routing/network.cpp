@@ -91,18 +91,6 @@ void ospf_network_area(App& app, const std::string& address, int area) {
 
 namespace {
 
-using Quad = std::array<int, 4>;
-
-// The classful mask of a network: /8, /16 or /24 by its first octet;
-// nothing for 0 and for 224 and above.
-std::optional<Quad> classful_mask(const Quad& network) {
-    const int first = network[0];
-    if (first >= 1 && first <= 127) return Quad{255, 0, 0, 0};
-    if (first >= 128 && first <= 191) return Quad{255, 255, 0, 0};
-    if (first >= 192 && first <= 223) return Quad{255, 255, 255, 0};
-    return std::nullopt;
-}
-
 // The interfaces a network statement covers. RIP, and EIGRP without a
 // wildcard, take the classful network of the typed address and cover every
 // interface inside it; OSPF, and EIGRP with a wildcard, cover every interface
@@ -117,30 +105,26 @@ public:
             valid_ = !network.empty();
             return;
         }
-        auto n = octets(network);
+        auto n = parse_ipv4(network);
         if (!n) return;
-        std::optional<Quad> care;
         if (protocol == RouteSource::ospf || (protocol == RouteSource::eigrp && !wildcard.empty())) {
-            auto w = octets(wildcard);
+            auto w = parse_ipv4(wildcard);
             if (!w) return;
-            care = Quad{255 - (*w)[0], 255 - (*w)[1], 255 - (*w)[2], 255 - (*w)[3]};
+            wildcard_ = *w;
         } else {
-            care = classful_mask(*n);
+            auto mask = classful_mask(*n);
+            if (!mask) return;
+            wildcard_ = ~*mask;
         }
-        if (!care) return;
-        care_ = *care;
-        for (std::size_t k = 0; k < 4; ++k) network_[k] = (*n)[k] & care_[k];
+        network_ = *n & ~wildcard_;
         valid_ = true;
     }
 
     bool covers(const std::string& ip, const std::string& mask) const {
         if (!valid_) return false;
         if (!bgp_network_.empty()) return network_text(ip, mask) == bgp_network_;
-        auto a = octets(ip);
-        if (!a) return false;
-        for (std::size_t k = 0; k < 4; ++k)
-            if (((*a)[k] & care_[k]) != network_[k]) return false;
-        return true;
+        auto a = parse_ipv4(ip);
+        return a && wildcard_match(*a, network_, wildcard_);
     }
 
     bool valid() const { return valid_; }
@@ -150,7 +134,7 @@ public:
     // classful network for a statement without wildcard).
     std::string listed_network() const {
         if (!bgp_network_.empty()) return bgp_network_;
-        return fmt::format("{}.{}.{}.{}", network_[0], network_[1], network_[2], network_[3]);
+        return ipv4_text(network_);
     }
 
     // Two statements that cover the same addresses are one statement
@@ -160,7 +144,7 @@ public:
 private:
     bool valid_ = false;
     std::string bgp_network_;
-    Quad network_{}, care_{};
+    std::uint32_t network_ = 0, wildcard_ = 0;
 };
 
 // The network statements a router keeps for RIP, OSPF, EIGRP and BGP, in

@@ -54,17 +54,23 @@ std::string ip_protocols_text(App& app) {
         const auto typed =
             rip ? std::vector<NetworkStatement>() : network_statements(app, app.state.device.current_device, p.source);
         if (r.empty() && typed.empty()) continue;
-        const std::string word =
-            rip ? (app.state.mode.rip_version == 2 ? "rip v2" : "rip") : ospf ? "ospf" : "eigrp";
+        // RIP speaks of the version set on this router: version 2 sends and
+        // takes 2, version 1 sends and takes 1, none sends 1 and takes both.
+        const int version = rip ? rip_version_of(app, app.state.device.current_device) : 2;
+        const std::string word = rip ? (version == 2 ? "rip v2" : "rip") : ospf ? "ospf" : "eigrp";
         out.push_back("Routing Protocol is " + word);
         out.push_back("Sending updates every 30 seconds, next due in 2 seconds");
         out.push_back("Invalid after 180 seconds, hold down 180, flushed after 240");
         out.push_back("Outgoing update filter list for all interfaces is not set ");
         out.push_back(std::string("Incoming update filter list for all interfaces is not set") + (rip ? " " : ""));
         out.push_back("Redistributing:" + word);
-        out.push_back("Default version control: send version 2, receive version 2 ");
+        out.push_back(version == 2   ? "Default version control: send version 2, receive version 2 "
+                      : version == 1 ? "Default version control: send version 1, receive version 1 "
+                                     : "Default version control: send version 1, receive any version ");
         out.push_back(std::string(ospf ? "Interface           " : "Interface  ") + "Send  Recv  Key-chain  ");
-        for (const auto& row : r) out.push_back(pad(row[0], ospf ? 20 : 11) + " 2    " + " 2    " + "trees ");
+        const char* send = version == 2 ? " 2    " : " 1    ";
+        const char* receive = version == 2 ? " 2    " : version == 1 ? " 1    " : " 1 2  ";
+        for (const auto& row : r) out.push_back(pad(row[0], ospf ? 20 : 11) + send + receive + "trees ");
         out.push_back("Routing for Networks:");
         if (!typed.empty()) {
             for (const auto& st : typed) out.push_back(network_statement_text(st));
@@ -76,12 +82,10 @@ std::string ip_protocols_text(App& app) {
             if (net.empty()) continue;
             if (rip) {
                 // RIP runs on whole classful networks, each listed once.
-                const auto o = octets(net);
-                if (!o || (*o)[0] == 0 || (*o)[0] >= 224) continue;
-                const int first = (*o)[0];
-                net = first < 128   ? fmt::format("{}.0.0.0", first)
-                      : first < 192 ? fmt::format("{}.{}.0.0", first, (*o)[1])
-                                    : fmt::format("{}.{}.{}.0", first, (*o)[1], (*o)[2]);
+                const auto address = parse_ipv4(net);
+                const auto mask = address ? classful_mask(*address) : std::nullopt;
+                if (!mask) continue;
+                net = ipv4_text(*address & *mask);
                 if (std::find(networks.begin(), networks.end(), net) != networks.end()) continue;
                 networks.push_back(net);
             }

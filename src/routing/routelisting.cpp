@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "common/ipv4.h"
+
 namespace velmora {
 
 namespace {
@@ -15,18 +17,15 @@ std::string dotted(std::uint32_t a) {
     return fmt::format("{}.{}.{}.{}", a >> 24, (a >> 16) & 0xff, (a >> 8) & 0xff, a & 0xff);
 }
 
-// Class of a network by its first octet: 'A', 'B', 'C', or 0 for none.
+// Class of a network by its first octet (common/ipv4.h): 'A', 'B', 'C', or
+// 0 for none.
 char network_class(std::uint32_t network) {
-    const std::uint32_t first = network >> 24;
-    if (first >= 1 && first <= 127) return 'A';
-    if (first >= 128 && first <= 191) return 'B';
-    if (first >= 192 && first <= 223) return 'C';
-    return 0;
+    const auto mask = classful_mask(network);
+    if (!mask) return 0;
+    return *mask == length_mask(8) ? 'A' : *mask == length_mask(16) ? 'B' : 'C';
 }
 
-std::uint32_t classful_network(std::uint32_t network, char cls) {
-    return cls == 'A' ? network & 0xff000000u : cls == 'B' ? network & 0xffff0000u : network & 0xffffff00u;
-}
+std::uint32_t classful_network(std::uint32_t network) { return network & classful_mask(network).value_or(0); }
 
 // The group key: the classful network's significant octets.
 std::string group_key(std::uint32_t network, char cls) {
@@ -83,7 +82,7 @@ std::string route_lines(const std::vector<ListedRoute>& routes) {
     std::vector<Item> items;
     items.reserve(routes.size());
     for (const auto& r : routes)
-        if (char cls = network_class(r.network)) items.push_back({&r, cls, classful_network(r.network, cls)});
+        if (char cls = network_class(r.network)) items.push_back({&r, cls, classful_network(r.network)});
     // Address order.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.classful != b.classful) return a.classful < b.classful;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/devsettings.h"
 #include "common/ipv4.h"
 #include "common/text.h"
 
@@ -43,6 +44,13 @@ std::optional<int> router_id_compare(std::string_view a, std::string_view b) {
     if (!x || !y) return std::nullopt;
     int c = x->compare(*y);
     return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int rip_version_of(App& app, std::string_view device) {
+    const auto v = get_setting(app, device, "rip_version");
+    if (!v) return 0;
+    const std::string_view t = trim(*v);
+    return t == "1" ? 1 : t == "2" ? 2 : 0;
 }
 
 std::string pad(std::string_view value, std::size_t width) {

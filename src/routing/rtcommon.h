@@ -43,6 +43,10 @@ std::optional<std::array<int, 4>> octets(std::string_view address);
 // exactly four dot-separated parts.
 std::optional<int> router_id_compare(std::string_view a, std::string_view b);
 
+// The RIP version set under a router's router rip: 1 or 2; 0 when none is
+// set (the router then sends version 1 and takes both).
+int rip_version_of(App& app, std::string_view device);
+
 // The text followed by blanks up to `width` characters; a wider text is
 // written whole.
 std::string pad(std::string_view value, std::size_t width);

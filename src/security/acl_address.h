@@ -9,10 +9,9 @@
 
 namespace velmora::acl {
 
-// The address equals the list address in every bit where the wildcard has a 0.
-inline bool wildcard_match(std::uint32_t address, std::uint32_t list_address, std::uint32_t wildcard) {
-    return ((address ^ list_address) & ~wildcard) == 0;
-}
+// The address equals the list address in every bit where the wildcard has a
+// 0 (common/ipv4.h).
+using velmora::wildcard_match;
 // The same on texts; false when any of them is not a dotted address.
 bool wildcard_match(std::string_view address, std::string_view list_address, std::string_view wildcard);
 // Source and destination both match their list pair.

@@ -455,10 +455,9 @@ std::string network_lines(App& app, const std::string& device, RouteSource proto
         if (protocol == RouteSource::rip) {
             // RIP runs on whole classful networks: the statement reads as the
             // class A, B or C network of the interface.
-            const std::uint32_t first = prefix->network >> 24;
-            const std::uint32_t mask = first < 128 ? 0xff000000u : first < 192 ? 0xffff0000u : 0xffffff00u;
-            if (first == 0 || first >= 224) continue;
-            const std::string network = ipv4_text(prefix->network & mask);
+            const auto mask = classful_mask(prefix->network);
+            if (!mask) continue;
+            const std::string network = ipv4_text(prefix->network & *mask);
             if (std::find(listed.begin(), listed.end(), network) != listed.end()) continue;
             listed.push_back(network);
             out += "network " + network + kCrLf;

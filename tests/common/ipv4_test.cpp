@@ -86,6 +86,52 @@ TEST(Ipv4, PrefixOfAnAddressUnderAMask) {
     EXPECT_FALSE(Ipv4Prefix::of("10.2.0.0", "255.255.0.0")->holds(*parse_ipv4("10.3.0.1")));
 }
 
+// Class A, B and C networks by the first number; none below 1 or from 224 on.
+TEST(Ipv4, ClassfulMaskByTheFirstNumber) {
+    struct Case {
+        const char* address;
+        const char* mask;  // "" none
+    } cases[] = {
+        {"0.1.2.3", ""},
+        {"1.0.0.0", "255.0.0.0"},
+        {"10.1.2.3", "255.0.0.0"},
+        {"127.255.255.255", "255.0.0.0"},
+        {"128.0.0.1", "255.255.0.0"},
+        {"172.16.5.4", "255.255.0.0"},
+        {"191.255.0.1", "255.255.0.0"},
+        {"192.0.0.1", "255.255.255.0"},
+        {"192.168.1.77", "255.255.255.0"},
+        {"223.255.255.1", "255.255.255.0"},
+        {"224.0.0.9", ""},
+        {"255.255.255.255", ""},
+    };
+    for (const auto& c : cases) {
+        const auto mask = classful_mask(*parse_ipv4(c.address));
+        EXPECT_EQ(mask ? ipv4_text(*mask) : std::string(), c.mask) << c.address;
+    }
+}
+
+// A wildcard's 1 bits are not looked at; its 0 bits must agree.
+TEST(Ipv4, WildcardMatch) {
+    struct Case {
+        const char *address, *base, *wildcard;
+        bool match;
+    } cases[] = {
+        {"10.1.2.3", "10.0.0.0", "0.255.255.255", true},
+        {"11.1.2.3", "10.0.0.0", "0.255.255.255", false},
+        {"192.168.1.9", "192.168.1.9", "0.0.0.0", true},
+        {"192.168.1.8", "192.168.1.9", "0.0.0.0", false},
+        {"1.2.3.4", "0.0.0.0", "255.255.255.255", true},
+        {"10.1.7.1", "10.1.0.1", "0.0.255.0", true},  // a hole in the wildcard
+        {"10.1.7.2", "10.1.0.1", "0.0.255.0", false},
+        {"10.1.2.3", "10.1.2.0", "0.0.0.3", true},
+        {"10.1.2.4", "10.1.2.0", "0.0.0.3", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wildcard_match(*parse_ipv4(c.address), *parse_ipv4(c.base), *parse_ipv4(c.wildcard)), c.match)
+            << c.address << " " << c.base << " " << c.wildcard;
+}
+
 // Router ids compare as their parts joined without the dots; a text of any
 // other number of parts has no joined form.
 TEST(Ipv4, JoinedParts) {

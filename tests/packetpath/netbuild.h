@@ -116,6 +116,11 @@ public:
         routes_.push_back({dev, {dest, mask, next_hop}});
         return *this;
     }
+    // The RIP version set under router rip (1 or 2; 0 none).
+    NetBuild& rip_version(const std::string& dev, int version) {
+        rip_versions_.push_back({dev, version});
+        return *this;
+    }
     NetBuild& eigrp_as(const std::string& dev, int as) {
         as_.push_back({dev, as});
         return *this;
@@ -208,6 +213,8 @@ public:
             net.static_routes[net.dev_no.at(to_lower(dev))].push_back(route);
         }
         for (auto& [dev, as] : as_) net.eigrp_as[net.dev_no.at(to_lower(dev))] = as;
+        for (auto& [dev, version] : rip_versions_)
+            if (version != 0) net.rip_version[to_lower(dev)] = version;
         for (auto& [key, detail] : details_) net.int_det[{to_lower(key.first), to_lower(key.second)}] = detail;
         for (auto& [key, p] : ports_) net.switch_ports[{to_lower(key.first), to_lower(key.second)}] = p;
         for (auto& [key, v] : dot1q_) net.dot1q_vlans[{to_lower(key.first), to_lower(key.second)}] = v;
@@ -228,6 +235,7 @@ private:
     std::vector<std::pair<std::string, std::string>> gateways_;
     std::vector<std::pair<std::string, StaticRoute>> routes_;
     std::vector<std::pair<std::string, int>> as_;
+    std::vector<std::pair<std::string, int>> rip_versions_;
     std::vector<std::pair<std::pair<std::string, std::string>, InterfaceDetail>> details_;
     std::vector<std::pair<std::pair<std::string, std::string>, SwitchPort>> ports_;
     std::vector<std::pair<std::pair<std::string, std::string>, int>> dot1q_;

@@ -74,10 +74,11 @@ bool listed_way(const std::map<std::string, std::map<std::string, Listed>>& tabl
 
 // One generated network: routers R1..Rn in a random tree with a few more
 // links, each a /24 on serial interfaces, links up or down, and on most
-// links the round's protocol at both ends. Under BGP each router has an AS
-// (some share one), a network statement covers most interfaces, and each
-// end of a link names the other as neighbour most of the time, now and then
-// with a wrong AS or shut.
+// links the round's protocol at both ends; under RIP some routers have a
+// version, so that some neighbours take each other's routes one way only.
+// Under BGP each router has an AS (some share one), a network statement
+// covers most interfaces, and each end of a link names the other as
+// neighbour most of the time, now and then with a wrong AS or shut.
 void check_round(std::mt19937& rng, int round, const std::string& proto, int& forwarded, int& dropped) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     test::NetBuild b;
@@ -118,6 +119,13 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
         if (x != y) add(x, y);
     }
     for (const std::string& r : routers) b.eigrp_as(r, 1);
+    if (proto == "r") {
+        // Now and then a router with RIP version 1 or 2, from a sequence of
+        // its own so that the networks stay those of the other rounds.
+        std::mt19937 versions(static_cast<unsigned>(round));
+        for (const std::string& r : routers)
+            b.rip_version(r, versions() % 3u == 0 ? static_cast<int>(1 + versions() % 2u) : 0);
+    }
     const NetworkSnapshot net = b.build();
     const RouteTables tables = routes_of(net);
 
@@ -140,16 +148,26 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
                     if (f.dev == r && f.name == line->second.interface) source = f.ip;
                 expected = listed_way(listings, ifs, target.dev, source);
             }
-            ASSERT_EQ(expected, !path.hops.empty()) << test::joined(path.hops) << " reached " << path.reached;
+            std::string exit_name;
+            for (const Iface& f : ifs)
+                if (f.dev == r && !path.hops.empty() && f.ip == path.hops.front()) exit_name = f.name;
+            // Where neighbours take each other's routes one way only (RIP
+            // versions), the reply may find no way back by the listed path
+            // while another path of the same cost has one: the router then
+            // leaves by that path, which the listing, naming the first, does
+            // not show.
+            bool other_path = false;
+            if (!expected && line != lines.end() && !path.hops.empty())
+                if (const Route* route = tables.of(r).lookup(target.ip))
+                    for (const Hop& h : route->via)
+                        other_path = other_path || (h.exit_interface == exit_name && exit_name != line->second.interface);
+            ASSERT_EQ(expected || other_path, !path.hops.empty()) << test::joined(path.hops) << " reached " << path.reached;
             if (path.hops.empty()) {
                 ++dropped;
                 continue;
             }
             ++forwarded;
-            std::string exit_name;
-            for (const Iface& f : ifs)
-                if (f.dev == r && f.ip == path.hops.front()) exit_name = f.name;
-            EXPECT_EQ(line->second.interface, exit_name);
+            if (!other_path) EXPECT_EQ(line->second.interface, exit_name);
         }
     }
 }

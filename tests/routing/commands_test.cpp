@@ -371,9 +371,10 @@ TEST_F(Commands, RipOverAClassfulNetworkRunsOnEveryInterfaceInside) {
     const auto out = show("show ip protocols");
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), "Routing Protocol is rip");
-    // Both interfaces run RIP; the network reads as typed, once.
-    EXPECT_NE(std::find(out.begin(), out.end(), "serial0     2     2    trees "), out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), "serial1     2     2    trees "), out.end());
+    // Both interfaces run RIP (no version: sends 1, takes 1 and 2); the
+    // network reads as typed, once.
+    EXPECT_NE(std::find(out.begin(), out.end(), "serial0     1     1 2  trees "), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "serial1     1     1 2  trees "), out.end());
     EXPECT_EQ(std::count(out.begin(), out.end(), "10.0.0.0"), 1);
     EXPECT_EQ(std::find(out.begin(), out.end(), "10.1.1.0"), out.end());
 }

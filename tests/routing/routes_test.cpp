@@ -344,21 +344,24 @@ TEST_F(Routes, ProtocolsShow) {
     expected.insert(expected.end(), common.begin(), common.end());
     for (const char* l : {"Incoming update filter list for all interfaces is not set", "Redistributing:eigrp",
                           "Default version control: send version 2, receive version 2 ", "Interface  Send  Recv  Key-chain  ",
-                          "serial0     2     2    trees ", "Routing for Networks:", "10.0.0.0", "Routing Protocol is rip v2"})
+                          "serial0     2     2    trees ", "Routing for Networks:", "10.0.0.0", "Routing Protocol is rip"})
         expected.push_back(l);
     expected.insert(expected.end(), common.begin(), common.end());
-    for (const char* l : {"Incoming update filter list for all interfaces is not set ", "Redistributing:rip v2",
-                          "Default version control: send version 2, receive version 2 ", "Interface  Send  Recv  Key-chain  ",
-                          "ethernet0   2     2    trees ", "serial0     2     2    trees ", "Routing for Networks:",
-                          "192.168.1.0", "10.0.0.0"})
+    // R1 has no RIP version: it sends version 1 and takes both.
+    for (const char* l : {"Incoming update filter list for all interfaces is not set ", "Redistributing:rip",
+                          "Default version control: send version 1, receive any version ",
+                          "Interface  Send  Recv  Key-chain  ", "ethernet0   1     1 2  trees ",
+                          "serial0     1     1 2  trees ", "Routing for Networks:", "192.168.1.0", "10.0.0.0"})
         expected.push_back(l);
-    router("R3", "rip", {"version 2"});  // any router's version 2 holds for all
+    router("R3", "rip", {"version 2"});  // R3's alone
     on("R1", "#");
     EXPECT_EQ(show("show ip protocols"), expected);
+    on("R3", "#");
+    EXPECT_EQ(show("show ip protocols").front(), "Routing Protocol is rip v2");
     // Until the reset.
     ASSERT_TRUE(set_default(app));
     rip_everywhere();
-    on("R1", "#");
+    on("R3", "#");
     EXPECT_EQ(show("show ip protocols").front(), "Routing Protocol is rip");
     on("R3", "#");
     EXPECT_EQ(show("show ip protocols").back(), "10.0.0.0");  // the classful network
