@@ -65,8 +65,10 @@ struct ChainNetwork {
 
 }  // namespace
 
-// ping from R1 to the far end of a chain of 200 routers (222 devices): the
-// whole command, snapshot included.
+// ping from R1 to the far end of a chain of 200 routers (222 devices), the
+// network unchanged since the last command: the warm path. The first
+// iteration takes the snapshot; every later one finds it kept, with the
+// route tables computed before, and measures the search and the reply.
 static void BM_PingAcross200RouterChain(benchmark::State& state) {
     ChainNetwork n(222);
     n.app.state.line.command_line = "ping " + n.far_address;
@@ -76,6 +78,33 @@ static void BM_PingAcross200RouterChain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PingAcross200RouterChain)->Unit(benchmark::kMillisecond);
+
+// The same ping, each time after a change to the network: the cold path a
+// learner meets after typing a line. Before each ping (outside the timing)
+// the ethernet0 of R101 is shut or brought up as the interface commands
+// store it (its row in each routing view), which takes its network in or
+// out of every router's table. The timing holds what the ping does after a
+// change: the snapshot brought up to date, the route tables of the routers
+// the path passes, the search and the reply.
+static void BM_PingAcross200RouterChainAfterChange(benchmark::State& state) {
+    ChainNetwork n(222);
+    n.app.state.line.command_line = "ping " + n.far_address;
+    const auto dev = n.app.db.scalar_int("SELECT dev_no FROM rout_dev WHERE dev_name = 'R101'");
+    if (!dev) state.SkipWithError("no R101");
+    cmd_ping(n.app, n.far_address);
+    std::int64_t status = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* view : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
+            n.app.db.exec(fmt::format("UPDATE {} SET int_status = ?1 WHERE ref = ?2 AND int_name = 'ethernet0'", view),
+                          {status, *dev});
+        status = 1 - status;
+        state.ResumeTiming();
+        cmd_ping(n.app, n.far_address);
+        if (!n.app.state.path.reachable) state.SkipWithError("the far end was not reached");
+    }
+}
+BENCHMARK(BM_PingAcross200RouterChainAfterChange)->Unit(benchmark::kMillisecond);
 
 // The search with its route tables across the chain of 200 routers, the
 // snapshot taken once (as a snapshot kept between commands would be).
