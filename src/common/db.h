@@ -194,7 +194,9 @@ public:
     bool written_since(const WriteMark& mark, std::string_view table) const;
     // The rowids of the rows of a table written since a mark (inserted,
     // updated or deleted; each once, ascending), as far as the log reaches
-    // back; nothing when it cannot tell which rows.
+    // back; nothing when it cannot tell which rows. Rows that an INSERT OR
+    // REPLACE removes for a uniqueness conflict are not listed: ask only
+    // about tables without unique keys.
     std::optional<std::vector<std::int64_t>> rows_written_since(const WriteMark& mark, std::string_view table) const;
     struct WriteLog;
 

@@ -14,6 +14,26 @@ struct KeptNetworkSlot {
     bool of_loaded_set = false;
 };
 
+// Whether a table a part of the snapshot is read from was written since
+// the mark.
+bool parts_written(App& app, const Db::WriteMark& mark) {
+    for (int p = 0; p < NetworkSnapshot::kParts; ++p)
+        for (const std::string& table : NetworkSnapshot::tables_of(app, static_cast<NetworkSnapshot::Part>(p)))
+            if (app.db.written_since(mark, table)) return true;
+    return false;
+}
+
+// Whether the security tables read onto the snapshot stand: none of their
+// tables was written since the mark.
+bool security_stands(App& app, const NetworkSnapshot& net, const Db::WriteMark& mark) {
+    const PathServices& services = app.hooks.path;
+    if (!net.security) return !services.read_tables;
+    if (!services.tables_read) return false;
+    for (const std::string& table : services.tables_read(app, net))
+        if (app.db.written_since(mark, table)) return false;
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<const KeptNetwork> kept_network(App& app) {
@@ -24,6 +44,22 @@ std::shared_ptr<const KeptNetwork> kept_network(App& app) {
     // Out of the slot first: should reading fail, the next command takes
     // the snapshot whole.
     std::shared_ptr<KeptNetwork> earlier = std::move(c.kept_network);
+    if (earlier && c.of_loaded_set == loaded_set && !parts_written(app, c.mark)) {
+        // Nothing the snapshot holds was written: it stays, with its route
+        // tables; the security tables are read again in it when theirs were
+        // written and no command holds it.
+        bool stays = security_stands(app, earlier->net, c.mark);
+        if (!stays && earlier.use_count() == 1) {
+            earlier->net.security.reset();
+            if (app.hooks.path.read_tables) app.hooks.path.read_tables(app, earlier->net);
+            stays = true;
+        }
+        if (stays) {
+            c.kept_network = std::move(earlier);
+            c.mark = mark;
+            return c.kept_network;
+        }
+    }
     NetworkSnapshot net;
     if (earlier && c.of_loaded_set == loaded_set) {
         // What no write touched is taken over: moved out of the earlier

@@ -1,7 +1,8 @@
 // The network snapshot kept between commands. Reading the tables into a
 // snapshot costs far more than a search on it, so ping, traceroute, telnet,
 // the TFTP host test and show ip route share one snapshot until the network
-// changes. After a change only what it touched is read again: the parts of
+// changes. A write to no table it reads leaves it as it is, with its route
+// tables. After a change only what it touched is read again: the parts of
 // the snapshot whose tables were written, and of the interface views the
 // rows written (common/db.h tells which); a rollback, a schema change, a
 // commit of another connection or a write the database does not report row

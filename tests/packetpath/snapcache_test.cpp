@@ -1,5 +1,5 @@
 // The network snapshot is kept between commands and taken again exactly when
-// a command, a load or another writer changed the network.
+// a command, a load or another writer changed a table it reads.
 #include "lab.h"
 
 #include <sqlite3.h>
@@ -53,7 +53,9 @@ TEST_F(SnapshotKept, TakenAgainAfterEveryKindOfChangeAndNotOtherwise) {
         {"an access list", "R2", "(config)#", {"access-list 1 deny host 10.1.1.1"}, true},
         {"an access list on an interface", "R2", "(config)#", {"interface serial0", "ip access-group 1 in"}, true},
         {"NAT", "R1", "(config)#", {"interface serial0", "ip nat outside"}, true},
-        {"a VLAN", "2950", "#", {"vlan database", "vlan 10"}, true},
+        // A VLAN no port is in: no table the search reads.
+        {"a VLAN", "2950", "#", {"vlan database", "vlan 10"}, false},
+        {"a port in a VLAN", "2950", "(config)#", {"interface fastethernet0/2", "switchport access vlan 10"}, true},
         {"the encapsulation", "R1", "(config)#", {"interface serial0", "encapsulation ppp"}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(retaken_after(c.device, c.prompt, c.lines), c.changes) << c.what;
