@@ -1,7 +1,11 @@
-// The path search on generated networks: a ping and a traceroute across a
-// chain of 200 routers, one search with its snapshot and route tables on a
+// The path search on generated networks: a ping across a chain of 200
+// routers with the network kept (warm) and after a change (cold), a
+// traceroute across it, one search with its snapshot and route tables on a
 // network of 500 devices, the route tables alone, and the search on a
-// ladder of 500 routers and on a full mesh of 30.
+// ladder of 500 routers and on a full mesh of 30. Each bench says which
+// path it measures: warm (the snapshot and route tables kept between
+// commands), cold (brought up to date after a change) or from nothing
+// (read and computed whole each time, as after a load).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -65,8 +69,10 @@ struct ChainNetwork {
 
 }  // namespace
 
-// ping from R1 to the far end of a chain of 200 routers (222 devices): the
-// whole command, snapshot included.
+// ping from R1 to the far end of a chain of 200 routers (222 devices), the
+// network unchanged since the last command: the warm path. The first
+// iteration takes the snapshot; every later one finds it kept, with the
+// route tables computed before, and measures the search and the reply.
 static void BM_PingAcross200RouterChain(benchmark::State& state) {
     ChainNetwork n(222);
     n.app.state.line.command_line = "ping " + n.far_address;
@@ -77,8 +83,36 @@ static void BM_PingAcross200RouterChain(benchmark::State& state) {
 }
 BENCHMARK(BM_PingAcross200RouterChain)->Unit(benchmark::kMillisecond);
 
+// The same ping, each time after a change to the network: the cold path a
+// learner meets after typing a line. Before each ping (outside the timing)
+// the ethernet0 of R101 is shut or brought up as the interface commands
+// store it (its row in each routing view), which takes its network in or
+// out of every router's table. The timing holds what the ping does after a
+// change: the snapshot brought up to date, the route tables of the routers
+// the path passes, the search and the reply.
+static void BM_PingAcross200RouterChainAfterChange(benchmark::State& state) {
+    ChainNetwork n(222);
+    n.app.state.line.command_line = "ping " + n.far_address;
+    const auto dev = n.app.db.scalar_int("SELECT dev_no FROM rout_dev WHERE dev_name = 'R101'");
+    if (!dev) state.SkipWithError("no R101");
+    cmd_ping(n.app, n.far_address);
+    std::int64_t status = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* view : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
+            n.app.db.exec(fmt::format("UPDATE {} SET int_status = ?1 WHERE ref = ?2 AND int_name = 'ethernet0'", view),
+                          {status, *dev});
+        status = 1 - status;
+        state.ResumeTiming();
+        cmd_ping(n.app, n.far_address);
+        if (!n.app.state.path.reachable) state.SkipWithError("the far end was not reached");
+    }
+}
+BENCHMARK(BM_PingAcross200RouterChainAfterChange)->Unit(benchmark::kMillisecond);
+
 // The search with its route tables across the chain of 200 routers, the
-// snapshot taken once (as a snapshot kept between commands would be).
+// snapshot taken once: the route tables are computed anew each time (the
+// tables of every router on the path), the snapshot is not read.
 static void BM_SearchAcross200RouterChain(benchmark::State& state) {
     ChainNetwork n(222);
     const NetworkSnapshot net = NetworkSnapshot::take(n.app);
@@ -90,8 +124,8 @@ static void BM_SearchAcross200RouterChain(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchAcross200RouterChain)->Unit(benchmark::kMillisecond);
 
-// One path search on a network of 500 devices, the snapshot and the route
-// tables taken first.
+// One path search on a network of 500 devices from nothing: the whole
+// snapshot read, the route tables computed and the search, each time.
 static void BM_SearchOn500Devices(benchmark::State& state) {
     ChainNetwork n(500);
     for (auto _ : state) {
@@ -103,7 +137,8 @@ static void BM_SearchOn500Devices(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchOn500Devices)->Unit(benchmark::kMillisecond);
 
-// Every router's table of the 500 devices.
+// Every router's table of the 500 devices, computed anew each time on a
+// snapshot taken once.
 static void BM_AllRouteTablesOf500Devices(benchmark::State& state) {
     ChainNetwork n(500);
     const NetworkSnapshot net = NetworkSnapshot::take(n.app);
@@ -117,7 +152,8 @@ static void BM_AllRouteTablesOf500Devices(benchmark::State& state) {
 }
 BENCHMARK(BM_AllRouteTablesOf500Devices)->Unit(benchmark::kMillisecond);
 
-// The snapshot of the 500 devices alone.
+// The snapshot of the 500 devices alone, read whole each time (as after a
+// load; a change reads again only what it touched).
 static void BM_SnapshotOf500Devices(benchmark::State& state) {
     ChainNetwork n(500);
     for (auto _ : state) benchmark::DoNotOptimize(NetworkSnapshot::take(n.app).route.rows.size());
@@ -125,7 +161,8 @@ static void BM_SnapshotOf500Devices(benchmark::State& state) {
 BENCHMARK(BM_SnapshotOf500Devices)->Unit(benchmark::kMillisecond);
 
 // traceroute from R1 to the far end of the chain of 200 routers: one path,
-// re-run from each of its exits.
+// re-run from each of its exits. The warm path: after the first iteration
+// the snapshot and the route tables are kept.
 static void BM_TracerouteAcross200RouterChain(benchmark::State& state) {
     ChainNetwork n(222);
     n.app.state.line.command_line = "traceroute " + n.far_address;
@@ -136,7 +173,8 @@ static void BM_TracerouteAcross200RouterChain(benchmark::State& state) {
 }
 BENCHMARK(BM_TracerouteAcross200RouterChain)->Unit(benchmark::kMillisecond);
 
-// A search and its reply on a snapshot built in memory, route tables included.
+// A search and its reply on a snapshot built in memory, the route tables
+// computed anew each time.
 static void trace_on(benchmark::State& state, const NetworkSnapshot& net, const std::string& from,
                      const std::string& target) {
     App app;

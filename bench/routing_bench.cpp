@@ -104,7 +104,7 @@ struct RipTree {
 };
 
 // show ip route on one router of the 200, the network unchanged since the
-// last command: the kept route tables and the listing of its 999 networks.
+// last command: the warm path, the kept route table listed (999 networks).
 void BM_ShowIpRoute200Routers1000Networks(benchmark::State& state) {
     RipTree r;
     for (auto _ : state) {
@@ -115,8 +115,10 @@ void BM_ShowIpRoute200Routers1000Networks(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowIpRoute200Routers1000Networks)->Unit(benchmark::kMillisecond);
 
-// The same after a change to the network (outside the timing): the
-// snapshot, the router's route table and the listing.
+// The same after a change to the network (one interface row written,
+// outside the timing): the cold path. The snapshot is brought up to date
+// (the row read again), the route tables are dropped and only the router's
+// own is computed, then listed.
 void BM_ShowIpRoute200Routers1000NetworksAfterChange(benchmark::State& state) {
     RipTree r;
     for (auto _ : state) {

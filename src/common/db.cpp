@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -177,6 +178,75 @@ void count_rollbacks(sqlite3* db, std::int64_t* counter) {
 
 }  // namespace
 
+// The tables written, each with the number of its last write, and what the
+// counts of the connection stood at when a mark was last taken.
+struct Db::WriteLog {
+    std::uint64_t seq = 0;     // writes seen row by row
+    std::uint64_t epoch = 0;   // changes the rows do not account for
+    std::unordered_map<std::string, std::uint64_t> last_write;  // lower-case table name -> seq
+    // The table written last, to spare the lookup on runs of rows of one table.
+    std::string last_name;
+    std::uint64_t* last_slot = nullptr;
+    ChangeStamp seen;
+    std::uint64_t seq_seen = 0;
+    // The latest rows written, in order: which table (its number in
+    // `table_numbers`) and rowid. Only writes after `rows_from` are listed.
+    struct Row {
+        std::uint64_t seq;
+        int table;
+        std::int64_t rowid;
+    };
+    static constexpr std::size_t kRowsKept = 4096;
+    std::vector<Row> rows;
+    std::uint64_t rows_from = 0;
+    std::unordered_map<std::string, int> table_numbers;
+    int last_number = -1;
+
+    void note(const char* table, std::int64_t rowid) {
+        ++seq;
+        if (!last_slot || !table_equal(last_name, table)) {
+            std::string key(table);
+            for (char& c : key)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            last_slot = &last_write[key];
+            last_number = table_numbers.try_emplace(key, static_cast<int>(table_numbers.size())).first->second;
+            last_name = std::move(key);
+        }
+        *last_slot = seq;
+        if (rows.size() == kRowsKept) {
+            // A bulk write: who asks after it reads the tables whole.
+            rows.clear();
+            rows_from = seq - 1;
+        }
+        rows.push_back(Row{seq, last_number, rowid});
+    }
+    static bool table_equal(const std::string& lower, const char* table) {
+        std::size_t i = 0;
+        for (; table[i]; ++i) {
+            char c = table[i];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (i >= lower.size() || lower[i] != c) return false;
+        }
+        return i == lower.size();
+    }
+};
+
+namespace {
+
+// Notes each row written to a table (inserted, updated or deleted) in the log.
+void log_writes(sqlite3* db, Db::WriteLog* log) {
+    if (db)
+        sqlite3_update_hook(
+            db,
+            [](void* l, int, const char*, const char* table, sqlite3_int64 rowid) {
+                static_cast<Db::WriteLog*>(l)->note(table, rowid);
+            },
+            log);
+}
+
+}  // namespace
+
+Db::Db() = default;
 Db::Db(const std::string& path, Mode mode) { open(path, mode); }
 
 Db::Db(Db&& o) noexcept
@@ -184,7 +254,8 @@ Db::Db(Db&& o) noexcept
       path_(std::move(o.path_)),
       cache_(std::move(o.cache_)),
       session_(std::exchange(o.session_, 0)),
-      rollbacks_(o.rollbacks_) {
+      rollbacks_(o.rollbacks_),
+      writes_(std::move(o.writes_)) {
     for (auto& [sql, st] : cache_) st.db_ = this;
     count_rollbacks(db_, &rollbacks_);
 }
@@ -197,6 +268,7 @@ Db& Db::operator=(Db&& o) noexcept {
         cache_ = std::move(o.cache_);
         session_ = std::exchange(o.session_, 0);
         rollbacks_ = o.rollbacks_;
+        writes_ = std::move(o.writes_);
         for (auto& [sql, st] : cache_) st.db_ = this;
         count_rollbacks(db_, &rollbacks_);
     }
@@ -231,6 +303,13 @@ void Db::open(const std::string& path, Mode mode) {
     static std::atomic<std::uint64_t> sessions{0};
     session_ = ++sessions;
     count_rollbacks(db_, &rollbacks_);
+    // A new log for the new connection: marks of the old one tell nothing
+    // here (the session in the stamp differs, so the first mark counts as a
+    // change of everything).
+    auto log = std::make_unique<WriteLog>();
+    if (writes_) log->epoch = writes_->epoch + 1;
+    writes_ = std::move(log);
+    log_writes(db_, writes_.get());
 }
 
 void Db::close() {
@@ -386,6 +465,52 @@ Db::ChangeStamp Db::change_stamp() {
     }
     s.reset();
     return stamp;
+}
+
+Db::WriteMark Db::write_mark() {
+    if (!db_ || !writes_) return {};
+    WriteLog& w = *writes_;
+    const ChangeStamp now = change_stamp();
+    const ChangeStamp& was = w.seen;
+    const bool explained = now.session == was.session && now.rollbacks == was.rollbacks &&
+                           now.data_version == was.data_version && now.schema_version == was.schema_version &&
+                           now.changes - was.changes == static_cast<std::int64_t>(w.seq - w.seq_seen);
+    if (!explained) ++w.epoch;
+    w.seen = now;
+    w.seq_seen = w.seq;
+    return {w.epoch, w.seq};
+}
+
+bool Db::written_since(const WriteMark& mark, std::string_view table) const {
+    if (!writes_) return true;
+    const WriteLog& w = *writes_;
+    if (mark.epoch != w.epoch) return true;
+    if (mark.seq == w.seq) return false;
+    std::string key(table);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    auto it = w.last_write.find(key);
+    return it != w.last_write.end() && it->second > mark.seq;
+}
+
+std::optional<std::vector<std::int64_t>> Db::rows_written_since(const WriteMark& mark, std::string_view table) const {
+    if (!writes_) return std::nullopt;
+    const WriteLog& w = *writes_;
+    if (mark.epoch != w.epoch || mark.seq < w.rows_from) return std::nullopt;
+    std::vector<std::int64_t> out;
+    if (mark.seq == w.seq) return out;
+    std::string key(table);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    auto number = w.table_numbers.find(key);
+    if (number == w.table_numbers.end()) return out;
+    auto first = std::lower_bound(w.rows.begin(), w.rows.end(), mark.seq + 1,
+                                  [](const WriteLog::Row& r, std::uint64_t seq) { return r.seq < seq; });
+    for (auto it = first; it != w.rows.end(); ++it)
+        if (it->table == number->second) out.push_back(it->rowid);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 bool Db::in_transaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }

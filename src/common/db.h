@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -114,7 +115,7 @@ class Db {
 public:
     enum class Mode { ReadWrite, ReadWriteCreate, ReadOnly };
 
-    Db() = default;
+    Db();
     explicit Db(const std::string& path, Mode mode = Mode::ReadWrite);
     Db(Db&& o) noexcept;
     Db& operator=(Db&& o) noexcept;
@@ -179,6 +180,26 @@ public:
     };
     ChangeStamp change_stamp();
 
+    // Which tables were written since a mark. A mark taken before reading
+    // some tables stands for what was read; written_since then tells whether
+    // a table may hold other rows now. Anything the written rows do not
+    // account for (a rollback, a schema change, a commit of another
+    // connection, a write the engine does not report row by row) counts as
+    // a write to every table. Call written_since right after write_mark.
+    struct WriteMark {
+        std::uint64_t epoch = 0, seq = 0;
+        bool operator==(const WriteMark&) const = default;
+    };
+    WriteMark write_mark();
+    bool written_since(const WriteMark& mark, std::string_view table) const;
+    // The rowids of the rows of a table written since a mark (inserted,
+    // updated or deleted; each once, ascending), as far as the log reaches
+    // back; nothing when it cannot tell which rows. Rows that an INSERT OR
+    // REPLACE removes for a uniqueness conflict are not listed: ask only
+    // about tables without unique keys.
+    std::optional<std::vector<std::int64_t>> rows_written_since(const WriteMark& mark, std::string_view table) const;
+    struct WriteLog;
+
     sqlite3* handle() const { return db_; }
     [[noreturn]] void fail(int rc, std::string_view context) const;
 
@@ -188,6 +209,7 @@ private:
     std::unordered_map<std::string, Stmt> cache_;
     std::uint64_t session_ = 0;
     std::int64_t rollbacks_ = 0;
+    std::unique_ptr<WriteLog> writes_;  // where the connection's row hook writes
 };
 
 // Runs a unit of work as a transaction (or a savepoint inside an open one):

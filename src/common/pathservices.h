@@ -39,6 +39,16 @@ struct PathServices {
     using Net = const PathNetwork&;
     using Text = const std::string&;
 
+    // -------------------------------------------------------------- the tables
+    // Reads the tables the services judge by onto a network as it is taken,
+    // so that they judge by the same state of the database as the search.
+    // Empty: each service reads what it needs on first use.
+    std::function<void(App&, Net)> read_tables;
+    // The tables of the current set what read_tables read onto the network
+    // stands on: while none of them is written, it stands. Empty: it is
+    // read again with every network taken.
+    std::function<std::vector<std::string>(App&, Net)> tables_read;
+
     // ----------------------------------------------------------- access lists
     // True = permit: whether the lists bound in `direction` ("inbound_check"
     // or "outbound_check"; any other text permits) to the interface holding

@@ -1,11 +1,16 @@
 // The network snapshot kept between commands. Reading the tables into a
-// snapshot costs far more than a search on it, so ping, traceroute, telnet
-// and the TFTP host test share one snapshot until the network changes: any
-// row written (even one rolled back since), a rollback, a schema change, a
-// commit of another connection, or the other table set taken into use.
-// What is derived from the snapshot (the route tables, each computed when
-// first asked for, and the security tables read on first use) is kept and
-// dropped with it.
+// snapshot costs far more than a search on it, so ping, traceroute, telnet,
+// the TFTP host test and show ip route share one snapshot until the network
+// changes. A write to no table it reads leaves it as it is, with its route
+// tables. After a change only what it touched is read again: the parts of
+// the snapshot whose tables were written, and of the interface views the
+// rows written (common/db.h tells which); a rollback, a schema change, a
+// commit of another connection or a write the database does not report row
+// by row count as a change of every table, and the other table set taken
+// into use as a new network.
+// What is derived from the snapshot goes with it: the route tables, each
+// computed when first asked for, and the security tables, read as the
+// snapshot is taken or brought up to date.
 #pragma once
 
 #include <memory>

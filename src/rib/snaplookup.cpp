@@ -9,16 +9,20 @@ namespace velmora {
 
 // ------------------------------------------------------------- InterfaceView
 
+void InterfaceRow::parse_addresses() {
+    ip_value = parse_ipv4(ip);
+    mask_value = parse_ipv4(mask);
+    next_hopip_value = parse_ipv4(next_hopip);
+    next_hopmask_value = parse_ipv4(next_hopmask);
+}
+
 void InterfaceView::index() {
     first_by_ip_.clear();
     by_device_.clear();
     first_by_ip_.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         InterfaceRow& r = rows[i];
-        r.ip_value = parse_ipv4(r.ip);
-        r.mask_value = parse_ipv4(r.mask);
-        r.next_hopip_value = parse_ipv4(r.next_hopip);
-        r.next_hopmask_value = parse_ipv4(r.next_hopmask);
+        r.parse_addresses();
         if (!no_address(r.ip)) first_by_ip_.emplace(r.ip, i);
         by_device_[to_lower(r.dev_name)].push_back(i);
     }

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/db.h"
 #include "common/ipv4.h"
 #include "common/pathservices.h"
 #include "common/routesource.h"
@@ -54,6 +55,8 @@ struct InterfaceRow {
     // The addresses and masks above as numbers, parsed when the view is
     // indexed; nothing where the text names no address.
     std::optional<std::uint32_t> ip_value, mask_value, next_hopip_value, next_hopmask_value;
+    // Parses the four texts into the numbers above.
+    void parse_addresses();
     // The network of the interface's address under its mask; nothing when
     // either is missing.
     std::optional<Ipv4Prefix> prefix() const {
@@ -68,6 +71,9 @@ class InterfaceView {
 public:
     std::string table;  // current name of the interface table ("route_ip" or "route_ip_def" ...)
     std::vector<InterfaceRow> rows;
+    // The interface table's rowid of each row, as read from the database
+    // (empty for a view made otherwise).
+    std::vector<std::int64_t> rowids;
 
     // Parses the rows' addresses and indexes the rows; call after filling
     // or changing `rows`.
@@ -194,8 +200,33 @@ struct NetworkSnapshot : PathNetwork {
     // The RIP version set on a router: 1 or 2; 0 when none is set.
     int rip_version_of(std::string_view device) const;
 
+    // The parts a snapshot is read in, each from its own tables of the
+    // current set (tables_of).
+    enum class Part {
+        interfaces,        // route, ospf, eigrp (with the DHCP leases), dev_no
+        settings,          // the per-device settings, device_kind, switch_ports, port_security
+        static_routes,
+        redistributions,
+        sticky_addresses,
+        dot1q,
+        bgp,
+        eigrp_as,
+        details,           // int_det
+        ipv6,              // the IPv6 addresses, unicast routing and IPv6 routing rows
+    };
+    static constexpr int kParts = 10;
+    static std::vector<std::string> tables_of(App& app, Part part);
+
+    // Whether a DHCP lease stands in a row of the interface views.
+    bool leases_overlaid = false;
+
     // Reads the snapshot of the current table set.
     static NetworkSnapshot take(App& app);
+    // Brings a snapshot of the current table set, taken when the database
+    // stood at `mark`, up to date: reads again the parts whose tables were
+    // written since, and of the interface views only the rows written when
+    // the database can tell which. The security tables are not taken over.
+    static NetworkSnapshot take_again(App& app, NetworkSnapshot earlier, const Db::WriteMark& mark);
 };
 
 // The snapshot a path service is given (common/pathservices.h): the search

@@ -165,6 +165,7 @@ SecurityTables SecurityTables::read(App& app) {
             // An interface overload binding uses the interface's own address
             // as it stands now.
             if (acl::is_overload_binding(pool.name)) {
+                t.reads_interfaces = true;
                 address.reset();
                 address.bind_all({number_of(s, 5, 0), pool.name.substr(std::string_view(acl::kOverloadPrefix).size())});
                 pool.begin = pool.end = pool.mask = std::string();
@@ -181,6 +182,14 @@ SecurityTables SecurityTables::read(App& app) {
         while (s.next()) t.lan_masters[text_of(s, 1)].push_back(text_of(s, 0));
     }
     return t;
+}
+
+std::vector<std::string> SecurityTables::tables(const App& app) const {
+    const auto& ts = app.state.tables;
+    std::vector<std::string> out{"Protocol_match", "access_list", "Ext_Aclist", "Namd_Aclist", "Namd_Aclist_Det",
+                                 ts.nat_dev_table, ts.nat_inout_table, "nat_pool", "eth_iplist"};
+    if (reads_interfaces) out.push_back(ts.route_ip_table);
+    return out;
 }
 
 const SecurityTables& SecurityTables::of(App& app, const NetworkSnapshot& net) {

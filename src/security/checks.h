@@ -61,6 +61,11 @@ struct SecurityTables {
 
     // Reads the tables of the current set.
     static SecurityTables read(App& app);
+    // The names of the tables of the current set these tables were read
+    // from (the routing view's only when an interface overload took an
+    // address from it).
+    std::vector<std::string> tables(const App& app) const;
+    bool reads_interfaces = false;
     // The tables of this command's snapshot, read on first use.
     static const SecurityTables& of(App& app, const NetworkSnapshot& net);
 

@@ -24,6 +24,8 @@ void install_acl(Registry& registry) {
     PathServices& p = registry.path;
     using Net = const PathNetwork&;
     using Text = const std::string&;
+    p.read_tables = [](App& app, Net net) { SecurityTables::of(app, snapshot_of(net)); };
+    p.tables_read = [](App& app, Net net) { return SecurityTables::of(app, snapshot_of(net)).tables(app); };
     p.acl_std_check = [](App& app, Net net, Text address, const Packet& packet, Text direction) {
         return acl::acl_std_check(app, snapshot_of(net), address, packet, direction);
     };

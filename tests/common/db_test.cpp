@@ -3,6 +3,7 @@
 #include "common/db.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <stdexcept>
 
@@ -166,6 +167,70 @@ TEST(Db, FailuresSayWhatFailedWithoutTheStatement) {
     testing::internal::CaptureStderr();
     log_failed_statement("Save Config", std::runtime_error("disk full"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    db.close();
+    std::filesystem::remove(file);
+}
+
+// What the write log tells about a mark: the tables written since, and of
+// the latest writes the rows; whatever the rows do not account for counts
+// as a write to every table.
+TEST(Db, TablesAndRowsWrittenSinceAMark) {
+    const auto file = std::filesystem::temp_directory_path() / ("velmora-writes-" + std::to_string(getpid()) + ".db");
+    std::filesystem::remove(file);
+    Db db(file.string(), Db::Mode::ReadWriteCreate);
+    db.exec("CREATE TABLE t (name TEXT COLLATE NOCASE, n INTEGER)");
+    db.exec("CREATE TABLE Other (n INTEGER)");
+    db.exec("INSERT INTO t VALUES ('a', 1), ('b', 2), ('c', 3)");
+    using Rows = std::vector<std::int64_t>;
+
+    Db::WriteMark mark = db.write_mark();
+    EXPECT_EQ(db.write_mark(), mark) << "nothing written";
+    db.exec("UPDATE t SET n = 7 WHERE name IN ('c', 'a')");
+    db.exec("DELETE FROM t WHERE name = 'b'");
+    db.exec("INSERT INTO t VALUES ('d', 4)");
+    ASSERT_NE(db.write_mark(), mark);
+    EXPECT_TRUE(db.written_since(mark, "T")) << "names without regard to case";
+    EXPECT_FALSE(db.written_since(mark, "other"));
+    EXPECT_EQ(db.rows_written_since(mark, "t"), (Rows{1, 2, 3, 4}));
+    EXPECT_EQ(db.rows_written_since(mark, "other"), Rows{});
+    mark = db.write_mark();
+    EXPECT_FALSE(db.written_since(mark, "t"));
+    db.exec("UPDATE Other SET n = 1");  // no row: nothing written
+    EXPECT_EQ(db.write_mark(), mark);
+
+    // More rows than the log keeps: the table is known, the rows are not.
+    db.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 5000) INSERT INTO other SELECT i FROM k");
+    db.write_mark();
+    EXPECT_TRUE(db.written_since(mark, "other"));
+    EXPECT_FALSE(db.written_since(mark, "t"));
+    EXPECT_FALSE(db.rows_written_since(mark, "other"));
+
+    // Changes the rows do not account for count as writes to every table.
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a rollback", [&] {
+             Transaction unit(db);
+             db.exec("UPDATE other SET n = 0 WHERE n = 1");
+         }},
+        {"a schema change", [&] { db.exec("ALTER TABLE other ADD COLUMN m INTEGER"); }},
+        {"a commit of another connection", [&] { Db(file.string()).exec("INSERT INTO other (n) VALUES (9)"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mark = db.write_mark();
+        c.change();
+        db.write_mark();
+        EXPECT_TRUE(db.written_since(mark, "t"));
+        EXPECT_FALSE(db.rows_written_since(mark, "t"));
+    }
+    // A table emptied whole, which the engine may do without a word per row.
+    mark = db.write_mark();
+    db.exec("DELETE FROM other");
+    db.write_mark();
+    EXPECT_TRUE(db.written_since(mark, "other"));
     db.close();
     std::filesystem::remove(file);
 }

@@ -1,8 +1,11 @@
 // The network snapshot is kept between commands and taken again exactly when
-// a command, a load or another writer changed the network.
+// a command, a load or another writer changed a table it reads.
 #include "lab.h"
 
 #include <sqlite3.h>
+
+#include <array>
+#include <map>
 
 #include <fmt/format.h>
 
@@ -50,7 +53,9 @@ TEST_F(SnapshotKept, TakenAgainAfterEveryKindOfChangeAndNotOtherwise) {
         {"an access list", "R2", "(config)#", {"access-list 1 deny host 10.1.1.1"}, true},
         {"an access list on an interface", "R2", "(config)#", {"interface serial0", "ip access-group 1 in"}, true},
         {"NAT", "R1", "(config)#", {"interface serial0", "ip nat outside"}, true},
-        {"a VLAN", "2950", "#", {"vlan database", "vlan 10"}, true},
+        // A VLAN no port is in: no table the search reads.
+        {"a VLAN", "2950", "#", {"vlan database", "vlan 10"}, false},
+        {"a port in a VLAN", "2950", "(config)#", {"interface fastethernet0/2", "switchport access vlan 10"}, true},
         {"the encapsulation", "R1", "(config)#", {"interface serial0", "encapsulation ppp"}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(retaken_after(c.device, c.prompt, c.lines), c.changes) << c.what;
@@ -173,6 +178,207 @@ TEST_F(ImplicitRollback, TheNextCommandSeesTheNetworkAsItWas) {
         }
         EXPECT_EQ(ping_from_r1(c.target), before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Everything a snapshot holds besides the security tables, as text: two
+// snapshots that read alike hold the same network.
+std::string described(const NetworkSnapshot& net) {
+    std::string out;
+    for (const InterfaceView* v : {&net.route, &net.ospf, &net.eigrp}) {
+        out += fmt::format("view {} ({} rows)\n", v->table, v->rows.size());
+        for (const InterfaceRow& r : v->rows) {
+            out += fmt::format(
+                "  {} {} {} {} {} | {} {} {} {} | {} {} {} {} {} | {} {} {} {} | {} {} {} {} {} {} {} {}\n", r.dev_name,
+                r.dev_no, r.int_name, r.ip, r.mask, r.next_hopip, r.next_hopmask, r.next_hop_devname,
+                r.next_hop_intname, static_cast<int>(r.nw_protocol), r.int_status, r.l2_isdn, r.l2_frame, r.metric,
+                r.in_acl_num, r.out_acl_num, r.nat_inside_int, r.nat_outside_int, r.int_area_num.value_or(-99),
+                r.int_area_type, r.con_to_backbone, r.nxt_int_area_num.value_or(-99), r.nxt_int_area_type,
+                r.nxt_con_to_backbone, r.virtual_link, r.mac_addr);
+            // The lookups agree with the rows.
+            if (v->by_ip(r.ip) == nullptr && !r.ip.empty() && r.ip != "UA" && r.ip != "NA" && r.ip != "Unassigned")
+                out += "  (not found by address)\n";
+        }
+    }
+    auto settings = [&](const char* what, const auto& map) {
+        std::map<std::string, std::string> sorted;
+        for (const auto& [k, v] : map) sorted[k] = v.value_or("<null>");
+        out += what;
+        for (const auto& [k, v] : sorted) out += fmt::format(" {}={}", k, v);
+        out += '\n';
+    };
+    out += fmt::format("gateway row {}\n", net.has_default_gateway_row);
+    settings("gateways", net.default_gateway);
+    settings("management", net.mgmt_address);
+    for (const auto& [column, name] : net.hostnames) out += fmt::format("hostname {}={}\n", column, name);
+    for (const auto& [name, kind] : std::map<std::string, int>(net.device_kind.begin(), net.device_kind.end()))
+        out += fmt::format("kind {}={}\n", name, kind);
+    for (const auto& [name, no] : std::map<std::string, int>(net.dev_no.begin(), net.dev_no.end()))
+        out += fmt::format("dev_no {}={}\n", name, no);
+    for (const auto& [no, routes] : std::map<int, std::vector<StaticRoute>>(net.static_routes.begin(), net.static_routes.end()))
+        for (const StaticRoute& s : routes) out += fmt::format("static {} {} {} {}\n", no, s.dest_ipadd, s.dest_mask, s.nexthop_ipadd);
+    for (const auto& r : net.redistributions)
+        out += fmt::format("redistribute {} {} {} {} {} {}\n", r.dev_no, static_cast<int>(r.into), static_cast<int>(r.from),
+                           r.metric.value_or(-1), r.bandwidth.value_or(-1), r.delay.value_or(-1));
+    for (const auto& [no, as] : std::map<int, int>(net.eigrp_as.begin(), net.eigrp_as.end()))
+        out += fmt::format("eigrp as {}={}\n", no, as);
+    for (const auto& [key, d] : net.int_det)
+        out += fmt::format("detail {} {} {} {} {}\n", key.first, key.second, d.encap_short, d.lmi_type, d.bandwidth);
+    for (const auto& [key, p] : net.switch_ports) out += fmt::format("port {} {} {} {}\n", key.first, key.second, p.vlan, p.trunk);
+    for (const auto& [key, p] : net.port_security)
+        out += fmt::format("port security {} {} {} {} {}\n", key.first, key.second, p.security, p.maximum, p.violation_mode);
+    for (const auto& a : net.sticky_addresses)
+        out += fmt::format("sticky {} {} {} {}\n", a.port, a.mac_addr, a.any_switch, a.ref_dev.value_or(-1));
+    for (const auto& [key, vlan] : net.dot1q_vlans) out += fmt::format("dot1q {} {} {}\n", key.first, key.second, vlan);
+    for (const auto& [name, no] : net.bgp.devices) out += fmt::format("bgp device {} {}\n", name, no);
+    for (const auto& r : net.bgp.rows)
+        out += fmt::format("bgp row {} {} {} {} {} {} {} {} {}\n", r.ref, r.int_name, r.ip, r.mask, r.next_hopip,
+                           r.next_hop_devname, r.runs, r.as_number, r.up);
+    for (const auto& n : net.bgp.neighbours)
+        out += fmt::format("bgp neighbour {} {} {} {} {} {} {}\n", n.ref, n.address, n.as, n.weight, n.shutdown,
+                           n.remote_as, n.local_as);
+    return out;
+}
+
+// A change brings the kept snapshot up to date by reading only what it
+// touched: after it the kept snapshot reads as one taken whole.
+class SnapshotUpToDate : public SnapshotKept {
+protected:
+    // Types the lines (each: device, the prompt to start from or "" to go
+    // on in the mode reached, line) with the snapshot kept before; holding
+    // the earlier snapshot meanwhile when `held`.
+    void expect_up_to_date_after(const std::vector<std::array<std::string, 3>>& lines, bool held) {
+        auto before = network_snapshot(app);
+        const std::string before_text = described(*before);
+        if (!held) before.reset();
+        for (const auto& [device, prompt, line] : lines) {
+            if (!prompt.empty()) on(device, prompt);
+            EXPECT_NE(type(line), "Command Not Found") << line;
+        }
+        auto after = network_snapshot(app);
+        EXPECT_EQ(described(*after), described(NetworkSnapshot::take(app)));
+        if (held) EXPECT_EQ(described(*before), before_text) << "the snapshot a command holds stays as it was";
+    }
+};
+
+TEST_F(SnapshotUpToDate, AfterAChangeOfEachKindOfTable) {
+    using Lines = std::vector<std::array<std::string, 3>>;
+    struct Case {
+        const char* what;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"an address", {{"R1", "(config)#", "interface serial1"}, {"R1", "", "ip address 10.7.7.1 255.255.255.0"}}},
+        {"an interface shut and brought up",
+         {{"R2", "(config)#", "interface serial1"}, {"R2", "", "shutdown"}, {"R1", "(config)#", "interface serial0"},
+          {"R1", "", "no shutdown"}}},
+        {"the encapsulation and the bandwidth",
+         {{"R1", "(config)#", "interface serial0"}, {"R1", "", "encapsulation ppp"}, {"R1", "", "bandwidth 128"}}},
+        {"a subinterface with its VLAN",
+         {{"R1", "(config)#", "interface ethernet 0.10"}, {"R1", "", "encapsulation dot1q 10"},
+          {"R1", "", "ip address 192.168.10.1 255.255.255.0"}}},
+        {"a static route", {{"R1", "(config)#", "ip route 10.2.2.0 255.255.255.0 10.1.1.2"}}},
+        {"RIP", {{"R1", "(config)#", "router rip"}, {"R1", "", "network 10.0.0.0"}}},
+        {"OSPF", {{"R2", "(config)#", "router ospf 1"}, {"R2", "", "network 10.1.1.0 0.0.0.255 area 0"}}},
+        {"EIGRP", {{"R3", "(config)#", "router eigrp 100"}, {"R3", "", "network 10.0.0.0"}}},
+        {"redistribution", {{"R1", "(config)#", "router rip"}, {"R1", "", "redistribute static metric 2"}}},
+        {"BGP", {{"R1", "(config)#", "router bgp 100"}, {"R1", "", "neighbor 10.1.1.2 remote-as 200"}}},
+        {"an access list on an interface",
+         {{"R2", "(config)#", "access-list 1 deny host 10.1.1.1"}, {"R2", "(config)#", "interface serial0"},
+          {"R2", "", "ip access-group 1 in"}}},
+        {"NAT", {{"R1", "(config)#", "interface serial0"}, {"R1", "", "ip nat outside"}}},
+        {"the host name", {{"R3", "(config)#", "hostname Edge"}}},
+        {"a switch port's VLAN and trunk",
+         {{"2950", "#", "vlan database"}, {"2950", "", "vlan 10"}, {"2950", "(config)#", "interface fastethernet0/2"},
+          {"2950", "", "switchport access vlan 10"}, {"2950", "(config)#", "interface fastethernet0/3"},
+          {"2950", "", "switchport mode trunk"}}},
+        {"port security",
+         {{"2950", "(config)#", "interface fastethernet0/2"}, {"2950", "", "switchport port-security"},
+          {"2950", "", "switchport port-security maximum 5"}}},
+    };
+    for (bool held : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(fmt::format("{}{}", c.what, held ? ", the earlier snapshot held" : ""));
+            expect_up_to_date_after(c.lines, held);
+        }
+}
+
+TEST_F(SnapshotUpToDate, AfterRowsOfTheInterfaceTablesAddedRemovedOrMoved) {
+    const auto& t = app.state.tables;
+    const std::string statements[] = {
+        // A new interface of R3, and one of a device no router table holds.
+        fmt::format("INSERT INTO {} (int_name, ip, mask, int_status, ref) SELECT 'serial9', '10.9.9.1', "
+                    "'255.255.255.0', 1, dev_no FROM {} WHERE dev_name = 'R3'",
+                    t.route_ip_table, t.rout_dev_table),
+        fmt::format("INSERT INTO {} (int_name, ip, ref) VALUES ('serial9', '10.9.9.1', 99999)", t.ospf_ip_table),
+        // R2's serial1 handed to R1; an interface row removed.
+        fmt::format("UPDATE {0} SET ref = (SELECT dev_no FROM {1} WHERE dev_name = 'R1') WHERE int_name = 'serial1' "
+                    "AND ref = (SELECT dev_no FROM {1} WHERE dev_name = 'R2')",
+                    t.route_ip_table, t.rout_dev_table),
+        fmt::format("DELETE FROM {0} WHERE rowid = (SELECT MIN(rowid) FROM {0})", t.eigrp_ip_table),
+        // Many rows at once.
+        fmt::format("UPDATE {} SET metric = metric + 1", t.route_ip_table),
+        // A device renamed.
+        fmt::format("UPDATE {} SET dev_name = 'R9' WHERE dev_name = 'R3'", t.ospf_dev_table),
+    };
+    for (const auto& sql : statements) {
+        SCOPED_TRACE(sql);
+        auto before = network_snapshot(app);
+        ASSERT_GT(app.db.exec(sql), 0);
+        auto after = network_snapshot(app);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(described(*after), described(NetworkSnapshot::take(app)));
+    }
+}
+
+TEST_F(SnapshotUpToDate, AfterALeaseTakenOrGiven) {
+    // WS1 takes a lease on its ethernet0; the lease then goes.
+    const auto& t = app.state.tables;
+    const auto ws1 = app.db.scalar_int(fmt::format("SELECT dev_no FROM {} WHERE dev_name = 'WS1'", t.rout_dev_table));
+    ASSERT_TRUE(ws1);
+    network_snapshot(app);
+    app.db.exec("INSERT INTO dhcp_info_tbl (ref, int_name, ip_add) VALUES (?1, 'ethernet0', '192.168.1.20')", {*ws1});
+    EXPECT_EQ(described(*network_snapshot(app)), described(NetworkSnapshot::take(app)));
+    EXPECT_NE(described(*network_snapshot(app)).find("192.168.1.20"), std::string::npos);
+    app.db.exec(fmt::format("UPDATE {} SET metric = 3 WHERE ref = ?1", t.route_ip_table), {*ws1});
+    EXPECT_EQ(described(*network_snapshot(app)), described(NetworkSnapshot::take(app)));
+    app.db.exec("DELETE FROM dhcp_info_tbl WHERE ref = ?1", {*ws1});
+    EXPECT_EQ(described(*network_snapshot(app)), described(NetworkSnapshot::take(app)));
+    EXPECT_EQ(described(*network_snapshot(app)).find("192.168.1.20"), std::string::npos);
+}
+
+// The access lists and NAT tables are those of the snapshot's own moment:
+// a snapshot a command holds keeps judging by them after a change, and the
+// next command judges by the changed ones.
+TEST_F(SnapshotUpToDate, SecurityTablesGoWithTheirSnapshot) {
+    const PathServices& sv = app.hooks.path;
+    ASSERT_TRUE(sv.acl_std_check);
+    const Packet packet{"10.1.1.1", "10.1.1.2", PacketKind::ping};
+    auto permits = [&](const NetworkSnapshot& net) { return sv.acl_std_check(app, net, "10.1.1.2", packet, "inbound_check"); };
+
+    on("R2", "(config)#");
+    type("interface serial0");
+    type("ip access-group 1 in");
+    auto held = network_snapshot(app);
+    on("R2", "(config)#");
+    type("access-list 1 deny host 10.1.1.1");
+    EXPECT_TRUE(permits(*held)) << "the held snapshot judges by the lists of its moment";
+    EXPECT_FALSE(permits(*network_snapshot(app)));
+    on("R1", "#");
+    EXPECT_EQ(type("ping 10.1.1.2").find("!!!!!"), std::string::npos);
+
+    // Kept while nothing changes, then after the list goes.
+    auto kept = network_snapshot(app);
+    EXPECT_FALSE(permits(*kept));
+    on("R2", "(config)#");
+    type("no access-list 1");
+    EXPECT_FALSE(permits(*kept));
+    EXPECT_TRUE(permits(*network_snapshot(app)));
+    on("R1", "#");
+    EXPECT_NE(type("ping 10.1.1.2").find("!!!!!"), std::string::npos);
 }
 
 }  // namespace
