@@ -99,6 +99,13 @@ const InterfaceRow* RouteTables::Impl::far_row(const InterfaceRow& r) const {
     return route_row(r.next_hop_devname, r.next_hop_intname);
 }
 
+// A serial interface that is not frame relay: one far end, whatever its
+// subnet.
+bool RouteTables::Impl::point_to_point(const InterfaceRow& r) const {
+    const link::End e = end_of(r);
+    return e.medium == link::Medium::serial && e.encap != link::Encap::frame_relay;
+}
+
 int RouteTables::Impl::area_slot(int area) {
     for (std::size_t i = 0; i < area_numbers.size(); ++i)
         if (area_numbers[i] == area) return static_cast<int>(i);
@@ -158,8 +165,9 @@ void RouteTables::Impl::build() {
             if (f.runs[kOspf]) f.area_index = area_slot(f.area);
     area_count = static_cast<int>(area_numbers.size());
 
-    // Adjacencies: router interfaces on one segment, each address in the
-    // other's subnet, the protocol at both ends.
+    // Adjacencies: router interfaces on one segment, the protocol at both
+    // ends, each address in the other's subnet; OSPF on a point-to-point
+    // serial link forms whatever the two subnets.
     for (auto& e : edges) e.assign(routers.size(), {});
     std::unordered_map<int, std::vector<std::pair<int, int>>> on_segment;  // segment -> (router, if)
     for (std::size_t i = 0; i < routers.size(); ++i)
@@ -171,12 +179,13 @@ void RouteTables::Impl::build() {
                 if (a == b) continue;
                 const RIf& x = routers[static_cast<std::size_t>(a)].ifs[static_cast<std::size_t>(ai)];
                 const RIf& y = routers[static_cast<std::size_t>(b)].ifs[static_cast<std::size_t>(bi)];
-                if (!x.prefix.holds(y.ip) || !y.prefix.holds(x.ip)) continue;
+                const bool subnet = x.prefix.holds(y.ip) && y.prefix.holds(x.ip);
+                if (!subnet && !(list.size() == 2 && point_to_point(*x.row) && point_to_point(*y.row))) continue;
                 const Edge edge{ai, b, bi};
-                if (x.runs[kRip] && y.runs[kRip]) edges[kRip][static_cast<std::size_t>(a)].push_back(edge);
+                if (subnet && x.runs[kRip] && y.runs[kRip]) edges[kRip][static_cast<std::size_t>(a)].push_back(edge);
                 if (x.runs[kOspf] && y.runs[kOspf] && x.area == y.area && x.stub == y.stub)
                     edges[kOspf][static_cast<std::size_t>(a)].push_back(edge);
-                if (x.runs[kEigrp] && y.runs[kEigrp] &&
+                if (subnet && x.runs[kEigrp] && y.runs[kEigrp] &&
                     routers[static_cast<std::size_t>(a)].eigrp_as == routers[static_cast<std::size_t>(b)].eigrp_as)
                     edges[kEigrp][static_cast<std::size_t>(a)].push_back(edge);
             }

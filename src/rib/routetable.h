@@ -47,6 +47,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/routesource.h"
+#include "rib/adjacency.h"
 #include "rib/route.h"
 #include "rib/segments.h"
 
@@ -93,6 +95,16 @@ public:
     // named, and names this router's address on the link back, not shut,
     // with this router's AS.
     bool bgp_session_established(std::string_view device, std::string_view address) const;
+
+    // The adjacencies a protocol (RIP, OSPF, EIGRP) forms at the router, by
+    // its interfaces in table order; none for another source.
+    std::vector<Adjacency> adjacencies(std::string_view device, RouteSource protocol) const;
+    // The networks the router holds by BGP, in table order; none while no
+    // session of the router is established.
+    std::vector<BgpHeld> bgp_held(std::string_view device) const;
+    // The router's EIGRP routes (not the external ones) through each of
+    // their neighbours: by adjacency, then in table order.
+    std::vector<EigrpLearned> eigrp_learned(std::string_view device) const;
 
     // The graph and the passes behind the tables (rib/graph.h, inside this
     // folder).
