@@ -10,9 +10,10 @@
 //   RIP, OSPF, EIGRP
 //              the networks of the interfaces each protocol runs on, reached
 //              over adjacencies that form: the same protocol at both ends of
-//              an up link in one subnet, one EIGRP autonomous system, one OSPF
-//              area on a link and areas joined through area 0 (or a virtual
-//              link). RIP counts hops (15 at most), OSPF sums 10^8/bandwidth
+//              an up link in one subnet (OSPF on a point-to-point serial link
+//              whatever the two subnets), one EIGRP autonomous system, one
+//              OSPF area on a link and areas joined through area 0 (or a
+//              virtual link). RIP counts hops (15 at most), OSPF sums 10^8/bandwidth
 //              of the interfaces left (and of the network's own interface),
 //              EIGRP takes the composite of the lowest bandwidth and the summed
 //              delay;
