@@ -1,11 +1,14 @@
 // The views that speak of neighbours read the route tables: small networks
 // written straight into a snapshot, their tables, and the neighbour shows,
-// show ip bgp and the debug traces built from them.
+// show ip bgp and the debug traces built from them; and the first fault
+// typed at the console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "lab.h"
 #include "packetpath/netbuild.h"
 #include "rib/routetable.h"
 #include "routing/routing.h"
@@ -207,6 +210,37 @@ TEST(DebugTraces, NetworksAndMetricsOfTheTable) {
         EXPECT_EQ(trace[5].substr(2, trace[5].find(' ', 2) - 2),
                   std::to_string(t.of("R1").lookup("192.168.2.1")->metric));
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ConsoleViews : public test::RoutingLab {};
+
+// The first fault typed at the console: R1's serial0 10.1.1.1/24 and R2's
+// serial0 10.1.2.2/24 on one cable, OSPF and EIGRP on both. R2 lists R1 as
+// its OSPF neighbour and no EIGRP neighbour; show ip route has the O line
+// and the ping goes.
+TEST_F(ConsoleViews, SerialLinkInTwoSubnets) {
+    address("R1", "serial0", "10.1.1.1");
+    address("R2", "serial0", "10.1.2.2");
+    router("R1", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 0"});
+    router("R2", "ospf 1", {"network 10.1.2.0 0.0.0.255 area 0"});
+    router("R1", "eigrp 100", {"network 10.0.0.0"});
+    router("R2", "eigrp 100", {"network 10.0.0.0"});
+    on("R2", "#");
+    const Lines ospf = show("show ip ospf neighbor");
+    ASSERT_EQ(ospf.size(), 2u);
+    EXPECT_EQ(ospf[1].substr(18), "1      FULL     00:00:36     10.1.1.1          serial0");
+    EXPECT_EQ(show("show ip eigrp neighbors").size(), 2u);
+    const Lines table = show("show ip route");
+    EXPECT_TRUE(std::any_of(table.begin(), table.end(), [](const std::string& l) {
+        return l.rfind("O ", 0) == 0 && l.find("10.1.1.0") != std::string::npos && l.find("via 10.1.1.1") != std::string::npos;
+    }));
+    on("R2", "#");
+    EXPECT_NE(type("ping 10.1.1.1").find("!!!!!"), std::string::npos);
+    EXPECT_EQ(show("debug ip eigrp").size(), 2u);  // the headers: no adjacency to trace
 }
 
 }  // namespace
