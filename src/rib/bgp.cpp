@@ -12,18 +12,6 @@ namespace velmora {
 
 using namespace rib;
 
-namespace {
-
-// An AS path is a list: its nearest AS and the path behind it, each
-// path kept once.
-struct BgpPath {
-    std::int64_t as = 0;
-    int rest = -1;  // -1: the empty path
-    int length = 0;
-};
-
-}  // namespace
-
 std::optional<BgpSession> RouteTables::Impl::bgp_session(std::string_view device, std::string_view address) const {
     const BgpView& bgp = net.bgp;
     const std::int64_t me = bgp.ref_of(device);
@@ -106,7 +94,7 @@ const BgpRibs& RouteTables::Impl::bgp_tables() const {
         return *bgp_ribs;
     }
 
-    std::vector<BgpPath> paths;
+    std::vector<BgpPath>& paths = ribs->paths;
     std::map<std::pair<std::int64_t, int>, int> path_index;  // (as, rest) -> path
     auto prepend = [&](std::int64_t as, int rest) {
         auto [it, fresh] = path_index.try_emplace({as, rest}, static_cast<int>(paths.size()));

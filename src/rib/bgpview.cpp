@@ -134,7 +134,7 @@ BgpView BgpView::read(App& app) {
     }
     {
         Stmt& s = app.db.cached(fmt::format(
-            "SELECT ref, int_name, ip_add, mask_add, next_hopip, next_hop_devname, nw_protocol, as_number, int_status "
+            "SELECT ref, int_name, ip_add, mask_add, next_hopip, next_hop_devname, nw_protocol, as_number, int_status, local_pref "
             "FROM {} ORDER BY rowid",
             kept::tbl(app, "bgp_ip")));
         ResetOnExit done{s};
@@ -149,6 +149,7 @@ BgpView BgpView::read(App& app) {
             r.runs = iequals(s.text(6), letter_of(RouteSource::bgp));
             r.as_number = s.is_null(7) ? 0 : s.integer(7);
             r.up = number_of(s, 8) == 1;
+            r.local_pref = number_of(s, 9);
             view.rows.push_back(std::move(r));
         }
     }

@@ -36,6 +36,7 @@ struct BgpInterfaceRow {
     bool runs = false;  // a bgp network statement took the interface in
     std::int64_t as_number = 0;
     bool up = false;  // int_status 1
+    std::int64_t local_pref = 0;  // bgp default local-preference, as stored
 };
 
 // One row of the neighbour table, in table order.

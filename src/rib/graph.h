@@ -144,9 +144,17 @@ struct BgpSpeaker {
     std::vector<BgpPeer> peers;
     std::vector<int> own;  // prefix ids
 };
+// An AS path is a list: its nearest AS and the path behind it, each
+// path kept once.
+struct BgpPath {
+    std::int64_t as = 0;
+    int rest = -1;  // -1: the empty path
+    int length = 0;
+};
 struct BgpRibs {
     std::vector<BgpSpeaker> speakers;          // by router index
     std::vector<std::vector<BgpChoice>> best;  // by router index, then prefix id; empty: no BGP
+    std::vector<BgpPath> paths;                // what BgpChoice::path numbers
 };
 // An established session of a router to a neighbour address: the router's
 // row of the link and the neighbour's; whether the neighbour is in the
@@ -205,6 +213,7 @@ struct RouteTables::Impl {
     const InterfaceRow* route_row(std::string_view device, std::string_view int_name) const;
     static std::string row_key(std::string_view device, std::string_view int_name);
     bool line_up(const InterfaceRow& r) const;
+    bool point_to_point(const InterfaceRow& r) const;
     int area_slot(int area);
     static Hop hop_of(const rib::RIf& exit, const rib::Router& to, const rib::RIf& far);
     int& slot_of(rib::Candidates& c, const Prefix& prefix) const;

@@ -105,6 +105,13 @@ const InterfaceRow* RouteTables::Impl::far_row(const InterfaceRow& r) const {
     return route_row(r.next_hop_devname, r.next_hop_intname);
 }
 
+// A serial interface that is not frame relay: one far end, whatever its
+// subnet.
+bool RouteTables::Impl::point_to_point(const InterfaceRow& r) const {
+    const link::End e = end_of(r);
+    return e.medium == link::Medium::serial && e.encap != link::Encap::frame_relay;
+}
+
 int RouteTables::Impl::area_slot(int area) {
     for (std::size_t i = 0; i < area_numbers.size(); ++i)
         if (area_numbers[i] == area) return static_cast<int>(i);
@@ -165,8 +172,9 @@ void RouteTables::Impl::build() {
             if (f.runs[kOspf]) f.area_index = area_slot(f.area);
     area_count = static_cast<int>(area_numbers.size());
 
-    // Adjacencies: router interfaces on one segment, each address in the
-    // other's subnet, the protocol at both ends. An adjacency of a router
+    // Adjacencies: router interfaces on one segment, the protocol at both
+    // ends, each address in the other's subnet; OSPF on a point-to-point
+    // serial link forms whatever the two subnets. An adjacency of a router
     // leads to a neighbour whose routes it takes: under RIP only where it
     // takes the neighbour's version, so one side may learn while the other
     // does not.
@@ -181,15 +189,16 @@ void RouteTables::Impl::build() {
                 if (a == b) continue;
                 const RIf& x = routers[static_cast<std::size_t>(a)].ifs[static_cast<std::size_t>(ai)];
                 const RIf& y = routers[static_cast<std::size_t>(b)].ifs[static_cast<std::size_t>(bi)];
-                if (!x.prefix.holds(y.ip) || !y.prefix.holds(x.ip)) continue;
+                const bool subnet = x.prefix.holds(y.ip) && y.prefix.holds(x.ip);
+                if (!subnet && !(list.size() == 2 && point_to_point(*x.row) && point_to_point(*y.row))) continue;
                 const Edge edge{ai, b, bi};
                 const Router& ra = routers[static_cast<std::size_t>(a)];
                 const Router& rb = routers[static_cast<std::size_t>(b)];
-                if (x.runs[kRip] && y.runs[kRip] && rip_accepts(ra.rip_version, rb.rip_version))
+                if (subnet && x.runs[kRip] && y.runs[kRip] && rip_accepts(ra.rip_version, rb.rip_version))
                     edges[kRip][static_cast<std::size_t>(a)].push_back(edge);
                 if (x.runs[kOspf] && y.runs[kOspf] && x.area == y.area && x.stub == y.stub)
                     edges[kOspf][static_cast<std::size_t>(a)].push_back(edge);
-                if (x.runs[kEigrp] && y.runs[kEigrp] && ra.eigrp_as == rb.eigrp_as)
+                if (subnet && x.runs[kEigrp] && y.runs[kEigrp] && ra.eigrp_as == rb.eigrp_as)
                     edges[kEigrp][static_cast<std::size_t>(a)].push_back(edge);
             }
     }

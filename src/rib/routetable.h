@@ -10,10 +10,11 @@
 //   RIP, OSPF, EIGRP
 //              the networks of the interfaces each protocol runs on, reached
 //              over adjacencies that form: the same protocol at both ends of
-//              an up link in one subnet, one EIGRP autonomous system, one OSPF
-//              area on a link and areas joined through area 0 (or a virtual
-//              link); a RIP router takes a neighbour's routes only in a
-//              version it accepts (one without a version sends version 1
+//              an up link in one subnet (OSPF on a point-to-point serial link
+//              whatever the two subnets), one EIGRP autonomous system, one
+//              OSPF area on a link and areas joined through area 0 (or a
+//              virtual link); a RIP router takes a neighbour's routes only in
+//              a version it accepts (one without a version sends version 1
 //              and takes both, one with a version that version only).
 //              RIP counts hops (15 at most), OSPF sums 10^8/bandwidth
 //              of the interfaces left (and of the network's own interface),
@@ -51,6 +52,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/routesource.h"
+#include "rib/adjacency.h"
 #include "rib/route.h"
 #include "rib/segments.h"
 
@@ -97,6 +100,16 @@ public:
     // named, and names this router's address on the link back, not shut,
     // with this router's AS.
     bool bgp_session_established(std::string_view device, std::string_view address) const;
+
+    // The adjacencies a protocol (RIP, OSPF, EIGRP) forms at the router, by
+    // its interfaces in table order; none for another source.
+    std::vector<Adjacency> adjacencies(std::string_view device, RouteSource protocol) const;
+    // The networks the router holds by BGP, in table order; none while no
+    // session of the router is established.
+    std::vector<BgpHeld> bgp_held(std::string_view device) const;
+    // The router's EIGRP routes (not the external ones) through each of
+    // their neighbours: by adjacency, then in table order.
+    std::vector<EigrpLearned> eigrp_learned(std::string_view device) const;
 
     // The graph and the passes behind the tables (rib/graph.h, inside this
     // folder).

@@ -1,9 +1,8 @@
 // BGP neighbours, peer groups and settings of router bgp mode, clear ip bgp,
 // and the three BGP shows. A neighbour is kept whatever the order in which
-// the routers are configured; the shows derive its state from the two
-// routers' configurations when they run.
+// the routers are configured; the shows read the sessions and the networks
+// held from the route tables.
 #include <algorithm>
-#include <memory>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -87,16 +86,6 @@ bool bgp_peer_group_exists(App& app, const std::string& name) {
 bool bgp_neighbor_exists(App& app, const std::string& address, std::int64_t ref) {
     return integer(app, "SELECT 1 FROM bgp_negtbl WHERE neg_ip = ?1 AND ref = ?2 LIMIT 1", {address, ref}).has_value();
 }
-
-namespace {
-
-// Adds one neighbour row (AS, weight, shutdown, remote-as flag) to what the
-// earlier rows of the same neighbour said.
-void add_neighbor_row(BgpNeighbor& n, const std::vector<std::string>& r) {
-    n.add(number_or_zero(r[0]), number_or_zero(r[1]), number_or_zero(r[2]) != 0, number_or_zero(r[3]) != 0);
-}
-
-}  // namespace
 
 // ------------------------------------------------------------ commands
 
@@ -210,123 +199,83 @@ void cmd_bgp_default_local_pref(App& app, const LineWords& words) {
 
 namespace {
 
-// The console router's BGP picture, read once for a show: its up BGP
-// interfaces with their far-end addresses, and its neighbours.
-struct BgpRouter {
-    struct Interface {
-        std::string ip, mask, local_pref, next_hop;
-    };
-    std::int64_t me = 0;
-    std::vector<Interface> up;
-    std::unordered_map<std::string, BgpNeighbor> neighbours;  // by address, lower case
-    std::vector<std::string> order;                          // addresses as first typed
-
-    // The neighbours alone, without the interfaces, for the shows that
-    // list neighbours only.
-    struct NeighboursOnly {};
-    BgpRouter(App& app, NeighboursOnly) : me(console_router(app)) { read_neighbours(app); }
-
-    explicit BgpRouter(App& app) : me(console_router(app)) {
-        const std::string bgp_ip = tbl(app, "bgp_ip");
-        for (auto& r : rows(app,
-                            fmt::format("SELECT i.ip_add, i.mask_add, i.local_pref FROM {} i JOIN {} d "
-                                        "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = '{}' "
-                                        "AND i.int_status = 1 ORDER BY i.rowid",
-                                        bgp_ip, tbl(app, "bgp_dev"), letter_of(RouteSource::bgp)),
-                            {app.state.device.current_device}))
-            up.push_back({std::move(r[0]), std::move(r[1]), std::move(r[2]), {}});
-        // The far end of an interface: the first row of the router with its
-        // address names it.
-        std::unordered_map<std::string, std::string> next_hops;
-        for (auto& r : rows(app, fmt::format("SELECT ip_add, next_hopip FROM {} WHERE ref = ?1 ORDER BY rowid", bgp_ip),
-                            {me}))
-            next_hops.emplace(to_lower(r[0]), std::move(r[1]));
-        for (auto& i : up) {
-            auto it = next_hops.find(to_lower(i.ip));
-            if (it != next_hops.end()) i.next_hop = it->second;
-        }
-        read_neighbours(app);
-    }
-
-    void read_neighbours(App& app) {
-        for (const auto& r : rows(app,
-                                  "SELECT neg_asnum, weight, shutdown, neg_conn, neg_ip FROM bgp_negtbl "
-                                  "WHERE ref = ?1 ORDER BY rowid",
-                                  {me})) {
-            const std::string key = to_lower(r[4]);
-            if (!neighbours.count(key)) order.push_back(r[4]);
-            add_neighbor_row(neighbours[key], r);
-        }
-    }
-
-    BgpNeighbor neighbour(const std::string& address) const {
-        auto it = neighbours.find(to_lower(address));
-        return it == neighbours.end() ? BgpNeighbor{} : it->second;
-    }
-};
-
 // Whether the session to a configured neighbour forms: the rule the route
-// tables learn BGP networks by. A show takes the network once for all its
-// neighbours.
-bool session_established(App& app, std::shared_ptr<const KeptNetwork>& network, const std::string& address) {
-    if (!network) network = kept_network(app);
-    return network->routes.bgp_session_established(app.state.device.current_device, address);
+// tables learn BGP networks by.
+bool session_established(const RouteTables& tables, const std::string& device, const std::string& address) {
+    return tables.bgp_session_established(device, address);
 }
 
 // The neighbours the session shows list: every neighbour typed with
 // remote-as and not shut, in the order first typed.
-std::vector<std::pair<std::string, BgpNeighbor>> listed_neighbours(const BgpRouter& router) {
+std::vector<std::pair<std::string, BgpNeighbor>> listed_neighbours(const BgpView& bgp, std::int64_t me) {
     std::vector<std::pair<std::string, BgpNeighbor>> out;
-    for (const auto& address : router.order) {
-        const BgpNeighbor n = router.neighbour(address);
-        if (address.empty() || is_group_name(address) || !n.configured || n.shutdown) continue;
+    for (const auto& address : bgp.neighbour_addresses(me)) {
+        const BgpNeighbor n = bgp.neighbour(me, address);
+        if (!n.configured || n.shutdown) continue;
         out.emplace_back(address, n);
     }
     return out;
 }
 
+// The greatest address of the router's BGP rows, compared as text: of the
+// rows a network statement took in, or of all its rows; "" when none.
+std::string greatest_address(const BgpView& bgp, std::int64_t me, bool running_only) {
+    std::string id;
+    for (std::size_t k : bgp.rows_of(me)) {
+        const BgpInterfaceRow& r = bgp.rows[k];
+        if ((running_only && !r.runs) || no_address(r.ip)) continue;
+        if (id.empty() || r.ip.compare(id) > 0) id = r.ip;
+    }
+    return id;
+}
+
 }  // namespace
 
 std::string bgp_router_id(App& app, std::int64_t ref) {
-    std::string id;
-    for (const auto& r : rows(app,
-                              fmt::format("SELECT ip_add FROM {} WHERE ref = ?1 AND nw_protocol = '{}' ORDER BY rowid",
-                                          tbl(app, "bgp_ip"), letter_of(RouteSource::bgp)),
-                              {ref})) {
-        const std::string& ip = r[0];
-        if (ip.empty() || ip == marker::unassigned) continue;
-        if (id.empty() || ip.compare(id) > 0) id = ip;
-    }
+    const std::string id = greatest_address(network_snapshot(app)->bgp, ref, true);
     return id.empty() ? marker::unassigned : id;
 }
 
-std::vector<std::string> ip_bgp_lines(App& app) {
-    const BgpRouter router(app);
+std::vector<std::string> ip_bgp_lines(const RouteTables& tables, const std::string& device) {
+    const BgpView& bgp = tables.snapshot().bgp;
+    const std::int64_t me = bgp.ref_of(device);
+    const std::string id = greatest_address(bgp, me, true);
     std::vector<std::string> out = {
-        "BGP table version is 5, local router ID is " + bgp_router_id(app, router.me),
+        "BGP table version is 5, local router ID is " + (id.empty() ? std::string(marker::unassigned) : id),
         "Status codes: s suppressed, d damped, h history, * valid, > best, i - internal",
         "Origin codes: i - IGP, e - EGP, ? - incomplete",
         "Network           Next Hop          Metric  LocPrf      Weight  Path",
     };
-    for (const auto& i : router.up) {
-        const std::string network = network_text(i.ip, i.mask);
-        const std::string& next_hop = i.next_hop;
-        if (network.empty() || no_address(next_hop)) continue;
-        const BgpNeighbor n = router.neighbour(next_hop);
-        if (!n.exists || n.shutdown) continue;
-        out.push_back(pad(network, 18) + pad(next_hop, 18) + "0       " +
-                      pad(std::to_string(number_or_zero(i.local_pref)), 12) + pad(std::to_string(n.weight), 8) +
-                      std::to_string(n.as));
+    // The local preference of the router's row for its own network, or of
+    // its row of the link to the neighbour a network came from.
+    auto local_pref = [&](const BgpHeld& h) -> std::int64_t {
+        for (std::size_t k : bgp.rows_of(me)) {
+            const BgpInterfaceRow& r = bgp.rows[k];
+            if (h.own ? r.runs && Prefix::of(r.ip, r.mask) == h.prefix : iequals(r.next_hopip, h.next_hop))
+                return r.local_pref;
+        }
+        return 0;
+    };
+    for (const BgpHeld& h : tables.bgp_held(device)) {
+        std::string path;
+        for (std::int64_t as : h.as_path) path += (path.empty() ? "" : " ") + std::to_string(as);
+        out.push_back(pad(h.prefix.network_text(), 18) + pad(h.own ? "0.0.0.0" : h.next_hop, 18) + "0       " +
+                      pad(std::to_string(local_pref(h)), 12) + pad(std::to_string(h.weight), 8) + path);
     }
     return out;
 }
 
+std::vector<std::string> ip_bgp_lines(App& app) {
+    return ip_bgp_lines(kept_network(app)->routes, app.state.device.current_device);
+}
+
 std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
-    const BgpRouter router(app, BgpRouter::NeighboursOnly{});
+    const auto kept = kept_network(app);
+    const std::string& device = app.state.device.current_device;
+    const BgpView& bgp = kept->net.bgp;
     std::vector<std::string> out;
-    std::shared_ptr<const KeptNetwork> network;
-    for (const auto& [address, n] : listed_neighbours(router)) {
-        const bool up = session_established(app, network, address);
+    for (const auto& [address, n] : listed_neighbours(bgp, bgp.ref_of(device))) {
+        const bool up = session_established(kept->routes, device, address);
         out.push_back("BGP neighbor " + address + " using remote AS " + std::to_string(n.as));
         out.push_back("router ID: " + address + " version: 4");
         out.push_back(std::string("state: ") + (up ? "Established" : "Active") + " time: 23:37:29");
@@ -341,27 +290,25 @@ std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
 }
 
 std::vector<std::string> ip_bgp_summary_lines(App& app) {
-    const BgpRouter router(app, BgpRouter::NeighboursOnly{});
-    const std::int64_t me = router.me;
-    const std::int64_t as = own_as(app, me);
+    const auto kept = kept_network(app);
+    const std::string& device = app.state.device.current_device;
+    const BgpView& bgp = kept->net.bgp;
+    const std::int64_t me = bgp.ref_of(device);
+    const std::int64_t as = bgp.own_as(me);
     if (as == 0) return {};
-    std::string id = bgp_router_id(app, me);
-    if (id == marker::unassigned) {
-        // No network statement yet: the greatest address of the router.
-        for (const auto& r : rows(app, fmt::format("SELECT ip_add FROM {} WHERE ref = ?1 ORDER BY rowid", tbl(app, "bgp_ip")),
-                                  {me}))
-            if (!no_address(r[0]) && (id == marker::unassigned || r[0].compare(id) > 0)) id = r[0];
-    }
+    // Without a network statement yet: the greatest address of the router.
+    std::string id = greatest_address(bgp, me, true);
+    if (id.empty()) id = greatest_address(bgp, me, false);
+    if (id.empty()) id = marker::unassigned;
     std::vector<std::string> out = {
         "BGP currently operating :",
         "AS: " + std::to_string(as),
         "Router ID: " + id,
         "Neighbor           V  AS      MsgRcvd  MsgSent  Up/Down  State/PfxRcd",
     };
-    std::shared_ptr<const KeptNetwork> network;
-    for (const auto& [address, n] : listed_neighbours(router))
+    for (const auto& [address, n] : listed_neighbours(bgp, me))
         out.push_back(pad(address, 19) + "4  " + pad(std::to_string(n.as), 8) + "-        -        never    " +
-                      (session_established(app, network, address) ? "estab" : "Active"));
+                      (session_established(kept->routes, device, address) ? "estab" : "Active"));
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
+#include "rib/snapcache.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
 #include "show/runcfg.h"
@@ -166,66 +167,35 @@ std::string ip_ospf_text(App& app) {
     return lines_joined(out);
 }
 
-namespace {
-
-// An area's stub flag: "S" stub and "T" stub without summaries both set it.
-bool stub_area(const std::string& type) { return type == "S" || type == "T"; }
-
-}  // namespace
-
-std::string ip_ospf_neighbor_text(App& app) {
+std::string ip_ospf_neighbor_text(const RouteTables& tables, const std::string& device,
+                                  const std::function<std::string(const std::string&)>& router_id) {
     std::vector<std::string> out = {
         "Neighbor ID       pri    State    Dead Time    Address           Interface"};
-    const std::string ip_table = tbl(app, "ospf_ip"), dev_table = tbl(app, "ospf_dev");
-    const std::string far_sql = fmt::format(
-        "SELECT d.device_id, i.ip, i.next_hop_intname, i.int_area_num, i.int_area_type FROM {} i "
-        "JOIN {} d ON d.dev_no = i.ref "
-        "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = '{}' AND i.int_status = 1 "
-        "ORDER BY i.rowid LIMIT 1",
-        ip_table, dev_table, letter_of(RouteSource::ospf));
-    for (const auto& link : rows(app,
-                                 fmt::format("SELECT i.next_hop_devname, i.next_hop_intname, i.next_hopip, "
-                                             "i.int_area_num, i.int_area_type FROM {} i "
-                                             "JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
-                                             "AND i.nw_protocol = '{}' AND i.int_status = 1 ORDER BY i.rowid",
-                                             ip_table, dev_table, letter_of(RouteSource::ospf)),
-                                 {app.state.device.current_device})) {
-        if (link[2].empty() || link[2] == marker::unassigned) continue;
-        auto far = rows(app, far_sql, {link[0], link[1]});
-        if (far.empty() || far[0][1].empty() || far[0][1] == marker::unassigned) continue;
-        // Neighbours form only within one area, both ends agreeing on its
-        // stub flag.
-        if (far[0][3] != link[3] || stub_area(far[0][4]) != stub_area(link[4])) continue;
-        out.push_back(pad(far[0][0], 18) + "1      " + "FULL     " + "00:00:36     " + pad(far[0][1], 18) + far[0][2]);
-    }
+    for (const Adjacency& a : tables.adjacencies(device, RouteSource::ospf))
+        out.push_back(pad(router_id(a.neighbour), 18) + "1      " + "FULL     " + "00:00:36     " +
+                      pad(a.neighbour_address, 18) + a.interface);
+    return lines_joined(out);
+}
+
+std::string ip_ospf_neighbor_text(App& app) {
+    const std::string sql =
+        fmt::format("SELECT device_id FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", tbl(app, "ospf_dev"));
+    return ip_ospf_neighbor_text(kept_network(app)->routes, app.state.device.current_device,
+                                 [&](const std::string& device) { return text(app, sql, {device}).value_or(""); });
+}
+
+std::string ip_eigrp_neighbors_text(const RouteTables& tables, const std::string& device) {
+    std::vector<std::string> out = {
+        "Address           Interface   Holdtime  Uptime    Q      Seq   SRTT   RTO   ",
+        std::string(30, ' ') + "(secs)    (h:m:s)   count  Num   (ms)   (ms)   "};
+    for (const Adjacency& a : tables.adjacencies(device, RouteSource::eigrp))
+        out.push_back(pad(a.neighbour_address, 18) + pad(a.interface, 12) + " -        " + " -        " + " -     " +
+                      " -    " + " -     " + " -    ");
     return lines_joined(out);
 }
 
 std::string ip_eigrp_neighbors_text(App& app) {
-    std::vector<std::string> out = {
-        "Address           Interface   Holdtime  Uptime    Q      Seq   SRTT   RTO   ",
-        std::string(30, ' ') + "(secs)    (h:m:s)   count  Num   (ms)   (ms)   "};
-    const std::string ip_table = tbl(app, "eigrp_ip"), dev_table = tbl(app, "eigrp_dev");
-    const std::int64_t own_as = eigrp_as_of_device(app, app.state.device.current_device);
-    const std::string far_sql = fmt::format(
-        "SELECT i.ip, i.next_hop_intname FROM {} i JOIN {} d ON d.dev_no = i.ref "
-        "WHERE d.dev_name = ?1 AND i.int_name = ?2 AND i.nw_protocol = '{}' AND i.int_status = 1 "
-        "ORDER BY i.rowid LIMIT 1",
-        ip_table, dev_table, letter_of(RouteSource::eigrp));
-    for (const auto& link : rows(app,
-                                 fmt::format("SELECT i.next_hop_devname, i.next_hop_intname FROM {} i "
-                                             "JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
-                                             "AND i.nw_protocol = '{}' AND i.int_status = 1 ORDER BY i.rowid",
-                                             ip_table, dev_table, letter_of(RouteSource::eigrp)),
-                                 {app.state.device.current_device})) {
-        auto far = rows(app, far_sql, {link[0], link[1]});
-        if (far.empty() || far[0][0].empty() || far[0][0] == marker::unassigned) continue;
-        // Neighbours form within one autonomous system only.
-        if (eigrp_as_of_device(app, link[0]) != own_as) continue;
-        out.push_back(pad(far[0][0], 18) + pad(far[0][1], 12) + " -        " + " -        " + " -     " + " -    " +
-                      " -     " + " -    ");
-    }
-    return lines_joined(out);
+    return ip_eigrp_neighbors_text(kept_network(app)->routes, app.state.device.current_device);
 }
 
 std::string ip_ospf_database_text(App& app) {

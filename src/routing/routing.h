@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace velmora {
 
 struct ShowRun;
 class RouteTable;
+class RouteTables;
 
 // ---------------------------------------------------- network statements
 // Marks every interface of the console's router that the statement covers
@@ -96,6 +98,9 @@ void cmd_clear_ip_bgp(App& app, const LineWords& words);
 void cmd_bgp_default_local_pref(App& app, const LineWords& words);
 
 std::vector<std::string> ip_bgp_lines(App& app);
+// show ip bgp of a router: every network it holds by BGP, its own and those
+// learned over its established sessions.
+std::vector<std::string> ip_bgp_lines(const RouteTables& tables, const std::string& device);
 std::vector<std::string> ip_bgp_neighbors_lines(App& app);
 std::vector<std::string> ip_bgp_summary_lines(App& app);
 
@@ -107,15 +112,23 @@ std::vector<std::string> route_map_lines(App& app);
 // --------------------------------------------------------- debug traces
 void cmd_debug_ip_rip(App& app);
 void cmd_debug_eigrp(App& app);
-// The external-route line of an EIGRP trace for the first static route of
-// a device number; "" when there is none.
-std::string eigrp_external_debug_lines(App& app, std::int64_t device_number);
+// The traces of a router, line by line, from its tables: for each adjacency
+// the networks held through it, and (RIP) the updates sent out of each
+// interface; EIGRP ends with an external line for the router's first static
+// route when the trace names its network.
+std::vector<std::string> rip_debug_lines(const RouteTables& tables, const std::string& device);
+std::vector<std::string> eigrp_debug_lines(const RouteTables& tables, const std::string& device);
 
 // ------------------------------------------------------ protocol shows
 std::string ip_protocols_text(App& app);
 std::string ip_eigrp_topology_text(App& app);
 std::string ip_ospf_text(App& app);
 std::string ip_ospf_neighbor_text(App& app);
+// The neighbour tables of a router as its tables form the adjacencies; the
+// OSPF one names each neighbour by its router id.
+std::string ip_ospf_neighbor_text(const RouteTables& tables, const std::string& device,
+                                  const std::function<std::string(const std::string&)>& router_id);
+std::string ip_eigrp_neighbors_text(const RouteTables& tables, const std::string& device);
 std::string ip_ospf_database_text(App& app);
 std::string ip_eigrp_neighbors_text(App& app);
 

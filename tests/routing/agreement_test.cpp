@@ -1,10 +1,13 @@
 // One truth: over generated networks, a router lists a network exactly when
-// a packet for it leaves the router, and by the interface the line names.
+// a packet for it leaves the router, and by the interface the line names; a
+// neighbour exactly when its table forms the adjacency; a show ip bgp line
+// exactly when it holds the network by BGP.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,107 @@ bool listed_way(const std::map<std::string, std::map<std::string, Listed>>& tabl
     return false;
 }
 
+// A link of a generated network: its two routers, their addresses and the
+// interface name both ends share, which ends are up, whether the round's
+// protocol runs on it, and (BGP) which end's network statement takes it in.
+struct Link {
+    std::string x, y, a, c, name;
+    bool x_up = false, y_up = false, runs = false, x_announced = false, y_announced = false;
+};
+
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < line.size();) {
+        const std::size_t end = std::min(line.find(' ', i), line.size());
+        if (end > i) words.push_back(line.substr(i, end - i));
+        i = end + 1;
+    }
+    return words;
+}
+
+// The neighbours a router's view lists, as (address, own interface): the
+// OSPF and EIGRP neighbour shows, RIP's trace by the updates received.
+using Neighbours = std::set<std::pair<std::string, std::string>>;
+Neighbours listed_neighbours(const RouteTables& tables, const std::string& proto, const std::string& router) {
+    Neighbours out;
+    if (proto == "r") {
+        for (const std::string& l : rip_debug_lines(tables, router))
+            if (l.rfind("RIP: received v1 update from ", 0) == 0) {
+                const auto w = words_of(l);
+                out.emplace(w[5], w[7]);
+            }
+        return out;
+    }
+    const std::string text = proto == "o" ? ip_ospf_neighbor_text(tables, router, [](const std::string& d) { return d; })
+                                          : ip_eigrp_neighbors_text(tables, router);
+    std::size_t skip = proto == "o" ? 1 : 2;
+    for (auto line : split_lines(text)) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        const auto w = words_of(std::string(line));
+        if (proto == "o")
+            out.emplace(w[4], w[5]);
+        else
+            out.emplace(w[0], w[1]);
+    }
+    return out;
+}
+
+// A neighbour is listed exactly when the table forms the adjacency, and the
+// table forms it exactly over a link the protocol runs on, both ends up (all
+// links are one subnet, one area, one autonomous system).
+void check_neighbours(const RouteTables& tables, const std::vector<Link>& links, const std::string& proto,
+                      const std::string& router) {
+    Neighbours expected, formed;
+    for (const Link& l : links) {
+        if (!l.runs || !l.x_up || !l.y_up) continue;
+        if (l.x == router) expected.emplace(l.c, l.name);
+        if (l.y == router) expected.emplace(l.a, l.name);
+    }
+    const RouteSource source = proto == "o" ? RouteSource::ospf : proto == "e" ? RouteSource::eigrp : RouteSource::rip;
+    for (const Adjacency& a : tables.adjacencies(router, source)) formed.emplace(a.neighbour_address, a.interface);
+    EXPECT_EQ(formed, expected);
+    EXPECT_EQ(listed_neighbours(tables, proto, router), formed);
+}
+
+// show ip bgp lists a network exactly when the router holds it: a learned
+// network that no connected one hides is a B line of the route table by the
+// same next hop; its own networks are the up links its network statements
+// take in, while a session of it is established.
+void check_bgp_lines(const RouteTables& tables, const std::vector<Link>& links, const std::string& router) {
+    std::map<std::string, std::string> lines;  // network -> next hop
+    const auto all = ip_bgp_lines(tables, router);
+    for (std::size_t i = 4; i < all.size(); ++i) {
+        const auto w = words_of(all[i]);
+        EXPECT_TRUE(lines.emplace(w[0], w[1]).second) << all[i];
+    }
+    bool session = false;
+    for (const Link& l : links) {
+        if (l.x == router) session = session || tables.bgp_session_established(router, l.c);
+        if (l.y == router) session = session || tables.bgp_session_established(router, l.a);
+    }
+    std::map<std::string, std::string> own, learned;
+    for (const Link& l : links)
+        if (session && l.x_up && l.y_up && ((l.x == router && l.x_announced) || (l.y == router && l.y_announced)))
+            own[network_of(l.a)] = "0.0.0.0";
+    for (const Route& r : tables.of(router).routes)
+        if (r.source == RouteSource::bgp) learned[r.prefix.network_text()] = r.via.front().next_hop;
+    for (const auto& [network, next_hop] : lines) {
+        if (next_hop == "0.0.0.0") {
+            EXPECT_TRUE(own.count(network)) << network;
+            continue;
+        }
+        const Route* r = tables.of(router).find(*Prefix::of(network, "255.255.255.0"));
+        ASSERT_NE(r, nullptr) << network;
+        if (r->source == RouteSource::connected) continue;  // held by BGP, the connected network kept
+        EXPECT_EQ(learned[network], next_hop) << network;
+    }
+    for (const auto& [network, next_hop] : own) EXPECT_EQ(lines[network], next_hop) << network;
+    for (const auto& [network, next_hop] : learned) EXPECT_EQ(lines[network], next_hop) << network;
+}
+
 // One generated network: routers R1..Rn in a random tree with a few more
 // links, each a /24 on serial interfaces, links up or down, and on most
 // links the round's protocol at both ends; under RIP some routers have a
@@ -90,28 +194,36 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
     if (proto == "b")
         for (int i = 0; i < count; ++i) as_of.push_back(100 + pick(count));
     int subnet = 0;
+    std::vector<Link> links;
     auto add = [&](int x, int y) {
         ++subnet;
         const std::string a = fmt::format("10.{}.{}.1", subnet / 200, subnet % 200);
         const std::string c = fmt::format("10.{}.{}.2", subnet / 200, subnet % 200);
         const std::string& rx = routers[static_cast<std::size_t>(x)];
         const std::string& ry = routers[static_cast<std::size_t>(y)];
-        b.iface(rx, fmt::format("serial{}", subnet), a).up = pick(8) != 0;
-        b.iface(ry, fmt::format("serial{}", subnet), c).up = pick(8) != 0;
+        Link l{rx, ry, a, c, fmt::format("serial{}", subnet)};
+        l.x_up = pick(8) != 0;
+        b.iface(rx, l.name, a).up = l.x_up;
+        l.y_up = pick(8) != 0;
+        b.iface(ry, l.name, c).up = l.y_up;
         b.link(a, c);
         if (proto == "b") {
             const std::int64_t ax = as_of[static_cast<std::size_t>(x)], ay = as_of[static_cast<std::size_t>(y)];
-            if (pick(6) != 0) b.bgp_network(a, ax);
-            if (pick(6) != 0) b.bgp_network(c, ay);
+            l.x_announced = pick(6) != 0;
+            if (l.x_announced) b.bgp_network(a, ax);
+            l.y_announced = pick(6) != 0;
+            if (l.y_announced) b.bgp_network(c, ay);
             if (pick(6) != 0) b.bgp_neighbor(rx, c, pick(10) != 0 ? ay : ay + 1, ax, pick(12) == 0);
             if (pick(6) != 0) b.bgp_neighbor(ry, a, pick(10) != 0 ? ax : ax + 1, ay, pick(12) == 0);
         } else if (pick(6) != 0) {
+            l.runs = true;
             b.runs(a, proto).runs(c, proto);
             b.at(a).area = 0;
             b.at(c).area = 0;
         }
-        ifs.push_back({rx, fmt::format("serial{}", subnet), a});
-        ifs.push_back({ry, fmt::format("serial{}", subnet), c});
+        links.push_back(l);
+        ifs.push_back({rx, l.name, a});
+        ifs.push_back({ry, l.name, c});
     };
     for (int i = 1; i < count; ++i) add(pick(i), i);
     for (int extra = pick(count); extra > 0; --extra) {
@@ -131,6 +243,13 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
 
     std::map<std::string, std::map<std::string, Listed>> listings;
     for (const std::string& r : routers) listings[r] = listed(route_listing(listed_routes(tables.of(r))));
+    for (const std::string& r : routers) {
+        SCOPED_TRACE(fmt::format("{} round {}: {}", proto, round, r));
+        if (proto == "b")
+            check_bgp_lines(tables, links, r);
+        else
+            check_neighbours(tables, links, proto, r);
+    }
     for (const std::string& r : routers) {
         const auto& lines = listings[r];
         for (const Iface& target : ifs) {

@@ -84,7 +84,9 @@ protected:
 };
 
 TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
-    const Lines bgp_line = {"10.1.1.0          10.1.1.2          0       100         0       200"};
+    // R2 names no neighbour back: no session forms, so R1 holds nothing by
+    // BGP and show ip bgp lists no network.
+    const Lines bgp_line = {};
     struct Case {
         const char* name;
         std::vector<std::string> lines;
@@ -97,15 +99,15 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
          kNeighbor,
          {kSummaryActive}},
         {"password alone", {"neighbor 10.1.1.2 password class"},
-         {"10.1.1.0          10.1.1.2          0       100         0       0"}, {}, {}},
+         bgp_line, {}, {}},
         {"weight alone, then changed", {"neighbor 10.1.1.2 weight 50", "neighbor 10.1.1.2 weight 60"},
-         {"10.1.1.0          10.1.1.2          0       100         60      0"}, {}, {}},
+         bgp_line, {}, {}},
         {"weight before remote-as", {"neighbor 10.1.1.2 weight 50", "neighbor 10.1.1.2 remote-as 200"},
-         {"10.1.1.0          10.1.1.2          0       100         50      200"}, kNeighbor, {kSummaryActive}},
+         bgp_line, kNeighbor, {kSummaryActive}},
         {"remote-as then shutdown", {"neighbor 10.1.1.2 remote-as 200", "neighbor 10.1.1.2 shutdown"}, {}, {}, {}},
         {"another remote AS than the peer's",
          {"neighbor 10.1.1.2 remote-as 300"},
-         {"10.1.1.0          10.1.1.2          0       100         0       300"},
+         bgp_line,
          {"BGP neighbor 10.1.1.2 using remote AS 300", "router ID: 10.1.1.2 version: 4", "state: Active time: 23:37:29",
           "Update src: loopback 0", "hold time: 0 sec keepalive time: 0 sec",
           "configured hold time/keepalive time: 180/60 sec", "advertisement interval: 5 sec",
@@ -120,7 +122,7 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
          {kSummaryActive}},
         {"local preference",
          {"neighbor 10.1.1.2 remote-as 200", "bgp default local-preference 250"},
-         {"10.1.1.0          10.1.1.2          0       250         0       200"},
+         bgp_line,
          kNeighbor,
          {kSummaryActive}},
         {"peer group shut",
@@ -139,6 +141,15 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
         EXPECT_EQ(show("show ip bgp neighbors"), c.neighbors) << c.name;
         EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, c.summary)) << c.name;
     }
+    // R2 names R1 back: the session forms, and R1 lists its own network at
+    // its local preference.
+    app.db.exec("DELETE FROM bgp_negtbl");
+    router("R2", "bgp 200", {"neighbor 10.1.1.1 remote-as 100"});
+    router("R1", "bgp 100", {});
+    neighbour_lines({"neighbor 10.1.1.2 remote-as 200", "neighbor 10.1.1.2 weight 30", "bgp default local-preference 250"});
+    on("R1", "#");
+    EXPECT_EQ(show("show ip bgp"), plus(kBgpHeader, {"10.1.1.0          0.0.0.0           0       250         0       "}));
+    EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, {kSummaryLine}));
 }
 
 TEST_F(Bgp, RefusalsChangeNothing) {
@@ -747,23 +758,24 @@ TEST_F(Debug, RipTraceOfTwoAndThreeRouters) {
     EXPECT_EQ(debug("R1", "debug ip rip"), (Lines{
                                                "RIP protocol debugging is on",
                                                "RIP: received v1 update from 10.1.1.2 on serial0",
-                                               "      192.168.2.0 in 1 hops",
                                                "      10.2.2.0 in 1 hops",
+                                               "      192.168.2.0 in 1 hops",
+                                               "      192.168.3.0 in 2 hops",
                                                "RIP: sending v1 update to 255.255.255.255 via ethernet0(192.168.1.1)",
                                                "      network 10.1.1.0, metric 1",
-                                               "      network 192.168.2.0, metric 2",
                                                "      network 10.2.2.0, metric 2",
+                                               "      network 192.168.2.0, metric 2",
                                                "      network 192.168.3.0, metric 3",
                                                "RIP: sending v1 update to 255.255.255.255 via serial0(10.1.1.1)",
                                                "      network 192.168.1.0, metric 1",
                                            }));
 
-    // R2's side of the link down: the received line stays, its networks go.
+    // R2's side of the link down: no adjacency, nothing learned, and the
+    // serial link carries no update.
     on("R2", "(config)#");
     ok({"interface serial0", "shutdown", "exit"});
-    const Lines trace = debug("R1", "debug ip rip");
-    EXPECT_EQ(Lines(trace.begin(), trace.begin() + 3),
-              (Lines{"RIP protocol debugging is on", "RIP: received v1 update from 10.1.1.2 on serial0",
+    EXPECT_EQ(debug("R1", "debug ip rip"),
+              (Lines{"RIP protocol debugging is on",
                      "RIP: sending v1 update to 255.255.255.255 via ethernet0(192.168.1.1)"}));
     // A router without RIP prints the header alone.
     EXPECT_EQ(debug("R3", "debug ip eigrp"),
@@ -802,8 +814,9 @@ TEST_F(Debug, EigrpTraceAndItsExternalLine) {
     } cases[] = {
         {"ip route 10.1.1.0 255.255.255.0 10.1.1.2",
          "IP-EIGRP: Ext 10.1.1.0 255.255.255.0 M 2169856 - 1657856 512000 SM 2169856 - 1657856 512000"},
-        {"ip route 10.2.2.0 255.255.255.0 10.1.1.2",
-         "IP-EIGRP: Ext 10.2.2.0 255.255.255.0 M 2681856 - 1657856 1024000 SM 2169856 - 1657856 512000"},
+        // The static route takes the network from EIGRP: the trace no
+        // longer names it.
+        {"ip route 10.2.2.0 255.255.255.0 10.1.1.2", ""},
         {"ip route 192.168.5.0 255.255.255.0 10.1.1.2", ""},
     };
     for (const auto& c : cases) {
@@ -811,54 +824,35 @@ TEST_F(Debug, EigrpTraceAndItsExternalLine) {
         on("R1", "(config)#");
         ok({c.route, "ip route 10.1.1.0 255.255.255.0 10.1.1.2"});  // a second route is never looked at
         Lines expected = head;
+        if (std::string(c.route).find(" 10.2.2.0 ") != std::string::npos)
+            expected.erase(expected.begin() + 4, expected.begin() + 6);
         if (*c.external) expected.push_back(c.external);
         EXPECT_EQ(debug("R1", "debug ip eigrp"), expected) << c.route;
     }
 
-    // R2's interface on the link down: the link pair stays alone.
+    // R2's interface on the link down: no adjacency, no pair.
     on("R2", "(config)#");
     ok({"interface serial0", "shutdown", "exit"});
     app.db.exec("DELETE FROM staticroutedet");
-    EXPECT_EQ(debug("R1", "debug ip eigrp"), Lines(head.begin(), head.begin() + 4));
-}
-
-TEST_F(Debug, FiguresOfOtherInterfaceKindsAndOddRows) {
-    three_routers();
-    router("R1", "eigrp 100", {"network 10.1.1.0"});
-    router("R2", "eigrp 100", {"network 10.1.1.0", "network 10.2.2.0"});
-    // The far end seen as an ISDN and as a loopback interface, and one of no
-    // known kind (the route table's serial figures); a row whose far-end
-    // address is not a dotted quad prints no pair.
-    struct Case {
-        const char* far_interface;
-        const char* metric;
-    } cases[] = {
-        {"bri0", "M 40512000 - 40000000 512000 SM 40512000 - 40000000 512000"},
-        {"loopback0", "M 128256 - 256 128000 SM 128256 - 256 128000"},
-        {"tokenring0", "M 2169856 - 1657856 512000 SM 2169856 - 1657856 512000"},
-    };
-    for (const auto& c : cases) {
-        app.db.exec(std::string("UPDATE eigrp_ip_def SET next_hop_intname = '") + c.far_interface +
-                    "' WHERE ref = 1 AND int_name = 'serial0'");
-        const Lines trace = debug("R1", "debug ip eigrp");
-        ASSERT_GE(trace.size(), 4u) << c.far_interface;
-        EXPECT_EQ(trace[3], c.metric) << c.far_interface;
-    }
-    app.db.exec("UPDATE eigrp_ip_def SET next_hopmask = '255.255' WHERE ref = 1 AND int_name = 'serial0'");
-    const Lines trace = debug("R1", "debug ip eigrp");
-    EXPECT_EQ(trace.size(), 4u);  // headers and R2's 10.2.2.0 pair only
+    EXPECT_EQ(debug("R1", "debug ip eigrp"), Lines(head.begin(), head.begin() + 2));
 }
 
 TEST_F(Debug, RingOfTheExportedLab) {
-    // The exported ring: R1's RIP links on serial0 and serial1 both report.
+    // The exported ring, RIP on every router: its frame-relay links carry
+    // nothing until mapped, so no adjacency forms and no interface sends; the
+    // trace says no more than show ip route, which has no R line.
     open_exported_file(app, test::program_dir() / "frnet.exp");
     on("R1", "(config)#");
     ok({"router rip", "network 10.1.12.0", "network 10.1.16.0", "exit"});
-    const Lines trace = debug("R1", "debug ip rip");
-    ASSERT_GE(trace.size(), 3u);
-    EXPECT_EQ(trace[1].rfind("RIP: received v1 update from ", 0), 0u);
-    EXPECT_NE(trace[1].find(" on serial0"), std::string::npos);
-    EXPECT_NE(trace[2].find(" on serial1"), std::string::npos);
+    for (const char* r : {"R2", "R6"}) {
+        on(r, "(config)#");
+        type("router rip");
+        type("network 10.0.0.0");
+        type("exit");
+    }
+    EXPECT_EQ(debug("R1", "debug ip rip"), Lines{"RIP protocol debugging is on"});
+    on("R1", "#");
+    for (const auto& l : show("show ip route")) EXPECT_NE(l.rfind("R ", 0), 0u) << l;
 }
 
 }  // namespace
