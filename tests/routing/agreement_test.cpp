@@ -100,7 +100,7 @@ Neighbours listed_neighbours(const RouteTables& tables, const std::string& proto
     Neighbours out;
     if (proto == "r") {
         for (const std::string& l : rip_debug_lines(tables, router))
-            if (l.rfind("RIP: received v1 update from ", 0) == 0) {
+            if (l.rfind("RIP: received v1 update from ", 0) == 0 || l.rfind("RIP: received v2 update from ", 0) == 0) {
                 const auto w = words_of(l);
                 out.emplace(w[5], w[7]);
             }
@@ -123,16 +123,32 @@ Neighbours listed_neighbours(const RouteTables& tables, const std::string& proto
     return out;
 }
 
+// The RIP version a router has set (0 none), by router.
+using Versions = std::map<std::string, int>;
+
+// Whether a RIP router takes its neighbour's updates: one without a version
+// takes both, one with a version that version only; a router sends version
+// 2 when it has version 2 set, else version 1.
+bool takes_updates(const Versions& versions, const std::string& receiver, const std::string& sender) {
+    auto version = [&](const std::string& r) {
+        auto it = versions.find(r);
+        return it == versions.end() ? 0 : it->second;
+    };
+    const int sent = version(sender) == 2 ? 2 : 1;
+    return version(receiver) == 0 || version(receiver) == sent;
+}
+
 // A neighbour is listed exactly when the table forms the adjacency, and the
 // table forms it exactly over a link the protocol runs on, both ends up (all
-// links are one subnet, one area, one autonomous system).
+// links are one subnet, one area, one autonomous system), under RIP where
+// the router takes the neighbour's version.
 void check_neighbours(const RouteTables& tables, const std::vector<Link>& links, const std::string& proto,
-                      const std::string& router) {
+                      const std::string& router, const Versions& versions) {
     Neighbours expected, formed;
     for (const Link& l : links) {
         if (!l.runs || !l.x_up || !l.y_up) continue;
-        if (l.x == router) expected.emplace(l.c, l.name);
-        if (l.y == router) expected.emplace(l.a, l.name);
+        if (l.x == router && (proto != "r" || takes_updates(versions, l.x, l.y))) expected.emplace(l.c, l.name);
+        if (l.y == router && (proto != "r" || takes_updates(versions, l.y, l.x))) expected.emplace(l.a, l.name);
     }
     const RouteSource source = proto == "o" ? RouteSource::ospf : proto == "e" ? RouteSource::eigrp : RouteSource::rip;
     for (const Adjacency& a : tables.adjacencies(router, source)) formed.emplace(a.neighbour_address, a.interface);
@@ -231,12 +247,16 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
         if (x != y) add(x, y);
     }
     for (const std::string& r : routers) b.eigrp_as(r, 1);
+    Versions versions;
     if (proto == "r") {
         // Now and then a router with RIP version 1 or 2, from a sequence of
         // its own so that the networks stay those of the other rounds.
-        std::mt19937 versions(static_cast<unsigned>(round));
-        for (const std::string& r : routers)
-            b.rip_version(r, versions() % 3u == 0 ? static_cast<int>(1 + versions() % 2u) : 0);
+        std::mt19937 draw(static_cast<unsigned>(round));
+        for (const std::string& r : routers) {
+            const int version = draw() % 3u == 0 ? static_cast<int>(1 + draw() % 2u) : 0;
+            b.rip_version(r, version);
+            versions[r] = version;
+        }
     }
     const NetworkSnapshot net = b.build();
     const RouteTables tables = routes_of(net);
@@ -248,7 +268,7 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
         if (proto == "b")
             check_bgp_lines(tables, links, r);
         else
-            check_neighbours(tables, links, proto, r);
+            check_neighbours(tables, links, proto, r, versions);
     }
     for (const std::string& r : routers) {
         const auto& lines = listings[r];

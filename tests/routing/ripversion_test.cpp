@@ -77,11 +77,12 @@ TEST_F(RipVersion, EachRouterTakesTheVersionsItAccepts) {
         EXPECT_EQ(ping("R1", "192.168.2.1"), c.r1_learns);
         EXPECT_EQ(ping("R2", "192.168.1.1"), c.r2_learns);
 
-        // The debug trace names the version the sender's updates carry.
+        // The debug trace names the version the sender's updates carry, and
+        // lists an update received only where the router takes its version.
         const std::string r1_sends = std::string(c.r1) == "2" ? "v2" : "v1";
         const std::string r2_sends = std::string(c.r2) == "2" ? "v2" : "v1";
         EXPECT_EQ(starting("R1", "debug ip rip", "RIP: received"),
-                  (Lines{"RIP: received " + r2_sends + " update from 10.1.1.2 on serial0"}));
+                  c.r1_learns ? Lines{"RIP: received " + r2_sends + " update from 10.1.1.2 on serial0"} : Lines{});
         for (const std::string& l : starting("R1", "debug ip rip", "RIP: sending"))
             EXPECT_EQ(l.substr(0, 16), "RIP: sending " + r1_sends + " ") << l;
     }
