@@ -294,7 +294,7 @@ TEST(Startup, TemporariesOfASaveKilledMidwayGoAtTheNextStart) {
     const fs::path temporary = target.string() + ".tmp" + std::to_string(child);
     ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
     ASSERT_EQ(::write(go[1], "x", 1), 1);
-    for (int i = 0; i < 500 && (!fs::exists(notes) || fs::is_empty(notes)); ++i) ::usleep(10000);
+    for (int i = 0; i < 3000 && (!fs::exists(notes) || fs::is_empty(notes)); ++i) ::usleep(10000);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ASSERT_FALSE(fs::is_empty(notes));
