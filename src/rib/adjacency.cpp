@@ -65,6 +65,9 @@ std::vector<BgpHeld> RouteTables::bgp_held(std::string_view device) const {
         BgpHeld h;
         h.prefix = g.prefixes[static_cast<std::size_t>(pid)];
         h.own = c.own;
+        // A router's own networks weigh 32768, as a device weighs the routes
+        // it originates; a learned one weighs what its neighbour is given.
+        if (c.own) h.weight = 32768;
         if (!c.own) {
             const BgpPeer& peer = me.peers[static_cast<std::size_t>(c.peer)];
             h.internal = c.internal;

@@ -20,7 +20,8 @@ struct Adjacency {
 
 // A network a router holds by BGP: its own (a network statement took it in),
 // or learned over an established session from the neighbour at `next_hop`,
-// by the AS path it came (nearest AS first) and with that neighbour's weight.
+// by the AS path it came (nearest AS first) and with that neighbour's weight
+// (its own weigh 32768).
 struct BgpHeld {
     Prefix prefix;
     bool own = false;

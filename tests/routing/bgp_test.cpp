@@ -148,7 +148,7 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
     router("R1", "bgp 100", {});
     neighbour_lines({"neighbor 10.1.1.2 remote-as 200", "neighbor 10.1.1.2 weight 30", "bgp default local-preference 250"});
     on("R1", "#");
-    EXPECT_EQ(show("show ip bgp"), plus(kBgpHeader, {"10.1.1.0          0.0.0.0           0       250         0       "}));
+    EXPECT_EQ(show("show ip bgp"), plus(kBgpHeader, {"10.1.1.0          0.0.0.0           0       250         32768   "}));
     EXPECT_EQ(show("show ip bgp summary"), plus(kSummaryHeader, {kSummaryLine}));
 }
 

@@ -144,9 +144,9 @@ TEST(BgpShow, ListsEveryNetworkTheRouterHolds) {
     EXPECT_EQ(r3[0], "BGP table version is 5, local router ID is 172.16.3.1");
     EXPECT_EQ(Lines(r3.begin() + 4, r3.end()),
               (Lines{"10.1.1.0          10.2.2.1          0       0           40      200",
-                     "10.2.2.0          0.0.0.0           0       0           0       ",
+                     "10.2.2.0          0.0.0.0           0       0           32768   ",
                      "172.16.1.0        10.2.2.1          0       0           40      200 100",
-                     "172.16.3.0        0.0.0.0           0       0           0       "}));
+                     "172.16.3.0        0.0.0.0           0       0           32768   "}));
     EXPECT_NE(tables.of("R3").lookup("172.16.1.1"), nullptr);
 
     // R3 names its neighbour shut: no session, nothing held, no line.
