@@ -29,17 +29,6 @@ std::string cell(const Stmt& s, int i) {
     return s.text(i);
 }
 
-std::vector<std::string> colon_groups(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        auto c = text.find(':', start);
-        out.push_back(text.substr(start, c == std::string::npos ? std::string::npos : c - start));
-        if (c == std::string::npos) return out;
-        start = c + 1;
-    }
-}
-
 std::string first_groups(const std::string& address, long count) {
     auto g = colon_groups(address);
     std::string out;

@@ -32,17 +32,6 @@ std::optional<int> prefix_length(std::string_view text) {
     return static_cast<int>(*n);
 }
 
-std::vector<std::string> colon_groups(std::string_view text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (;;) {
-        auto c = text.find(':', start);
-        out.emplace_back(text.substr(start, c == std::string_view::npos ? std::string_view::npos : c - start));
-        if (c == std::string_view::npos) return out;
-        start = c + 1;
-    }
-}
-
 enum Proto { kRip, kOspf, kEigrp, kProtocols };
 
 struct Edge {
@@ -56,6 +45,17 @@ struct Router {
 };
 
 }  // namespace
+
+std::vector<std::string> colon_groups(std::string_view text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        auto c = text.find(':', start);
+        out.emplace_back(text.substr(start, c == std::string_view::npos ? std::string_view::npos : c - start));
+        if (c == std::string_view::npos) return out;
+        start = c + 1;
+    }
+}
 
 std::optional<Ipv6Address> parse_ipv6(std::string_view text) {
     auto groups = colon_groups(text);

@@ -40,6 +40,8 @@ struct Ipv6Address {
 };
 // An address of 8 groups of 1 to 4 hexadecimal digits; none otherwise.
 std::optional<Ipv6Address> parse_ipv6(std::string_view text);
+// The groups of an address text between its colons ("a::b" gives "a", "", "b").
+std::vector<std::string> colon_groups(std::string_view text);
 
 struct Ipv6Prefix {
     Ipv6Address network;
