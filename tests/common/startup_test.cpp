@@ -294,7 +294,15 @@ TEST(Startup, TemporariesOfASaveKilledMidwayGoAtTheNextStart) {
     const fs::path temporary = target.string() + ".tmp" + std::to_string(child);
     ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
     ASSERT_EQ(::write(go[1], "x", 1), 1);
-    for (int i = 0; i < 3000 && (!fs::exists(notes) || fs::is_empty(notes)); ++i) ::usleep(10000);
+    // The note is made, then written: wait until it names the temporary.
+    auto noted = [&] {
+        std::error_code ec;
+        if (!fs::exists(notes, ec)) return false;
+        for (const auto& note : fs::directory_iterator(notes, ec))
+            if (read_file(note.path()) == fs::absolute(temporary).string()) return true;
+        return false;
+    };
+    for (int i = 0; i < 3000 && !noted(); ++i) ::usleep(10000);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ASSERT_FALSE(fs::is_empty(notes));
