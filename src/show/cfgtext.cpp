@@ -62,6 +62,15 @@ std::optional<std::int64_t> number_of(const Stmt& s, int i) {
 
 bool is_loopback(std::string_view name) { return to_lower(name).rfind("loopback", 0) == 0; }
 
+// A frame-relay map statement: the protocol (ip where none is stored), the
+// far address, the DLCI and the broadcast word.
+std::string frame_map_line(const std::string& protocol, const std::string& address, const std::string& dlci,
+                           bool broadcast) {
+    std::string line = "frame-relay map " + (unset(protocol) ? std::string("ip") : protocol) + " " + address + " " + dlci;
+    if (broadcast) line += " broadcast";
+    return line;
+}
+
 // "any", "host A" or "A W" of an access-list entry.
 std::string acl_side(const std::string& address, const std::string& wildcard) {
     if (address == "0.0.0.0" && wildcard == "255.255.255.255") return "any";
@@ -116,9 +125,7 @@ struct InterfaceReader {
         s.bind(1, frame_index);
         while (s.next()) {
             if (unset(s.text(1))) continue;
-            std::string line = "frame-relay map " + (unset(s.text(0)) ? std::string("ip") : s.text(0)) + " " + s.text(1) +
-                               " " + s.text(2);
-            if (number_of(s, 3).value_or(0) != 0) line += " broadcast";
+            std::string line = frame_map_line(s.text(0), s.text(1), s.text(2), number_of(s, 3).value_or(0) != 0);
             if (!unset(s.text(4))) line += " " + s.text(4);
             out.push_back(std::move(line));
         }
@@ -148,10 +155,8 @@ struct InterfaceReader {
             else if (encap == "framerelay") b.lines.push_back("encapsulation frame-relay");
             const auto dlci = number_of(s, 5).value_or(0);
             if (!unset(s.text(4))) {
-                std::string line = "frame-relay map " + (unset(s.text(3)) ? std::string("ip") : s.text(3)) + " " +
-                                   s.text(4) + " " + std::to_string(dlci);
-                if (number_of(s, 6).value_or(0) != 0) line += " broadcast";
-                b.lines.push_back(std::move(line));
+                b.lines.push_back(
+                    frame_map_line(s.text(3), s.text(4), std::to_string(dlci), number_of(s, 6).value_or(0) != 0));
             } else if (dlci > 0 && encap != "dot1q") {
                 b.lines.push_back(fmt::format("frame-relay interface-dlci {}", dlci));
             }
