@@ -110,8 +110,8 @@ std::vector<Forwarder::Step> Forwarder::steps_from(const std::string& device, co
         const std::vector<const InterfaceRow*> rows = net_.route.of_device(device);
         for (const Hop& h : route->via)
             for (const InterfaceRow* r : rows)
-                if (iequals(r->int_name, h.exit_interface)) {
-                    out.push_back(Step{r, r->ip, h.next_hop.empty() ? destination : h.next_hop,
+                if (iequals(r->int_name, h.exit_interface())) {
+                    out.push_back(Step{r, r->ip, h.next_hop().empty() ? destination : h.next_hop(),
                                        routes_.segments().of(*r)});
                     break;
                 }

@@ -100,7 +100,7 @@ std::vector<EigrpLearned> RouteTables::eigrp_learned(std::string_view device) co
             if (r.source != RouteSource::eigrp) continue;
             bool through = false;
             for (const Hop& h : r.via)
-                through = through || (h.next_hop == adjacency.neighbour_address && h.exit_interface == adjacency.interface);
+                through = through || (h.next_hop() == adjacency.neighbour_address && h.exit_interface() == adjacency.interface);
             if (!through) continue;
             if (from_neighbour.empty()) from_neighbour = g.reach(e.to, kEigrp);
             // The neighbour's own best path to the network.

@@ -179,8 +179,7 @@ void RouteTables::Impl::bgp_routes(int index, Candidates& best) const {
         r.prefix = prefixes[pid];
         r.source = RouteSource::bgp;
         r.distance = c.internal ? kInternalDistance : default_distance(r.source);
-        r.via.push_back(Hop{peer.address, peer.exit->row->int_name, peer.exit->row->ip,
-                            routers[static_cast<std::size_t>(peer.router)].name});
+        r.via.push_back(Hop{&peer.address, peer.exit->row, &routers[static_cast<std::size_t>(peer.router)].name});
         offer(best, std::move(r), Ties::keep_first);
     }
 }

@@ -123,6 +123,25 @@ namespace {
 
 std::int64_t number_of(const Stmt& s, int i) { return whole_number(s.text(i)).value_or(0); }
 
+constexpr const char* kInterfaceColumns =
+    "ref, int_name, ip_add, mask_add, next_hopip, next_hop_devname, nw_protocol, as_number, int_status, local_pref";
+
+// The interface row a statement selecting kInterfaceColumns stands at.
+BgpInterfaceRow interface_row(const Stmt& s) {
+    BgpInterfaceRow r;
+    r.ref = number_of(s, 0);
+    r.int_name = s.text(1);
+    r.ip = s.text(2);
+    r.mask = s.text(3);
+    r.next_hopip = s.text(4);
+    r.next_hop_devname = s.text(5);
+    r.runs = iequals(s.text(6), letter_of(RouteSource::bgp));
+    r.as_number = s.is_null(7) ? 0 : s.integer(7);
+    r.up = number_of(s, 8) == 1;
+    r.local_pref = number_of(s, 9);
+    return r;
+}
+
 }  // namespace
 
 BgpView BgpView::read(App& app) {
@@ -133,24 +152,12 @@ BgpView BgpView::read(App& app) {
         while (s.next()) view.devices.emplace_back(s.text(0), number_of(s, 1));
     }
     {
-        Stmt& s = app.db.cached(fmt::format(
-            "SELECT ref, int_name, ip_add, mask_add, next_hopip, next_hop_devname, nw_protocol, as_number, int_status, local_pref "
-            "FROM {} ORDER BY rowid",
-            kept::tbl(app, "bgp_ip")));
+        Stmt& s = app.db.cached(fmt::format("SELECT {}, rowid FROM {} ORDER BY rowid", kInterfaceColumns,
+                                            kept::tbl(app, "bgp_ip")));
         ResetOnExit done{s};
         while (s.next()) {
-            BgpInterfaceRow r;
-            r.ref = number_of(s, 0);
-            r.int_name = s.text(1);
-            r.ip = s.text(2);
-            r.mask = s.text(3);
-            r.next_hopip = s.text(4);
-            r.next_hop_devname = s.text(5);
-            r.runs = iequals(s.text(6), letter_of(RouteSource::bgp));
-            r.as_number = s.is_null(7) ? 0 : s.integer(7);
-            r.up = number_of(s, 8) == 1;
-            r.local_pref = number_of(s, 9);
-            view.rows.push_back(std::move(r));
+            view.rows.push_back(interface_row(s));
+            view.rowids.push_back(s.integer(10));
         }
     }
     {
@@ -171,6 +178,33 @@ BgpView BgpView::read(App& app) {
     }
     view.index();
     return view;
+}
+
+bool BgpView::reread_rows(App& app, const std::vector<std::int64_t>& written) {
+    if (rowids.size() != rows.size()) return false;
+    Stmt& s = app.db.cached(fmt::format("SELECT {} FROM {} WHERE rowid = ?1", kInterfaceColumns, kept::tbl(app, "bgp_ip")));
+    for (std::int64_t id : written) {
+        ResetOnExit done{s};
+        s.bind(1, id);
+        // Rows stay in rowid order: a changed row keeps its place, a new one
+        // takes its own.
+        const auto at = std::lower_bound(rowids.begin(), rowids.end(), id);
+        const auto k = at - rowids.begin();
+        const bool held = at != rowids.end() && *at == id;
+        if (s.next()) {
+            if (held) {
+                rows[static_cast<std::size_t>(k)] = interface_row(s);
+            } else {
+                rows.insert(rows.begin() + k, interface_row(s));
+                rowids.insert(at, id);
+            }
+        } else if (held) {
+            rows.erase(rows.begin() + k);
+            rowids.erase(at);
+        }
+    }
+    index();
+    return true;
 }
 
 }  // namespace velmora

@@ -52,6 +52,7 @@ class BgpView {
 public:
     std::vector<std::pair<std::string, std::int64_t>> devices;  // (dev_name, dev_no), table order
     std::vector<BgpInterfaceRow> rows;
+    std::vector<std::int64_t> rowids;  // of `rows`, as read (empty for a view made otherwise)
     std::vector<BgpNeighbourRow> neighbours;
 
     // Indexes the rows by router; call after filling the lists.
@@ -80,6 +81,11 @@ public:
 
     // Reads the view of the current table set and the neighbour table.
     static BgpView read(App& app);
+    // Reads again the interface rows of the rowids given (ascending), written
+    // since the view was read: a changed row in its place, a new one in
+    // rowid order, a deleted one taken out. False, changing nothing, for a
+    // view that holds no rowids.
+    bool reread_rows(App& app, const std::vector<std::int64_t>& written);
 
 private:
     std::unordered_map<std::string, std::int64_t> ref_by_name_;  // lower case, the first row

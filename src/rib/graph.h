@@ -81,6 +81,7 @@ struct Redistributed {
     };
     std::vector<Rule> rules;
     std::vector<Prefix> destinations;
+    std::vector<int> network_of;  // by destination: its number among the routers' networks; -1 another
     std::vector<std::vector<int>> offered_by;  // by destination: rule numbers
 };
 
@@ -98,9 +99,23 @@ struct PathCost {
 // The sets of first hops of a pass: each set lists the adjacencies of the
 // source (by their index in its edges) that lead on equal-cost paths; set k
 // below the source's number of adjacencies holds adjacency k alone. Each set
-// is kept once and shared by the routers reached through it.
+// is kept once and shared by the routers reached through it; the sets lie
+// one after another in one array.
 struct FirstHopSets {
-    std::vector<std::vector<int>> sets;
+    std::vector<int> pool;
+    std::vector<std::pair<int, int>> sets;  // start in the pool, size
+
+    void clear() {
+        pool.clear();
+        sets.clear();
+    }
+    // Adds the set of one adjacency.
+    void add_single(int adjacency) {
+        sets.emplace_back(static_cast<int>(pool.size()), 1);
+        pool.push_back(adjacency);
+    }
+    const int* begin(int set) const { return pool.data() + sets[static_cast<std::size_t>(set)].first; }
+    const int* end(int set) const { return begin(set) + sets[static_cast<std::size_t>(set)].second; }
     // The set of a's hops followed by those of b it lacks, in order.
     int merged(int a, int b);
 };
@@ -115,6 +130,9 @@ struct ShortestPaths {
     std::vector<int> first;          // by state: its first-hop set, -1 none
     std::vector<std::size_t> order;  // the states in the order they were settled
     FirstHopSets hops;
+    // The pass's own buffers.
+    std::vector<char> done;
+    std::vector<std::pair<std::uint64_t, std::size_t>> queue;
 
     int router_of(std::size_t state) const { return static_cast<int>(state) / states_per_router; }
     // The area a path arrived in; -1 at the source.
@@ -167,6 +185,56 @@ struct BgpSession {
     bool internal = false;
 };
 
+// What the protocols' pass of one router gathers per network (spf.cpp).
+struct Offers {
+    struct Tie {
+        int network;
+        std::size_t state;
+        std::uint64_t metric;
+    };
+    std::vector<std::uint64_t> best_metric;  // by network; kInfinite: none offered
+    std::vector<std::size_t> best_state;
+    std::vector<int> best_area, via_set;
+    std::vector<int> offered;  // the networks offered, in the order first offered
+    std::vector<Tie> ties;
+};
+
+// How a router reaches another over one protocol's adjacencies: the path's
+// cost and its first hop, by the number of the router's adjacency (-1:
+// none, as for itself).
+struct Reach {
+    PathCost cost;
+    int first = -1;
+};
+
+// A redistribution rule as worked out at one router: its metric and first
+// hop, or none.
+struct RuleAtRouter {
+    signed char state = 0;  // 0 not yet, 1 offers, -1 none
+    int first = -1;
+    std::uint32_t metric = 0;
+};
+
+// Buffers the passes reuse from one router to the next, so that a table
+// costs no allocation but its own routes. The program runs one command at
+// a time; each buffer serves one pass at a time.
+struct Scratch {
+    Candidates table;           // the table being computed
+    Candidates redistributing;  // a redistributing router's own routes
+    ShortestPaths paths;        // the protocols' own routes
+    ShortestPaths reach;        // the reach of one router
+    Offers offers;
+    // The reach of the router whose own routes were worked out last, by
+    // protocol (source -1: none kept); the redistributed routes of its table
+    // take their paths from it.
+    std::vector<Reach> reached[kProtocols];
+    int reached_from[kProtocols] = {-1, -1, -1};
+    // The redistribution rules at the router whose table is computed; the
+    // ones worked out are listed to be reset.
+    std::vector<RuleAtRouter> rules;
+    std::vector<int> rules_worked;
+};
+
 std::uint64_t prefix_key(const Prefix& p);
 
 // Whether a RIP router takes the updates of a neighbour, by the versions set
@@ -202,6 +270,7 @@ struct RouteTables::Impl {
     mutable std::unordered_map<int, std::unique_ptr<RouteTable>> tables;
     mutable std::unique_ptr<rib::BgpRibs> bgp_ribs;
     mutable std::unique_ptr<rib::Redistributed> redistributed;
+    mutable rib::Scratch scratch;
     RouteTable empty;
 
     explicit Impl(const NetworkSnapshot& n) : net(n) {}
@@ -221,24 +290,26 @@ struct RouteTables::Impl {
     // route kept so far (rib/route.h), joined or not on a tie.
     static void offer_in(rib::Candidates& c, int& slot, Route&& r, rib::Ties ties);
     void offer(rib::Candidates& c, Route&& r, rib::Ties ties) const;
-    std::string device_at(int segment, std::uint32_t address) const;
+    const std::string* device_at(int segment, std::uint32_t address) const;
+    // `next_hop` is held by the snapshot: the route's hop names it.
     void static_candidate(const rib::Router& me, const Prefix& prefix, const std::string& next_hop,
                           std::optional<std::uint32_t> next_hop_value, rib::Candidates& out) const;
-    rib::Candidates internal_routes(int index) const;
+    // Fills `best` (its routes and slots cleared first).
+    void internal_routes(int index, rib::Candidates& best) const;
     std::unique_ptr<RouteTable> compute(int index) const;
 
     // spf.cpp
     bool crossing_ok(int router, int from_area_index, int to_area_index) const;
-    rib::ShortestPaths shortest_paths(int source, Proto proto) const;
+    void shortest_paths(int source, Proto proto, rib::ShortestPaths& sp) const;
     void protocol_routes(int source, Proto proto, rib::Candidates& out) const;
     // How the router reaches each other router over one protocol's
-    // adjacencies: the path's cost and its first hop, by the number of the
-    // router's adjacency (-1: none, as for itself).
-    struct Reach {
-        rib::PathCost cost;
-        int first = -1;
-    };
+    // adjacencies.
+    using Reach = rib::Reach;
     std::vector<Reach> reach(int source, Proto proto) const;
+    void reach_of(const rib::ShortestPaths& sp, std::vector<Reach>& out) const;
+    // The reach kept from the router's own routes when there is one, else
+    // worked out.
+    const std::vector<Reach>& reach_kept(int source, Proto proto) const;
     Hop first_hop(int source, Proto proto, int adjacency) const;
 
     // bgp.cpp

@@ -51,7 +51,8 @@ const Redistributed& RouteTables::Impl::redistributed_routes() const {
         list.push_back(static_cast<int>(out->rules.size()));
         out->rules.push_back({line, it->second, into, from});
     }
-    std::unordered_map<std::uint64_t, int> destination_of;
+    std::unordered_map<std::uint64_t, int> destination_of;  // the other destinations
+    std::vector<int> destination_of_network(prefixes.size(), -1);
     std::vector<std::vector<int>> offers;  // by destination: (rule) pairs gathered per source
     for (int source : sources) {
         const Router& rs = routers[static_cast<std::size_t>(source)];
@@ -63,14 +64,16 @@ const Redistributed& RouteTables::Impl::redistributed_routes() const {
         // The router's own routes are looked at once here and not kept: a
         // table asked for works out its own again, so that a command asking
         // for a few tables holds only those.
-        const Candidates own = internal_routes(source);
-        for (const Route& r : own.routes) {
+        Candidates& own = scratch.redistributing;
+        internal_routes(source, own);
+        auto gather = [&](const Route& r, int network) {
             const Prefix& prefix = r.prefix;
             // The static default route (ip route 0.0.0.0 0.0.0.0, kept as the
             // router's default gateway) goes with the typed ones.
             const bool typed_static = r.source == RouteSource::static_route &&
                                       (prefix == Prefix{0, 0} ||
                                        std::find(typed.begin(), typed.end(), prefix) != typed.end());
+            int* destination = nullptr;
             for (int k : rules) {
                 const Redistributed::Rule& rule = out->rules[static_cast<std::size_t>(k)];
                 bool take = false;
@@ -83,14 +86,26 @@ const Redistributed& RouteTables::Impl::redistributed_routes() const {
                         for (const RIf& f : rs.ifs) take = take || (f.prefix == prefix && f.runs[rule.from]);
                 }
                 if (!take) continue;
-                auto [it, fresh] = destination_of.try_emplace(prefix_key(prefix), static_cast<int>(out->destinations.size()));
-                if (fresh) {
-                    out->destinations.push_back(prefix);
-                    out->offered_by.emplace_back();
+                if (!destination) {
+                    destination = network >= 0 ? &destination_of_network[static_cast<std::size_t>(network)]
+                                               : &destination_of.try_emplace(prefix_key(prefix), -1).first->second;
+                    if (*destination < 0) {
+                        *destination = static_cast<int>(out->destinations.size());
+                        out->destinations.push_back(prefix);
+                        out->network_of.push_back(network);
+                        out->offered_by.emplace_back();
+                    }
                 }
-                out->offered_by[static_cast<std::size_t>(it->second)].push_back(k);
+                out->offered_by[static_cast<std::size_t>(*destination)].push_back(k);
             }
-        }
+        };
+        // The routers' networks by their number, the other destinations
+        // after them: the order of the destinations changes no table.
+        for (std::size_t network = 0; network < own.slot.size(); ++network)
+            if (const int slot = own.slot[network]; slot >= 0)
+                gather(own.routes[static_cast<std::size_t>(slot)], static_cast<int>(network));
+        for (const auto& [key, slot] : own.other)
+            if (slot >= 0) gather(own.routes[static_cast<std::size_t>(slot)], -1);
     }
     // The offers of a destination in the order of the redistributions.
     for (auto& list : out->offered_by) std::sort(list.begin(), list.end());
@@ -141,22 +156,20 @@ void RouteTables::Impl::external_routes(int index, Candidates& best) const {
 
     // Each rule at this router, worked out when first needed: its metric and
     // first hop, or none.
-    struct AtHere {
-        signed char state = 0;  // 0 not yet, 1 offers, -1 none
-        int first = -1;
-        std::uint32_t metric = 0;
-    };
-    std::vector<AtHere> at(offered.rules.size());
-    std::vector<Reach> paths[kProtocols];
-    auto work_out = [&](int k) -> const AtHere& {
-        AtHere& a = at[static_cast<std::size_t>(k)];
+    std::vector<RuleAtRouter>& at = scratch.rules;
+    std::vector<int>& worked = scratch.rules_worked;
+    if (at.size() != offered.rules.size()) at.assign(offered.rules.size(), RuleAtRouter{});
+    const std::vector<Reach>* paths[kProtocols] = {nullptr, nullptr, nullptr};
+    auto work_out = [&](int k) -> const RuleAtRouter& {
+        RuleAtRouter& a = at[static_cast<std::size_t>(k)];
         if (a.state != 0) return a;
+        worked.push_back(k);
         a.state = -1;
         const Redistributed::Rule& rule = offered.rules[static_cast<std::size_t>(k)];
         const int into = rule.into;
         if (rule.source == index || !takes[into]) return a;
-        if (paths[into].empty()) paths[into] = reach(index, static_cast<Proto>(into));
-        const Reach& path = paths[into][static_cast<std::size_t>(rule.source)];
+        if (!paths[into]) paths[into] = &reach_kept(index, static_cast<Proto>(into));
+        const Reach& path = (*paths[into])[static_cast<std::size_t>(rule.source)];
         if (path.cost.dist == kInfinite || path.first < 0) return a;
         const auto& rd = net.redistributions[rule.line];
         // The metric of the routes at this router; none when RIP's is
@@ -190,14 +203,14 @@ void RouteTables::Impl::external_routes(int index, Candidates& best) const {
         // The route held so far; one at a lower distance than any external
         // stays.
         int* slot = nullptr;
-        if (auto it = prefix_index.find(prefix_key(prefix)); it != prefix_index.end()) {
-            slot = &best.slot[static_cast<std::size_t>(it->second)];
+        if (const int network = offered.network_of[d]; network >= 0) {
+            slot = &best.slot[static_cast<std::size_t>(network)];
         } else if (auto o = best.other.find(prefix_key(prefix)); o != best.other.end()) {
             slot = &o->second;
         }
         if (slot && *slot >= 0 && best.routes[static_cast<std::size_t>(*slot)].distance < lowest_external) continue;
         for (int k : offered.offered_by[d]) {
-            const AtHere& a = work_out(k);
+            const RuleAtRouter& a = work_out(k);
             if (a.state < 0) continue;
             const int into = offered.rules[static_cast<std::size_t>(k)].into;
             Route ext;
@@ -211,6 +224,8 @@ void RouteTables::Impl::external_routes(int index, Candidates& best) const {
             offer_in(best, *slot, std::move(ext), Ties::keep_first);
         }
     }
+    for (int k : worked) at[static_cast<std::size_t>(k)] = RuleAtRouter{};
+    worked.clear();
 }
 
 }  // namespace velmora

@@ -13,24 +13,128 @@ namespace velmora {
 
 using Prefix = Ipv4Prefix;
 
+struct InterfaceRow;  // rib/snapshot.h
+
 // Where a route leaves: the next hop's address (empty for a connected
 // network and for a static route naming only an interface), the exit
 // interface of the router and that interface's address, and the device that
 // holds the next hop (empty when none answers at it).
-struct Hop {
-    std::string next_hop;
-    std::string exit_interface;
-    std::string exit_address;
-    std::string next_device;
+//
+// A hop names what the snapshot holds rather than holding copies: the exit
+// interface's row, the text of the next hop's address (an interface's
+// address, a static route's next hop as typed, a BGP neighbour's address)
+// and the name of the next device. A hop is valid as long as the snapshot
+// and the route tables it was made from.
+class Hop {
+public:
+    Hop() = default;
+    Hop(const std::string* next_hop, const InterfaceRow* exit, const std::string* next_device)
+        : next_hop_(next_hop), exit_(exit), next_device_(next_device) {}
+
+    const std::string& next_hop() const { return next_hop_ ? *next_hop_ : none(); }
+    const std::string& exit_interface() const;
+    const std::string& exit_address() const;
+    const std::string& next_device() const { return next_device_ ? *next_device_ : none(); }
+    const InterfaceRow* exit_row() const { return exit_; }
+
+private:
+    static const std::string& none();
+
+    const std::string* next_hop_ = nullptr;
+    const InterfaceRow* exit_ = nullptr;
+    const std::string* next_device_ = nullptr;
+};
+
+// The paths of a route: most routes have one, held in place; more are kept
+// in an array of their own.
+class HopList {
+public:
+    HopList() : one_() {}
+    HopList(const HopList& o) : HopList() { assign(o); }
+    HopList(HopList&& o) noexcept : HopList() { take(o); }
+    HopList& operator=(const HopList& o) {
+        if (this != &o) {
+            clear();
+            assign(o);
+        }
+        return *this;
+    }
+    HopList& operator=(HopList&& o) noexcept {
+        if (this != &o) {
+            release();
+            take(o);
+        }
+        return *this;
+    }
+    ~HopList() { release(); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Hop* begin() const { return data(); }
+    const Hop* end() const { return data() + size_; }
+    Hop* begin() { return data(); }
+    Hop* end() { return data() + size_; }
+    const Hop& front() const { return data()[0]; }
+    const Hop& operator[](std::size_t i) const { return data()[i]; }
+    void clear() { size_ = 0; }
+    void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        Hop* grown = new Hop[n];
+        for (std::uint32_t i = 0; i < size_; ++i) grown[i] = data()[i];
+        release_heap();
+        heap_ = grown;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+    void push_back(const Hop& h) {
+        if (size_ == capacity_) reserve(capacity_ * 2);
+        data()[size_++] = h;
+    }
+
+private:
+    Hop* data() { return capacity_ == 1 ? &one_ : heap_; }
+    const Hop* data() const { return capacity_ == 1 ? &one_ : heap_; }
+    void assign(const HopList& o) {
+        reserve(o.size_);
+        for (std::uint32_t i = 0; i < o.size_; ++i) data()[i] = o.data()[i];
+        size_ = o.size_;
+    }
+    // Takes the hops of `o`; this list is empty and holds no array.
+    void take(HopList& o) {
+        if (o.capacity_ == 1) {
+            one_ = o.one_;
+        } else {
+            heap_ = o.heap_;
+            capacity_ = o.capacity_;
+            o.capacity_ = 1;
+            o.one_ = Hop();
+        }
+        size_ = o.size_;
+        o.size_ = 0;
+    }
+    void release_heap() {
+        if (capacity_ != 1) delete[] heap_;
+    }
+    void release() {
+        release_heap();
+        capacity_ = 1;
+        size_ = 0;
+        one_ = Hop();
+    }
+
+    union {
+        Hop one_;
+        Hop* heap_;
+    };
+    std::uint32_t size_ = 0, capacity_ = 1;
 };
 
 struct Route {
     Prefix prefix;
-    RouteSource source = RouteSource::connected;
     int distance = 0;          // 0, 1, 120, 110, 90, 170, 20
     std::uint32_t metric = 0;  // hops, cost, composite; 0 for connected and static
+    RouteSource source = RouteSource::connected;
     bool inter_area = false;   // OSPF: the network lies in an area the router has no interface in
-    std::vector<Hop> via;      // one or more; connected: the interface itself
+    HopList via;               // one or more; connected: the interface itself
 };
 
 // Among the sources of one distance, a protocol's own routes come before

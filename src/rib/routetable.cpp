@@ -19,6 +19,13 @@ std::uint64_t rib::prefix_key(const Prefix& p) { return (std::uint64_t{p.network
 
 // ------------------------------------------------------------------ RouteTable
 
+const std::string& Hop::none() {
+    static const std::string empty;
+    return empty;
+}
+const std::string& Hop::exit_interface() const { return exit_ ? exit_->int_name : none(); }
+const std::string& Hop::exit_address() const { return exit_ ? exit_->ip : none(); }
+
 const Route* RouteTable::lookup(std::uint32_t address) const {
     for (const Route& r : routes)
         if (r.prefix.holds(address)) return &r;
@@ -205,7 +212,7 @@ void RouteTables::Impl::build() {
 }
 
 Hop RouteTables::Impl::hop_of(const RIf& exit, const Router& to, const RIf& far) {
-    return Hop{far.row->ip, exit.row->int_name, exit.row->ip, to.name};
+    return Hop{&far.row->ip, exit.row, &to.name};
 }
 
 // The candidate slot of a network: its number among the routers'
@@ -225,7 +232,7 @@ void RouteTables::Impl::offer_in(Candidates& c, int& slot, Route&& r, Ties ties)
     if (better(r, kept)) {
         kept = std::move(r);
     } else if (ties == Ties::join && equal_cost(r, kept)) {
-        for (Hop& h : r.via) kept.via.push_back(std::move(h));
+        for (const Hop& h : r.via) kept.via.push_back(h);
     }
 }
 
@@ -233,11 +240,12 @@ void RouteTables::Impl::offer(Candidates& c, Route&& r, Ties ties) const {
     offer_in(c, slot_of(c, r.prefix), std::move(r), ties);
 }
 
-// The device answering at an address on the segment of an interface.
-std::string RouteTables::Impl::device_at(int segment, std::uint32_t address) const {
+// The device answering at an address on the segment of an interface; none
+// when no device does.
+const std::string* RouteTables::Impl::device_at(int segment, std::uint32_t address) const {
     for (const InterfaceRow* m : segments.members(segment))
-        if (m->ip_value == address) return m->dev_name;
-    return {};
+        if (m->ip_value == address) return &m->dev_name;
+    return nullptr;
 }
 
 // A static route to a network by a next hop: its address as typed and as a
@@ -251,7 +259,7 @@ void RouteTables::Impl::static_candidate(const Router& me, const Prefix& prefix,
     if (const auto nh = next_hop_value) {
         for (const RIf& f : me.ifs)
             if (f.prefix.holds(*nh) && f.ip != *nh) {
-                r.via.push_back(Hop{next_hop, f.row->int_name, f.row->ip, device_at(f.segment, *nh)});
+                r.via.push_back(Hop{&next_hop, f.row, device_at(f.segment, *nh)});
                 break;
             }
     } else {
@@ -261,7 +269,7 @@ void RouteTables::Impl::static_candidate(const Router& me, const Prefix& prefix,
             if (c != ' ') typed += c;
         for (const RIf& f : me.ifs)
             if (iequals(f.row->int_name, typed)) {
-                r.via.push_back(Hop{"", f.row->int_name, f.row->ip, ""});
+                r.via.push_back(Hop{nullptr, f.row, nullptr});
                 break;
             }
     }
@@ -269,16 +277,17 @@ void RouteTables::Impl::static_candidate(const Router& me, const Prefix& prefix,
 }
 
 // Connected, static and the protocols' own routes of a router.
-Candidates RouteTables::Impl::internal_routes(int index) const {
+void RouteTables::Impl::internal_routes(int index, Candidates& best) const {
     const Router& me = routers[static_cast<std::size_t>(index)];
-    Candidates best;
     best.slot.assign(prefixes.size(), -1);
+    best.other.clear();
+    best.routes.clear();
     best.routes.reserve(prefixes.size() + 1);
     for (const RIf& f : me.ifs) {
         Route r;
         r.prefix = f.prefix;
         r.source = RouteSource::connected;
-        r.via.push_back(Hop{"", f.row->int_name, f.row->ip, ""});
+        r.via.push_back(Hop{nullptr, f.row, nullptr});
         offer_in(best, best.slot[static_cast<std::size_t>(f.prefix_id)], std::move(r), Ties::join);
     }
     if (auto no = net.dev_no_of(me.name)) {
@@ -287,18 +296,20 @@ Candidates RouteTables::Impl::internal_routes(int index) const {
             for (const StaticRoute& s : it->second)
                 if (s.destination) static_candidate(me, *s.destination, s.nexthop_ipadd, s.next_hop, best);
     }
-    if (auto gateway = net.default_gateway_of(me.name))
-        if (auto value = parse_ipv4(*gateway)) static_candidate(me, Prefix{0, 0}, *gateway, value, best);
+    // The gateway's text as the snapshot holds it: the route's hop names it.
+    if (auto gateway = net.default_gateway.find(me.name); gateway != net.default_gateway.end() && gateway->second)
+        if (auto value = parse_ipv4(*gateway->second))
+            static_candidate(me, Prefix{0, 0}, *gateway->second, value, best);
     // The protocols by their distance, the lowest first: a route beaten
     // already is not built (the choice is the same in any order).
     for (Proto p : {kEigrp, kOspf, kRip}) protocol_routes(index, p, best);
     bgp_routes(index, best);
-    return best;
 }
 
 std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
     const Router& me = routers[static_cast<std::size_t>(index)];
-    Candidates best = internal_routes(index);
+    Candidates& best = scratch.table;
+    internal_routes(index, best);
     external_routes(index, best);
 
     // In table order: the routers' networks in their known order, the

@@ -103,6 +103,16 @@ bool reread_interface_rows(App& app, NetworkSnapshot& net, const Db::WriteMark& 
     return true;
 }
 
+// Brings the BGP interface rows up to date row by row, when only the BGP
+// interface table was written and the database can tell which rows. False
+// when it cannot.
+bool reread_bgp_rows(App& app, NetworkSnapshot& net, const Db::WriteMark& mark) {
+    const auto& t = app.state.tables;
+    if (app.db.written_since(mark, t.bgp_dev_table) || app.db.written_since(mark, "bgp_negtbl")) return false;
+    auto rows = app.db.rows_written_since(mark, t.bgp_ip_table);
+    return rows && net.bgp.reread_rows(app, *rows);
+}
+
 }  // namespace
 
 std::vector<std::string> NetworkSnapshot::tables_of(App& app, Part part) {
@@ -148,6 +158,7 @@ NetworkSnapshot NetworkSnapshot::take_again(App& app, NetworkSnapshot earlier, c
         for (const std::string& table : tables_of(app, part)) written = written || app.db.written_since(mark, table);
         if (!written) continue;
         if (part == Part::interfaces && reread_interface_rows(app, net, mark)) continue;
+        if (part == Part::bgp && reread_bgp_rows(app, net, mark)) continue;
         clear_part(net, part);
         read_part(app, net, part);
     }

@@ -11,6 +11,7 @@
 #include <queue>
 
 #include "rib/graph.h"
+#include "rib/snapshot.h"
 
 namespace velmora {
 
@@ -19,15 +20,20 @@ using namespace rib;
 int FirstHopSets::merged(int a, int b) {
     if (a == b || a < 0) return a < 0 ? b : a;
     if (b < 0) return a;
-    const std::vector<int>& x = sets[static_cast<std::size_t>(a)];
-    const std::vector<int>& y = sets[static_cast<std::size_t>(b)];
     bool missing = false;
-    for (int h : y) missing = missing || std::find(x.begin(), x.end(), h) == x.end();
+    for (const int* h = begin(b); h != end(b); ++h) missing = missing || std::find(begin(a), end(a), *h) == end(a);
     if (!missing) return a;
-    std::vector<int> u = x;
-    for (int h : y)
-        if (std::find(u.begin(), u.end(), h) == u.end()) u.push_back(h);
-    sets.push_back(std::move(u));
+    // The new set goes at the pool's end: copied by index, as the pool may
+    // grow under it.
+    const int start = static_cast<int>(pool.size());
+    const auto [a_start, a_size] = sets[static_cast<std::size_t>(a)];
+    const auto [b_start, b_size] = sets[static_cast<std::size_t>(b)];
+    for (int i = 0; i < a_size; ++i) pool.push_back(pool[static_cast<std::size_t>(a_start + i)]);
+    for (int i = 0; i < b_size; ++i) {
+        const int h = pool[static_cast<std::size_t>(b_start + i)];
+        if (std::find(pool.begin() + start, pool.end(), h) == pool.end()) pool.push_back(h);
+    }
+    sets.emplace_back(start, static_cast<int>(pool.size()) - start);
     return static_cast<int>(sets.size()) - 1;
 }
 
@@ -94,30 +100,37 @@ struct MetricPolicy {
 
 }  // namespace
 
-ShortestPaths RouteTables::Impl::shortest_paths(int source, Proto proto) const {
+void RouteTables::Impl::shortest_paths(int source, Proto proto, ShortestPaths& sp) const {
     const MetricPolicy policy{*this, proto};
-    ShortestPaths sp;
     sp.states_per_router = proto == kOspf ? area_count + 1 : 1;
     sp.any = proto == kOspf ? area_count : 0;
     const std::size_t n = routers.size() * static_cast<std::size_t>(sp.states_per_router);
     sp.cost.assign(n, PathCost{});
     sp.first.assign(n, -1);
-    std::vector<char> done(n, 0);
+    sp.order.clear();
+    sp.done.assign(n, 0);
+    sp.hops.clear();
     const std::size_t own_edges = edges[proto][static_cast<std::size_t>(source)].size();
-    sp.hops.sets.reserve(own_edges * 2);
-    for (std::size_t k = 0; k < own_edges; ++k) sp.hops.sets.push_back({static_cast<int>(k)});
+    for (std::size_t k = 0; k < own_edges; ++k) sp.hops.add_single(static_cast<int>(k));
 
     auto id = [&](int router, int area) { return static_cast<std::size_t>(router * sp.states_per_router + area); };
-    using Item = std::pair<std::uint64_t, std::size_t>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+    // A heap of (distance, state), the nearest on top.
+    auto& queue = sp.queue;
+    queue.clear();
+    const auto nearer = std::greater<>();
+    auto push = [&](std::uint64_t d, std::size_t s) {
+        queue.emplace_back(d, s);
+        std::push_heap(queue.begin(), queue.end(), nearer);
+    };
     const std::size_t start = id(source, sp.any);
     sp.cost[start].dist = 0;
-    queue.push({0, start});
+    push(0, start);
     while (!queue.empty()) {
-        auto [d, s] = queue.top();
-        queue.pop();
-        if (done[s] || d != sp.cost[s].dist) continue;
-        done[s] = 1;
+        std::pop_heap(queue.begin(), queue.end(), nearer);
+        const auto [d, s] = queue.back();
+        queue.pop_back();
+        if (sp.done[s] || d != sp.cost[s].dist) continue;
+        sp.done[s] = 1;
         sp.order.push_back(s);
         const int u = sp.router_of(s);
         const int arrival = sp.arrival_area(s, proto);
@@ -129,32 +142,48 @@ ShortestPaths RouteTables::Impl::shortest_paths(int source, Proto proto) const {
             const auto next = policy.extend(u, arrival, sp.cost[s], ru.ifs[static_cast<std::size_t>(e.exit_if)], next_area);
             if (!next) continue;
             const std::size_t t = id(e.to, next_area);
-            if (done[t]) continue;
+            if (sp.done[t]) continue;
             const int hops = u == source ? static_cast<int>(k) : sp.first[s];
             if (next->dist < sp.cost[t].dist) {
                 sp.cost[t] = *next;
                 sp.first[t] = hops;
-                queue.push({next->dist, t});
+                push(next->dist, t);
             } else if (next->dist == sp.cost[t].dist) {
                 sp.first[t] = sp.hops.merged(sp.first[t], hops);
             }
         }
     }
-    return sp;
 }
 
-std::vector<RouteTables::Impl::Reach> RouteTables::Impl::reach(int source, Proto proto) const {
-    const ShortestPaths sp = shortest_paths(source, proto);
-    std::vector<Reach> out(routers.size());
+void RouteTables::Impl::reach_of(const ShortestPaths& sp, std::vector<Reach>& out) const {
+    out.assign(routers.size(), Reach{});
     // Per router the cheapest of its states; its first hop is the first of
     // the state's set.
     for (std::size_t s = 0; s < sp.cost.size(); ++s) {
         Reach& r = out[static_cast<std::size_t>(sp.router_of(s))];
         if (sp.cost[s].dist >= r.cost.dist) continue;
         r.cost = sp.cost[s];
-        r.first = sp.first[s] < 0 ? -1 : sp.hops.sets[static_cast<std::size_t>(sp.first[s])].front();
+        r.first = sp.first[s] < 0 ? -1 : *sp.hops.begin(sp.first[s]);
     }
+}
+
+std::vector<RouteTables::Impl::Reach> RouteTables::Impl::reach(int source, Proto proto) const {
+    ShortestPaths& sp = scratch.reach;
+    shortest_paths(source, proto, sp);
+    std::vector<Reach> out;
+    reach_of(sp, out);
     return out;
+}
+
+const std::vector<RouteTables::Impl::Reach>& RouteTables::Impl::reach_kept(int source, Proto proto) const {
+    std::vector<Reach>& kept = scratch.reached[proto];
+    if (scratch.reached_from[proto] != source) {
+        ShortestPaths& sp = scratch.reach;
+        shortest_paths(source, proto, sp);
+        reach_of(sp, kept);
+        scratch.reached_from[proto] = source;
+    }
+    return kept;
 }
 
 Hop RouteTables::Impl::first_hop(int source, Proto proto, int adjacency) const {
@@ -170,22 +199,33 @@ Hop RouteTables::Impl::first_hop(int source, Proto proto, int adjacency) const {
 void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out) const {
     const std::vector<Edge>& own_edges = edges[proto][static_cast<std::size_t>(source)];
     if (own_edges.empty()) return;  // no adjacency: nothing learned
-    ShortestPaths sp = shortest_paths(source, proto);
+    ShortestPaths& sp = scratch.paths;
+    shortest_paths(source, proto, sp);
+    // Kept for the routes redistributed to this router.
+    if (!net.redistributions.empty()) {
+        reach_of(sp, scratch.reached[proto]);
+        scratch.reached_from[proto] = source;
+    }
     const MetricPolicy policy{*this, proto};
 
     // Per network: the best metric offered, the state that offered it first,
-    // and (OSPF) the area it lies in; the later offers that tie.
+    // and (OSPF) the area it lies in; the later offers that tie. The buffers
+    // hold no offer between passes.
     const std::size_t networks = prefixes.size();
-    std::vector<std::uint64_t> best_metric(networks, kInfinite);
-    std::vector<std::size_t> best_state(networks, 0);
-    std::vector<int> best_area(networks, 0);
-    std::vector<int> offered;
-    struct Tie {
-        int network;
-        std::size_t state;
-        std::uint64_t metric;
-    };
-    std::vector<Tie> ties;
+    Offers& o = scratch.offers;
+    std::vector<std::uint64_t>& best_metric = o.best_metric;
+    std::vector<std::size_t>& best_state = o.best_state;
+    std::vector<int>& best_area = o.best_area;
+    std::vector<int>& via_set = o.via_set;
+    std::vector<int>& offered = o.offered;
+    if (best_metric.size() != networks) {
+        best_metric.assign(networks, kInfinite);
+        best_state.assign(networks, 0);
+        best_area.assign(networks, 0);
+        via_set.assign(networks, -1);
+    }
+    offered.clear();
+    o.ties.clear();
     for (std::size_t s : sp.order) {
         const int u = sp.router_of(s);
         if (u == source) continue;
@@ -201,17 +241,16 @@ void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out
                 best_state[pid] = s;
                 best_area[pid] = g.area_index;
             } else if (*metric == best_metric[pid] && best_state[pid] != s) {
-                ties.push_back({g.prefix_id, s, *metric});
+                o.ties.push_back({g.prefix_id, s, *metric});
             }
         }
     }
 
     static constexpr RouteSource kSource[] = {RouteSource::rip, RouteSource::ospf, RouteSource::eigrp};
     const Router& me = routers[static_cast<std::size_t>(source)];
-    std::vector<int> via_set(networks, -1);
     for (int pid : offered)
         via_set[static_cast<std::size_t>(pid)] = sp.first[best_state[static_cast<std::size_t>(pid)]];
-    for (const Tie& t : ties) {
+    for (const Offers::Tie& t : o.ties) {
         const std::size_t pid = static_cast<std::size_t>(t.network);
         if (t.metric == best_metric[pid]) via_set[pid] = sp.hops.merged(via_set[pid], sp.first[t.state]);
     }
@@ -225,16 +264,16 @@ void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out
         r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(best_metric[pid], 0xffffffffu));
         // A route that loses to the one held needs no paths.
         if (const int held = out.slot[pid]; held >= 0 && better(out.routes[static_cast<std::size_t>(held)], r)) continue;
-        const std::vector<int>& hops = sp.hops.sets[static_cast<std::size_t>(via_set[pid])];
-        r.via.reserve(hops.size());
-        for (int k : hops) {
-            const Edge& e = own_edges[static_cast<std::size_t>(k)];
+        const int hops = via_set[pid];
+        r.via.reserve(static_cast<std::size_t>(sp.hops.end(hops) - sp.hops.begin(hops)));
+        for (const int* k = sp.hops.begin(hops); k != sp.hops.end(hops); ++k) {
+            const Edge& e = own_edges[static_cast<std::size_t>(*k)];
             const Router& to = routers[static_cast<std::size_t>(e.to)];
-            Hop h = hop_of(me.ifs[static_cast<std::size_t>(e.exit_if)], to, to.ifs[static_cast<std::size_t>(e.to_if)]);
+            const Hop h = hop_of(me.ifs[static_cast<std::size_t>(e.exit_if)], to, to.ifs[static_cast<std::size_t>(e.to_if)]);
             bool seen = false;
             for (const Hop& kept : r.via)
-                seen = seen || (kept.next_hop == h.next_hop && kept.exit_address == h.exit_address);
-            if (!seen) r.via.push_back(std::move(h));
+                seen = seen || (kept.next_hop() == h.next_hop() && kept.exit_address() == h.exit_address());
+            if (!seen) r.via.push_back(h);
         }
         if (proto == kOspf) {
             bool own_area = false;
@@ -243,6 +282,10 @@ void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out
             r.inter_area = !own_area;
         }
         offer_in(out, out.slot[pid], std::move(r), Ties::join);
+    }
+    for (int pid : offered) {
+        best_metric[static_cast<std::size_t>(pid)] = kInfinite;
+        via_set[static_cast<std::size_t>(pid)] = -1;
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 // Whether a route leaves through the neighbour of an adjacency.
 bool through(const Route& r, const Adjacency& a) {
     for (const Hop& h : r.via)
-        if (h.next_hop == a.neighbour_address && iequals(h.exit_interface, a.interface)) return true;
+        if (h.next_hop() == a.neighbour_address && iequals(h.exit_interface(), a.interface)) return true;
     return false;
 }
 
@@ -101,12 +101,12 @@ std::vector<std::string> rip_debug_lines(const RouteTables& tables, const std::s
             std::uint64_t metric = 0;
             if (r.source == RouteSource::connected) {
                 bool runs = false;
-                for (const Hop& h : r.via) runs = runs || runs_rip(h.exit_interface);
+                for (const Hop& h : r.via) runs = runs || runs_rip(h.exit_interface());
                 if (!runs) continue;
                 metric = 1;
             } else if (r.source == RouteSource::rip) {
                 bool back = false;
-                for (const Hop& h : r.via) back = back || iequals(h.exit_interface, i->int_name);
+                for (const Hop& h : r.via) back = back || iequals(h.exit_interface(), i->int_name);
                 metric = std::uint64_t{r.metric} + 1;
                 if (back || metric > 15) continue;
             } else {

@@ -20,8 +20,8 @@ std::vector<ListedRoute> listed_routes(const RouteTable& table) {
         l.mask = r.prefix.mask;
         l.distance = r.distance;
         l.metric = r.metric;
-        l.next_hop = hop.next_hop;
-        l.interface = hop.exit_interface;
+        l.next_hop = hop.next_hop();
+        l.interface = hop.exit_interface();
         using Kind = ListedRoute::Kind;
         switch (r.source) {
         case RouteSource::connected: l.kind = Kind::connected, l.code = "C"; break;

@@ -327,13 +327,13 @@ TEST(StaticRoutes, MostSpecificFirstThenTheOrderTyped) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->prefix.length(), 24);
     ASSERT_EQ(r->via.size(), 2u);
-    EXPECT_EQ(r->via[0].next_hop, "10.5.5.2");
-    EXPECT_EQ(r->via[1].next_hop, "10.2.2.2");
+    EXPECT_EQ(r->via[0].next_hop(), "10.5.5.2");
+    EXPECT_EQ(r->via[1].next_hop(), "10.2.2.2");
     const PathResult p = test::reach(app, net, "R1", "10.9.9.1");
     ASSERT_TRUE(p.reached);
     EXPECT_EQ(p.target_device, "R5");
     // The /8 catches the rest.
-    EXPECT_EQ(routes.of("R2").lookup("10.7.7.7")->via[0].next_hop, "10.2.2.2");
+    EXPECT_EQ(routes.of("R2").lookup("10.7.7.7")->via[0].next_hop(), "10.2.2.2");
 }
 
 // ---------------------------------------------------------- link tests
@@ -475,9 +475,9 @@ TEST(Protocols, MetricsAndDistances) {
     EXPECT_EQ(lan->distance, 90);
     EXPECT_EQ(lan->metric, 256u * (10000000u / 1544u + (3 * 20000u + 1000u) / 10u));
     ASSERT_EQ(lan->via.size(), 1u);
-    EXPECT_EQ(lan->via[0].next_hop, "10.1.1.2");
-    EXPECT_EQ(lan->via[0].exit_interface, "serial0");
-    EXPECT_EQ(lan->via[0].next_device, "R2");
+    EXPECT_EQ(lan->via[0].next_hop(), "10.1.1.2");
+    EXPECT_EQ(lan->via[0].exit_interface(), "serial0");
+    EXPECT_EQ(lan->via[0].next_device(), "R2");
     // Only RIP carries the Fast Ethernet network: three hops.
     const Route* fast = r1.lookup("10.6.6.9");
     ASSERT_NE(fast, nullptr);
@@ -489,7 +489,7 @@ TEST(Protocols, MetricsAndDistances) {
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->source, RouteSource::connected);
     EXPECT_EQ(own->distance, 0);
-    EXPECT_EQ(own->via[0].next_hop, "");
+    EXPECT_EQ(own->via[0].next_hop(), "");
 
     // OSPF alone: 64 for each serial link and 10 for the Ethernet.
     NetBuild o = line4("o");

@@ -323,6 +323,17 @@ TEST_F(SnapshotUpToDate, AfterRowsOfTheInterfaceTablesAddedRemovedOrMoved) {
         fmt::format("UPDATE {} SET metric = metric + 1", t.route_ip_table),
         // A device renamed.
         fmt::format("UPDATE {} SET dev_name = 'R9' WHERE dev_name = 'R3'", t.ospf_dev_table),
+        // The BGP interface rows: one changed, one added, one removed, all
+        // at once; a BGP device renamed.
+        fmt::format("UPDATE {} SET nw_protocol = 'b', as_number = 100, int_status = 1 WHERE int_name = 'serial0' "
+                    "AND ref = (SELECT dev_no FROM {} WHERE dev_name = 'R1')",
+                    t.bgp_ip_table, t.bgp_dev_table),
+        fmt::format("INSERT INTO {} (int_name, ip_add, mask_add, ref) SELECT 'serial9', '10.9.9.1', '255.255.255.0', "
+                    "dev_no FROM {} WHERE dev_name = 'R3'",
+                    t.bgp_ip_table, t.bgp_dev_table),
+        fmt::format("DELETE FROM {0} WHERE rowid = (SELECT MIN(rowid) FROM {0})", t.bgp_ip_table),
+        fmt::format("UPDATE {} SET local_pref = local_pref + 1, ip_add = ip_add || ''", t.bgp_ip_table),
+        fmt::format("UPDATE {} SET dev_name = 'R8' WHERE dev_name = 'R2'", t.bgp_dev_table),
     };
     for (const auto& sql : statements) {
         SCOPED_TRACE(sql);

@@ -177,7 +177,7 @@ void check_bgp_lines(const RouteTables& tables, const std::vector<Link>& links, 
         if (session && l.x_up && l.y_up && ((l.x == router && l.x_announced) || (l.y == router && l.y_announced)))
             own[network_of(l.a)] = "0.0.0.0";
     for (const Route& r : tables.of(router).routes)
-        if (r.source == RouteSource::bgp) learned[r.prefix.network_text()] = r.via.front().next_hop;
+        if (r.source == RouteSource::bgp) learned[r.prefix.network_text()] = r.via.front().next_hop();
     for (const auto& [network, next_hop] : lines) {
         if (next_hop == "0.0.0.0") {
             EXPECT_TRUE(own.count(network)) << network;
@@ -299,7 +299,7 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
             if (!expected && line != lines.end() && !path.hops.empty())
                 if (const Route* route = tables.of(r).lookup(target.ip))
                     for (const Hop& h : route->via)
-                        other_path = other_path || (h.exit_interface == exit_name && exit_name != line->second.interface);
+                        other_path = other_path || (h.exit_interface() == exit_name && exit_name != line->second.interface);
             ASSERT_EQ(expected || other_path, !path.hops.empty()) << test::joined(path.hops) << " reached " << path.reached;
             if (path.hops.empty()) {
                 ++dropped;

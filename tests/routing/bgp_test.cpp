@@ -588,7 +588,7 @@ TEST(BgpChoice, WeightThenShortestAsPathWithoutLoops) {
         EXPECT_EQ(r->source, RouteSource::bgp);
         EXPECT_EQ(r->distance, c.distance);
         ASSERT_EQ(r->via.size(), 1u);
-        EXPECT_EQ(r->via.front().next_hop, c.via);
+        EXPECT_EQ(r->via.front().next_hop(), c.via);
     }
 }
 

@@ -517,7 +517,7 @@ TEST(RedistributedAgreement, RoutedExactlyWhenForwarded) {
                 if (route->source == RouteSource::ospf_external || route->source == RouteSource::eigrp_external)
                     ++externals;
                 bool named = false;
-                for (const Hop& h : route->via) named = named || h.exit_address == path.hops.front();
+                for (const Hop& h : route->via) named = named || h.exit_address() == path.hops.front();
                 EXPECT_TRUE(named) << test::joined(path.hops);
             }
         }
@@ -576,7 +576,7 @@ TEST(RedistributedTies, TheRedistributionListedFirstStays) {
         ASSERT_NE(route, nullptr);
         EXPECT_EQ(route->source, RouteSource::ospf_external);
         ASSERT_EQ(route->via.size(), 1u);
-        EXPECT_EQ(route->via[0].next_hop, c.next_hop);
+        EXPECT_EQ(route->via[0].next_hop(), c.next_hop);
         const Route* lan = tables.of("X").find(*Prefix::of("172.16.9.0", "255.255.255.0"));
         ASSERT_NE(lan, nullptr);
         EXPECT_EQ(lan->source, RouteSource::connected);

@@ -79,7 +79,7 @@ TEST(Adjacencies, FormAsTheDeviceDoes) {
         EXPECT_EQ(adj[0].neighbour_address, "10.1.1.1");
         EXPECT_EQ(adj[0].interface, c.link);
         ASSERT_EQ(lan->via.size(), 1u);
-        EXPECT_EQ(lan->via[0].next_hop, "10.1.1.1");
+        EXPECT_EQ(lan->via[0].next_hop(), "10.1.1.1");
         // The far end's own network is reached through it as well.
         EXPECT_NE(tables.of("R2").lookup("10.1.1.1"), nullptr);
     }
