@@ -130,11 +130,11 @@ private:
 
 struct Route {
     Prefix prefix;
-    int distance = 0;          // 0, 1, 120, 110, 90, 170, 20
-    std::uint32_t metric = 0;  // hops, cost, composite; 0 for connected and static
+    std::uint32_t metric = 0;   // hops, cost, composite; 0 for connected and static
+    std::int16_t distance = 0;  // 0, 1, 120, 110, 90, 170, 20
     RouteSource source = RouteSource::connected;
-    bool inter_area = false;   // OSPF: the network lies in an area the router has no interface in
-    HopList via;               // one or more; connected: the interface itself
+    bool inter_area = false;    // OSPF: the network lies in an area the router has no interface in
+    HopList via;                // one or more; connected: the interface itself
 };
 
 // Among the sources of one distance, a protocol's own routes come before
