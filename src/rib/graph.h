@@ -82,7 +82,10 @@ struct Redistributed {
     std::vector<Rule> rules;
     std::vector<Prefix> destinations;
     std::vector<int> network_of;  // by destination: its number among the routers' networks; -1 another
-    std::vector<std::vector<int>> offered_by;  // by destination: rule numbers
+    // By destination: the numbers of the rules offering it, ascending, as
+    // runs of consecutive numbers (first, count): a route is mostly offered
+    // by several rules of its router in a row.
+    std::vector<std::vector<std::pair<int, int>>> offered_by;
 };
 
 // What a candidate does when it is as good as the route kept: its paths join

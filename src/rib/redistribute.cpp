@@ -96,7 +96,11 @@ const Redistributed& RouteTables::Impl::redistributed_routes() const {
                         out->offered_by.emplace_back();
                     }
                 }
-                out->offered_by[static_cast<std::size_t>(*destination)].push_back(k);
+                auto& runs = out->offered_by[static_cast<std::size_t>(*destination)];
+                if (!runs.empty() && runs.back().first + runs.back().second == k)
+                    ++runs.back().second;
+                else
+                    runs.emplace_back(k, 1);
             }
         };
         // The routers' networks by their number, the other destinations
@@ -209,19 +213,21 @@ void RouteTables::Impl::external_routes(int index, Candidates& best) const {
             slot = &o->second;
         }
         if (slot && *slot >= 0 && best.routes[static_cast<std::size_t>(*slot)].distance < lowest_external) continue;
-        for (int k : offered.offered_by[d]) {
-            const RuleAtRouter& a = work_out(k);
-            if (a.state < 0) continue;
-            const int into = offered.rules[static_cast<std::size_t>(k)].into;
-            Route ext;
-            ext.prefix = prefix;
-            ext.source = kExternal[into];
-            ext.distance = default_distance(ext.source);
-            ext.metric = a.metric;
-            if (!slot) slot = &slot_of(best, prefix);
-            if (*slot >= 0 && !better(ext, best.routes[static_cast<std::size_t>(*slot)])) continue;
-            ext.via.push_back(first_hop(index, static_cast<Proto>(into), a.first));
-            offer_in(best, *slot, std::move(ext), Ties::keep_first);
+        for (const auto& [first, count] : offered.offered_by[d]) {
+            for (int k = first; k < first + count; ++k) {
+                const RuleAtRouter& a = work_out(k);
+                if (a.state < 0) continue;
+                const int into = offered.rules[static_cast<std::size_t>(k)].into;
+                Route ext;
+                ext.prefix = prefix;
+                ext.source = kExternal[into];
+                ext.distance = default_distance(ext.source);
+                ext.metric = a.metric;
+                if (!slot) slot = &slot_of(best, prefix);
+                if (*slot >= 0 && !better(ext, best.routes[static_cast<std::size_t>(*slot)])) continue;
+                ext.via.push_back(first_hop(index, static_cast<Proto>(into), a.first));
+                offer_in(best, *slot, std::move(ext), Ties::keep_first);
+            }
         }
     }
     for (int k : worked) at[static_cast<std::size_t>(k)] = RuleAtRouter{};
