@@ -29,12 +29,14 @@ void mark_area_connected(App& app, std::int64_t area) {
 }
 
 // The area numbers of a router's OSPF rows, in row order (NULL left out).
+// The router's number is looked up first: a join on its name costs a pass
+// over the device table for every interface row.
 std::vector<std::int64_t> router_areas(App& app, const std::string& device) {
     std::vector<std::int64_t> out;
-    Stmt& s = app.db.cached(fmt::format("SELECT i.int_area_num FROM {} i JOIN {} d ON d.dev_no = i.ref "
-                                        "WHERE d.dev_name = ?1 ORDER BY i.rowid",
-                                        tbl(app, "ospf_ip"), tbl(app, "rout_dev")));
-    s.bind(1, device);
+    const auto dev = dev_no(app, device);
+    if (!dev) return out;
+    Stmt& s = app.db.cached(fmt::format("SELECT int_area_num FROM {} WHERE ref = ?1 ORDER BY rowid", tbl(app, "ospf_ip")));
+    s.bind(1, *dev);
     while (s.next())
         if (!s.is_null(0))
             if (auto n = whole_number(s.text(0))) out.push_back(*n);
