@@ -1,12 +1,19 @@
 // show ip route: a router whose RIP neighbour has 1,000 more networks, and
-// one router of a network of 200 routers and 1,000 networks.
+// one router of a network of 200 routers and 1,000 networks; the OSPF network
+// line typed on one router of 1,000.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "common/app.h"
 #include "app/areas.h"
 #include "common/paths.h"
+#include "interpreter/interpreter.h"
+#include "networkfiles/loaders.h"
+#include "netgen.h"
 #include "routing/routing.h"
 #include "show/show.h"
 
@@ -141,5 +148,55 @@ void BM_IpRouteText1000Learned(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ip_route_text(r.app));
 }
 BENCHMARK(BM_IpRouteText1000Learned)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A generated network of 1,000 routers (and 111 switches) opened from its
+// file; R501 in router OSPF mode, inside one unit of work as a typed line
+// runs.
+struct ThousandRouters {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("velmora-routing-bench-" + std::to_string(::getpid()));
+    App app;
+    ThousandRouters() {
+        namespace fs = std::filesystem;
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(fs::path(VELMORA_PROGRAM_DIR_PATH) / kSeedDatabase, dir / "work.db");
+        app.db.open((dir / "work.db").string());
+        app.program_folder = VELMORA_PROGRAM_DIR_PATH;
+        install_areas(app.hooks);
+        std::ofstream(dir / "thousand.exp", std::ios::binary) << test::generated_network_file(app.db, 1111);
+        open_exported_file(app, dir / "thousand.exp");
+        app.state.device.current_device = "R501";
+        app.state.device.device_kind = kRouter;
+        app.db.begin();
+        type("(config)#", "router ospf 1");
+    }
+    ~ThousandRouters() {
+        app.db.rollback();
+        app.db.close();
+        std::filesystem::remove_all(dir);
+    }
+    void type(const char* prompt, const char* line) {
+        app.state.mode.current_prompt = prompt;
+        app.state.line.output_text.clear();
+        app.state.line.command_line = line;
+        lookup_command_word(app);
+    }
+};
+
+// The network line typed again and again on R501 (its serial0 network, area
+// 0): the statement is kept once, the interface marked, the neighbour told.
+void BM_OspfNetworkLine1000Routers(benchmark::State& state) {
+    ThousandRouters net;
+    for (auto _ : state) {
+        net.type("(config-router)#", "network 10.2.101.0 0.0.0.255 area 0");
+        benchmark::DoNotOptimize(net.app.state.line.cmd_found);
+    }
+}
+BENCHMARK(BM_OspfNetworkLine1000Routers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -44,8 +44,16 @@ void used_normalise(SimState& st) {
 
 void used_add(SimState& st, const std::string& address) {
     used_normalise(st);
-    st.net.used_addresses.back() = address;
-    st.net.used_addresses.emplace_back();
+    // A slot a released address left takes the new one, so that a session
+    // that gives and takes addresses again and again keeps the list short.
+    auto& used = st.net.used_addresses;
+    for (std::size_t i = 0; i + 1 < used.size(); ++i)
+        if (used[i].empty()) {
+            used[i] = address;
+            return;
+        }
+    used.back() = address;
+    used.emplace_back();
 }
 
 void used_release(SimState& st, const std::string& address) {

@@ -29,12 +29,14 @@ void mark_area_connected(App& app, std::int64_t area) {
 }
 
 // The area numbers of a router's OSPF rows, in row order (NULL left out).
+// The router's number is looked up first: a join on its name costs a pass
+// over the device table for every interface row.
 std::vector<std::int64_t> router_areas(App& app, const std::string& device) {
     std::vector<std::int64_t> out;
-    Stmt& s = app.db.cached(fmt::format("SELECT i.int_area_num FROM {} i JOIN {} d ON d.dev_no = i.ref "
-                                        "WHERE d.dev_name = ?1 ORDER BY i.rowid",
-                                        tbl(app, "ospf_ip"), tbl(app, "rout_dev")));
-    s.bind(1, device);
+    const auto dev = dev_no(app, device);
+    if (!dev) return out;
+    Stmt& s = app.db.cached(fmt::format("SELECT int_area_num FROM {} WHERE ref = ?1 ORDER BY rowid", tbl(app, "ospf_ip")));
+    s.bind(1, *dev);
     while (s.next())
         if (!s.is_null(0))
             if (auto n = whole_number(s.text(0))) out.push_back(*n);
@@ -173,14 +175,14 @@ const char* interface_view(RouteSource protocol) {
 bool keeps_number(RouteSource protocol) { return protocol == RouteSource::ospf || protocol == RouteSource::bgp; }
 
 // The addresses of a router's interfaces with their masks, each once (an
-// interface with several links has a row per link).
-Rows router_addresses(App& app, const std::string& device) {
+// interface with several links has a row per link). The router is given by
+// its number, looked up once by the caller: a join on its name here costs a
+// second pass over the device table on every line typed.
+Rows router_addresses(App& app, std::optional<std::int64_t> dev) {
     Rows out;
-    for (auto& r : rows(app,
-                        fmt::format("SELECT i.ip, i.mask FROM {} i JOIN {} d ON d.dev_no = i.ref "
-                                    "WHERE d.dev_name = ?1 ORDER BY i.rowid",
-                                    tbl(app, "route_ip"), tbl(app, "rout_dev")),
-                        {device}))
+    if (!dev) return out;
+    for (auto& r : rows(app, fmt::format("SELECT ip, mask FROM {} WHERE ref = ?1 ORDER BY rowid", tbl(app, "route_ip")),
+                        {*dev}))
         if (std::none_of(out.begin(), out.end(), [&](const auto& o) { return o[0] == r[0]; })) out.push_back(std::move(r));
     return out;
 }
@@ -255,12 +257,12 @@ void cmd_router_network(App& app, const std::string& network, const std::string&
     if (!is_router_protocol(protocol)) return;
     const Coverage coverage(protocol, network, wildcard);
     as_unit(app, [&] {
+        const auto dev = dev_no(app, app.state.device.current_device);
         // A statement the protocol cannot take covers nothing and is not kept.
-        if (keeps_statements(protocol) && coverage.valid())
-            if (auto dev = dev_no(app, app.state.device.current_device))
-                keep_statement(app, *dev, protocol, coverage, wildcard,
-                               protocol == RouteSource::bgp ? std::int64_t{app.state.mode.bgp_as_number} : area);
-        for (const auto& r : router_addresses(app, app.state.device.current_device)) {
+        if (keeps_statements(protocol) && coverage.valid() && dev)
+            keep_statement(app, *dev, protocol, coverage, wildcard,
+                           protocol == RouteSource::bgp ? std::int64_t{app.state.mode.bgp_as_number} : area);
+        for (const auto& r : router_addresses(app, dev)) {
             const std::string& ip = r[0];
             if (!coverage.covers(ip, r[1])) continue;
             if (protocol == RouteSource::rip || protocol == RouteSource::eigrp)
@@ -362,7 +364,7 @@ void cmd_no_router_network(App& app, const std::string& network, const std::stri
                     remaining.push_back(std::move(st));
             }
         }
-        for (const auto& r : router_addresses(app, device)) {
+        for (const auto& r : router_addresses(app, protocol == RouteSource::bgp ? statements_of : no)) {
             const std::string& ip = r[0];
             if (!coverage.covers(ip, r[1])) continue;
             const Statement* still = nullptr;
@@ -396,13 +398,66 @@ void cmd_no_router_network(App& app, const std::string& network, const std::stri
     });
 }
 
+namespace {
+
+// The statements a router keeps, each protocol's in typed order, read in one
+// pass over the table.
+struct KeptStatements {
+    std::vector<Statement> rip, eigrp, ospf, bgp;
+
+    std::vector<Statement>* of(std::string_view letter) {
+        for (auto [protocol, list] : {std::pair{RouteSource::rip, &rip}, std::pair{RouteSource::eigrp, &eigrp},
+                                      std::pair{RouteSource::ospf, &ospf}, std::pair{RouteSource::bgp, &bgp}})
+            if (iequals(letter, letter_of(protocol))) return list;
+        return nullptr;
+    }
+    const std::vector<Statement>& of(RouteSource protocol) const {
+        return protocol == RouteSource::rip     ? rip
+               : protocol == RouteSource::eigrp ? eigrp
+               : protocol == RouteSource::ospf  ? ospf
+                                                : bgp;
+    }
+    bool empty() const { return rip.empty() && eigrp.empty() && ospf.empty() && bgp.empty(); }
+};
+
+KeptStatements kept_statements(App& app, std::int64_t dev) {
+    KeptStatements out;
+    Stmt& s = app.db.cached(
+        "SELECT rowid, nw_protocol, network, wildcard, area_num FROM router_network WHERE dev_no = ?1 ORDER BY rowid");
+    s.bind(1, dev);
+    while (s.next()) {
+        std::vector<Statement>* list = s.is_null(1) ? nullptr : out.of(s.text(1));
+        if (!list) continue;
+        Statement st;
+        st.rowid = s.integer(0);
+        st.network = s.is_null(2) ? std::string() : s.text(2);
+        st.wildcard = s.is_null(3) ? std::string() : s.text(3);
+        if (!s.is_null(4)) st.area = s.integer(4);
+        st.coverage = Coverage(list == &out.rip     ? RouteSource::rip
+                               : list == &out.eigrp ? RouteSource::eigrp
+                               : list == &out.ospf  ? RouteSource::ospf
+                                                    : RouteSource::bgp,
+                               st.network, st.wildcard);
+        list->push_back(std::move(st));
+    }
+    s.reset();
+    return out;
+}
+
+}  // namespace
+
 void apply_network_statements(App& app, const std::string& device) {
     const auto dev = dev_no(app, device);
     if (!dev) return;
+    // A router that keeps no statements (a network from an older file, or
+    // none typed yet) runs its protocols where they ran: nothing to bring
+    // up to date.
+    const KeptStatements kept = kept_statements(app, *dev);
+    if (kept.empty()) return;
     const std::string none(letter_of(RouteSource::none));
     as_unit(app, [&] {
         for (const RouteSource protocol : {RouteSource::rip, RouteSource::eigrp, RouteSource::ospf}) {
-            const std::vector<Statement> statements = stored_statements(app, *dev, protocol);
+            const std::vector<Statement>& statements = kept.of(protocol);
             // A router that keeps no statements of the protocol (a network
             // from an older file) runs it where it ran.
             if (statements.empty()) continue;
@@ -440,7 +495,7 @@ void apply_network_statements(App& app, const std::string& device) {
         }
         // BGP offers an interface's network exactly when a statement names
         // it, in the AS the statement was typed in.
-        const std::vector<Statement> bgp = stored_statements(app, *dev, RouteSource::bgp);
+        const std::vector<Statement>& bgp = kept.bgp;
         if (bgp.empty()) return;
         const std::string letter(letter_of(RouteSource::bgp));
         const std::string table = tbl(app, "bgp_ip");

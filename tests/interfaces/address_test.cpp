@@ -97,6 +97,21 @@ TEST_F(Address, SwitchAndHostAddresses) {
 
 namespace {
 
+TEST_F(Address, InUseListStaysShortWhenAddressesAreGivenAgainAndAgain) {
+    interface("R1", "s0");
+    for (int i = 0; i < 10; ++i) {
+        ok("ip address 10.1.1.1 255.255.255.252");
+        ok("ip address 10.1.1.5 255.255.255.252");
+    }
+    // The slot the replaced address left is taken by the next one: the list
+    // holds the one address in use and its closing empty slot.
+    EXPECT_EQ(app.state.net.used_addresses, (std::vector<std::string>{"10.1.1.5", ""}));
+    // The replaced address is free elsewhere; the one in use is refused.
+    interface("R2", "s0");
+    ok("ip address 10.1.1.1 255.255.255.252");
+    EXPECT_EQ(type("ip address 10.1.1.5 255.255.255.252"), "This address is already assigned.Please choose another Address");
+}
+
 TEST_F(Address, InUseListIsRebuiltFromTheTablesAfterALoad) {
     interface("R1", "s0");
     ok("ip address 10.1.1.1 255.255.255.252");
