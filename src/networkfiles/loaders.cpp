@@ -54,7 +54,7 @@ private:
 
 Value file_value(const ColumnInfo& col, const std::string& line) {
     if (!col.integer) return line;
-    bool flag = is_flag_column(col.name);
+        const bool flag = col.flag;
     if (line == "True" || (flag && iequals(line, "true"))) return std::int64_t{1};
     if (line == "False" || (flag && iequals(line, "false"))) return std::int64_t{0};
     if (auto n = leading_number(line)) return flag ? std::int64_t{*n != 0} : *n;

@@ -159,6 +159,7 @@ void complete_bgp_next_hops(App& app);
 struct ColumnInfo {
     std::string name;
     bool integer = false;  // INTEGER column (numbers and truth values)
+    bool flag = false;     // a truth-value column (is_flag_column)
 };
 std::vector<ColumnInfo> table_columns(Db& db, std::string_view table);
 
