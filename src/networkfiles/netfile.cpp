@@ -84,24 +84,26 @@ NetworkFileText::NetworkFileText(const fs::path& path) {
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    text_.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size < 0 || !in.read(text_.data(), size))
-        throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
+    if (size < 0) throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
+    const std::size_t length = static_cast<std::size_t>(size);
+    read_.reset(new char[length > 0 ? length : 1]);
+    if (!in.read(read_.get(), size)) throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
+    std::string_view body(read_.get(), length);
     // A byte-order mark, as some editors write: the text after it is UTF-8
     // when it is valid UTF-8. Plain ASCII text needs no conversion.
-    std::size_t skip = 0;
-    if (text_.rfind("\xEF\xBB\xBF", 0) == 0) {
-        skip = 3;
-        if (!valid_utf8(std::string_view(text_).substr(3))) {
-            text_ = cp1252_to_utf8(std::string_view(text_).substr(3));
-            skip = 0;
+    if (body.starts_with("\xEF\xBB\xBF")) {
+        body.remove_prefix(3);
+        if (!valid_utf8(body)) {
+            converted_ = cp1252_to_utf8(body);
+            body = converted_;
         }
-    } else if (any_high_byte(text_)) {
-        text_ = cp1252_to_utf8(text_);
+    } else if (any_high_byte(body)) {
+        converted_ = cp1252_to_utf8(body);
+        body = converted_;
     }
+    if (body.data() == converted_.data()) read_.reset();  // only the converted text is used
     // CR, LF or CR LF ends a line, as split_lines cuts them. The next CR and
     // the next LF are each found by a search of their own.
-    const std::string_view body = std::string_view(text_).substr(skip);
     lines_.reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1);
     const char* const begin = body.data();
     const char* const end = begin + body.size();
@@ -247,22 +249,27 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
     std::size_t pos = 0;
     std::string ended_at;
     std::unordered_set<std::string> names;
-    // Each setting name (without regard to case) gets a number once; a block
-    // marks the numbers it has given. The lines a block gives are most often
-    // those of the block before in the same order: the name at the same place
-    // is compared first, and the tables are asked only when it differs.
+    // Each spelling of a setting name gets a number once, and each name
+    // without regard to case a group; a block marks the groups it has given.
+    // The lines a block gives are most often those of the block before in
+    // the same order: the name at the same place is compared first, and the
+    // tables are asked only when it differs.
     std::unordered_map<std::string_view, std::size_t> key_numbers;  // as written
-    std::unordered_map<std::string, std::size_t> key_numbers_lower;
-    std::vector<std::size_t> key_block;  // by number: the last block that gave it, plus one
+    std::unordered_map<std::string, std::size_t> key_groups;        // lower case
+    std::vector<std::size_t> group_of;                              // by number
+    std::vector<std::size_t> group_block;  // by group: the last block that gave it, plus one
     std::vector<std::pair<std::string_view, std::size_t>> keys_before, keys_now;  // name, number, in order
     auto key_number = [&](std::string_view key) {
         const std::size_t at = keys_now.size();
         if (at < keys_before.size() && keys_before[at].first == key) return keys_before[at].second;
-        if (auto it = key_numbers.find(key); it != key_numbers.end()) return it->second;
-        auto [lower, added] = key_numbers_lower.try_emplace(to_lower(key), key_block.size());
-        if (added) key_block.push_back(0);
-        key_numbers.emplace(key, lower->second);
-        return lower->second;
+        auto [number, added] = key_numbers.try_emplace(key, c.setting_names.size());
+        if (added) {
+            c.setting_names.emplace_back(key);
+            auto [group, new_group] = key_groups.try_emplace(to_lower(key), group_block.size());
+            if (new_group) group_block.push_back(0);
+            group_of.push_back(group->second);
+        }
+        return number->second;
     };
     while (pos < lines.size()) {
         const std::string_view line = lines[pos];
@@ -294,8 +301,7 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
             bad_file_line(file, blocks, pos, fmt::format("the device name line \"{}\" has no model line before it", line));
         auto colon = line.find(':');
         if (colon != std::string::npos) {
-            const std::string_view key_text = line.substr(0, colon);
-            std::string key(key_text);
+            const std::string_view key = line.substr(0, colon);
             std::string value = line_value(line.substr(colon + 1));
             if (key == "netpath") {
                 c.netpath = value;
@@ -309,19 +315,20 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
             if (!c.devices.empty()) {
                 // A setting given twice in one block: the block has swallowed
                 // the settings of a device whose header lines are lost.
-                const std::size_t number = key_number(key_text);
-                if (key_block[number] == c.devices.size())
+                const std::size_t number = key_number(key);
+                std::size_t& given_in = group_block[group_of[number]];
+                if (given_in == c.devices.size())
                     bad_file_line(file, blocks, pos,
                                   fmt::format("the setting \"{}\" of device {} is given twice", key,
                                               c.devices.back().name));
-                key_block[number] = c.devices.size();
-                keys_now.emplace_back(key_text, number);
+                given_in = c.devices.size();
+                keys_now.emplace_back(key, number);
                 if (iequals(key, "secret_password") && !secret_can_be_stored(value))
                     bad_file_line(file, blocks, pos,
                                   fmt::format("device {}, setting {}: the enable secret in clear is too long to be kept "
                                               "({} characters; at most {})",
                                               c.devices.back().name, key, value.size(), kSecretMaxLength));
-                c.devices.back().settings.emplace_back(std::move(key), std::move(value));
+                c.devices.back().settings.emplace_back(number, std::move(value));
             }
         }
         ++pos;
@@ -447,14 +454,20 @@ void load_devices(App& app, const NetworkFileContent& c) {
             for (std::size_t i = 0; i < kept_columns; ++i) kept[i].push_back(s.value(static_cast<int>(i)));
     }
     const std::size_t row_count = kept[0].size();
-    // The setting name of each row in lower case, and the rows of each name.
-    std::vector<std::string> row_names(row_count);
-    std::unordered_map<std::string_view, std::vector<std::size_t>> rows_of_name;
+    // The rows of each setting name of the file, found once: the rows whose
+    // name is the same without regard to case.
+    std::unordered_map<std::string, std::vector<std::size_t>> rows_of_name;
     for (std::size_t r = 0; r < row_count; ++r)
-        if (auto* t = std::get_if<std::string>(&kept[0][r])) row_names[r] = to_lower(*t);
-    for (std::size_t r = 0; r < row_count; ++r)
-        if (std::holds_alternative<std::string>(kept[0][r])) rows_of_name[row_names[r]].push_back(r);
-    const bool names_unique = rows_of_name.size() == row_count;
+        if (auto* t = std::get_if<std::string>(&kept[0][r])) rows_of_name[to_lower(*t)].push_back(r);
+    static const std::vector<std::size_t> no_rows;
+    std::vector<const std::vector<std::size_t>*> rows_of_setting;  // by setting number
+    std::vector<bool> is_secret;                                   // by setting number
+    for (const std::string& name : c.setting_names) {
+        const std::string lower = to_lower(name);
+        auto it = rows_of_name.find(lower);
+        rows_of_setting.push_back(it == rows_of_name.end() ? &no_rows : &it->second);
+        is_secret.push_back(lower == "secret_password");
+    }
 
     std::unordered_map<std::string, std::size_t> column_of_name;  // lower case; the settings name column left out
     for (std::size_t i = 1; i < cols.size(); ++i) column_of_name[to_lower(cols[i])] = i;
@@ -466,7 +479,6 @@ void load_devices(App& app, const NetworkFileContent& c) {
     std::deque<std::string> digests;  // values made here, kept while the rows are written
 
     Stmt dev = db.prepare(R"(INSERT INTO device ("index", Dev_cat, Device_Name) VALUES (?1, ?2, ?3))");
-    std::string lower_key;
     for (const DeviceBlock& b : c.devices) {
         dev.reset();
         dev.bind(1, b.kind).bind(2, b.model).bind(3, b.name).run();
@@ -476,33 +488,21 @@ void load_devices(App& app, const NetworkFileContent& c) {
             cols.push_back(b.name);
             ++added_columns;
         }
-        auto put = [&](std::size_t row, const std::string& value) {
-            if (col >= kept_columns)
-                added[row * most_added + (col - kept_columns)] = value;
-            else
-                kept[col][row] = value;
-        };
-        for (std::size_t k = 0; k < b.settings.size(); ++k) {
-            const auto& [key, as_read] = b.settings[k];
+        for (const auto& [number, as_read] : b.settings) {
             // Files saved before the enable secret was kept as its digest
             // hold it in clear: it is kept as its digest from the load on.
             const std::string* value = &as_read;
-            if (iequals(key, "secret_password")) {
+            if (is_secret[number]) {
                 std::string digest = secret_to_store(as_read);
                 if (!digest.empty()) value = &digests.emplace_back(std::move(digest));
             }
-            lower_key.assign(key);
-            for (char& ch : lower_key)
-                if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-            // Files list the settings in the table's order: the row at the
-            // same place is most often the one.
-            if (k < row_count && names_unique && row_names[k] == lower_key) {
-                put(k, *value);
-                continue;
+            // A name that is not a setting changes nothing.
+            for (std::size_t row : *rows_of_setting[number]) {
+                if (col >= kept_columns)
+                    added[row * most_added + (col - kept_columns)] = *value;
+                else
+                    kept[col][row] = *value;
             }
-            auto it = rows_of_name.find(lower_key);
-            if (it == rows_of_name.end()) continue;  // not a setting name: nothing changes
-            for (std::size_t r : it->second) put(r, *value);
         }
     }
 

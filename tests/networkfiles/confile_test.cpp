@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <set>
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "common/app.h"
 #include "common/devsettings.h"
@@ -950,6 +952,37 @@ TEST_F(ConfigFileTest, MutatedFilesLoadWholeOrNotAtAll) {
     EXPECT_EQ(damaged.refused + damaged.loaded, kCases);
     EXPECT_GT(damaged.loaded, kCases / 10);
     EXPECT_GT(damaged.refused, kCases / 2);
+}
+
+// Every loader changes the tables in one transaction: one commit when it
+// works, none when it refuses the file.
+TEST_F(ConfigFileTest, ALoadIsOneTransaction) {
+    Session s(dir() / "a", "work.db");
+    configure(s);
+    const fs::path con = dir() / "net.con";
+    save_config(s.app, con);
+    std::string damaged = read_bytes(con);
+    damaged.replace(damaged.find("<ospf information>"), 18, "<ospf informatio>");
+    int commits = 0;
+    sqlite3_commit_hook(
+        s.app.db.handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+    struct Case {
+        const char* name;
+        std::function<void()> load;
+        int commits;
+    };
+    const Case cases[] = {
+        {"Load Config", [&] { load_config(s.app, con); }, 1},
+        {"Open Exported File", [&] { open_exported_file(s.app, test::program_dir() / "quorvin.exp"); }, 1},
+        {"Load Lab", [&] { ASSERT_TRUE(load_lab(s.app, "Single-Area OSPF")); }, 1},
+        {"refused file", [&] { EXPECT_THROW(load_config(s.app, write("bad.con", damaged)), NetworkFileError); }, 0},
+    };
+    for (const Case& c : cases) {
+        commits = 0;
+        c.load();
+        EXPECT_EQ(commits, c.commits) << c.name;
+    }
+    sqlite3_commit_hook(s.app.db.handle(), nullptr, nullptr);
 }
 
 TEST_F(ConfigFileTest, ReaderEdgeCases) {
