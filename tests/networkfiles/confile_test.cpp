@@ -464,6 +464,23 @@ TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
     EXPECT_EQ(s.dump("SELECT COUNT(*) FROM ARP"), "16\n");  // every addressed interface
 }
 
+// A subinterface record names its frame-relay interface without regard to
+// case; a record whose interface is not there adds no row and takes no
+// number.
+TEST_F(ConfigFileTest, SubinterfaceRecordsFindTheirInterface) {
+    Session s(dir() / "a", "work.db");
+    std::string exp = read_bytes(test::program_dir() / "frnet.exp");
+    const auto at = exp.find("<subint information>\r\n");
+    ASSERT_NE(at, std::string::npos);
+    exp = exp.substr(0, at) +
+          "<subint information>\r\n<r1>\r\nSERIAL0\r\n 1 \r\n<R9>\r\nserial0\r\n 5 \r\n<R2>\r\nserial0\r\n 7 \r\n"
+          "<R1>\r\nserial0\r\n 2 \r\n";
+    open_exported_file(s.app, write("subint.exp", exp));
+    EXPECT_EQ(s.dump(R"(SELECT m.map_id, d.dev_name, f.int_name, m.subint_num FROM frame_map m
+                        JOIN frame_ip f ON f."index" = m.ref JOIN frame_device d ON d.dev_no = f.ref ORDER BY m.rowid)"),
+              "1|R1|serial0|1\n2|R2|serial0|7\n3|R1|serial0|2\n");
+}
+
 TEST_F(ConfigFileTest, LabIndex) {
     fs::path prog = dir() / "prog";
     fs::create_directories(prog);
