@@ -362,7 +362,7 @@ void load_tables(const fs::path& path, Work&& work) {
 // and the settings table go, the loaded network's tables are cleared, and the
 // file's devices and routing sections are read in, with OSPF router ids (a
 // lab file carries none).
-void replace_network(App& app, const fs::path& path, const auto& network, Steps& step) {
+void replace_network(App& app, const fs::path& path, const auto& network, Steps& step, bool rows_from_file = false) {
     Db& db = app.db;
     empty_tables(db, {"device", "vlan_info", "mac_addr", "port_security", "int_device", "int_det", "eth_iplist",
                       "sw_riplist", "stp_portinfo"});
@@ -370,7 +370,7 @@ void replace_network(App& app, const fs::path& path, const auto& network, Steps&
     step.advance();
     delcolumn(app);
     step.advance();
-    load_network_content(app, network);
+    load_network_content(app, network, rows_from_file);
     // Every device block of the file is a device of the network.
     const auto devices = db.scalar_int("SELECT COUNT(*) FROM device").value_or(0);
     const auto columns = db.column_names(app.state.tables.routervariables_table).size();
@@ -402,7 +402,9 @@ void load_config_file(App& app, const fs::path& path, const LoadProgress& progre
         step.advance();
         s.net.lab_description.clear();
         empty_tables(db, {s.tables.frame_map_table});
-        replace_network(app, path, c.network, step);
+        // The interface-settings, IPv6 and DHCP rows come from the file's
+        // own sections below.
+        replace_network(app, path, c.network, step, /*rows_from_file=*/true);
         choose_console_device(app, false);
         step.advance();
 

@@ -657,7 +657,7 @@ void complete_next_hops(Db& db, const std::string& dev_table, const std::string&
     }
 }
 
-void load_content(App& app, const NetworkFileContent& c) {
+void load_content(App& app, const NetworkFileContent& c, bool rows_from_file) {
     Db& db = app.db;
     const TableSet& ts = app.state.tables;
     load_devices(app, c);
@@ -667,9 +667,10 @@ void load_content(App& app, const NetworkFileContent& c) {
     db.exec(fmt::format(R"(INSERT INTO {} ("index", int_name, ref)
                            SELECT "index", int_name, ref FROM {} WHERE "index" <> 0 ORDER BY rowid)",
                         q(ts.frame_ip_table), q(ts.route_ip_table)));
-    db.exec(fmt::format(R"(INSERT INTO int_det ("index", int_name, ip_address, mask_address, ref)
-                           SELECT "index", int_name, ip, mask, ref FROM {} WHERE "index" <> 0 ORDER BY rowid)",
-                        q(ts.route_ip_table)));
+    if (!rows_from_file)
+        db.exec(fmt::format(R"(INSERT INTO int_det ("index", int_name, ip_address, mask_address, ref)
+                               SELECT "index", int_name, ip, mask, ref FROM {} WHERE "index" <> 0 ORDER BY rowid)",
+                            q(ts.route_ip_table)));
     complete_next_hops(db, ts.rout_dev_table, ts.route_ip_table);
 
     load_joined(db, {ts.ospf_ip_table, {ts.ospf_dev_table}}, c.ospf);
@@ -680,6 +681,7 @@ void load_content(App& app, const NetworkFileContent& c) {
     db.exec("DELETE FROM dhcp_excluded");
     for (const char* t : {"IPV_Info", "dhcp_info_tbl"}) {
         db.exec(fmt::format("DELETE FROM {}", q(t)));
+        if (rows_from_file) continue;
         db.exec(fmt::format(
             "INSERT INTO {} (int_name, next_hop_dev, next_hop_intname, ref) "
             "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, d.dev_no FROM {} d JOIN {} i ON i.ref = d.dev_no "
@@ -696,14 +698,14 @@ void load_content(App& app, const NetworkFileContent& c) {
 
 }  // namespace
 
-void load_network_content(App& app, const NetworkFileContent& c) {
+void load_network_content(App& app, const NetworkFileContent& c, bool rows_from_file) {
     if (!app.state.tables.loaded_network_current())
         throw std::logic_error("a network file is read into the loaded-network tables only");
     Transaction t(app.db);
     // A reload reads the same file again: no device or interface may end up
     // twice.
     for (const char* name : {"device", "int_device", "int_det"}) app.db.exec(fmt::format("DELETE FROM {}", name));
-    load_content(app, c);
+    load_content(app, c, rows_from_file);
     t.commit();
     app.state.net.lab_description.clear();
     if (c.netpath) app.state.net.diagram_picture_path = *c.netpath;

@@ -91,8 +91,11 @@ void check_record_devices(const std::string& file, std::string_view section, con
                           const NetworkFileContent& content);
 
 // Puts parsed network content into the current (loaded network) table set
-// in a savepoint, as openfile does after reading. Throws DbError.
-void load_network_content(App& app, const NetworkFileContent& content);
+// in a savepoint, as openfile does after reading. The interface-settings,
+// IPv6 and DHCP rows are derived from the routing section, unless the caller
+// fills those tables from sections of its own (`rows_from_file`). Throws
+// DbError.
+void load_network_content(App& app, const NetworkFileContent& content, bool rows_from_file = false);
 
 // Throws NetworkFileError naming the file, the line (lines[line_index]) and
 // the section.
