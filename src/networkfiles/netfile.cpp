@@ -374,8 +374,28 @@ NetworkFileContent parse_network_file(const fs::path& path) {
 }
 
 std::vector<ColumnInfo> table_columns(Db& db, std::string_view table) {
+    // The columns of the tables asked for since the schema last changed: a
+    // load asks for the same tables many times. Another connection, another
+    // schema version or a rollback (which may undo a schema change) starts
+    // afresh.
+    struct Known {
+        Db::ChangeStamp stamp;
+        std::unordered_map<std::string, std::vector<ColumnInfo>> tables;  // by lower-case name
+    };
+    thread_local Known known;
+    const Db::ChangeStamp stamp = db.change_stamp();
+    const bool same_schema = stamp.session != 0 && stamp.session == known.stamp.session &&
+                             stamp.schema_version == known.stamp.schema_version &&
+                             stamp.rollbacks == known.stamp.rollbacks;
+    if (!same_schema) {
+        known.tables.clear();
+        known.stamp = stamp;
+    }
+    std::string key = to_lower(table);
+    if (auto it = known.tables.find(key); it != known.tables.end()) return it->second;
     std::vector<ColumnInfo> out;
-    Stmt s = db.prepare("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    Stmt& s = db.cached("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    ResetOnExit done{s};
     s.bind(1, table);
     while (s.next()) {
         std::string name = s.text(0);
@@ -383,6 +403,7 @@ std::vector<ColumnInfo> table_columns(Db& db, std::string_view table) {
         out.push_back(ColumnInfo{std::move(name), iequals(s.text(1), "INTEGER"), flag});
     }
     if (out.empty()) throw DbError(0, fmt::format("no table {}", table));
+    if (stamp.session != 0) known.tables.emplace(std::move(key), out);
     return out;
 }
 

@@ -404,6 +404,46 @@ TEST_F(NetworkTest, SettingLinesFindTheirRowsWhateverTheirCaseAndPlace) {
     for (const auto& [name, content] : before) EXPECT_EQ(after.at(name), content) << name;
 }
 
+// The column lists the readers and writers take follow every schema
+// change, also one undone by a rollback and one made again in its place.
+TEST_F(NetworkTest, TableColumnsFollowTheSchema) {
+    auto names = [&] {
+        std::string out;
+        for (const ColumnInfo& c : table_columns(app.db, "vlan_info")) out += c.name + (c.flag ? "!," : ",");
+        return out;
+    };
+    const std::string before = names();
+    {
+        Transaction t(app.db);
+        app.db.exec("ALTER TABLE vlan_info ADD COLUMN first_try TEXT");
+        EXPECT_EQ(names(), before + "first_try,");
+    }  // rolled back
+    EXPECT_EQ(names(), before);
+    for (bool asked_between : {false, true}) {
+        {
+            Transaction t(app.db);
+            app.db.exec("ALTER TABLE vlan_info ADD COLUMN first_try TEXT");
+            EXPECT_EQ(names(), before + "first_try,");
+        }  // rolled back
+        if (asked_between) EXPECT_EQ(names(), before);
+        Transaction t(app.db);
+        app.db.exec("ALTER TABLE vlan_info ADD COLUMN shutdown INTEGER");
+        EXPECT_EQ(names(), before + "shutdown!,") << asked_between;
+    }  // rolled back
+    {
+        Transaction t(app.db);
+        app.db.exec("ALTER TABLE vlan_info ADD COLUMN shutdown INTEGER");
+        t.commit();
+    }
+    EXPECT_EQ(names(), before + "shutdown!,");
+    // Another connection's change.
+    {
+        Db other(app.db.path());
+        other.exec("ALTER TABLE vlan_info ADD COLUMN third TEXT");
+    }
+    EXPECT_EQ(names(), before + "shutdown!,third,");
+}
+
 TEST_F(NetworkTest, BadFilesChangeNothing) {
     load(test::program_dir() / "quorvin.exp");
     std::string good = kSmallCon;
