@@ -419,16 +419,13 @@ void insert_numbered_rows(Db& db, std::string_view table, const std::vector<std:
     Stmt ins = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(table), names, marks));
     for (const auto& rec : records) {
         ins.reset();
-        for (std::size_t i = 0; i < cols.size(); ++i) {
-            Value v = Null{};
-            if (i < rec.size()) {
-                if (cols[i].integer) {
-                    if (auto cv = column_value(cols[i], rec[i])) v = *cv;
-                } else {
-                    v = rec[i];
-                }
-            }
-            ins.bind(static_cast<int>(i + 1), v);
+        // Unbound columns are NULL; texts are bound without a copy.
+        for (std::size_t i = 0; i < cols.size() && i < rec.size(); ++i) {
+            const int at = static_cast<int>(i + 1);
+            if (!cols[i].integer)
+                ins.bind_unchanged(at, rec[i]);
+            else if (auto cv = column_value(cols[i], rec[i]))
+                ins.bind(at, *cv);
         }
         try {
             ins.run();
@@ -579,6 +576,8 @@ void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>
         dev_inserts.push_back(db.prepare(fmt::format("INSERT INTO {} ({}, dev_name) VALUES (?1, ?2)", q(t), key)));
     }
     std::map<std::vector<bool>, Stmt> inserts;  // by the columns a record sets
+    std::vector<bool> set, as_text;
+    std::vector<std::int64_t> numbers;
     for (const JoinedRecord& rec : records) {
         if (known.insert(rec.dev_no).second) {
             for (auto& s : dev_inserts) {
@@ -586,16 +585,22 @@ void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>
                 s.bind(1, rec.dev_no).bind(2, rec.dev_name).run();
             }
         }
-        std::vector<bool> set(cols.size(), false);
-        std::vector<Value> values(cols.size());
+        // A text column takes its line as it is (bound without a copy from
+        // the record); a number column the number its line gives.
+        set.assign(cols.size(), false);
+        as_text.assign(cols.size(), false);
+        numbers.assign(cols.size(), 0);
         if (ref_col >= 0) {
             set[static_cast<std::size_t>(ref_col)] = true;
-            values[static_cast<std::size_t>(ref_col)] = rec.dev_no;
+            numbers[static_cast<std::size_t>(ref_col)] = rec.dev_no;
         }
         for (std::size_t i = 0; i < cols.size() && i < rec.values.size(); ++i) {
-            if (auto v = column_value(cols[i], rec.values[i])) {
+            if (!cols[i].integer) {
+                set[i] = as_text[i] = true;
+            } else if (auto v = column_value(cols[i], rec.values[i])) {
                 set[i] = true;
-                values[i] = *v;
+                as_text[i] = false;
+                numbers[i] = std::get<std::int64_t>(*v);
             }
         }
         auto it = inserts.find(set);
@@ -614,8 +619,13 @@ void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>
         Stmt& ins = it->second;
         ins.reset();
         int k = 0;
-        for (std::size_t i = 0; i < cols.size(); ++i)
-            if (set[i]) ins.bind(++k, values[i]);
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            if (!set[i]) continue;
+            if (as_text[i])
+                ins.bind_unchanged(++k, rec.values[i]);
+            else
+                ins.bind(++k, numbers[i]);
+        }
         ins.run();
     }
 }
