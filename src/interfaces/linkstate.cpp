@@ -471,6 +471,10 @@ Preloaded preload(App& app, const std::vector<std::string>& switches) {
         while (s.next()) {
             if (s.is_null(0)) continue;
             const std::string name = to_lower(s.text(0));
+            // Only the port settings the pass reads are kept.
+            if (!name.ends_with("_shutdown") && !name.ends_with("_line") && !name.ends_with("_prot") &&
+                !name.ends_with("_vlan") && !name.ends_with("_trunk_opmode"))
+                continue;
             for (std::size_t i = first; i < last; ++i)
                 pre.settings[to_lower(with_column[i])].emplace(name, col(s, static_cast<int>(i - first + 1)));
         }

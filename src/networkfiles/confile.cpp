@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include "common/ipv4.h"
 #include "common/routesource.h"
@@ -408,9 +409,26 @@ public:
     // A line built by the writer itself; `where` names the device and the
     // field for the learner.
     void text(const std::string& line, const std::string& where) {
-        if (line.find_first_of("\r\n") != std::string::npos) refuse(where, "holds a line break");
+        text(line, [&where] { return where; });
+    }
+    // The same with the name made only when the line is refused.
+    template <typename Where>
+        requires std::is_invocable_r_v<std::string, Where>
+    void text(std::string_view line, Where&& where) {
+        // Plain ASCII without line breaks stands as it is in the code page.
+        bool plain = true;
+        for (char ch : line)
+            if (static_cast<unsigned char>(ch) >= 0x80 || ch == '\r' || ch == '\n') {
+                plain = false;
+                break;
+            }
+        if (plain) {
+            raw(line);
+            return;
+        }
+        if (line.find_first_of("\r\n") != std::string::npos) refuse(where(), "holds a line break");
         auto bytes = utf8_to_cp1252(line);
-        if (!bytes) refuse(where, "holds a character that the file's code page (1252) cannot hold");
+        if (!bytes) refuse(where(), "holds a character that the file's code page (1252) cannot hold");
         raw(*bytes);
     }
 
@@ -425,19 +443,25 @@ private:
     }
 };
 
-std::string value_text(const Stmt& s, int i) { return printed_value(s, i, is_flag_column(s.column_name(i))); }
+// Which columns of a statement's rows are truth values.
+std::vector<bool> flag_columns(const Stmt& s) {
+    std::vector<bool> flags;
+    for (int i = 0; i < s.column_count(); ++i) flags.push_back(is_flag_column(s.column_name(i)));
+    return flags;
+}
 
 void write_joined(Db& db, ConfigWriter& w, const char* marker, const std::string& dev_table,
                   const std::string& if_table, const char* order) {
     w.marker(marker);
     Stmt s = db.prepare(fmt::format("SELECT d.dev_no, d.dev_name, i.* FROM {} d JOIN {} i ON d.dev_no = i.ref ORDER BY {}",
                                     Db::ident(dev_table), Db::ident(if_table), order));
+    const std::vector<bool> flags = flag_columns(s);
     while (s.next()) {
         std::string name = s.is_null(1) ? std::string() : s.text(1);
-        std::string where = fmt::format("device {} (section \"{}\")", name, marker);
+        auto where = [&] { return fmt::format("device {} (section \"{}\")", name, marker); };
         w.text(fmt::format("<{}>", s.is_null(0) ? std::string() : s.text(0)), where);
         w.text("<" + name + ">", where);
-        for (int i = 2; i < s.column_count(); ++i) w.value_line(value_text(s, i), "<");
+        for (int i = 2; i < s.column_count(); ++i) w.value_line(printed_value(s, i, flags[static_cast<std::size_t>(i)]), "<");
     }
 }
 
@@ -446,8 +470,10 @@ void write_records(Db& db, ConfigWriter& w, const ConfigSection& section, const 
     std::string table = section.in_set ? ts.current(section.table) : std::string(section.table);
     Stmt s = db.prepare(fmt::format("SELECT * FROM {}{}{} ORDER BY rowid", Db::ident(table),
                                     section.saved_rows ? " WHERE " : "", section.saved_rows ? section.saved_rows : ""));
+    const std::vector<bool> flags = flag_columns(s);
     while (s.next()) {
-        for (int i = 0; i < s.column_count(); ++i) w.value_line(value_text(s, i), kConfigRecordEnd);
+        for (int i = 0; i < s.column_count(); ++i)
+            w.value_line(printed_value(s, i, flags[static_cast<std::size_t>(i)]), kConfigRecordEnd);
         w.marker(kConfigRecordEnd);
     }
 }
@@ -486,11 +512,15 @@ std::string config_file_text(App& app) {
         if (!model.next() || model.is_null(0)) ConfigWriter::refuse(where, "has no model in the device table");
         w.text(fmt::format("<{}>", model.text(0)), where);
         w.text("[" + name + "]", where);
+        std::string line;
         for (const auto& r : rows) {
-            std::string field = fmt::format("device {}, setting {}", name, r[0]);
+            auto field = [&] { return fmt::format("device {}, setting {}", name, r[0]); };
             if (r[0].find(':') != std::string::npos || (!r[0].empty() && r[0].front() == '<'))
-                ConfigWriter::refuse(field, "has a name that cannot stand in a setting line");
-            w.text(r[0] + ":" + value_line(r[col]), field);
+                ConfigWriter::refuse(field(), "has a name that cannot stand in a setting line");
+            line.assign(r[0]);
+            line += ':';
+            line += value_line(r[col]);
+            w.text(line, field);
         }
     }
     w.text("netpath:" + value_line(st.net.diagram_picture_path), "the diagram picture path");

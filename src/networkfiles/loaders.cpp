@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -54,7 +56,7 @@ private:
 
 Value file_value(const ColumnInfo& col, const std::string& line) {
     if (!col.integer) return line;
-    bool flag = is_flag_column(col.name);
+        const bool flag = col.flag;
     if (line == "True" || (flag && iequals(line, "true"))) return std::int64_t{1};
     if (line == "False" || (flag && iequals(line, "false"))) return std::int64_t{0};
     if (auto n = leading_number(line)) return flag ? std::int64_t{*n != 0} : *n;
@@ -231,22 +233,39 @@ void load_subinterfaces(App& app, const std::vector<SubinterfaceRecord>& records
     Db& db = app.db;
     const TableSet& ts = app.state.tables;
     auto cols = table_columns(db, ts.frame_map_table);
-    Stmt find = db.prepare(fmt::format(R"(SELECT f."index" FROM {} d JOIN {} f ON d.dev_no = f.ref
-                                          WHERE d.dev_name = ?1 AND f.int_name = ?2 ORDER BY f.rowid LIMIT 1)",
-                                       q(ts.frame_device_table), q(ts.frame_ip_table)));
+    // The frame-relay interfaces, read once: the first row of each device
+    // and interface name (compared without regard to case) in table order.
+    auto key_of = [](std::string_view device, std::string_view interface) {
+        std::string key = to_lower(device);
+        key += '\n';
+        key += to_lower(interface);
+        return key;
+    };
+    std::unordered_map<std::string, std::optional<std::int64_t>> interface_row;
+    {
+        Stmt s = db.prepare(fmt::format(R"(SELECT d.dev_name, f.int_name, f."index" FROM {} d JOIN {} f ON d.dev_no = f.ref
+                                           WHERE d.dev_name IS NOT NULL AND f.int_name IS NOT NULL ORDER BY f.rowid)",
+                                        q(ts.frame_device_table), q(ts.frame_ip_table)));
+        while (s.next())
+            interface_row.try_emplace(key_of(s.text(0), s.text(1)),
+                                      s.is_null(2) ? std::nullopt : std::optional<std::int64_t>(s.integer(2)));
+    }
+    // Each row takes the number after the greatest of the table.
+    std::int64_t last_key =
+        db.scalar_int(fmt::format("SELECT COALESCE(MAX({}), 0) FROM {}", q(cols[0].name), q(ts.frame_map_table)))
+            .value_or(0);
+    std::unordered_map<std::string, Stmt> inserts;  // by the columns a record sets
     for (const auto& rec : records) {
-        find.reset();
-        find.bind(1, rec.device).bind(2, rec.interface);
-        if (!find.next() || find.is_null(0)) {
+        auto found = interface_row.find(key_of(rec.device, rec.interface));
+        if (found == interface_row.end() || !found->second) {
             fmt::print(stderr, "velmora: subinterface of {} {} skipped: no such frame-relay interface\n", rec.device,
                        rec.interface);
             continue;
         }
-        std::int64_t ref = find.integer(0);
+        const std::int64_t ref = *found->second;
         std::string names = fmt::format("{}, ref", q(cols[0].name));
-        std::string marks = fmt::format("(SELECT COALESCE(MAX({}), 0) + 1 FROM {}), ?", q(cols[0].name),
-                                        q(ts.frame_map_table));
-        std::vector<Value> values{ref};
+        std::string marks = "?, ?";
+        std::vector<Value> values{last_key + 1, ref};
         for (std::size_t i = 0; i < rec.values.size() && i + 1 < cols.size(); ++i) {
             const ColumnInfo& col = cols[i + 1];
             if (iequals(col.name, "ref")) continue;
@@ -259,7 +278,16 @@ void load_subinterfaces(App& app, const std::vector<SubinterfaceRecord>& records
                 v = std::string(t);
             values.push_back(file_value(col, v));
         }
-        db.exec(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(ts.frame_map_table), names, marks), values);
+        auto it = inserts.find(names);
+        if (it == inserts.end())
+            it = inserts
+                     .emplace(names, db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(ts.frame_map_table),
+                                                            names, marks)))
+                     .first;
+        it->second.reset();
+        it->second.bind_all(values);
+        it->second.run();
+        ++last_key;
     }
 }
 
@@ -334,7 +362,7 @@ void load_tables(const fs::path& path, Work&& work) {
 // and the settings table go, the loaded network's tables are cleared, and the
 // file's devices and routing sections are read in, with OSPF router ids (a
 // lab file carries none).
-void replace_network(App& app, const fs::path& path, const auto& network, Steps& step) {
+void replace_network(App& app, const fs::path& path, const auto& network, Steps& step, bool rows_from_file = false) {
     Db& db = app.db;
     empty_tables(db, {"device", "vlan_info", "mac_addr", "port_security", "int_device", "int_det", "eth_iplist",
                       "sw_riplist", "stp_portinfo"});
@@ -342,7 +370,7 @@ void replace_network(App& app, const fs::path& path, const auto& network, Steps&
     step.advance();
     delcolumn(app);
     step.advance();
-    load_network_content(app, network);
+    load_network_content(app, network, rows_from_file);
     // Every device block of the file is a device of the network.
     const auto devices = db.scalar_int("SELECT COUNT(*) FROM device").value_or(0);
     const auto columns = db.column_names(app.state.tables.routervariables_table).size();
@@ -374,7 +402,9 @@ void load_config_file(App& app, const fs::path& path, const LoadProgress& progre
         step.advance();
         s.net.lab_description.clear();
         empty_tables(db, {s.tables.frame_map_table});
-        replace_network(app, path, c.network, step);
+        // The interface-settings, IPv6 and DHCP rows come from the file's
+        // own sections below.
+        replace_network(app, path, c.network, step, /*rows_from_file=*/true);
         choose_console_device(app, false);
         step.advance();
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <unordered_map>
@@ -44,7 +46,7 @@ std::optional<Value> column_value(const ColumnInfo& col, const std::string& line
     if (col.integer) {
         // A truth value column takes "True" and "False" in any letter case,
         // and any number other than 0 as true.
-        bool flag = is_flag_column(col.name);
+        const bool flag = col.flag;
         if (line == "True" || (flag && iequals(line, "true"))) return Value{std::int64_t{1}};
         if (line == "False" || (flag && iequals(line, "false"))) return Value{std::int64_t{0}};
         if (auto n = leading_number(line)) return Value{flag ? std::int64_t{*n != 0} : *n};
@@ -59,39 +61,71 @@ void bad_file_line(const std::string& file, std::string_view section, std::size_
     throw NetworkFileError(fmt::format("{}: line {}, {}: {}", file, line_index + 1, section, what));
 }
 
+namespace {
+
+// True when a byte of the text is outside ASCII; eight bytes at a time.
+bool any_high_byte(std::string_view text) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i) seen |= static_cast<unsigned char>(text[i]);
+    return (seen & 0x8080808080808080ULL) != 0;
+}
+
+}  // namespace
+
 NetworkFileText::NetworkFileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw NetworkFileError(fmt::format("{}: the file cannot be opened", path.string()));
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    text_.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    if (size < 0 || !in.read(text_.data(), size))
-        throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
+    if (size < 0) throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
+    const std::size_t length = static_cast<std::size_t>(size);
+    read_.reset(new char[length > 0 ? length : 1]);
+    if (!in.read(read_.get(), size)) throw NetworkFileError(fmt::format("{}: the file cannot be read", path.string()));
+    std::string_view body(read_.get(), length);
     // A byte-order mark, as some editors write: the text after it is UTF-8
     // when it is valid UTF-8. Plain ASCII text needs no conversion.
-    std::size_t skip = 0;
-    if (text_.rfind("\xEF\xBB\xBF", 0) == 0) {
-        skip = 3;
-        if (!valid_utf8(std::string_view(text_).substr(3))) {
-            text_ = cp1252_to_utf8(std::string_view(text_).substr(3));
-            skip = 0;
+    if (body.starts_with("\xEF\xBB\xBF")) {
+        body.remove_prefix(3);
+        if (!valid_utf8(body)) {
+            converted_ = cp1252_to_utf8(body);
+            body = converted_;
         }
-    } else if (std::any_of(text_.begin(), text_.end(), [](char ch) { return static_cast<unsigned char>(ch) >= 0x80; })) {
-        text_ = cp1252_to_utf8(text_);
+    } else if (any_high_byte(body)) {
+        converted_ = cp1252_to_utf8(body);
+        body = converted_;
     }
-    // CR, LF or CR LF ends a line, as split_lines cuts them.
-    const std::string_view body = std::string_view(text_).substr(skip);
+    if (body.data() == converted_.data()) read_.reset();  // only the converted text is used
+    // CR, LF or CR LF ends a line, as split_lines cuts them. The next CR and
+    // the next LF are each found by a search of their own.
     lines_.reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n')) + 1);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char ch = body[i];
-        if (ch != '\r' && ch != '\n') continue;
-        lines_.push_back(body.substr(start, i - start));
-        if (ch == '\r' && i + 1 < body.size() && body[i + 1] == '\n') ++i;
-        start = i + 1;
+    const char* const begin = body.data();
+    const char* const end = begin + body.size();
+    auto find = [end](const char* from, char ch) {
+        const void* at = from < end ? std::memchr(from, ch, static_cast<std::size_t>(end - from)) : nullptr;
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* next_cr = find(begin, '\r');
+    const char* next_lf = find(begin, '\n');
+    const char* start = begin;
+    while (start < end) {
+        if (next_cr < start) next_cr = find(start, '\r');
+        if (next_lf < start) next_lf = find(start, '\n');
+        const char* stop = std::min(next_cr, next_lf);
+        if (stop == end) {
+            lines_.emplace_back(start, static_cast<std::size_t>(end - start));
+            break;
+        }
+        lines_.emplace_back(start, static_cast<std::size_t>(stop - start));
+        start = stop + 1;
+        if (*stop == '\r' && start < end && *start == '\n') ++start;
     }
-    if (start < body.size()) lines_.push_back(body.substr(start));
 }
 
 std::vector<std::string> read_network_file_lines(const fs::path& path) {
@@ -215,7 +249,28 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
     std::size_t pos = 0;
     std::string ended_at;
     std::unordered_set<std::string> names;
-    std::unordered_set<std::string> keys;  // the settings of the current block, in lower case
+    // Each spelling of a setting name gets a number once, and each name
+    // without regard to case a group; a block marks the groups it has given.
+    // The lines a block gives are most often those of the block before in
+    // the same order: the name at the same place is compared first, and the
+    // tables are asked only when it differs.
+    std::unordered_map<std::string_view, std::size_t> key_numbers;  // as written
+    std::unordered_map<std::string, std::size_t> key_groups;        // lower case
+    std::vector<std::size_t> group_of;                              // by number
+    std::vector<std::size_t> group_block;  // by group: the last block that gave it, plus one
+    std::vector<std::pair<std::string_view, std::size_t>> keys_before, keys_now;  // name, number, in order
+    auto key_number = [&](std::string_view key) {
+        const std::size_t at = keys_now.size();
+        if (at < keys_before.size() && keys_before[at].first == key) return keys_before[at].second;
+        auto [number, added] = key_numbers.try_emplace(key, c.setting_names.size());
+        if (added) {
+            c.setting_names.emplace_back(key);
+            auto [group, new_group] = key_groups.try_emplace(to_lower(key), group_block.size());
+            if (new_group) group_block.push_back(0);
+            group_of.push_back(group->second);
+        }
+        return number->second;
+    };
     while (pos < lines.size()) {
         const std::string_view line = lines[pos];
         if (line == kRoutingMarker || line == kOspfMarker) {
@@ -234,7 +289,9 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
             if (!names.insert(to_lower(name)).second)
                 bad_file_line(file, blocks, pos + 1, fmt::format("the device name \"{}\" is used twice", name));
             c.devices.push_back(DeviceBlock{model, name, kind, {}});
-            keys.clear();
+            if (!keys_now.empty()) keys_before.swap(keys_now);
+            keys_now.clear();
+            c.devices.back().settings.reserve(keys_before.size());
             pos += 2;
             continue;
         }
@@ -244,7 +301,7 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
             bad_file_line(file, blocks, pos, fmt::format("the device name line \"{}\" has no model line before it", line));
         auto colon = line.find(':');
         if (colon != std::string::npos) {
-            std::string key(line.substr(0, colon));
+            const std::string_view key = line.substr(0, colon);
             std::string value = line_value(line.substr(colon + 1));
             if (key == "netpath") {
                 c.netpath = value;
@@ -258,16 +315,20 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
             if (!c.devices.empty()) {
                 // A setting given twice in one block: the block has swallowed
                 // the settings of a device whose header lines are lost.
-                if (!keys.insert(to_lower(key)).second)
+                const std::size_t number = key_number(key);
+                std::size_t& given_in = group_block[group_of[number]];
+                if (given_in == c.devices.size())
                     bad_file_line(file, blocks, pos,
                                   fmt::format("the setting \"{}\" of device {} is given twice", key,
                                               c.devices.back().name));
+                given_in = c.devices.size();
+                keys_now.emplace_back(key, number);
                 if (iequals(key, "secret_password") && !secret_can_be_stored(value))
                     bad_file_line(file, blocks, pos,
                                   fmt::format("device {}, setting {}: the enable secret in clear is too long to be kept "
                                               "({} characters; at most {})",
                                               c.devices.back().name, key, value.size(), kSecretMaxLength));
-                c.devices.back().settings.emplace_back(std::move(key), std::move(value));
+                c.devices.back().settings.emplace_back(number, std::move(value));
             }
         }
         ++pos;
@@ -313,11 +374,36 @@ NetworkFileContent parse_network_file(const fs::path& path) {
 }
 
 std::vector<ColumnInfo> table_columns(Db& db, std::string_view table) {
+    // The columns of the tables asked for since the schema last changed: a
+    // load asks for the same tables many times. Another connection, another
+    // schema version or a rollback (which may undo a schema change) starts
+    // afresh.
+    struct Known {
+        Db::ChangeStamp stamp;
+        std::unordered_map<std::string, std::vector<ColumnInfo>> tables;  // by lower-case name
+    };
+    thread_local Known known;
+    const Db::ChangeStamp stamp = db.change_stamp();
+    const bool same_schema = stamp.session != 0 && stamp.session == known.stamp.session &&
+                             stamp.schema_version == known.stamp.schema_version &&
+                             stamp.rollbacks == known.stamp.rollbacks;
+    if (!same_schema) {
+        known.tables.clear();
+        known.stamp = stamp;
+    }
+    std::string key = to_lower(table);
+    if (auto it = known.tables.find(key); it != known.tables.end()) return it->second;
     std::vector<ColumnInfo> out;
-    Stmt s = db.prepare("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    Stmt& s = db.cached("SELECT name, type FROM pragma_table_info(?1) ORDER BY cid");
+    ResetOnExit done{s};
     s.bind(1, table);
-    while (s.next()) out.push_back(ColumnInfo{s.text(0), iequals(s.text(1), "INTEGER")});
+    while (s.next()) {
+        std::string name = s.text(0);
+        const bool flag = is_flag_column(name);
+        out.push_back(ColumnInfo{std::move(name), iequals(s.text(1), "INTEGER"), flag});
+    }
     if (out.empty()) throw DbError(0, fmt::format("no table {}", table));
+    if (stamp.session != 0) known.tables.emplace(std::move(key), out);
     return out;
 }
 
@@ -333,16 +419,13 @@ void insert_numbered_rows(Db& db, std::string_view table, const std::vector<std:
     Stmt ins = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(table), names, marks));
     for (const auto& rec : records) {
         ins.reset();
-        for (std::size_t i = 0; i < cols.size(); ++i) {
-            Value v = Null{};
-            if (i < rec.size()) {
-                if (cols[i].integer) {
-                    if (auto cv = column_value(cols[i], rec[i])) v = *cv;
-                } else {
-                    v = rec[i];
-                }
-            }
-            ins.bind(static_cast<int>(i + 1), v);
+        // Unbound columns are NULL; texts are bound without a copy.
+        for (std::size_t i = 0; i < cols.size() && i < rec.size(); ++i) {
+            const int at = static_cast<int>(i + 1);
+            if (!cols[i].integer)
+                ins.bind_unchanged(at, rec[i]);
+            else if (auto cv = column_value(cols[i], rec[i]))
+                ins.bind(at, *cv);
         }
         try {
             ins.run();
@@ -373,56 +456,71 @@ namespace {
 
 // Adds a settings column per device block and writes the setting lines. The
 // table is rebuilt in one step with its rows in their order: cheaper than a
-// column and hundreds of updates per device.
+// column and hundreds of updates per device. The columns the table had keep
+// their values; a device column holds, for each row, a view of the setting
+// value read from the file (no copy of it) or nothing.
 void load_devices(App& app, const NetworkFileContent& c) {
     Db& db = app.db;
     const std::string& rv = app.state.tables.routervariables_table;
     std::vector<std::string> cols = db.column_names(rv);
     if (cols.empty()) throw DbError(0, fmt::format("no table {}", rv));
-    std::vector<std::vector<Value>> rows;
+    const std::size_t kept_columns = cols.size();
+    std::vector<std::vector<Value>> kept(kept_columns);  // by column, then row
     {
         Stmt s = db.prepare(fmt::format("SELECT * FROM {} ORDER BY rowid", q(rv)));
-        while (s.next()) {
-            std::vector<Value> r;
-            for (int i = 0; i < s.column_count(); ++i) r.push_back(s.value(i));
-            rows.push_back(std::move(r));
-        }
+        while (s.next())
+            for (std::size_t i = 0; i < kept_columns; ++i) kept[i].push_back(s.value(static_cast<int>(i)));
     }
+    const std::size_t row_count = kept[0].size();
+    // The rows of each setting name of the file, found once: the rows whose
+    // name is the same without regard to case.
     std::unordered_map<std::string, std::vector<std::size_t>> rows_of_name;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (auto* t = std::get_if<std::string>(&rows[i][0])) rows_of_name[to_lower(*t)].push_back(i);
+    for (std::size_t r = 0; r < row_count; ++r)
+        if (auto* t = std::get_if<std::string>(&kept[0][r])) rows_of_name[to_lower(*t)].push_back(r);
+    static const std::vector<std::size_t> no_rows;
+    std::vector<const std::vector<std::size_t>*> rows_of_setting;  // by setting number
+    std::vector<bool> is_secret;                                   // by setting number
+    for (const std::string& name : c.setting_names) {
+        const std::string lower = to_lower(name);
+        auto it = rows_of_name.find(lower);
+        rows_of_setting.push_back(it == rows_of_name.end() ? &no_rows : &it->second);
+        is_secret.push_back(lower == "secret_password");
+    }
 
     std::unordered_map<std::string, std::size_t> column_of_name;  // lower case; the settings name column left out
     for (std::size_t i = 1; i < cols.size(); ++i) column_of_name[to_lower(cols[i])] = i;
+    // The columns from kept_columns on, row by row as they are written; a
+    // view without data is no value.
+    const std::size_t most_added = c.devices.size();
+    std::size_t added_columns = 0;
+    std::vector<std::string_view> added(row_count * most_added);
+    std::deque<std::string> digests;  // values made here, kept while the rows are written
 
     Stmt dev = db.prepare(R"(INSERT INTO device ("index", Dev_cat, Device_Name) VALUES (?1, ?2, ?3))");
     for (const DeviceBlock& b : c.devices) {
         dev.reset();
         dev.bind(1, b.kind).bind(2, b.model).bind(3, b.name).run();
-        auto [found, added] = column_of_name.emplace(to_lower(b.name), cols.size());
+        auto [found, is_new] = column_of_name.emplace(to_lower(b.name), cols.size());
         const std::size_t col = found->second;
-        if (added) {
+        if (is_new) {
             cols.push_back(b.name);
-            for (auto& r : rows) r.emplace_back(Null{});
+            ++added_columns;
         }
-        for (std::size_t k = 0; k < b.settings.size(); ++k) {
-            const auto& [key, as_read] = b.settings[k];
+        for (const auto& [number, as_read] : b.settings) {
             // Files saved before the enable secret was kept as its digest
             // hold it in clear: it is kept as its digest from the load on.
-            std::string digest;
-            if (iequals(key, "secret_password")) digest = secret_to_store(as_read);
-            const std::string& value = digest.empty() ? as_read : digest;
-            // Files list the settings in the table's order: the row at the
-            // same place is most often the one.
-            if (k < rows.size() && rows_of_name.size() == rows.size()) {
-                if (auto* t = std::get_if<std::string>(&rows[k][0]); t && iequals(*t, key)) {
-                    rows[k][col] = value;
-                    continue;
-                }
+            const std::string* value = &as_read;
+            if (is_secret[number]) {
+                std::string digest = secret_to_store(as_read);
+                if (!digest.empty()) value = &digests.emplace_back(std::move(digest));
             }
-            auto it = rows_of_name.find(to_lower(key));
-            if (it == rows_of_name.end()) continue;  // not a setting name: nothing changes
-            for (std::size_t r : it->second) rows[r][col] = value;
+            // A name that is not a setting changes nothing.
+            for (std::size_t row : *rows_of_setting[number]) {
+                if (col >= kept_columns)
+                    added[row * most_added + (col - kept_columns)] = *value;
+                else
+                    kept[col][row] = *value;
+            }
         }
     }
 
@@ -437,14 +535,20 @@ void load_devices(App& app, const NetworkFileContent& c) {
     db.exec(fmt::format("CREATE TABLE {} ({})", q(rv), decl));
     db.exec(fmt::format("CREATE INDEX {} ON {} (Config_Variable)", q(rv + "_name"), q(rv)));
     Stmt ins = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", q(rv), names, marks));
-    for (const auto& r : rows) {
+    for (std::size_t r = 0; r < row_count; ++r) {
         ins.reset();
-        // The texts stay in `rows` while the row is written: bound without a copy.
-        for (std::size_t i = 0; i < r.size(); ++i) {
+        // The texts stay in `kept`, the file's content and `digests` while the
+        // row is written: bound without a copy.
+        for (std::size_t i = 0; i < kept_columns; ++i) {
             const int at = static_cast<int>(i + 1);
-            if (auto* t = std::get_if<std::string>(&r[i])) ins.bind_unchanged(at, *t);
-            else ins.bind(at, r[i]);
+            if (auto* t = std::get_if<std::string>(&kept[i][r]))
+                ins.bind_unchanged(at, *t);
+            else
+                ins.bind(at, kept[i][r]);
         }
+        const std::string_view* values = added.data() + r * most_added;
+        for (std::size_t i = 0; i < added_columns; ++i)
+            if (values[i].data()) ins.bind_unchanged(static_cast<int>(kept_columns + i + 1), values[i]);
         ins.run();
     }
 }
@@ -472,6 +576,8 @@ void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>
         dev_inserts.push_back(db.prepare(fmt::format("INSERT INTO {} ({}, dev_name) VALUES (?1, ?2)", q(t), key)));
     }
     std::map<std::vector<bool>, Stmt> inserts;  // by the columns a record sets
+    std::vector<bool> set, as_text;
+    std::vector<std::int64_t> numbers;
     for (const JoinedRecord& rec : records) {
         if (known.insert(rec.dev_no).second) {
             for (auto& s : dev_inserts) {
@@ -479,16 +585,22 @@ void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>
                 s.bind(1, rec.dev_no).bind(2, rec.dev_name).run();
             }
         }
-        std::vector<bool> set(cols.size(), false);
-        std::vector<Value> values(cols.size());
+        // A text column takes its line as it is (bound without a copy from
+        // the record); a number column the number its line gives.
+        set.assign(cols.size(), false);
+        as_text.assign(cols.size(), false);
+        numbers.assign(cols.size(), 0);
         if (ref_col >= 0) {
             set[static_cast<std::size_t>(ref_col)] = true;
-            values[static_cast<std::size_t>(ref_col)] = rec.dev_no;
+            numbers[static_cast<std::size_t>(ref_col)] = rec.dev_no;
         }
         for (std::size_t i = 0; i < cols.size() && i < rec.values.size(); ++i) {
-            if (auto v = column_value(cols[i], rec.values[i])) {
+            if (!cols[i].integer) {
+                set[i] = as_text[i] = true;
+            } else if (auto v = column_value(cols[i], rec.values[i])) {
                 set[i] = true;
-                values[i] = *v;
+                as_text[i] = false;
+                numbers[i] = std::get<std::int64_t>(*v);
             }
         }
         auto it = inserts.find(set);
@@ -507,8 +619,13 @@ void load_joined(Db& db, const ViewTables& view, const std::vector<JoinedRecord>
         Stmt& ins = it->second;
         ins.reset();
         int k = 0;
-        for (std::size_t i = 0; i < cols.size(); ++i)
-            if (set[i]) ins.bind(++k, values[i]);
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            if (!set[i]) continue;
+            if (as_text[i])
+                ins.bind_unchanged(++k, rec.values[i]);
+            else
+                ins.bind(++k, numbers[i]);
+        }
         ins.run();
     }
 }
@@ -531,22 +648,35 @@ void complete_next_hops(Db& db, const std::string& dev_table, const std::string&
         auto t = [&](int i) { return s.is_null(i) ? std::string() : s.text(i); };
         while (s.next()) rows.push_back(Row{s.integer(0), t(1), t(2), t(3), t(4), t(5), t(6)});
     }
+    // Keys in lower case: "ref\ninterface" and "device\ninterface".
+    std::string key;
+    auto number_key = [&key](std::int64_t ref, std::string_view int_name) -> const std::string& {
+        key.clear();
+        fmt::format_to(std::back_inserter(key), "{}\n", ref);
+        for (char ch : int_name) key += ascii_lower(ch);
+        return key;
+    };
+    auto name_key = [&key](std::string_view dev, std::string_view int_name) -> const std::string& {
+        key.clear();
+        for (char ch : dev) key += ascii_lower(ch);
+        key += '\n';
+        for (char ch : int_name) key += ascii_lower(ch);
+        return key;
+    };
     std::unordered_map<std::string, std::vector<std::int64_t>> rowids;  // "ref\ninterface" -> rows
     {
         Stmt s = db.prepare(fmt::format("SELECT rowid, ref, int_name FROM {} WHERE ref IS NOT NULL", q(if_table)));
-        while (s.next())
-            rowids[fmt::format("{}\n{}", s.integer(1), to_lower(s.is_null(2) ? "" : s.text(2)))].push_back(s.integer(0));
+        while (s.next()) rowids[number_key(s.integer(1), s.is_null(2) ? std::string() : s.text(2))].push_back(s.integer(0));
     }
     std::unordered_map<std::string, std::size_t> first;  // "device\ninterface" (lower case) -> row
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        first.emplace(to_lower(rows[i].dev) + '\n' + to_lower(rows[i].int_name), i);
+    for (std::size_t i = 0; i < rows.size(); ++i) first.emplace(name_key(rows[i].dev, rows[i].int_name), i);
     Stmt upd = db.prepare(fmt::format("UPDATE {} SET next_hopip = ?1, next_hopmask = ?2 WHERE rowid = ?3", q(if_table)));
     for (const Row& r : rows) {
         if (r.nh_dev == marker::unassigned || r.nh_int == marker::unassigned) continue;
-        auto it = first.find(to_lower(r.nh_dev) + '\n' + to_lower(r.nh_int));
+        auto it = first.find(name_key(r.nh_dev, r.nh_int));
         if (it == first.end()) continue;
         const Row& far = rows[it->second];
-        auto targets = rowids.find(fmt::format("{}\n{}", r.dev_no, to_lower(r.int_name)));
+        auto targets = rowids.find(number_key(r.dev_no, r.int_name));
         if (targets == rowids.end()) continue;
         for (std::int64_t id : targets->second) {
             upd.reset();
@@ -558,7 +688,7 @@ void complete_next_hops(Db& db, const std::string& dev_table, const std::string&
     }
 }
 
-void load_content(App& app, const NetworkFileContent& c) {
+void load_content(App& app, const NetworkFileContent& c, bool rows_from_file) {
     Db& db = app.db;
     const TableSet& ts = app.state.tables;
     load_devices(app, c);
@@ -568,9 +698,10 @@ void load_content(App& app, const NetworkFileContent& c) {
     db.exec(fmt::format(R"(INSERT INTO {} ("index", int_name, ref)
                            SELECT "index", int_name, ref FROM {} WHERE "index" <> 0 ORDER BY rowid)",
                         q(ts.frame_ip_table), q(ts.route_ip_table)));
-    db.exec(fmt::format(R"(INSERT INTO int_det ("index", int_name, ip_address, mask_address, ref)
-                           SELECT "index", int_name, ip, mask, ref FROM {} WHERE "index" <> 0 ORDER BY rowid)",
-                        q(ts.route_ip_table)));
+    if (!rows_from_file)
+        db.exec(fmt::format(R"(INSERT INTO int_det ("index", int_name, ip_address, mask_address, ref)
+                               SELECT "index", int_name, ip, mask, ref FROM {} WHERE "index" <> 0 ORDER BY rowid)",
+                            q(ts.route_ip_table)));
     complete_next_hops(db, ts.rout_dev_table, ts.route_ip_table);
 
     load_joined(db, {ts.ospf_ip_table, {ts.ospf_dev_table}}, c.ospf);
@@ -581,6 +712,7 @@ void load_content(App& app, const NetworkFileContent& c) {
     db.exec("DELETE FROM dhcp_excluded");
     for (const char* t : {"IPV_Info", "dhcp_info_tbl"}) {
         db.exec(fmt::format("DELETE FROM {}", q(t)));
+        if (rows_from_file) continue;
         db.exec(fmt::format(
             "INSERT INTO {} (int_name, next_hop_dev, next_hop_intname, ref) "
             "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, d.dev_no FROM {} d JOIN {} i ON i.ref = d.dev_no "
@@ -597,14 +729,14 @@ void load_content(App& app, const NetworkFileContent& c) {
 
 }  // namespace
 
-void load_network_content(App& app, const NetworkFileContent& c) {
+void load_network_content(App& app, const NetworkFileContent& c, bool rows_from_file) {
     if (!app.state.tables.loaded_network_current())
         throw std::logic_error("a network file is read into the loaded-network tables only");
     Transaction t(app.db);
     // A reload reads the same file again: no device or interface may end up
     // twice.
     for (const char* name : {"device", "int_device", "int_det"}) app.db.exec(fmt::format("DELETE FROM {}", name));
-    load_content(app, c);
+    load_content(app, c, rows_from_file);
     t.commit();
     app.state.net.lab_description.clear();
     if (c.netpath) app.state.net.diagram_picture_path = *c.netpath;

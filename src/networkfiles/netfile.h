@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,7 +38,8 @@ public:
     LineSpan lines() const { return lines_; }
 
 private:
-    std::string text_;
+    std::unique_ptr<char[]> read_;  // the bytes as read (not cleared before)
+    std::string converted_;         // the text turned into UTF-8, when it needed it
     std::vector<std::string_view> lines_;
 };
 std::vector<std::string_view> line_views(const std::vector<std::string>& lines);
@@ -46,7 +48,9 @@ struct DeviceBlock {
     std::string model;
     std::string name;
     int kind = 0;
-    std::vector<std::pair<std::string, std::string>> settings;  // key, value in file order
+    // The setting lines in file order: the number of the setting's name
+    // (NetworkFileContent::setting_names) and the value.
+    std::vector<std::pair<std::size_t, std::string>> settings;
 };
 
 // One record of a joined-table section: device number, device name and the
@@ -60,6 +64,9 @@ struct JoinedRecord {
 
 struct NetworkFileContent {
     std::vector<DeviceBlock> devices;
+    // The setting names of the device blocks as written, each spelling once,
+    // numbered in the order they first appear.
+    std::vector<std::string> setting_names;
     std::optional<std::string> netpath;
     std::vector<JoinedRecord> routing, ospf, eigrp;
     std::vector<std::vector<std::string>> arp, ext_acl;  // configuration files only
@@ -84,8 +91,11 @@ void check_record_devices(const std::string& file, std::string_view section, con
                           const NetworkFileContent& content);
 
 // Puts parsed network content into the current (loaded network) table set
-// in a savepoint, as openfile does after reading. Throws DbError.
-void load_network_content(App& app, const NetworkFileContent& content);
+// in a savepoint, as openfile does after reading. The interface-settings,
+// IPv6 and DHCP rows are derived from the routing section, unless the caller
+// fills those tables from sections of its own (`rows_from_file`). Throws
+// DbError.
+void load_network_content(App& app, const NetworkFileContent& content, bool rows_from_file = false);
 
 // Throws NetworkFileError naming the file, the line (lines[line_index]) and
 // the section.
@@ -159,6 +169,7 @@ void complete_bgp_next_hops(App& app);
 struct ColumnInfo {
     std::string name;
     bool integer = false;  // INTEGER column (numbers and truth values)
+    bool flag = false;     // a truth-value column (is_flag_column)
 };
 std::vector<ColumnInfo> table_columns(Db& db, std::string_view table);
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <set>
 
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include "common/app.h"
 #include "common/devsettings.h"
@@ -460,6 +462,23 @@ TEST_F(ConfigFileTest, LoadLabReadsEverySection) {
     EXPECT_TRUE(s.app.state.net.diagram_from_coordinates);
     EXPECT_EQ(s.count("devicenames"), 10u);
     EXPECT_EQ(s.dump("SELECT COUNT(*) FROM ARP"), "16\n");  // every addressed interface
+}
+
+// A subinterface record names its frame-relay interface without regard to
+// case; a record whose interface is not there adds no row and takes no
+// number.
+TEST_F(ConfigFileTest, SubinterfaceRecordsFindTheirInterface) {
+    Session s(dir() / "a", "work.db");
+    std::string exp = read_bytes(test::program_dir() / "frnet.exp");
+    const auto at = exp.find("<subint information>\r\n");
+    ASSERT_NE(at, std::string::npos);
+    exp = exp.substr(0, at) +
+          "<subint information>\r\n<r1>\r\nSERIAL0\r\n 1 \r\n<R9>\r\nserial0\r\n 5 \r\n<R2>\r\nserial0\r\n 7 \r\n"
+          "<R1>\r\nserial0\r\n 2 \r\n";
+    open_exported_file(s.app, write("subint.exp", exp));
+    EXPECT_EQ(s.dump(R"(SELECT m.map_id, d.dev_name, f.int_name, m.subint_num FROM frame_map m
+                        JOIN frame_ip f ON f."index" = m.ref JOIN frame_device d ON d.dev_no = f.ref ORDER BY m.rowid)"),
+              "1|R1|serial0|1\n2|R2|serial0|7\n3|R1|serial0|2\n");
 }
 
 TEST_F(ConfigFileTest, LabIndex) {
@@ -950,6 +969,37 @@ TEST_F(ConfigFileTest, MutatedFilesLoadWholeOrNotAtAll) {
     EXPECT_EQ(damaged.refused + damaged.loaded, kCases);
     EXPECT_GT(damaged.loaded, kCases / 10);
     EXPECT_GT(damaged.refused, kCases / 2);
+}
+
+// Every loader changes the tables in one transaction: one commit when it
+// works, none when it refuses the file.
+TEST_F(ConfigFileTest, ALoadIsOneTransaction) {
+    Session s(dir() / "a", "work.db");
+    configure(s);
+    const fs::path con = dir() / "net.con";
+    save_config(s.app, con);
+    std::string damaged = read_bytes(con);
+    damaged.replace(damaged.find("<ospf information>"), 18, "<ospf informatio>");
+    int commits = 0;
+    sqlite3_commit_hook(
+        s.app.db.handle(), [](void* n) { return ++*static_cast<int*>(n), 0; }, &commits);
+    struct Case {
+        const char* name;
+        std::function<void()> load;
+        int commits;
+    };
+    const Case cases[] = {
+        {"Load Config", [&] { load_config(s.app, con); }, 1},
+        {"Open Exported File", [&] { open_exported_file(s.app, test::program_dir() / "quorvin.exp"); }, 1},
+        {"Load Lab", [&] { ASSERT_TRUE(load_lab(s.app, "Single-Area OSPF")); }, 1},
+        {"refused file", [&] { EXPECT_THROW(load_config(s.app, write("bad.con", damaged)), NetworkFileError); }, 0},
+    };
+    for (const Case& c : cases) {
+        commits = 0;
+        c.load();
+        EXPECT_EQ(commits, c.commits) << c.name;
+    }
+    sqlite3_commit_hook(s.app.db.handle(), nullptr, nullptr);
 }
 
 TEST_F(ConfigFileTest, ReaderEdgeCases) {

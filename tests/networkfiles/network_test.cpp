@@ -369,6 +369,81 @@ TEST_F(NetworkTest, ReaderFollowsTheFileRules) {
     EXPECT_EQ(dump("SELECT device_id FROM ospf_dev"), "9.1.1.1\n");
 }
 
+// Each setting line finds its row by name without regard to case, wherever
+// it stands in its block; a name given twice in one block is refused, also
+// when the two lines differ in case.
+TEST_F(NetworkTest, SettingLinesFindTheirRowsWhateverTheirCaseAndPlace) {
+    const std::string tail = "<routing information>\r\n<ospf information>\r\n<eigrp information>\r\n<description>\r\n";
+    load(write("order.con", "<2501>\r\n[R1]\r\nhostname:R1\r\nFastEthernet0/1_vlan:10\r\nenable_password:a\r\n"
+                            "<2501>\r\n[R2]\r\nenable_password:b\r\nHOSTNAME:R2\r\nfastethernet0/1_VLAN:20\r\n"
+                            "<2950>\r\n[SW1]\r\nhostname:SW1\r\n" +
+                                tail));
+    EXPECT_EQ(dump(R"(SELECT Config_Variable, R1, R2, SW1 FROM routervariables
+                      WHERE Config_Variable IN ('hostname', 'FastEthernet0/1_vlan', 'enable_password') ORDER BY rowid)"),
+              "hostname|R1|R2|SW1\nenable_password|a|b|\\N\nFastEthernet0/1_vlan|10|20|\\N\n");
+
+    const auto before = everything();
+    struct Case {
+        const char* name;
+        std::string block;
+    };
+    const Case refused[] = {
+        {"same spelling", "<2501>\r\n[R1]\r\nhostname:R1\r\nhostname:R2\r\n"},
+        {"another case", "<2501>\r\n[R1]\r\nhostname:R1\r\nenable_password:a\r\nHostName:R2\r\n"},
+        {"in the second block", "<2501>\r\n[R1]\r\nhostname:R1\r\n<2501>\r\n[R2]\r\nHOSTNAME:R2\r\nhostname:R3\r\n"},
+    };
+    for (const Case& c : refused) {
+        try {
+            openfile(app, write("twice.con", c.block + tail));
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const NetworkFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("is given twice"), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+    const auto after = everything();
+    for (const auto& [name, content] : before) EXPECT_EQ(after.at(name), content) << name;
+}
+
+// The column lists the readers and writers take follow every schema
+// change, also one undone by a rollback and one made again in its place.
+TEST_F(NetworkTest, TableColumnsFollowTheSchema) {
+    auto names = [&] {
+        std::string out;
+        for (const ColumnInfo& c : table_columns(app.db, "vlan_info")) out += c.name + (c.flag ? "!," : ",");
+        return out;
+    };
+    const std::string before = names();
+    {
+        Transaction t(app.db);
+        app.db.exec("ALTER TABLE vlan_info ADD COLUMN first_try TEXT");
+        EXPECT_EQ(names(), before + "first_try,");
+    }  // rolled back
+    EXPECT_EQ(names(), before);
+    for (bool asked_between : {false, true}) {
+        {
+            Transaction t(app.db);
+            app.db.exec("ALTER TABLE vlan_info ADD COLUMN first_try TEXT");
+            EXPECT_EQ(names(), before + "first_try,");
+        }  // rolled back
+        if (asked_between) EXPECT_EQ(names(), before);
+        Transaction t(app.db);
+        app.db.exec("ALTER TABLE vlan_info ADD COLUMN shutdown INTEGER");
+        EXPECT_EQ(names(), before + "shutdown!,") << asked_between;
+    }  // rolled back
+    {
+        Transaction t(app.db);
+        app.db.exec("ALTER TABLE vlan_info ADD COLUMN shutdown INTEGER");
+        t.commit();
+    }
+    EXPECT_EQ(names(), before + "shutdown!,");
+    // Another connection's change.
+    {
+        Db other(app.db.path());
+        other.exec("ALTER TABLE vlan_info ADD COLUMN third TEXT");
+    }
+    EXPECT_EQ(names(), before + "shutdown!,third,");
+}
+
 TEST_F(NetworkTest, BadFilesChangeNothing) {
     load(test::program_dir() / "quorvin.exp");
     std::string good = kSmallCon;

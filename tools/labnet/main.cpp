@@ -146,6 +146,7 @@ std::string setting_interface(const std::string& intf) {
 
 struct Models {
     std::map<std::string, const DeviceBlock*> block;                      // by model
+    const std::vector<std::string>* setting_names = nullptr;              // of the blocks' settings
     std::map<std::string, std::vector<std::string>> interfaces;          // a router's or host's rows
     std::map<std::string, std::vector<std::string>> routing, ospf, eigrp;  // template values by model
     std::map<std::string, std::string> picture_code;                     // designer code by model
@@ -154,6 +155,7 @@ struct Models {
 Models read_models(const ExportedFileContent& c) {
     Models m;
     std::map<std::string, std::string> model_of;
+    m.setting_names = &c.network.setting_names;
     for (const DeviceBlock& b : c.network.devices) {
         model_of[to_lower(b.name)] = b.model;
         if (!m.block.count(b.model)) m.block[b.model] = &b;
@@ -202,7 +204,8 @@ void compose(App& app, const Source& s, const Models& m, std::vector<std::string
         const std::size_t start = out.size();
         out.push_back("<" + d.model + ">");
         out.push_back("[" + d.name + "]");
-        for (auto [key, value] : t.settings) {
+        for (auto [number, value] : t.settings) {
+            const std::string& key = m.setting_names->at(number);
             const std::string low = to_lower(key);
             if (low == "hostname") value = d.name;
             else if (low.ends_with("_ip_address") || low.ends_with("_dec_mask")) value = "UA";
@@ -425,7 +428,8 @@ Source source_of_exported(Db& db, const fs::path& file) {
         d.model = b.model;
         std::tie(d.x, d.y) = place.at(to_lower(b.name));
         s.devices.push_back(d);
-        for (const auto& [key, value] : b.settings) {
+        for (const auto& [number, value] : b.settings) {
+            const std::string& key = c.network.setting_names.at(number);
             const std::string low = to_lower(key);
             const auto at = low.find("_ip_address");
             if (at == std::string::npos || at + 11 != low.size() || value == "UA" || value.empty()) continue;
