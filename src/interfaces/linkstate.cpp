@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/devsettings.h"
+#include "common/linkends.h"
 #include "common/linkrule.h"
 #include "common/marker.h"
 #include "common/text.h"
@@ -27,9 +28,6 @@ using namespace ifc;
 namespace {
 
 constexpr int kSwitchPorts = 12;
-
-// A setting with a value: not empty, not "Not Set" and no unset marker.
-bool is_set(const std::string& v) { return !no_address(v) && !iequals(v, "Not Set"); }
 
 // The settings name of a switch port ("fastethernet0/3" -> "FastEthernet0/3").
 std::string port_key(const std::string& int_name) {
@@ -230,7 +228,6 @@ EndRow read_end(App& app, const std::string& device, const std::string& int_name
     EndRow e;
     e.device = device;
     e.int_name = int_name;
-    e.end.medium = link::medium_of(int_name);
     std::string clock_rate, shutdown;
     if (pre) {
         auto k = pre->kind.find(to_lower(device));
@@ -242,32 +239,38 @@ EndRow read_end(App& app, const std::string& device, const std::string& int_name
     }
     if (e.kind == kRouter) read_router_settings(app, e, clock_rate, shutdown, pre);
     read_route(app, e, pre);
-    if (!e.found) return e;
-    e.end.cabled = e.has_route && !no_address(e.far_dev) && !no_address(e.far_int);
-    switch (e.kind) {
-    case kHost: e.end.admin_up = true; break;
-    case kSwitch: {
+    if (!e.found) {
+        e.end.medium = link::medium_of(int_name);
+        return e;
+    }
+    link::Stored in;
+    in.kind = e.kind;
+    in.has_route = e.has_route;
+    in.far_dev = e.far_dev;
+    in.far_int = e.far_int;
+    in.l2_isdn = e.l2_isdn;
+    in.l2_frame = e.l2_frame;
+    in.int_status = e.int_status;
+    if (e.kind == kSwitch) {
         const std::string key = port_key(int_name);
         auto setting = [&](const std::string& name) {
             return pre ? pre->setting(device, name) : get_setting(app, device, name).value_or("");
         };
-        e.end.admin_up = !key.empty() && setting(key + "_shutdown") != "down";
+        in.switch_port = !key.empty();
+        if (in.switch_port) in.switch_shutdown = setting(key + "_shutdown");
         e.line = setting(key + "_line");
         e.prot = setting(key + "_prot");
-        break;
+    } else if (e.kind != kHost) {
+        in.has_det = e.det_rowid != 0;
+        in.shutdown = shutdown;
+        in.encap = e.encap;
+        in.lmi = e.lmi;
+        in.clock_rate = clock_rate;
+        // Only an unclocked serial end asks whether it was recorded as DCE.
+        in.recorded_dce = link::medium_of(int_name) == link::Medium::serial && !link::is_set(clock_rate) &&
+                          recorded_dce(app, device, int_name, pre);
     }
-    default:
-        e.end.admin_up = e.det_rowid != 0 ? shutdown != "down" : e.int_status == 1;
-        e.end.encap = link::encap_of(e.encap);
-        e.end.lmi = e.lmi;
-        // Frame relay and ISDN carry nothing until their link layer is configured.
-        if (e.end.medium == link::Medium::isdn) e.end.layer2_ready = e.l2_isdn;
-        if (e.end.medium == link::Medium::serial) {
-            e.end.layer2_ready = e.end.encap != link::Encap::frame_relay || e.l2_frame;
-            e.end.unclocked_dce = !is_set(clock_rate) && recorded_dce(app, device, int_name, pre);
-        }
-        break;
-    }
+    e.end = link::end_from(int_name, in);
     return e;
 }
 
@@ -312,14 +315,7 @@ void store(App& app, const EndRow& e, const link::End* far, StatusMap* bulk, Pre
 // interface of it faces a neighbour that is not simulated and agrees with it.
 bool one_device(const App& app) { return app.state.session.router_sim_mode || app.state.session.switch_sim_mode; }
 
-link::End agreeing_neighbour(const link::End& me) {
-    link::End n = me;
-    n.admin_up = true;
-    n.cabled = true;
-    n.layer2_ready = true;
-    n.unclocked_dce = false;
-    return n;
-}
+using link::agreeing_neighbour;
 
 // The far end of an interface's cable; not found when there is none.
 EndRow far_end_of(App& app, const EndRow& e) {
@@ -375,7 +371,7 @@ void update_vlan1(App& app, const std::string& sw, Preloaded* pre = nullptr) {
         if (setting(key + "_prot") != "up") continue;
         const std::string vlan_setting = setting(key + "_vlan");
         const std::string_view vlan = trim(vlan_setting);
-        carried = setting(key + "_trunk_opmode") == "trunk" || vlan == "1" || !is_set(std::string(vlan));
+        carried = setting(key + "_trunk_opmode") == "trunk" || vlan == "1" || !link::is_set(vlan);
     }
     const std::string line(admin_up ? "up" : link::kAdminDown);
     const std::string prot = carried ? "up" : "down";

@@ -43,6 +43,14 @@ std::vector<const InterfaceRow*> InterfaceView::of_device(std::string_view devic
     return out;
 }
 
+const InterfaceRow* InterfaceView::named(std::string_view device, std::string_view int_name) const {
+    auto it = by_device_.find(to_lower(device));
+    if (it == by_device_.end()) return nullptr;
+    for (std::size_t i : it->second)
+        if (iequals(rows[i].int_name, int_name)) return &rows[i];
+    return nullptr;
+}
+
 // ----------------------------------------------------------- NetworkSnapshot
 
 int NetworkSnapshot::device_kind_of(std::string_view device) const {

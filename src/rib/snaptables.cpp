@@ -20,7 +20,7 @@ void read_settings(App& app, NetworkSnapshot& net) {
     const auto& t = app.state.tables;
     Stmt& s = app.db.cached(fmt::format(
         "SELECT * FROM {} WHERE Config_Variable IN ('default_gateway', 'hostname', 'FastEthernet1_ip_address', "
-        "'rip_version') ORDER BY rowid",
+        "'rip_version') OR Config_Variable LIKE 'FastEthernet%shutdown' ORDER BY rowid",
         Db::ident(t.routervariables_table)));
     ResetOnExit done{s};
     const bool loaded = t.loaded_network_current();
@@ -47,6 +47,13 @@ void read_settings(App& app, NetworkSnapshot& net) {
                 const std::string text = s.text(c);
                 const std::string_view v = trim(text);
                 if (v == "1" || v == "2") net.rip_version.emplace(to_lower(s.column_name(c)), v[0] - '0');
+            }
+        } else if (name.size() > 9 && name.compare(name.size() - 9, 9, "_shutdown") == 0) {
+            // A switch port's: the first row of each name stands.
+            for (int c = 1; c < columns; ++c) {
+                std::string device = to_lower(s.column_name(c));
+                if (net.device_kind_of(device) != kSwitch) continue;
+                net.port_shutdown.emplace(std::make_pair(std::move(device), name), text_or_empty(s, c));
             }
         } else if (name == "hostname" && !seen_hostname) {
             seen_hostname = true;
@@ -252,13 +259,26 @@ void read_eigrp_as(App& app, NetworkSnapshot& net) {
 
 // The interfaces' encapsulation, LMI type and bandwidth.
 void read_details(App& app, NetworkSnapshot& net) {
-    Stmt& s = app.db.cached(
-        R"(SELECT d.dev_name, t.int_name, t.encap_short, t.lmi_type, t.bandwidth FROM int_device AS d JOIN int_det AS t
-           ON d."index" = t.ref ORDER BY t.rowid, d.rowid)");
+    {
+        Stmt& s = app.db.cached(
+            R"(SELECT d.dev_name, t.int_name, t.encap_short, t.lmi_type, t.bandwidth, t.shutdown, t.clock_rate
+               FROM int_device AS d JOIN int_det AS t ON d."index" = t.ref ORDER BY t.rowid, d.rowid)");
+        ResetOnExit done{s};
+        while (s.next())
+            net.int_det.emplace(std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1))),
+                                InterfaceDetail{text_or_empty(s, 2), text_or_empty(s, 3), number_or(s, 4, 0),
+                                                text_or_empty(s, 5), text_or_empty(s, 6)});
+    }
+    // The first row of an interface says which end of its cable it is.
+    Stmt& s = app.db.cached("SELECT dev_name, int_type, conn_type FROM dev_conntype ORDER BY rowid");
     ResetOnExit done{s};
-    while (s.next())
-        net.int_det.emplace(std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1))),
-                            InterfaceDetail{text_or_empty(s, 2), text_or_empty(s, 3), number_or(s, 4, 0)});
+    std::set<std::pair<std::string, std::string>> typed;
+    while (s.next()) {
+        if (s.is_null(0) || s.is_null(1)) continue;
+        auto key = std::make_pair(to_lower(s.text(0)), to_lower(s.text(1)));
+        if (!typed.insert(key).second) continue;
+        if (istarts_with(trim(text_or_empty(s, 2)), "DCE")) net.dce_ends.insert(std::move(key));
+    }
 }
 
 // dev_no of each router.

@@ -396,11 +396,18 @@ INSTANTIATE_TEST_SUITE_P(
                      b.encapsulation("R1", "serial0", "framerelay").encapsulation("R2", "serial0", "framerelay");
                  },
                  false},
-        LinkCase{"IsdnLayer2Down", [](NetBuild& b) { b.at("10.1.1.1").name = "IsdnBri0"; }, false},
+        // R1's end becomes an ISDN interface, the cable still between the two.
+        LinkCase{"IsdnLayer2Down",
+                 [](NetBuild& b) {
+                     b.at("10.1.1.1").name = "IsdnBri0";
+                     b.link("10.1.1.1", "10.1.1.2");
+                 },
+                 false},
         LinkCase{"IsdnLayer2Up",
                  [](NetBuild& b) {
                      b.at("10.1.1.1").name = "isdnbri0";
                      b.at("10.1.1.1").l2_isdn = true;
+                     b.link("10.1.1.1", "10.1.1.2");
                  },
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
