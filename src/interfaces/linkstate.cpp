@@ -18,6 +18,7 @@
 #include "common/linkrule.h"
 #include "common/marker.h"
 #include "common/text.h"
+#include "common/viewrows.h"
 #include "interfaces/ifcommon.h"
 #include "interfaces/interfaces.h"
 
@@ -164,21 +165,22 @@ void read_route(App& app, EndRow& e, const Preloaded* pre) {
     }
     const auto no = dev_no(app, e.device);
     if (!no) return;
-    Stmt& s = app.db.cached(fmt::format(
-        "SELECT next_hop_devname, next_hop_intname, l2_isdn, l2_frame, int_status FROM {} "
-        "WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1",
-        tbl(app, "route_ip")));
-    s.bind(1, *no).bind(2, e.int_name);
-    if (s.next()) {
+    std::vector<InterfaceRow> rows;
+    std::vector<std::int64_t> rowids;
+    const TableSet& t = app.state.tables;
+    viewrows::read_rows(app.db, rows, rowids, t.rout_dev_table, t.route_ip_table, viewrows::ViewKind::route,
+                        {.dev_no = *no});
+    for (const InterfaceRow& r : rows) {
+        if (!iequals(r.int_name, e.int_name)) continue;
         e.found = e.has_route = true;
         e.dev_no = *no;
-        e.far_dev = s.is_null(0) ? "" : s.text(0);
-        e.far_int = s.is_null(1) ? "" : s.text(1);
-        e.l2_isdn = !s.is_null(2) && s.integer(2) != 0;
-        e.l2_frame = !s.is_null(3) && s.integer(3) != 0;
-        e.int_status = s.is_null(4) ? -1 : s.integer(4);
+        e.far_dev = r.next_hop_devname;
+        e.far_int = r.next_hop_intname;
+        e.l2_isdn = r.l2_isdn;
+        e.l2_frame = r.l2_frame;
+        e.int_status = !r.int_status_stored ? -1 : r.int_status ? 1 : 0;
+        break;
     }
-    s.reset();
 }
 
 // A router interface's settings row.
@@ -409,20 +411,20 @@ Preloaded preload(App& app, const std::vector<std::string>& switches) {
             if (!s.is_null(0) && !s.is_null(1)) pre.kind.emplace(to_lower(s.text(0)), static_cast<int>(s.integer(1)));
     }
     {
-        Stmt s = app.db.prepare(fmt::format(
-            "SELECT d.dev_name, r.ref, r.int_name, r.next_hop_devname, r.next_hop_intname, r.l2_isdn, r.l2_frame, "
-            "r.int_status FROM {} r JOIN {} d ON d.dev_no = r.ref ORDER BY r.rowid",
-            tbl(app, "route_ip"), tbl(app, "rout_dev")));
-        while (s.next()) {
-            if (s.is_null(0) || s.is_null(2)) continue;
+        std::vector<InterfaceRow> rows;
+        std::vector<std::int64_t> rowids;
+        viewrows::read_rows(app.db, rows, rowids, app.state.tables.rout_dev_table, app.state.tables.route_ip_table,
+                            viewrows::ViewKind::route);
+        for (InterfaceRow& row : rows) {
+            if (row.dev_name.empty() || row.int_name.empty()) continue;
             Preloaded::Route r;
-            r.dev_no = s.is_null(1) ? 0 : s.integer(1);
-            r.far_dev = col(s, 3);
-            r.far_int = col(s, 4);
-            r.l2_isdn = !s.is_null(5) && s.integer(5) != 0;
-            r.l2_frame = !s.is_null(6) && s.integer(6) != 0;
-            r.int_status = s.is_null(7) ? -1 : s.integer(7);
-            pre.route.emplace(end_key(s.text(0), s.text(2)), std::move(r));
+            r.dev_no = row.dev_no;
+            r.far_dev = std::move(row.next_hop_devname);
+            r.far_int = std::move(row.next_hop_intname);
+            r.l2_isdn = row.l2_isdn;
+            r.l2_frame = row.l2_frame;
+            r.int_status = !row.int_status_stored ? -1 : row.int_status ? 1 : 0;
+            pre.route.emplace(end_key(row.dev_name, row.int_name), std::move(r));
         }
     }
     {

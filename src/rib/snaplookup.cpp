@@ -9,13 +9,6 @@ namespace velmora {
 
 // ------------------------------------------------------------- InterfaceView
 
-void InterfaceRow::parse_addresses() {
-    ip_value = parse_ipv4(ip);
-    mask_value = parse_ipv4(mask);
-    next_hopip_value = parse_ipv4(next_hopip);
-    next_hopmask_value = parse_ipv4(next_hopmask);
-}
-
 void InterfaceView::index() {
     first_by_ip_.clear();
     by_device_.clear();

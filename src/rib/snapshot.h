@@ -25,6 +25,7 @@
 #include "common/ipv4.h"
 #include "common/linkrule.h"
 #include "common/pathservices.h"
+#include "common/viewrows.h"
 #include "common/routesource.h"
 #include "rib/bgpview.h"
 #include "rib/ipv6snapshot.h"
@@ -33,39 +34,6 @@ namespace velmora {
 
 struct App;
 struct SecurityTables;  // security/checks.h
-
-// One interface row of a routing view, joined with its device table.
-struct InterfaceRow {
-    std::string dev_name;
-    int dev_no = 0;
-    std::string int_name, ip, mask;
-    std::string next_hopip, next_hopmask, next_hop_devname, next_hop_intname;
-    RouteSource nw_protocol = RouteSource::none;  // a stored letter no source has: none
-    bool int_status = false, l2_isdn = false, l2_frame = false;
-    int metric = 0;
-    // Access lists and NAT marks (the route view holds the ones that count).
-    int in_acl_num = -1, out_acl_num = -1;
-    bool nat_inside_int = false, nat_outside_int = false;
-    // OSPF view only: the interface's area and that of the far end of its
-    // link; area types "N", "S", "T"; flags false when NULL.
-    std::optional<int> int_area_num, nxt_int_area_num;
-    std::string int_area_type, nxt_int_area_type;
-    bool con_to_backbone = false, nxt_con_to_backbone = false;
-    bool virtual_link = false;  // of the OSPF device
-    std::string mac_addr;       // route view only: the interface's MAC address as stored
-
-    // The addresses and masks above as numbers, parsed when the view is
-    // indexed; nothing where the text names no address.
-    std::optional<std::uint32_t> ip_value, mask_value, next_hopip_value, next_hopmask_value;
-    // Parses the four texts into the numbers above.
-    void parse_addresses();
-    // The network of the interface's address under its mask; nothing when
-    // either is missing.
-    std::optional<Ipv4Prefix> prefix() const {
-        if (!ip_value || !mask_value) return std::nullopt;
-        return Ipv4Prefix{*ip_value & *mask_value, *mask_value};
-    }
-};
 
 // The rows of one routing view (route_ip, ospf_ip or eigrp_ip with its
 // device table) in table order, with lookups by address and by device.
