@@ -20,7 +20,7 @@ void read_settings(App& app, NetworkSnapshot& net) {
     const auto& t = app.state.tables;
     Stmt& s = app.db.cached(fmt::format(
         "SELECT * FROM {} WHERE Config_Variable IN ('default_gateway', 'hostname', 'FastEthernet1_ip_address', "
-        "'rip_version') OR Config_Variable LIKE 'FastEthernet%shutdown' ORDER BY rowid",
+        "'rip_version') ORDER BY rowid",
         Db::ident(t.routervariables_table)));
     ResetOnExit done{s};
     const bool loaded = t.loaded_network_current();
@@ -48,13 +48,6 @@ void read_settings(App& app, NetworkSnapshot& net) {
                 const std::string_view v = trim(text);
                 if (v == "1" || v == "2") net.rip_version.emplace(to_lower(s.column_name(c)), v[0] - '0');
             }
-        } else if (name.size() > 9 && name.compare(name.size() - 9, 9, "_shutdown") == 0) {
-            // A switch port's: the first row of each name stands.
-            for (int c = 1; c < columns; ++c) {
-                std::string device = to_lower(s.column_name(c));
-                if (net.device_kind_of(device) != kSwitch) continue;
-                net.port_shutdown.emplace(std::make_pair(std::move(device), name), text_or_empty(s, c));
-            }
         } else if (name == "hostname" && !seen_hostname) {
             seen_hostname = true;
             // The default lab's table keeps a starting value before each
@@ -62,6 +55,24 @@ void read_settings(App& app, NetworkSnapshot& net) {
             for (int c = loaded ? 1 : 2; c < columns; c += loaded ? 1 : 2)
                 net.hostnames.emplace_back(s.column_name(c), text_or_empty(s, c));
         }
+    }
+    // The switches' port shutdown settings, read from their columns alone (a
+    // network of routers reads none).
+    std::vector<std::string> switches;  // column names
+    for (int c = 1; c < s.column_count(); ++c)
+        if (net.device_kind_of(s.column_name(c)) == kSwitch) switches.push_back(s.column_name(c));
+    if (switches.empty()) return;
+    std::string names = "Config_Variable";
+    for (const std::string& sw : switches) names += ", " + Db::ident(sw);
+    Stmt q = app.db.prepare(fmt::format("SELECT {} FROM {} WHERE Config_Variable LIKE 'FastEthernet%shutdown' ORDER BY rowid",
+                                        names, Db::ident(t.routervariables_table)));
+    while (q.next()) {
+        const std::string name = to_lower(text_or_empty(q, 0));
+        if (name.size() <= 9 || name.compare(name.size() - 9, 9, "_shutdown") != 0) continue;
+        // The first row of each name stands.
+        for (std::size_t k = 0; k < switches.size(); ++k)
+            net.port_shutdown.emplace(std::make_pair(to_lower(switches[k]), name),
+                                      text_or_empty(q, static_cast<int>(k) + 1));
     }
 }
 
