@@ -65,11 +65,10 @@ void read_rows(Db& db, std::vector<InterfaceRow>& rows, std::vector<std::int64_t
         : kind == ViewKind::route ? ", i.mac_addr"
                                   : "",
         Db::ident(ip_table), Db::ident(dev_table),
-        only.rowid ? "WHERE i.rowid = ?1 " : only.dev_no ? "WHERE i.ref = ?1 " : "");
+        only.rowid ? "WHERE i.rowid = ?1 " : "");
     Stmt& s = db.cached(sql);
     ResetOnExit done{s};
     if (only.rowid) s.bind(1, *only.rowid);
-    else if (only.dev_no) s.bind(1, *only.dev_no);
     const int rowid_column = s.column_count() - 1;
     while (s.next()) {
         InterfaceRow r;

@@ -1,6 +1,5 @@
 // The one reader of the routing views' interface rows: a view's interface
-// table joined with its device table, read whole, one device's rows or one
-// row, in table order. The network snapshot (rib), the link state and the
+// table joined with its device table, read whole or one row, in table order. The network snapshot (rib), the link state and the
 // LAN tables (interfaces) read the rows through it.
 #pragma once
 
@@ -61,11 +60,9 @@ int number_or(const Stmt& s, int i, int fallback);
 // Which routing view: each has columns of its own.
 enum class ViewKind { route, ospf, eigrp };
 
-// The rows to read: all, those of one interface-table rowid, or those of one
-// device (dev_no).
+// The rows to read: all, or those of one interface-table rowid.
 struct Only {
     std::optional<std::int64_t> rowid;
-    std::optional<std::int64_t> dev_no;
 };
 
 // Appends the rows of a routing view in table order (the interface table's

@@ -147,8 +147,10 @@ void write_settings(App& app, const Preloaded& pre) {
     }
 }
 
-// The route view's row of a device's interface. Each read is of one table in
-// table order: no join, no sort.
+// The route view's row of a device's interface: from the rows a
+// whole-network pass read (common/viewrows.h), or, for one link, from the
+// interface table alone by its key, which costs far less than the joined
+// read where it runs for each of many links.
 void read_route(App& app, EndRow& e, const Preloaded* pre) {
     if (pre) {
         auto it = pre->route.find(end_key(e.device, e.int_name));
@@ -165,22 +167,21 @@ void read_route(App& app, EndRow& e, const Preloaded* pre) {
     }
     const auto no = dev_no(app, e.device);
     if (!no) return;
-    std::vector<InterfaceRow> rows;
-    std::vector<std::int64_t> rowids;
-    const TableSet& t = app.state.tables;
-    viewrows::read_rows(app.db, rows, rowids, t.rout_dev_table, t.route_ip_table, viewrows::ViewKind::route,
-                        {.dev_no = *no});
-    for (const InterfaceRow& r : rows) {
-        if (!iequals(r.int_name, e.int_name)) continue;
+    Stmt& s = app.db.cached(fmt::format(
+        "SELECT next_hop_devname, next_hop_intname, l2_isdn, l2_frame, int_status FROM {} "
+        "WHERE ref = ?1 AND int_name = ?2 ORDER BY rowid LIMIT 1",
+        tbl(app, "route_ip")));
+    s.bind(1, *no).bind(2, e.int_name);
+    if (s.next()) {
         e.found = e.has_route = true;
         e.dev_no = *no;
-        e.far_dev = r.next_hop_devname;
-        e.far_int = r.next_hop_intname;
-        e.l2_isdn = r.l2_isdn;
-        e.l2_frame = r.l2_frame;
-        e.int_status = !r.int_status_stored ? -1 : r.int_status ? 1 : 0;
-        break;
+        e.far_dev = s.is_null(0) ? "" : s.text(0);
+        e.far_int = s.is_null(1) ? "" : s.text(1);
+        e.l2_isdn = !s.is_null(2) && s.integer(2) != 0;
+        e.l2_frame = !s.is_null(3) && s.integer(3) != 0;
+        e.int_status = s.is_null(4) ? -1 : s.integer(4);
     }
+    s.reset();
 }
 
 // A router interface's settings row.
