@@ -16,6 +16,7 @@
 #include "interfaces/ifcommon.h"
 #include "common/text.h"
 #include "interfaces/interfaces.h"
+#include "common/viewrows.h"
 
 namespace velmora {
 
@@ -47,14 +48,13 @@ struct LanSnapshot {
     }
 };
 
-std::string text_or_empty(const Stmt& s, int i) { return s.is_null(i) ? std::string() : s.text(i); }
+using viewrows::text_or_empty;
 
 // The routing view's rows of every device in (device row, interface row)
-// order, as the join of the two tables orders them; read as two plain scans,
-// which on small tables costs a fraction of the join's temporary index.
-// Without `router_rows` the routers' own rows are left out (the walks of
-// eth_iplist_build start from a switch or a host and pass only devices that
-// are not routers).
+// order, as the join of the two tables orders them, read by the one reader
+// of the views' rows (common/viewrows.h). Without `router_rows` the routers'
+// own rows are left out (the walks of eth_iplist_build start from a switch or
+// a host and pass only devices that are not routers).
 LanSnapshot take_snapshot(App& app, bool router_rows) {
     LanSnapshot snap;
     const TableSet& ts = app.state.tables;
@@ -77,22 +77,22 @@ LanSnapshot take_snapshot(App& app, bool router_rows) {
     for (const auto& dev : devices) wanted.insert(dev.first);
     std::unordered_map<std::int64_t, std::vector<IfRow>> rows_of_device;
     {
-        Stmt& s = app.db.cached(fmt::format(
-            "SELECT ref, int_name, ip, mask, next_hop_devname, next_hopip, next_hopmask FROM {} "
-            "WHERE ref IS NOT NULL ORDER BY rowid",
-            Db::ident(ts.route_ip_table)));
-        while (s.next()) {
-            if (!wanted.count(s.integer(0))) continue;
+        std::vector<InterfaceRow> rows;
+        std::vector<std::int64_t> rowids;
+        viewrows::read_rows(app.db, rows, rowids, ts.rout_dev_table, ts.route_ip_table, viewrows::ViewKind::route);
+        std::unordered_set<std::int64_t> seen;  // a row joined with two device rows is read once
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            InterfaceRow& row = rows[k];
+            if (!wanted.count(row.dev_no) || !seen.insert(rowids[k]).second) continue;
             IfRow r;
-            r.int_name = text_or_empty(s, 1);
-            r.ip = text_or_empty(s, 2);
-            r.mask = text_or_empty(s, 3);
-            r.nh_dev = text_or_empty(s, 4);
-            r.nh_ip = text_or_empty(s, 5);
-            r.nh_mask = text_or_empty(s, 6);
-            rows_of_device[s.integer(0)].push_back(std::move(r));
+            r.int_name = std::move(row.int_name);
+            r.ip = std::move(row.ip);
+            r.mask = std::move(row.mask);
+            r.nh_dev = std::move(row.next_hop_devname);
+            r.nh_ip = std::move(row.next_hopip);
+            r.nh_mask = std::move(row.next_hopmask);
+            rows_of_device[row.dev_no].push_back(std::move(r));
         }
-        s.reset();
     }
     for (const auto& [no, name] : devices) {
         auto it = rows_of_device.find(no);

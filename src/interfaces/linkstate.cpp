@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "common/devsettings.h"
+#include "common/linkends.h"
 #include "common/linkrule.h"
 #include "common/marker.h"
 #include "common/text.h"
+#include "common/viewrows.h"
 #include "interfaces/ifcommon.h"
 #include "interfaces/interfaces.h"
 
@@ -27,9 +29,6 @@ using namespace ifc;
 namespace {
 
 constexpr int kSwitchPorts = 12;
-
-// A setting with a value: not empty, not "Not Set" and no unset marker.
-bool is_set(const std::string& v) { return !no_address(v) && !iequals(v, "Not Set"); }
 
 // The settings name of a switch port ("fastethernet0/3" -> "FastEthernet0/3").
 std::string port_key(const std::string& int_name) {
@@ -148,8 +147,10 @@ void write_settings(App& app, const Preloaded& pre) {
     }
 }
 
-// The route view's row of a device's interface. Each read is of one table in
-// table order: no join, no sort.
+// The route view's row of a device's interface: from the rows a
+// whole-network pass read (common/viewrows.h), or, for one link, from the
+// interface table alone by its key, which costs far less than the joined
+// read where it runs for each of many links.
 void read_route(App& app, EndRow& e, const Preloaded* pre) {
     if (pre) {
         auto it = pre->route.find(end_key(e.device, e.int_name));
@@ -230,7 +231,6 @@ EndRow read_end(App& app, const std::string& device, const std::string& int_name
     EndRow e;
     e.device = device;
     e.int_name = int_name;
-    e.end.medium = link::medium_of(int_name);
     std::string clock_rate, shutdown;
     if (pre) {
         auto k = pre->kind.find(to_lower(device));
@@ -242,32 +242,38 @@ EndRow read_end(App& app, const std::string& device, const std::string& int_name
     }
     if (e.kind == kRouter) read_router_settings(app, e, clock_rate, shutdown, pre);
     read_route(app, e, pre);
-    if (!e.found) return e;
-    e.end.cabled = e.has_route && !no_address(e.far_dev) && !no_address(e.far_int);
-    switch (e.kind) {
-    case kHost: e.end.admin_up = true; break;
-    case kSwitch: {
+    if (!e.found) {
+        e.end.medium = link::medium_of(int_name);
+        return e;
+    }
+    link::Stored in;
+    in.kind = e.kind;
+    in.has_route = e.has_route;
+    in.far_dev = e.far_dev;
+    in.far_int = e.far_int;
+    in.l2_isdn = e.l2_isdn;
+    in.l2_frame = e.l2_frame;
+    in.int_status = e.int_status;
+    if (e.kind == kSwitch) {
         const std::string key = port_key(int_name);
         auto setting = [&](const std::string& name) {
             return pre ? pre->setting(device, name) : get_setting(app, device, name).value_or("");
         };
-        e.end.admin_up = !key.empty() && setting(key + "_shutdown") != "down";
+        in.switch_port = !key.empty();
+        if (in.switch_port) in.switch_shutdown = setting(key + "_shutdown");
         e.line = setting(key + "_line");
         e.prot = setting(key + "_prot");
-        break;
+    } else if (e.kind != kHost) {
+        in.has_det = e.det_rowid != 0;
+        in.shutdown = shutdown;
+        in.encap = e.encap;
+        in.lmi = e.lmi;
+        in.clock_rate = clock_rate;
+        // Only an unclocked serial end asks whether it was recorded as DCE.
+        in.recorded_dce = link::medium_of(int_name) == link::Medium::serial && !link::is_set(clock_rate) &&
+                          recorded_dce(app, device, int_name, pre);
     }
-    default:
-        e.end.admin_up = e.det_rowid != 0 ? shutdown != "down" : e.int_status == 1;
-        e.end.encap = link::encap_of(e.encap);
-        e.end.lmi = e.lmi;
-        // Frame relay and ISDN carry nothing until their link layer is configured.
-        if (e.end.medium == link::Medium::isdn) e.end.layer2_ready = e.l2_isdn;
-        if (e.end.medium == link::Medium::serial) {
-            e.end.layer2_ready = e.end.encap != link::Encap::frame_relay || e.l2_frame;
-            e.end.unclocked_dce = !is_set(clock_rate) && recorded_dce(app, device, int_name, pre);
-        }
-        break;
-    }
+    e.end = link::end_from(int_name, in);
     return e;
 }
 
@@ -312,14 +318,7 @@ void store(App& app, const EndRow& e, const link::End* far, StatusMap* bulk, Pre
 // interface of it faces a neighbour that is not simulated and agrees with it.
 bool one_device(const App& app) { return app.state.session.router_sim_mode || app.state.session.switch_sim_mode; }
 
-link::End agreeing_neighbour(const link::End& me) {
-    link::End n = me;
-    n.admin_up = true;
-    n.cabled = true;
-    n.layer2_ready = true;
-    n.unclocked_dce = false;
-    return n;
-}
+using link::agreeing_neighbour;
 
 // The far end of an interface's cable; not found when there is none.
 EndRow far_end_of(App& app, const EndRow& e) {
@@ -375,7 +374,7 @@ void update_vlan1(App& app, const std::string& sw, Preloaded* pre = nullptr) {
         if (setting(key + "_prot") != "up") continue;
         const std::string vlan_setting = setting(key + "_vlan");
         const std::string_view vlan = trim(vlan_setting);
-        carried = setting(key + "_trunk_opmode") == "trunk" || vlan == "1" || !is_set(std::string(vlan));
+        carried = setting(key + "_trunk_opmode") == "trunk" || vlan == "1" || !link::is_set(vlan);
     }
     const std::string line(admin_up ? "up" : link::kAdminDown);
     const std::string prot = carried ? "up" : "down";
@@ -413,20 +412,20 @@ Preloaded preload(App& app, const std::vector<std::string>& switches) {
             if (!s.is_null(0) && !s.is_null(1)) pre.kind.emplace(to_lower(s.text(0)), static_cast<int>(s.integer(1)));
     }
     {
-        Stmt s = app.db.prepare(fmt::format(
-            "SELECT d.dev_name, r.ref, r.int_name, r.next_hop_devname, r.next_hop_intname, r.l2_isdn, r.l2_frame, "
-            "r.int_status FROM {} r JOIN {} d ON d.dev_no = r.ref ORDER BY r.rowid",
-            tbl(app, "route_ip"), tbl(app, "rout_dev")));
-        while (s.next()) {
-            if (s.is_null(0) || s.is_null(2)) continue;
+        std::vector<InterfaceRow> rows;
+        std::vector<std::int64_t> rowids;
+        viewrows::read_rows(app.db, rows, rowids, app.state.tables.rout_dev_table, app.state.tables.route_ip_table,
+                            viewrows::ViewKind::route);
+        for (InterfaceRow& row : rows) {
+            if (row.dev_name.empty() || row.int_name.empty()) continue;
             Preloaded::Route r;
-            r.dev_no = s.is_null(1) ? 0 : s.integer(1);
-            r.far_dev = col(s, 3);
-            r.far_int = col(s, 4);
-            r.l2_isdn = !s.is_null(5) && s.integer(5) != 0;
-            r.l2_frame = !s.is_null(6) && s.integer(6) != 0;
-            r.int_status = s.is_null(7) ? -1 : s.integer(7);
-            pre.route.emplace(end_key(s.text(0), s.text(2)), std::move(r));
+            r.dev_no = row.dev_no;
+            r.far_dev = std::move(row.next_hop_devname);
+            r.far_int = std::move(row.next_hop_intname);
+            r.l2_isdn = row.l2_isdn;
+            r.l2_frame = row.l2_frame;
+            r.int_status = !row.int_status_stored ? -1 : row.int_status ? 1 : 0;
+            pre.route.emplace(end_key(row.dev_name, row.int_name), std::move(r));
         }
     }
     {

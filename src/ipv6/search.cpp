@@ -108,19 +108,14 @@ struct Attempt {
     Ipv6SearchResult result;
 };
 
-// Records the echo's path in the path record the IPv4 commands share.
+// Leaves the echo's next hops in the state the reachability commands share;
+// the path itself is the result's.
 void record(PathState& p, const Ipv6SearchResult& r) {
     p.next_hop_ip = r.next_hop_ip;
     p.next_hop_mask = r.next_hop_mask;
     p.deep_next_hop_ip = r.deep_next_hop_ip;
     p.deep_next_hop_device = r.deep_next_hop_device;
     p.deep_next_hop_mask = r.deep_next_hop_mask;
-    if (!r.found()) return;
-    p.candidate_path = r.path;
-    p.duplicate_path = false;
-    p.path_hops = r.path;
-    p.path_hops.emplace_back();
-    p.path_ends.push_back(static_cast<int>(r.path.size()));
 }
 
 Ipv6SearchResult search(const Ipv6RouteTables& t, const std::string& device, const std::string& target) {
@@ -146,11 +141,8 @@ Attempt attempt(App& app, const LineWords& words) {
         for (const Ipv6Interface* f : t.interfaces_of(device))
             if (f->address == *own) a.at_once = true;
     if (!a.at_once) {
-        p.begin_series();
-        p.prefix_start = p.prefix_end = 0;
         a.result = search(t, device, a.target);
         record(p, a.result);
-        p.clear_trace_hops();
     }
     return a;
 }

@@ -57,7 +57,7 @@ PathResult search_ip_paths(App& app, const NetworkSnapshot& net, const RouteTabl
 // The reachability test of one address from the console device: an up
 // address of its own, an inside-global address of a translating console
 // router, or a search that reaches the address and comes back. Leaves the
-// result in state.path.reachable and the way there as path 1 of its record.
+// result in state.path.reachable; the way there is the result's.
 PathResult reach_address(App& app, const NetworkSnapshot& net, const RouteTables& routes, const std::string& target,
                          PacketKind kind);
 // The addresses a test of a device tries in turn: a switch's management

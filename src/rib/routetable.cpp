@@ -73,37 +73,26 @@ std::string RouteTables::Impl::row_key(std::string_view device, std::string_view
     return key;
 }
 
-// One end of a link as the snapshot holds it, for the link rule
-// (common/linkrule.h): int_status is the rule's stored verdict on the end,
-// the rest what the rule judges a link by; frame relay and ISDN carry
-// nothing until their link layer is configured.
+// One end of a link as its configuration gives it to the link rule
+// (common/linkrule.h); an interface the tables know nothing more of is down.
 link::End RouteTables::Impl::end_of(const InterfaceRow& r) const {
+    if (auto e = net.link_end(r.dev_name, r.int_name)) return *e;
     link::End e;
     e.medium = link::medium_of(r.int_name);
-    e.admin_up = r.int_status;
-    e.cabled = true;
-    if (const InterfaceDetail* d = net.detail(r.dev_name, r.int_name)) {
-        e.encap = link::encap_of(d->encap_short);
-        e.lmi = d->lmi_type;
-    }
-    if (e.medium == link::Medium::isdn) e.layer2_ready = r.l2_isdn;
-    if (e.medium == link::Medium::serial) e.layer2_ready = e.encap != link::Encap::frame_relay || r.l2_frame;
     return e;
 }
 
 // An interface carries packets while its line protocol is up: the link rule
-// judges both ends of its link; without a far end the stored verdict
-// decides. A subinterface is up only on an interface that is.
+// judges both ends of its link. A subinterface is up only on an interface
+// that is.
 bool RouteTables::Impl::line_up(const InterfaceRow& r) const {
-    const link::End me = end_of(r);
-    if (!me.admin_up || !me.layer2_ready) return false;
-    if (auto dot = r.int_name.find('.'); dot != std::string::npos)
+    if (auto dot = r.int_name.find('.'); dot != std::string::npos) {
+        const link::End me = end_of(r);
+        if (!me.admin_up || !me.layer2_ready) return false;
         if (const InterfaceRow* parent = route_row(r.dev_name, std::string_view(r.int_name).substr(0, dot)))
             return line_up(*parent);
-    const InterfaceRow* far = far_row(r);
-    if (!far) return true;
-    const link::End there = end_of(*far);
-    return link::protocol_up(me, &there);
+    }
+    return net.link_up(r);
 }
 
 // The row of the far end of an interface's cable; none when none is recorded.

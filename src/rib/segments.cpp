@@ -65,7 +65,7 @@ void Segments::build(const NetworkSnapshot& net) {
     for (const InterfaceRow& r : rows) {
         const int me = node.at(if_key(r.dev_name, r.int_name));
         // A cable whose line protocol is down carries no frames.
-        if (const InterfaceRow* far = far_of(r); far && r.int_status && far->int_status)
+        if (const InterfaceRow* far = far_of(r); far && net.link_up(r) && net.link_up(*far))
             uf.unite(me, node.at(if_key(far->dev_name, far->int_name)));
         if (net.device_kind_of(r.dev_name) == kSwitch) {
             auto [it, fresh] = first_port.emplace(to_lower(r.dev_name), me);

@@ -9,13 +9,6 @@ namespace velmora {
 
 // ------------------------------------------------------------- InterfaceView
 
-void InterfaceRow::parse_addresses() {
-    ip_value = parse_ipv4(ip);
-    mask_value = parse_ipv4(mask);
-    next_hopip_value = parse_ipv4(next_hopip);
-    next_hopmask_value = parse_ipv4(next_hopmask);
-}
-
 void InterfaceView::index() {
     first_by_ip_.clear();
     by_device_.clear();
@@ -41,6 +34,14 @@ std::vector<const InterfaceRow*> InterfaceView::of_device(std::string_view devic
     out.reserve(it->second.size());
     for (std::size_t i : it->second) out.push_back(&rows[i]);
     return out;
+}
+
+const InterfaceRow* InterfaceView::named(std::string_view device, std::string_view int_name) const {
+    auto it = by_device_.find(to_lower(device));
+    if (it == by_device_.end()) return nullptr;
+    for (std::size_t i : it->second)
+        if (iequals(rows[i].int_name, int_name)) return &rows[i];
+    return nullptr;
 }
 
 // ----------------------------------------------------------- NetworkSnapshot

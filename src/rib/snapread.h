@@ -13,14 +13,12 @@
 
 namespace velmora::snapread {
 
-// Column values as the tables hold them: NULL reads as empty text or as no
-// number; a flag is a number other than 0 or "true"/"yes".
-std::string text_or_empty(const Stmt& s, int i);
-bool truth(const Stmt& s, int i);
-std::optional<int> number_or_null(const Stmt& s, int i);
-int number_or(const Stmt& s, int i, int fallback);
-
-enum class ViewKind { route, ospf, eigrp };
+// The column readers and the views' kinds are the row reader's (common/viewrows.h).
+using viewrows::number_or;
+using viewrows::number_or_null;
+using viewrows::text_or_empty;
+using viewrows::truth;
+using viewrows::ViewKind;
 
 // Reads a routing view (its interface table joined with its device table)
 // whole, and indexes it.

@@ -25,8 +25,8 @@ void read_part(App& app, NetworkSnapshot& net, Part part) {
         read_dev_no(app, net);
         break;
     case Part::settings:
+        read_device_kinds(app, net);  // the settings keep the switches' port settings
         read_settings(app, net);
-        read_device_kinds(app, net);
         read_switch_ports(app, net);
         break;
     case Part::static_routes: read_static_routes(app, net); break;
@@ -59,6 +59,7 @@ void clear_part(NetworkSnapshot& net, Part part) {
         net.switch_ports.clear();
         net.port_security.clear();
         net.rip_version.clear();
+        net.port_shutdown.clear();
         break;
     case Part::static_routes: net.static_routes.clear(); break;
     case Part::redistributions: net.redistributions.clear(); break;
@@ -66,7 +67,10 @@ void clear_part(NetworkSnapshot& net, Part part) {
     case Part::dot1q: net.dot1q_vlans.clear(); break;
     case Part::bgp: net.bgp = BgpView{}; break;
     case Part::eigrp_as: net.eigrp_as.clear(); break;
-    case Part::details: net.int_det.clear(); break;
+    case Part::details:
+        net.int_det.clear();
+        net.dce_ends.clear();
+        break;
     case Part::ipv6: net.ipv6 = Ipv6Network{}; break;
     }
 }
@@ -128,7 +132,7 @@ std::vector<std::string> NetworkSnapshot::tables_of(App& app, Part part) {
     case Part::dot1q: return {t.frame_device_table, t.frame_ip_table, t.frame_map_table};
     case Part::bgp: return {t.bgp_dev_table, t.bgp_ip_table, "bgp_negtbl"};
     case Part::eigrp_as: return {"eigrp_asnum"};
-    case Part::details: return {"int_device", "int_det"};
+    case Part::details: return {"int_device", "int_det", "dev_conntype"};
     case Part::ipv6:
         return {"IPV_Info", t.rout_dev_table, t.routervariables_table, "IPV6_rip_info", "IPV6_OSPF_Info",
                 "IPV6_eigrp_info"};
@@ -138,6 +142,7 @@ std::vector<std::string> NetworkSnapshot::tables_of(App& app, Part part) {
 
 NetworkSnapshot NetworkSnapshot::take(App& app) {
     NetworkSnapshot net;
+    net.one_device = app.state.session.router_sim_mode || app.state.session.switch_sim_mode;
     for (int p = 0; p < kParts; ++p) read_part(app, net, static_cast<Part>(p));
     if (app.hooks.path.read_tables) app.hooks.path.read_tables(app, net);
     return net;
@@ -145,6 +150,7 @@ NetworkSnapshot NetworkSnapshot::take(App& app) {
 
 NetworkSnapshot NetworkSnapshot::take_again(App& app, NetworkSnapshot earlier, const Db::WriteMark& mark) {
     NetworkSnapshot net = std::move(earlier);
+    net.one_device = app.state.session.router_sim_mode || app.state.session.switch_sim_mode;
     // The security tables stand while none of theirs was written.
     const PathServices& services = app.hooks.path;
     bool security_written = !net.security || !services.tables_read;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,7 +23,9 @@
 
 #include "common/db.h"
 #include "common/ipv4.h"
+#include "common/linkrule.h"
 #include "common/pathservices.h"
+#include "common/viewrows.h"
 #include "common/routesource.h"
 #include "rib/bgpview.h"
 #include "rib/ipv6snapshot.h"
@@ -31,39 +34,6 @@ namespace velmora {
 
 struct App;
 struct SecurityTables;  // security/checks.h
-
-// One interface row of a routing view, joined with its device table.
-struct InterfaceRow {
-    std::string dev_name;
-    int dev_no = 0;
-    std::string int_name, ip, mask;
-    std::string next_hopip, next_hopmask, next_hop_devname, next_hop_intname;
-    RouteSource nw_protocol = RouteSource::none;  // a stored letter no source has: none
-    bool int_status = false, l2_isdn = false, l2_frame = false;
-    int metric = 0;
-    // Access lists and NAT marks (the route view holds the ones that count).
-    int in_acl_num = -1, out_acl_num = -1;
-    bool nat_inside_int = false, nat_outside_int = false;
-    // OSPF view only: the interface's area and that of the far end of its
-    // link; area types "N", "S", "T"; flags false when NULL.
-    std::optional<int> int_area_num, nxt_int_area_num;
-    std::string int_area_type, nxt_int_area_type;
-    bool con_to_backbone = false, nxt_con_to_backbone = false;
-    bool virtual_link = false;  // of the OSPF device
-    std::string mac_addr;       // route view only: the interface's MAC address as stored
-
-    // The addresses and masks above as numbers, parsed when the view is
-    // indexed; nothing where the text names no address.
-    std::optional<std::uint32_t> ip_value, mask_value, next_hopip_value, next_hopmask_value;
-    // Parses the four texts into the numbers above.
-    void parse_addresses();
-    // The network of the interface's address under its mask; nothing when
-    // either is missing.
-    std::optional<Ipv4Prefix> prefix() const {
-        if (!ip_value || !mask_value) return std::nullopt;
-        return Ipv4Prefix{*ip_value & *mask_value, *mask_value};
-    }
-};
 
 // The rows of one routing view (route_ip, ospf_ip or eigrp_ip with its
 // device table) in table order, with lookups by address and by device.
@@ -82,6 +52,8 @@ public:
     const InterfaceRow* by_ip(std::string_view ip) const;
     // The rows of a device in table order (name without regard to case).
     std::vector<const InterfaceRow*> of_device(std::string_view device) const;
+    // The first row of a device's interface; none when it has none.
+    const InterfaceRow* named(std::string_view device, std::string_view int_name) const;
 
 private:
     std::unordered_map<std::string, std::size_t> first_by_ip_;
@@ -125,6 +97,8 @@ struct StickyAddress {
 struct InterfaceDetail {
     std::string encap_short, lmi_type;
     int bandwidth = 0;  // kbit/s as set on the interface; 0 when not set
+    std::string shutdown;    // "down" when shut down
+    std::string clock_rate;  // as set; empty or unset when none
 };
 
 struct NetworkSnapshot : PathNetwork {
@@ -163,6 +137,15 @@ struct NetworkSnapshot : PathNetwork {
     std::unordered_map<int, int> eigrp_as;
     // int_device joined with int_det by (device, interface), lower case.
     std::map<std::pair<std::string, std::string>, InterfaceDetail> int_det;
+    // The interfaces dev_conntype records as the DCE end of their cable, by
+    // (device, interface) in lower case.
+    std::set<std::pair<std::string, std::string>> dce_ends;
+    // The switch ports' shutdown settings ("FastEthernet0/3_shutdown"), by
+    // (device, setting) in lower case.
+    std::map<std::pair<std::string, std::string>, std::string> port_shutdown;
+    // The single-router or single-switch simulator: every interface faces a
+    // neighbour that is not simulated and agrees with it.
+    bool one_device = false;
     // The ports of the switches with a VLAN or trunk setting, by (switch,
     // port) in lower case.
     std::map<std::pair<std::string, std::string>, SwitchPort> switch_ports;
@@ -188,6 +171,12 @@ struct NetworkSnapshot : PathNetwork {
     std::optional<int> dev_no_of(std::string_view device) const;
     int eigrp_as_of_device(std::string_view device) const;  // 0 when none
     const InterfaceDetail* detail(std::string_view device, std::string_view int_name) const;
+    // One end of a link as its configuration gives it to the link rule
+    // (common/linkends.h); nothing when the tables know no such interface.
+    std::optional<link::End> link_end(std::string_view device, std::string_view int_name) const;
+    // Whether an interface's line protocol is up, by the link rule on the
+    // configuration of both ends of its cable.
+    bool link_up(const InterfaceRow& row) const;
     // A switch port's settings: VLAN 1, no trunk when nothing is set.
     SwitchPort switch_port(std::string_view device, std::string_view port) const;
     // A switch port's port-security settings; all "" when none is stored.
@@ -204,14 +193,14 @@ struct NetworkSnapshot : PathNetwork {
     // current set (tables_of).
     enum class Part {
         interfaces,        // route, ospf, eigrp (with the DHCP leases), dev_no
-        settings,          // the per-device settings, device_kind, switch_ports, port_security
+        settings,          // the per-device settings, device_kind, switch_ports, port_security, port_shutdown
         static_routes,
         redistributions,
         sticky_addresses,
         dot1q,
         bgp,
         eigrp_as,
-        details,           // int_det
+        details,           // int_det, dce_ends
         ipv6,              // the IPv6 addresses, unicast routing and IPv6 routing rows
     };
     static constexpr int kParts = 10;

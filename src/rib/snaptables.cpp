@@ -56,6 +56,24 @@ void read_settings(App& app, NetworkSnapshot& net) {
                 net.hostnames.emplace_back(s.column_name(c), text_or_empty(s, c));
         }
     }
+    // The switches' port shutdown settings, read from their columns alone (a
+    // network of routers reads none).
+    std::vector<std::string> switches;  // column names
+    for (int c = 1; c < s.column_count(); ++c)
+        if (net.device_kind_of(s.column_name(c)) == kSwitch) switches.push_back(s.column_name(c));
+    if (switches.empty()) return;
+    std::string names = "Config_Variable";
+    for (const std::string& sw : switches) names += ", " + Db::ident(sw);
+    Stmt q = app.db.prepare(fmt::format("SELECT {} FROM {} WHERE Config_Variable LIKE 'FastEthernet%shutdown' ORDER BY rowid",
+                                        names, Db::ident(t.routervariables_table)));
+    while (q.next()) {
+        const std::string name = to_lower(text_or_empty(q, 0));
+        if (name.size() <= 9 || name.compare(name.size() - 9, 9, "_shutdown") != 0) continue;
+        // The first row of each name stands.
+        for (std::size_t k = 0; k < switches.size(); ++k)
+            net.port_shutdown.emplace(std::make_pair(to_lower(switches[k]), name),
+                                      text_or_empty(q, static_cast<int>(k) + 1));
+    }
 }
 
 namespace {
@@ -252,13 +270,26 @@ void read_eigrp_as(App& app, NetworkSnapshot& net) {
 
 // The interfaces' encapsulation, LMI type and bandwidth.
 void read_details(App& app, NetworkSnapshot& net) {
-    Stmt& s = app.db.cached(
-        R"(SELECT d.dev_name, t.int_name, t.encap_short, t.lmi_type, t.bandwidth FROM int_device AS d JOIN int_det AS t
-           ON d."index" = t.ref ORDER BY t.rowid, d.rowid)");
+    {
+        Stmt& s = app.db.cached(
+            R"(SELECT d.dev_name, t.int_name, t.encap_short, t.lmi_type, t.bandwidth, t.shutdown, t.clock_rate
+               FROM int_device AS d JOIN int_det AS t ON d."index" = t.ref ORDER BY t.rowid, d.rowid)");
+        ResetOnExit done{s};
+        while (s.next())
+            net.int_det.emplace(std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1))),
+                                InterfaceDetail{text_or_empty(s, 2), text_or_empty(s, 3), number_or(s, 4, 0),
+                                                text_or_empty(s, 5), text_or_empty(s, 6)});
+    }
+    // The first row of an interface says which end of its cable it is.
+    Stmt& s = app.db.cached("SELECT dev_name, int_type, conn_type FROM dev_conntype ORDER BY rowid");
     ResetOnExit done{s};
-    while (s.next())
-        net.int_det.emplace(std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1))),
-                            InterfaceDetail{text_or_empty(s, 2), text_or_empty(s, 3), number_or(s, 4, 0)});
+    std::set<std::pair<std::string, std::string>> typed;
+    while (s.next()) {
+        if (s.is_null(0) || s.is_null(1)) continue;
+        auto key = std::make_pair(to_lower(s.text(0)), to_lower(s.text(1)));
+        if (!typed.insert(key).second) continue;
+        if (istarts_with(trim(text_or_empty(s, 2)), "DCE")) net.dce_ends.insert(std::move(key));
+    }
 }
 
 // dev_no of each router.

@@ -281,8 +281,8 @@ TEST_F(Ipv6, TracerouteCrossesRoutersThroughTheirExits) {
               "1000 msec 8 msec 4 msec \r\n"
               "1 2001:0DB8:0001:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec\r\n"
               "2 2001:0DB8:0002:0000:0000:0000:0000:0002 ,1000 msec 8 msec 4 msec");
-    EXPECT_EQ(app.state.path.path_count(), 1) << "the path is the shared record's path 1";
-    EXPECT_EQ(app.state.path.path(1).size(), 4u);
+    EXPECT_EQ(ipv6_path_search(app, "R1", "2001:0db8:0002:0000:0000:0000:0000:0002").path.size(), 4u)
+        << "the path is the search result's: R1's exit, then R2's entry and exit, then R3's entry";
     // A shut interface on the way closes it.
     EXPECT_TRUE(ipv6_path_search(app, "R1", "2001:0db8:0003:0000:0000:0000:0000:0001").found());
     interface("R3", "serial0");

@@ -131,6 +131,11 @@ public:
         return *this;
     }
 
+    // The snapshot. The route tables judge a link by what both ends
+    // configure, as a learner makes it: an interface that is not up is shut
+    // down (a host's, which cannot be, has its cable pulled), and one that is
+    // up without a link is cabled to a host of its own with no address, so
+    // that its line protocol is up.
     NetworkSnapshot build() const {
         NetworkSnapshot net;
         net.route.table = "route_ip";
@@ -142,7 +147,46 @@ public:
             net.dev_no[to_lower(name)] = ++no;
             net.hostnames.emplace_back(name, name);
         }
-        for (const If& i : ifs_) {
+        std::vector<If> ifs = ifs_;
+        auto kind_of = [&](const std::string& dev) { return net.device_kind_of(dev); };
+        auto unset = [](const std::string& v) { return v.empty() || v == "UA"; };
+        for (If& i : ifs) {
+            if (i.up || kind_of(i.dev) != kHost || unset(i.far_dev)) continue;
+            for (If& f : ifs)
+                if (f.dev == i.far_dev && f.name == i.far_if && f.far_dev == i.dev && f.far_if == i.name)
+                    f.far_dev = f.far_if = "UA";
+            i.far_dev = i.far_if = "UA";
+        }
+        std::vector<InterfaceRow> stubs;
+        for (If& i : ifs) {
+            if (!i.up) {
+                if (kind_of(i.dev) == kRouter) net.int_det[{to_lower(i.dev), to_lower(i.name)}].shutdown = "down";
+                if (kind_of(i.dev) == kSwitch) {
+                    const auto digit = i.name.find_first_of("0123456789");
+                    if (digit != std::string::npos)
+                        net.port_shutdown[{to_lower(i.dev), "fastethernet" + to_lower(i.name.substr(digit)) +
+                                                                "_shutdown"}] = "down";
+                }
+            }
+            if (!i.up || !unset(i.far_dev) || i.name.find('.') != std::string::npos ||
+                to_lower(i.name).find("loopback") != std::string::npos)
+                continue;
+            InterfaceRow stub;
+            stub.dev_name = "lan of " + i.dev + " " + i.name;
+            stub.dev_no = ++no;
+            stub.int_name = "Ethernet0";
+            stub.ip = stub.mask = stub.next_hopip = stub.next_hopmask = "UA";
+            stub.next_hop_devname = i.dev;
+            stub.next_hop_intname = i.name;
+            stub.int_status = true;
+            net.device_kind[to_lower(stub.dev_name)] = kHost;
+            net.dev_no[to_lower(stub.dev_name)] = stub.dev_no;
+            i.far_dev = stub.dev_name;
+            i.far_if = stub.int_name;
+            stubs.push_back(std::move(stub));
+        }
+        for (std::size_t k = 0; k < ifs.size(); ++k) {
+            const If& i = ifs[k];
             InterfaceRow r;
             r.dev_name = i.dev;
             r.dev_no = net.dev_no.at(to_lower(i.dev));
@@ -168,7 +212,7 @@ public:
             // other end of the link unless the test sets them.
             const If* far = nullptr;
             for (const If& f : ifs_)
-                if (f.ip == i.far_ip && f.dev == i.far_dev) far = &f;
+                if (f.ip == ifs_[k].far_ip && f.dev == ifs_[k].far_dev) far = &f;
             ospf.int_area_num = i.area.value_or(-1);
             ospf.int_area_type = i.area_type;
             ospf.con_to_backbone = i.backbone;
@@ -202,6 +246,7 @@ public:
             row.weight = n.weight;
             net.bgp.neighbours.push_back(row);
         }
+        for (InterfaceRow& stub : stubs) net.route.rows.push_back(std::move(stub));
         net.bgp.index();
         net.route.index();
         net.ospf.index();
@@ -215,7 +260,12 @@ public:
         for (auto& [dev, as] : as_) net.eigrp_as[net.dev_no.at(to_lower(dev))] = as;
         for (auto& [dev, version] : rip_versions_)
             if (version != 0) net.rip_version[to_lower(dev)] = version;
-        for (auto& [key, detail] : details_) net.int_det[{to_lower(key.first), to_lower(key.second)}] = detail;
+        for (auto& [key, detail] : details_) {
+            InterfaceDetail& d = net.int_det[{to_lower(key.first), to_lower(key.second)}];
+            d.encap_short = detail.encap_short;
+            d.lmi_type = detail.lmi_type;
+            d.bandwidth = detail.bandwidth;
+        }
         for (auto& [key, p] : ports_) net.switch_ports[{to_lower(key.first), to_lower(key.second)}] = p;
         for (auto& [key, v] : dot1q_) net.dot1q_vlans[{to_lower(key.first), to_lower(key.second)}] = v;
         for (auto& [sw, address] : mgmt_) net.mgmt_address[sw] = address;

@@ -396,14 +396,53 @@ INSTANTIATE_TEST_SUITE_P(
                      b.encapsulation("R1", "serial0", "framerelay").encapsulation("R2", "serial0", "framerelay");
                  },
                  false},
-        LinkCase{"IsdnLayer2Down", [](NetBuild& b) { b.at("10.1.1.1").name = "IsdnBri0"; }, false},
+        // R1's end becomes an ISDN interface, the cable still between the two.
+        LinkCase{"IsdnLayer2Down",
+                 [](NetBuild& b) {
+                     b.at("10.1.1.1").name = "IsdnBri0";
+                     b.link("10.1.1.1", "10.1.1.2");
+                 },
+                 false},
         LinkCase{"IsdnLayer2Up",
                  [](NetBuild& b) {
                      b.at("10.1.1.1").name = "isdnbri0";
                      b.at("10.1.1.1").l2_isdn = true;
+                     b.link("10.1.1.1", "10.1.1.2");
                  },
                  true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The route tables judge a link by what its ends configure; the status the
+// commands stored last is what the shows print, and where it disagrees with
+// the configuration the configuration decides.
+TEST(Links, TheTablesJudgeTheConfigurationNotTheStoredStatus) {
+    struct Case {
+        const char* name;
+        bool stored_up;           // int_status of both ends' rows
+        const char* shutdown;     // R2 serial0's shutdown setting
+        const char* clock_rate;   // R1 serial0's, recorded as the DCE end
+        bool reached;
+    };
+    const Case cases[] = {
+        {"stored up, the far end shut down", true, "down", "64000", false},
+        {"stored up, the DCE end without a clock", true, "up", "", false},
+        {"stored down, both ends configured up", false, "up", "64000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkSnapshot net = three_routers().build();
+        for (InterfaceView* v : {&net.route, &net.ospf, &net.eigrp})
+            for (InterfaceRow& r : v->rows) r.int_status = c.stored_up;
+        net.int_det[{"r2", "serial0"}].shutdown = c.shutdown;
+        net.int_det[{"r1", "serial0"}].clock_rate = c.clock_rate;
+        net.dce_ends.insert({"r1", "serial0"});
+        const RouteTables routes = routes_of(net);
+        EXPECT_EQ(routes.of("R1").lookup("10.1.1.2") != nullptr, c.reached) << "the connected network";
+        EXPECT_EQ(routes.of("R2").lookup("10.1.1.1") != nullptr, c.reached) << "the connected network";
+        App app;
+        if (c.stored_up) EXPECT_EQ(test::reach(app, net, "R1", "10.1.1.2").reached, c.reached);
+    }
+}
 
 // ------------------------------------------------------------ protocols
 // R1 - R2 - R3 - R4 in a line of serial links with R4's LAN.

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <functional>
 #include <map>
 
 #include <fmt/format.h>
@@ -226,7 +227,11 @@ std::string described(const NetworkSnapshot& net) {
     for (const auto& [no, as] : std::map<int, int>(net.eigrp_as.begin(), net.eigrp_as.end()))
         out += fmt::format("eigrp as {}={}\n", no, as);
     for (const auto& [key, d] : net.int_det)
-        out += fmt::format("detail {} {} {} {} {}\n", key.first, key.second, d.encap_short, d.lmi_type, d.bandwidth);
+        out += fmt::format("detail {} {} {} {} {} {} {}\n", key.first, key.second, d.encap_short, d.lmi_type,
+                           d.bandwidth, d.shutdown, d.clock_rate);
+    for (const auto& [device, int_name] : net.dce_ends) out += fmt::format("dce {} {}\n", device, int_name);
+    for (const auto& [key, value] : net.port_shutdown) out += fmt::format("port shutdown {} {} {}\n", key.first, key.second, value);
+    out += fmt::format("one device {}\n", net.one_device);
     for (const auto& [key, p] : net.switch_ports) out += fmt::format("port {} {} {} {}\n", key.first, key.second, p.vlan, p.trunk);
     for (const auto& [key, p] : net.port_security)
         out += fmt::format("port security {} {} {} {} {}\n", key.first, key.second, p.security, p.maximum, p.violation_mode);
@@ -298,6 +303,10 @@ TEST_F(SnapshotUpToDate, AfterAChangeOfEachKindOfTable) {
         {"port security",
          {{"2950", "(config)#", "interface fastethernet0/2"}, {"2950", "", "switchport port-security"},
           {"2950", "", "switchport port-security maximum 5"}}},
+        {"a switch port shut down and brought up",
+         {{"2950", "(config)#", "interface fastethernet0/2"}, {"2950", "", "shutdown"},
+          {"2950", "(config)#", "interface fastethernet0/3"}, {"2950", "", "shutdown"}, {"2950", "", "no shutdown"}}},
+        {"a clock rate", {{"R1", "(config)#", "interface serial0"}, {"R1", "", "clock rate 64000"}}},
     };
     for (bool held : {false, true})
         for (const auto& c : cases) {
@@ -342,6 +351,48 @@ TEST_F(SnapshotUpToDate, AfterRowsOfTheInterfaceTablesAddedRemovedOrMoved) {
         auto after = network_snapshot(app);
         EXPECT_NE(after, before);
         EXPECT_EQ(described(*after), described(NetworkSnapshot::take(app)));
+    }
+}
+
+// What the link rule judges a link by: a change of any of it is seen by the
+// next command, and the kept snapshot reads as one taken whole.
+TEST_F(SnapshotUpToDate, AfterAChangeOfWhatALinkIsJudgedBy) {
+    auto reaches = [&] {
+        on("R1", "#");
+        return type("ping 10.1.1.2").find("!!!!!") != std::string::npos;
+    };
+    auto at_serial0 = [&](const std::string& device, const std::string& line) {
+        on(device, "(config)#");
+        type("interface serial0");
+        EXPECT_NE(type(line), "Command Not Found") << line;
+    };
+    ASSERT_TRUE(reaches());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool reached;
+    };
+    const Step steps[] = {
+        // R1's end recorded as the DCE end of the cable: it gives no clock yet.
+        {"the DCE end recorded",
+         [&] {
+             app.db.exec("INSERT INTO dev_conntype (dev_name, int_type, conn_type) VALUES ('R1', 'Serial0', "
+                         "'DCE (Data Circuit-Terminating Equipment)')");
+         },
+         false},
+        {"a clock rate on the DCE end", [&] { at_serial0("R1", "clock rate 64000"); }, true},
+        {"the encapsulation at one end", [&] { at_serial0("R2", "encapsulation ppp"); }, false},
+        {"the same encapsulation at the other", [&] { at_serial0("R1", "encapsulation ppp"); }, true},
+        {"the far end shut down", [&] { at_serial0("R2", "shutdown"); }, false},
+        {"the far end brought up", [&] { at_serial0("R2", "no shutdown"); }, true},
+        {"the clock rate taken away", [&] { at_serial0("R1", "no clock rate"); }, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        network_snapshot(app);
+        s.change();
+        EXPECT_EQ(described(*network_snapshot(app)), described(NetworkSnapshot::take(app)));
+        EXPECT_EQ(reaches(), s.reached);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/areas.h"
 #include "common/devsettings.h"
 #include "common/paths.h"
+#include "interfaces/interfaces.h"
 #include "interpreter/interpreter.h"
 #include "networkfiles/network.h"
 #include "support/testenv.h"
@@ -107,6 +108,8 @@ protected:
         };
         one(a, a_if, b, b_if);
         one(b, b_if, a, a_if);
+        // Both ends' status as the link rule gives it from their settings.
+        link_state_update(app, a, a_if);
     }
 
     TempEnv env;
