@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,9 @@ struct Stored {
     bool has_det = false;
     std::string shutdown, encap, lmi, clock_rate;
     bool recorded_dce = false;  // dev_conntype records this end as DCE
+    // A subinterface's row of its interface's map: whether it is not shut
+    // down; none when the tables hold no such row.
+    std::optional<bool> sub_up;
     // A switch port's shutdown setting ("down" when shut down); false when
     // the interface name names no port.
     bool switch_port = false;
@@ -40,8 +44,9 @@ struct Stored {
 inline bool is_set(std::string_view v) { return !no_address(v) && !iequals(v, "Not Set"); }
 
 // The end the rule judges. A host is never shut down; a switch port is shut
-// down by its setting, a router interface by its settings row (an interface
-// without one, a subinterface, by the status stored with it).
+// down by its setting, a router interface by its settings row, a
+// subinterface by its map row (an interface without either by the status
+// stored with it).
 inline End end_from(std::string_view int_name, const Stored& s) {
     End e;
     e.medium = medium_of(int_name);
@@ -50,7 +55,7 @@ inline End end_from(std::string_view int_name, const Stored& s) {
     case 3: e.admin_up = true; break;
     case 2: e.admin_up = s.switch_port && s.switch_shutdown != "down"; break;
     default:
-        e.admin_up = s.has_det ? s.shutdown != "down" : s.int_status == 1;
+        e.admin_up = s.has_det ? s.shutdown != "down" : s.sub_up ? *s.sub_up : s.int_status == 1;
         e.encap = encap_of(s.encap);
         e.lmi = s.lmi;
         // Frame relay and ISDN carry nothing until their link layer is configured.

@@ -48,6 +48,7 @@ std::optional<link::End> NetworkSnapshot::link_end(std::string_view device, std:
             in.clock_rate = d->second.clock_rate;
         }
         in.recorded_dce = dce_ends.count({dev, name}) > 0;
+        if (auto sub = sub_up.find({dev, name}); sub != sub_up.end()) in.sub_up = sub->second;
     } else if (in.kind == kSwitch) {
         const std::string key = port_setting(int_name, "shutdown");
         in.switch_port = !key.empty();

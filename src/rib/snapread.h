@@ -32,7 +32,7 @@ void overlay_leases(App& app, NetworkSnapshot& net);
 
 void read_settings(App& app, NetworkSnapshot& net);
 void read_switch_ports(App& app, NetworkSnapshot& net);
-void read_dot1q(App& app, NetworkSnapshot& net);
+void read_subinterfaces(App& app, NetworkSnapshot& net);
 void read_device_kinds(App& app, NetworkSnapshot& net);
 void read_static_routes(App& app, NetworkSnapshot& net);
 void read_redistributions(App& app, NetworkSnapshot& net);

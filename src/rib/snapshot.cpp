@@ -32,7 +32,7 @@ void read_part(App& app, NetworkSnapshot& net, Part part) {
     case Part::static_routes: read_static_routes(app, net); break;
     case Part::redistributions: read_redistributions(app, net); break;
     case Part::sticky_addresses: read_sticky_addresses(app, net); break;
-    case Part::dot1q: read_dot1q(app, net); break;
+    case Part::dot1q: read_subinterfaces(app, net); break;
     case Part::bgp: net.bgp = BgpView::read(app); break;
     case Part::eigrp_as: read_eigrp_as(app, net); break;
     case Part::details: read_details(app, net); break;
@@ -64,7 +64,10 @@ void clear_part(NetworkSnapshot& net, Part part) {
     case Part::static_routes: net.static_routes.clear(); break;
     case Part::redistributions: net.redistributions.clear(); break;
     case Part::sticky_addresses: net.sticky_addresses.clear(); break;
-    case Part::dot1q: net.dot1q_vlans.clear(); break;
+    case Part::dot1q:
+        net.dot1q_vlans.clear();
+        net.sub_up.clear();
+        break;
     case Part::bgp: net.bgp = BgpView{}; break;
     case Part::eigrp_as: net.eigrp_as.clear(); break;
     case Part::details:

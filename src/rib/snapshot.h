@@ -157,6 +157,9 @@ struct NetworkSnapshot : PathNetwork {
     // The 802.1Q VLAN of each router subinterface that has one, by (device,
     // subinterface) in lower case ("ethernet0.10").
     std::map<std::pair<std::string, std::string>, int> dot1q_vlans;
+    // Whether each subinterface (lower-case device, "serial0.1") is not shut
+    // down, as its map row holds it.
+    std::map<std::pair<std::string, std::string>, bool> sub_up;
 
     // The BGP interface rows and the neighbour rows.
     BgpView bgp;
@@ -197,7 +200,7 @@ struct NetworkSnapshot : PathNetwork {
         static_routes,
         redistributions,
         sticky_addresses,
-        dot1q,
+        dot1q,             // the subinterfaces: dot1q_vlans, sub_up
         bgp,
         eigrp_as,
         details,           // int_det, dce_ends

@@ -152,22 +152,26 @@ void read_switch_ports(App& app, NetworkSnapshot& net) {
     }
 }
 
-// The 802.1Q subinterfaces of the routers and their VLANs.
-void read_dot1q(App& app, NetworkSnapshot& net) {
+// The routers' subinterfaces: whether each is shut down, and the VLANs of
+// the 802.1Q ones.
+void read_subinterfaces(App& app, NetworkSnapshot& net) {
     const auto& t = app.state.tables;
     for (const std::string* name : {&t.frame_device_table, &t.frame_ip_table, &t.frame_map_table})
         if (!Db::valid_identifier(*name) || !app.db.table_exists(*name)) return;
     Stmt& s = app.db.cached(fmt::format(
-        R"(SELECT d.dev_name, i.int_name, m.subint_num, m.frame_type FROM {} m JOIN {} i ON m.ref = i."index"
-           JOIN {} d ON d.dev_no = i.ref WHERE m.encap_short = 'dot1q' ORDER BY m.rowid)",
+        R"(SELECT d.dev_name, i.int_name, m.subint_num, m.frame_type, m.encap_short, m.shutdown FROM {} m
+           JOIN {} i ON m.ref = i."index" JOIN {} d ON d.dev_no = i.ref ORDER BY m.rowid)",
         Db::ident(t.frame_map_table), Db::ident(t.frame_ip_table), Db::ident(t.frame_device_table)));
     ResetOnExit done{s};
     while (s.next()) {
+        auto key = std::make_pair(to_lower(text_or_empty(s, 0)),
+                                  to_lower(text_or_empty(s, 1) + "." + text_or_empty(s, 2)));
+        // The map's shutdown column holds 1 while the subinterface is up.
+        if (auto up = number_or_null(s, 5)) net.sub_up.emplace(key, *up != 0);
+        if (!iequals(text_or_empty(s, 4), "dot1q")) continue;
         auto vlan = number_or_null(s, 3);
         if (!vlan) continue;
-        net.dot1q_vlans.emplace(
-            std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1) + "." + text_or_empty(s, 2))),
-            *vlan);
+        net.dot1q_vlans.emplace(std::move(key), *vlan);
     }
 }
 

@@ -444,6 +444,35 @@ TEST(Links, TheTablesJudgeTheConfigurationNotTheStoredStatus) {
     }
 }
 
+// A subinterface is shut down by its map row, whatever status is stored
+// with it; it carries nothing on an interface that is down.
+TEST(Links, ASubinterfaceIsJudgedByItsMapRow) {
+    struct Case {
+        const char* name;
+        bool stored_up, map_up;
+        const char* parent_shutdown;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"stored up, shut down in the map", true, false, "up", false},
+        {"stored down, up in the map", false, true, "up", true},
+        {"up in the map on a shut interface", true, true, "down", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetBuild b = three_routers();
+        b.iface("R1", "ethernet0", "10.8.8.1");
+        b.iface("R1", "ethernet0.1", "10.9.9.1");
+        NetworkSnapshot net = b.build();
+        for (InterfaceView* v : {&net.route, &net.ospf, &net.eigrp})
+            for (InterfaceRow& r : v->rows)
+                if (r.int_name == "ethernet0.1") r.int_status = c.stored_up;
+        net.sub_up[{"r1", "ethernet0.1"}] = c.map_up;
+        net.int_det[{"r1", "ethernet0"}].shutdown = c.parent_shutdown;
+        EXPECT_EQ(routes_of(net).of("R1").lookup("10.9.9.5") != nullptr, c.listed);
+    }
+}
+
 // ------------------------------------------------------------ protocols
 // R1 - R2 - R3 - R4 in a line of serial links with R4's LAN.
 NetBuild line4(const std::string& letter) {

@@ -238,6 +238,7 @@ std::string described(const NetworkSnapshot& net) {
     for (const auto& a : net.sticky_addresses)
         out += fmt::format("sticky {} {} {} {}\n", a.port, a.mac_addr, a.any_switch, a.ref_dev.value_or(-1));
     for (const auto& [key, vlan] : net.dot1q_vlans) out += fmt::format("dot1q {} {} {}\n", key.first, key.second, vlan);
+    for (const auto& [key, up] : net.sub_up) out += fmt::format("subinterface {} {} {}\n", key.first, key.second, up);
     for (const auto& [name, no] : net.bgp.devices) out += fmt::format("bgp device {} {}\n", name, no);
     for (const auto& r : net.bgp.rows)
         out += fmt::format("bgp row {} {} {} {} {} {} {} {} {}\n", r.ref, r.int_name, r.ip, r.mask, r.next_hopip,
@@ -285,6 +286,9 @@ TEST_F(SnapshotUpToDate, AfterAChangeOfEachKindOfTable) {
         {"a subinterface with its VLAN",
          {{"R1", "(config)#", "interface ethernet 0.10"}, {"R1", "", "encapsulation dot1q 10"},
           {"R1", "", "ip address 192.168.10.1 255.255.255.0"}}},
+        {"a subinterface shut down",
+         {{"R1", "(config)#", "interface ethernet 0.10"}, {"R1", "", "encapsulation dot1q 10"},
+          {"R1", "", "ip address 192.168.10.1 255.255.255.0"}, {"R1", "", "shutdown"}}},
         {"a static route", {{"R1", "(config)#", "ip route 10.2.2.0 255.255.255.0 10.1.1.2"}}},
         {"RIP", {{"R1", "(config)#", "router rip"}, {"R1", "", "network 10.0.0.0"}}},
         {"OSPF", {{"R2", "(config)#", "router ospf 1"}, {"R2", "", "network 10.1.1.0 0.0.0.255 area 0"}}},
