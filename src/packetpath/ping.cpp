@@ -17,10 +17,11 @@ PathResult reach_address(App& app, const NetworkSnapshot& net, const RouteTables
     const std::string& console = pp::console_device(app.state);
     PathResult result;
 
-    // An up address of the console device answers itself; so does an
-    // inside-global address of a translating console router.
+    // An address of the console device whose line protocol is up answers
+    // itself; so does an inside-global address of a translating console
+    // router.
     for (const InterfaceRow* r : net.route.of_device(console))
-        if (r->ip == target && r->ip != marker::unassigned && (r->int_status || net.device_kind_of(console) == kHost))
+        if (r->ip == target && r->ip != marker::unassigned && (net.device_kind_of(console) == kHost || routes.line_up(*r)))
             result.reached = true;
     if (net.device_kind_of(console) == kSwitch) {
         auto it = net.mgmt_address.find(console);

@@ -93,11 +93,14 @@ private:
     bool there_and_back(PathResult& result, const std::string& only_exit) const;
 };
 
+// A device answers at an address of an interface whose line protocol the
+// route tables judge up (a host at any of its addresses, a switch at its
+// management address).
 bool Forwarder::owns(const std::string& device, const std::string& address) const {
     if (no_address(address)) return false;
     if (kind(device) == kSwitch) return mgmt_address(device) == address;
     for (const InterfaceRow* r : net_.route.of_device(device))
-        if (r->ip == address && (r->int_status || kind(device) == kHost)) return true;
+        if (r->ip == address && (kind(device) == kHost || routes_.line_up(*r))) return true;
     return false;
 }
 

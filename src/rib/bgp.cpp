@@ -19,13 +19,13 @@ std::optional<BgpSession> RouteTables::Impl::bgp_session(std::string_view device
     if (!n.configured || n.shutdown) return std::nullopt;
     BgpSession s;
     s.mine = bgp.link_to(me, address);
-    if (!s.mine || no_address(s.mine->ip) || no_address(s.mine->next_hop_devname) || !s.mine->up)
+    if (!s.mine || no_address(s.mine->ip) || no_address(s.mine->next_hop_devname))
         return std::nullopt;
     s.peer_ref = bgp.ref_of(s.mine->next_hop_devname);
     if (s.peer_ref == 0) return std::nullopt;
     s.far = bgp.interface_at(s.peer_ref, address);
-    if (!s.far || !s.far->up) return std::nullopt;
-    // Both ends of the link carry packets.
+    if (!s.far) return std::nullopt;
+    // Both ends of the link carry packets, as the link rule judges them.
     const InterfaceRow* here = route_row(device, s.mine->int_name);
     const InterfaceRow* there = route_row(s.mine->next_hop_devname, s.far->int_name);
     if (!here || !there || !line_up(*here) || !line_up(*there)) return std::nullopt;
@@ -78,7 +78,7 @@ const BgpRibs& RouteTables::Impl::bgp_tables() const {
         }
         for (std::size_t k : net.bgp.rows_of(ref)) {
             const BgpInterfaceRow& row = net.bgp.rows[k];
-            if (!row.runs || !row.up) continue;
+            if (!row.runs) continue;  // a network on an interface that is down is in no table
             auto ip = parse_ipv4(row.ip);
             auto prefix = Prefix::of(row.ip, row.mask);
             if (!ip || !prefix) continue;

@@ -124,7 +124,7 @@ namespace {
 std::int64_t number_of(const Stmt& s, int i) { return whole_number(s.text(i)).value_or(0); }
 
 constexpr const char* kInterfaceColumns =
-    "ref, int_name, ip_add, mask_add, next_hopip, next_hop_devname, nw_protocol, as_number, int_status, local_pref";
+    "ref, int_name, ip_add, mask_add, next_hopip, next_hop_devname, nw_protocol, as_number, local_pref";
 
 // The interface row a statement selecting kInterfaceColumns stands at.
 BgpInterfaceRow interface_row(const Stmt& s) {
@@ -137,8 +137,7 @@ BgpInterfaceRow interface_row(const Stmt& s) {
     r.next_hop_devname = s.text(5);
     r.runs = iequals(s.text(6), letter_of(RouteSource::bgp));
     r.as_number = s.is_null(7) ? 0 : s.integer(7);
-    r.up = number_of(s, 8) == 1;
-    r.local_pref = number_of(s, 9);
+    r.local_pref = number_of(s, 8);
     return r;
 }
 
@@ -157,7 +156,7 @@ BgpView BgpView::read(App& app) {
         ResetOnExit done{s};
         while (s.next()) {
             view.rows.push_back(interface_row(s));
-            view.rowids.push_back(s.integer(10));
+            view.rowids.push_back(s.integer(9));
         }
     }
     {

@@ -35,7 +35,6 @@ struct BgpInterfaceRow {
     std::string int_name, ip, mask, next_hopip, next_hop_devname;
     bool runs = false;  // a bgp network statement took the interface in
     std::int64_t as_number = 0;
-    bool up = false;  // int_status 1
     std::int64_t local_pref = 0;  // bgp default local-preference, as stored
 };
 

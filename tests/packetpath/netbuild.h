@@ -231,7 +231,6 @@ public:
             bgp.next_hop_devname = i.far_dev;
             bgp.runs = i.bgp_as != 0;
             bgp.as_number = i.bgp_as;
-            bgp.up = i.up;
             net.bgp.rows.push_back(bgp);
         }
         for (auto& [name, kind] : devices_) net.bgp.devices.emplace_back(name, net.dev_no.at(to_lower(name)));

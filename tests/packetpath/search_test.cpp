@@ -776,9 +776,12 @@ struct RefNet {
     bool link_up(const Link& l) const { return ifs[static_cast<std::size_t>(l.a)].up && ifs[static_cast<std::size_t>(l.b)].up; }
     const If& side(const Link& l, int s) const { return ifs[static_cast<std::size_t>(s ? l.b : l.a)]; }
 
+    // The device answering at an address: an interface whose link is up
+    // (both ends not shut down), as its line protocol is.
     std::string owner(const std::string& a) const {
-        for (const If& f : ifs)
-            if (f.ip == a && f.up) return f.dev;
+        for (const Link& l : links)
+            for (int s = 0; s < 2; ++s)
+                if (side(l, s).ip == a && link_up(l)) return side(l, s).dev;
         return {};
     }
     bool on_connected(const std::string& r, const std::string& nh) const {

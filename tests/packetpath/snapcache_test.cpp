@@ -242,7 +242,7 @@ std::string described(const NetworkSnapshot& net) {
     for (const auto& [name, no] : net.bgp.devices) out += fmt::format("bgp device {} {}\n", name, no);
     for (const auto& r : net.bgp.rows)
         out += fmt::format("bgp row {} {} {} {} {} {} {} {} {}\n", r.ref, r.int_name, r.ip, r.mask, r.next_hopip,
-                           r.next_hop_devname, r.runs, r.as_number, r.up);
+                           r.next_hop_devname, r.runs, r.as_number, r.local_pref);
     for (const auto& n : net.bgp.neighbours)
         out += fmt::format("bgp neighbour {} {} {} {} {} {} {}\n", n.ref, n.address, n.as, n.weight, n.shutdown,
                            n.remote_as, n.local_as);
