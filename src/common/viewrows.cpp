@@ -54,6 +54,28 @@ int number_or(const Stmt& s, int i, int fallback) { return number_or_null(s, i).
 
 void read_rows(Db& db, std::vector<InterfaceRow>& rows, std::vector<std::int64_t>& rowids,
                const std::string& dev_table, const std::string& ip_table, ViewKind kind, Only only) {
+    if (only.addresses) {
+        Stmt& s = db.cached(fmt::format(
+            "SELECT ref, int_name, ip, mask, next_hopip, next_hopmask, next_hop_devname, next_hop_intname, rowid "
+            "FROM {} WHERE ref IS NOT NULL {}ORDER BY rowid",
+            Db::ident(ip_table), only.rowid ? "AND rowid = ?1 " : ""));
+        ResetOnExit done{s};
+        if (only.rowid) s.bind(1, *only.rowid);
+        while (s.next()) {
+            InterfaceRow r;
+            r.dev_no = number_or(s, 0, 0);
+            r.int_name = text_or_empty(s, 1);
+            r.ip = text_or_empty(s, 2);
+            r.mask = text_or_empty(s, 3);
+            r.next_hopip = text_or_empty(s, 4);
+            r.next_hopmask = text_or_empty(s, 5);
+            r.next_hop_devname = text_or_empty(s, 6);
+            r.next_hop_intname = text_or_empty(s, 7);
+            rows.push_back(std::move(r));
+            rowids.push_back(s.integer(8));
+        }
+        return;
+    }
     const bool ospf = kind == ViewKind::ospf;
     std::string sql = fmt::format(
         "SELECT d.dev_name, d.dev_no, i.int_name, i.ip, i.mask, i.next_hopip, i.next_hopmask, i.next_hop_devname, "

@@ -60,9 +60,13 @@ int number_or(const Stmt& s, int i, int fallback);
 // Which routing view: each has columns of its own.
 enum class ViewKind { route, ospf, eigrp };
 
-// The rows to read: all, or those of one interface-table rowid.
+// The rows to read: all, or those of one interface-table rowid; and the
+// columns: all, or with `addresses` only the device number, the interface's
+// name, address and mask and its far end's (a plain scan of the interface
+// table, no join: dev_name stays empty).
 struct Only {
     std::optional<std::int64_t> rowid;
+    bool addresses = false;
 };
 
 // Appends the rows of a routing view in table order (the interface table's

@@ -52,7 +52,7 @@ using viewrows::text_or_empty;
 
 // The routing view's rows of every device in (device row, interface row)
 // order, as the join of the two tables orders them, read by the one reader
-// of the views' rows (common/viewrows.h). Without `router_rows` the routers'
+// of the views' rows (common/viewrows.h), their address columns alone. Without `router_rows` the routers'
 // own rows are left out (the walks of eth_iplist_build start from a switch or
 // a host and pass only devices that are not routers).
 LanSnapshot take_snapshot(App& app, bool router_rows) {
@@ -79,11 +79,12 @@ LanSnapshot take_snapshot(App& app, bool router_rows) {
     {
         std::vector<InterfaceRow> rows;
         std::vector<std::int64_t> rowids;
-        viewrows::read_rows(app.db, rows, rowids, ts.rout_dev_table, ts.route_ip_table, viewrows::ViewKind::route);
-        std::unordered_set<std::int64_t> seen;  // a row joined with two device rows is read once
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            InterfaceRow& row = rows[k];
-            if (!wanted.count(row.dev_no) || !seen.insert(rowids[k]).second) continue;
+        viewrows::Only addresses;
+        addresses.addresses = true;
+        viewrows::read_rows(app.db, rows, rowids, ts.rout_dev_table, ts.route_ip_table, viewrows::ViewKind::route,
+                            addresses);
+        for (InterfaceRow& row : rows) {
+            if (!wanted.count(row.dev_no)) continue;
             IfRow r;
             r.int_name = std::move(row.int_name);
             r.ip = std::move(row.ip);
