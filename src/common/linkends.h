@@ -40,6 +40,17 @@ struct Stored {
     bool found() const { return has_route || has_det; }
 };
 
+// The settings name of a switch port ("fastethernet0/3" ->
+// "FastEthernet0/3", to which "_shutdown" and the like are added); empty
+// when the name holds no port number.
+inline std::string port_setting_name(std::string_view int_name) {
+    const auto digit = int_name.find_first_of("0123456789");
+    if (digit == std::string_view::npos) return {};
+    std::string name = "FastEthernet";
+    name += int_name.substr(digit);
+    return name;
+}
+
 // A setting with a value: not empty, not "Not Set" and no unset marker.
 inline bool is_set(std::string_view v) { return !no_address(v) && !iequals(v, "Not Set"); }
 

@@ -30,12 +30,6 @@ namespace {
 
 constexpr int kSwitchPorts = 12;
 
-// The settings name of a switch port ("fastethernet0/3" -> "FastEthernet0/3").
-std::string port_key(const std::string& int_name) {
-    const auto digit = int_name.find_first_of("0123456789");
-    return digit == std::string::npos ? std::string() : "FastEthernet" + int_name.substr(digit);
-}
-
 // One interface as the tables hold it.
 struct EndRow {
     bool found = false;
@@ -255,7 +249,7 @@ EndRow read_end(App& app, const std::string& device, const std::string& int_name
     in.l2_frame = e.l2_frame;
     in.int_status = e.int_status;
     if (e.kind == kSwitch) {
-        const std::string key = port_key(int_name);
+        const std::string key = link::port_setting_name(int_name);
         auto setting = [&](const std::string& name) {
             return pre ? pre->setting(device, name) : get_setting(app, device, name).value_or("");
         };
@@ -303,7 +297,7 @@ void store(App& app, const EndRow& e, const link::End* far, StatusMap* bulk, Pre
     const bool up = link::protocol_up(e.end, far);
     const std::string prot = up ? "up" : "down";
     if (e.kind == kSwitch) {
-        const std::string key = port_key(e.int_name);
+        const std::string key = link::port_setting_name(e.int_name);
         if (!key.empty()) {
             if (e.line != line) put_setting(app, pre, e.device, key + "_line", line);
             if (e.prot != prot) put_setting(app, pre, e.device, key + "_prot", prot);
@@ -394,7 +388,7 @@ void link_state_update(App& app, const std::string& device, const std::string& i
     // A switch port that has no cable has no row in the routing views.
     if (!update_link(app, device, interface_name, &switches) &&
         device_kind_of(app, device).value_or(kRouter) == kSwitch) {
-        const std::string key = port_key(interface_name);
+        const std::string key = link::port_setting_name(interface_name);
         if (!key.empty()) store_uncabled_port(app, device, key);
         switches.push_back(device);
     }

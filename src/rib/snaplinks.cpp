@@ -11,21 +11,6 @@
 
 namespace velmora {
 
-namespace {
-
-// The settings name of a switch port's setting ("fastethernet0/3" ->
-// "fastethernet0/3_shutdown"); empty when the name holds no port number.
-std::string port_setting(std::string_view int_name, std::string_view setting) {
-    const auto digit = int_name.find_first_of("0123456789");
-    if (digit == std::string_view::npos) return {};
-    std::string key = "fastethernet" + to_lower(int_name.substr(digit));
-    key += '_';
-    key += setting;
-    return key;
-}
-
-}  // namespace
-
 std::optional<link::End> NetworkSnapshot::link_end(std::string_view device, std::string_view int_name) const {
     link::Stored in;
     const int kind = device_kind_of(device);
@@ -50,7 +35,8 @@ std::optional<link::End> NetworkSnapshot::link_end(std::string_view device, std:
         in.recorded_dce = dce_ends.count({dev, name}) > 0;
         if (auto sub = sub_up.find({dev, name}); sub != sub_up.end()) in.sub_up = sub->second;
     } else if (in.kind == kSwitch) {
-        const std::string key = port_setting(int_name, "shutdown");
+        const std::string port = link::port_setting_name(int_name);
+        const std::string key = port.empty() ? port : to_lower(port) + "_shutdown";
         in.switch_port = !key.empty();
         if (auto s = port_shutdown.find({to_lower(device), key}); s != port_shutdown.end())
             in.switch_shutdown = s->second;
