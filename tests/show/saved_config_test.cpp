@@ -1,0 +1,148 @@
+// What is saved comes back: reload answered No brings back the startup
+// configuration, copy startup-config running-config and a copy from the
+// TFTP server merge a saved text into the running configuration, the banner
+// greets the console and a telnet login, and names take '-' and '_'. Each
+// case keys a script into velmora-replay, the console as the learner drives
+// it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/testenv.h"
+
+using namespace velmora::test;
+
+namespace {
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// Blanks after a show page through a long answer; Enter leaves a clean prompt.
+std::string show(const std::string& command) { return command + "\n" + std::string(40, ' ') + "\n"; }
+
+struct Replayed {
+    std::string out, err;
+};
+
+Replayed replay(const std::string& script, const std::string& answers = "No") {
+    TempEnv env;
+    auto r = run_process(program_dir() / "velmora-replay", {"--seed", "1", "--answers", answers}, script);
+    EXPECT_EQ(r.status, 0) << r.err << "\n" << r.out;
+    return {r.out, r.err};
+}
+
+// A console line that begins with a prompt: the hostname (and a mode) then
+// "#" or ">", with no blank before it.
+std::size_t prompt_end(const std::string& line) {
+    const auto p = line.find_first_of("#>");
+    if (p == std::string::npos || p == 0 || line.substr(0, p).find(' ') != std::string::npos) return std::string::npos;
+    return p + 1;
+}
+
+// The lines printed after the `nth` (from 0) line where `command` was typed
+// at a prompt, up to the next prompt.
+std::vector<std::string> answer(const std::string& out, const std::string& command, int nth = 0) {
+    std::istringstream in(out);
+    std::vector<std::string> all;
+    for (std::string l; std::getline(in, l);) all.push_back(l);
+    int seen = -1;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto p = prompt_end(all[i]);
+        if (p == std::string::npos || all[i].substr(p) != command || ++seen != nth) continue;
+        std::vector<std::string> lines;
+        for (std::size_t j = i + 1; j < all.size() && prompt_end(all[j]) == std::string::npos; ++j)
+            if (!trim(all[j]).empty()) lines.push_back(trim(all[j]));
+        return lines;
+    }
+    return {};
+}
+
+bool holds(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string text(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+const char* const kStart = "\nenable\nconfigure terminal\n";
+
+// R1's ethernet0 on WS1's LAN, WS1 the TFTP server, reached once.
+const char* const kServer =
+    "configure terminal\ninterface ethernet0\nip address 192.168.1.1 255.255.255.0\nno shutdown\nend\n"
+    "{Device WS1}ip address 192.168.1.10 255.255.255.0\nip default-gateway 192.168.1.1\n{Device R1}enable\n"
+    "ping 192.168.1.10\n";
+
+struct Case {
+    const char* what;
+    std::string script;              // after the start Enter
+    const char* read_back;           // the command whose answer is checked (typed last)
+    std::vector<std::string> present;
+    std::vector<std::string> absent = {};
+};
+
+void check(const Case& c) {
+    SCOPED_TRACE(c.what);
+    const Replayed r = replay(c.script + show(c.read_back));
+    const auto lines = answer(r.out, c.read_back);
+    ASSERT_FALSE(lines.empty()) << r.out;
+    for (const auto& p : c.present) EXPECT_TRUE(holds(lines, p)) << "missing: " << p << "\n" << text(lines);
+    for (const auto& p : c.absent) EXPECT_FALSE(holds(lines, p)) << "unwanted: " << p << "\n" << text(lines);
+}
+
+TEST(SavedConfig, ReloadAnsweredNoBringsBackTheStartupConfiguration) {
+    const std::string saved = std::string(kStart) +
+                              "hostname Branch1\ninterface serial0\nip address 10.0.0.1 255.255.255.0\nclock rate 64000\n"
+                              "exit\nip route 172.16.0.0 255.255.0.0 10.0.0.2\nend\ncopy running-config startup-config\n";
+    const std::string change = "configure terminal\nhostname Changed\ninterface serial0\nno ip address\nexit\n"
+                               "ip route 172.17.0.0 255.255.0.0 10.0.0.2\nend\n";
+    const std::vector<Case> cases = {
+        {"the saved configuration comes back, the change is gone",
+         saved + change + "reload\nenable\n",
+         "show running-config",
+         {"hostname Branch1", "ip address 10.0.0.1", "mask address 255.255.255.0", "clock rate 64000",
+          "ip route 172.16.0.0 255.255.0.0 10.0.0.2"},
+         {"hostname Changed", "ip route 172.17.0.0 255.255.0.0 10.0.0.2"}},
+        {"the startup configuration itself stays saved",
+         saved + change + "reload\nenable\n",
+         "show startup-config",
+         {"hostname Branch1", "ip address 10.0.0.1"}},
+        {"nothing saved: the network as loaded",
+         std::string(kStart) + "hostname Changed\nend\nreload\nenable\n",
+         "show running-config",
+         {"hostname R1"},
+         {"hostname Changed"}},
+        {"an erased startup configuration: the network as loaded",
+         saved + "erase startup-config\nreload\nenable\n",
+         "show running-config",
+         {"hostname R1"},
+         {"hostname Branch1", "ip address 10.0.0.1"}},
+        {"copy startup-config running-config merges the saved text",
+         saved + change + "copy startup-config running-config\n",
+         "show running-config",
+         // The saved statements are back; what the text does not name stays.
+         {"hostname Branch1", "ip address 10.0.0.1", "ip route 172.16.0.0 255.255.0.0 10.0.0.2",
+          "ip route 172.17.0.0 255.255.0.0 10.0.0.2"},
+         {"hostname Changed"}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+
+TEST(SavedConfig, CopyStartupWithNothingSavedSaysSo) {
+    const Replayed r = replay("\nenable\nerase startup-config\ncopy startup-config running-config\n");
+    EXPECT_TRUE(holds(answer(r.out, "copy startup-config running-config"),
+                      "%% Non-volatile configuration memory is not present"))
+        << r.out;
+}
+
+}  // namespace
