@@ -145,4 +145,58 @@ TEST(SavedConfig, CopyStartupWithNothingSavedSaysSo) {
         << r.out;
 }
 
+
+TEST(SavedConfig, TftpRestoreMergesAndStoresTheTextAlone) {
+    const std::string backup = std::string("\nenable\n") + kServer +
+                               "configure terminal\nhostname Branch1\ninterface serial0\n"
+                               "ip address 10.0.0.1 255.255.255.0\nend\ncopy running-config tftp:\n192.168.1.10\nlab1\n";
+    const std::string change = "configure terminal\nhostname Changed\ninterface serial0\nno ip address\nend\n";
+    const std::vector<Case> cases = {
+        {"copy tftp: running-config brings the backup into the running configuration",
+         backup + change + "copy tftp: running-config\n192.168.1.10\nlab2\n",
+         "show running-config",
+         {"hostname Branch1", "ip address 10.0.0.1"},
+         {"hostname Changed"}},
+        {"copy tftp: startup-config keeps the configuration text alone",
+         backup + change + "copy tftp: startup-config\n192.168.1.10\nlab2\n",
+         "show startup-config",
+         {"Current Configuration: 500 bytes", "hostname Branch1", "ip address 10.0.0.1"},
+         {"!!", "1030 bytes copied in 2.489 secs(395 bytes/sec)", "Address or name of remote host[]:192.168.1.10"}},
+        {"copy tftp: startup-config leaves the running configuration as it is",
+         backup + change + "copy tftp: startup-config\n192.168.1.10\nlab2\n",
+         "show running-config",
+         {"hostname Changed"},
+         {"hostname Branch1"}},
+        {"a refused server changes nothing",
+         backup + change + "copy running-config startup-config\ncopy tftp: startup-config\n10.9.9.9\n",
+         "show startup-config",
+         {"hostname Changed"},
+         {"hostname Branch1"}},
+        {"a destination that exists, then a name refused: nothing changes",
+         backup + change + "copy running-config startup-config\ncopy tftp: startup-config\n192.168.1.10\nlab1\n../x\n",
+         "show startup-config",
+         {"hostname Changed"},
+         {"hostname Branch1"}},
+    };
+    for (const auto& c : cases) check(c);
+}
+
+
+TEST(SavedConfig, TftpRestoreReportsOnlyWhatItDid) {
+    // The copy's own lines follow a restore that merged; a restore before
+    // any backup reports the missing file and merges nothing.
+    Replayed r = replay(std::string("\nenable\n") + kServer +
+                   "copy running-config tftp:\n192.168.1.10\nlab1\ncopy tftp: running-config\n192.168.1.10\nlab2\n");
+    EXPECT_NE(r.out.find("Loading backup_cfg_for_router from 192.168.1.10(via FastEthernet0/0):\n"
+                         "1030 bytes copied in 9.612 secs(107 bytes/sec)"),
+              std::string::npos)
+        << r.out;
+    r = replay(std::string("\nenable\n") + kServer + "configure terminal\nhostname Other\nend\n" +
+               "copy tftp: running-config\n192.168.1.10\nlab2\n" + show("show running-config"));
+    EXPECT_NE(r.out.find("%Error opening tftp://backup_cfg_for_router (No such file or directory)"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("1030 bytes copied in 9.612"), std::string::npos) << r.out;
+    EXPECT_TRUE(holds(answer(r.out, "show running-config"), "hostname Other")) << r.out;
+}
+
 }  // namespace
