@@ -199,4 +199,36 @@ TEST(SavedConfig, TftpRestoreReportsOnlyWhatItDid) {
     EXPECT_TRUE(holds(answer(r.out, "show running-config"), "hostname Other")) << r.out;
 }
 
+
+TEST(SavedConfig, ConfigurationTextListsEveryStatementKept) {
+    const std::vector<Case> cases = {
+        {"RIP networks that cover no interface yet, in address order",
+         std::string(kStart) + "router rip\nversion 2\nnetwork 172.16.0.0\nnetwork 10.0.0.0\nend\n",
+         "show running-config",
+         {"router rip", "version 2", "network 10.0.0.0", "network 172.16.0.0"}},
+        {"one remote-as per neighbour, the last typed",
+         std::string(kStart) +
+             "router bgp 100\nneighbor 10.0.0.2 remote-as 200\nneighbor 10.0.0.2 remote-as 300\nend\n",
+         "show running-config",
+         {"router bgp 100", "neighbor 10.0.0.2 remote-as 300"},
+         {"neighbor 10.0.0.2 remote-as 200"}},
+        {"a peer group with a member, shut as a group",
+         std::string(kStart) +
+             "router bgp 100\nneighbor EDGE peer-group\nneighbor 10.0.0.2 remote-as 200\n"
+             "neighbor 10.0.0.2 peer-group EDGE\nneighbor EDGE shutdown\nend\n",
+         "show running-config",
+         {"neighbor EDGE peer-group", "neighbor 10.0.0.2 peer-group EDGE", "neighbor EDGE shutdown"},
+         {"neighbor 10.0.0.2 shutdown"}},
+    };
+    for (const auto& c : cases) check(c);
+    // RIP networks stand in address order, whatever order they were typed.
+    const Replayed r = replay(std::string(kStart) + "router rip\nnetwork 192.168.9.0\nnetwork 10.0.0.0\nend\n" +
+                         show("show running-config"));
+    const auto lines = answer(r.out, "show running-config");
+    const auto a = std::find(lines.begin(), lines.end(), "network 10.0.0.0");
+    const auto b = std::find(lines.begin(), lines.end(), "network 192.168.9.0");
+    ASSERT_TRUE(a != lines.end() && b != lines.end()) << text(lines);
+    EXPECT_LT(a - lines.begin(), b - lines.begin()) << text(lines);
+}
+
 }  // namespace
