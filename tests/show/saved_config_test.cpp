@@ -231,4 +231,25 @@ TEST(SavedConfig, ConfigurationTextListsEveryStatementKept) {
     EXPECT_LT(a - lines.begin(), b - lines.begin()) << text(lines);
 }
 
+
+TEST(SavedConfig, BannerGreetsTheConsoleAndATelnetLogin) {
+    const std::string banner = std::string(kStart) + "banner motd #Authorized access only#\n";
+    // The console's start: Enter after the session ended shows the banner,
+    // before the login when the console asks for one.
+    Replayed r = replay(banner + "end\nexit\nexit\n\n");
+    EXPECT_NE(r.out.find("Authorized access only\nR1>"), std::string::npos) << r.out;
+    r = replay(banner + "line console 0\npassword class\nend\nexit\nexit\n\nclass\n");
+    EXPECT_NE(r.out.find("Authorized access only\npassword:"), std::string::npos) << r.out;
+    // A telnet login on R2 shows R2's banner before its password prompt.
+    const std::string r2 =
+        "interface serial0\nip address 10.1.1.1 255.255.255.0\nclock rate 64000\nno shutdown\nend\n"
+        "{Device R2}enable\nconfigure terminal\nbanner motd $R2 only$\nline vty 0 4\npassword cisco1\nexit\n"
+        "interface serial0\nip address 10.1.1.2 255.255.255.0\nno shutdown\nend\n{Device R1}enable\ntelnet 10.1.1.2\n";
+    r = replay(std::string(kStart) + r2);
+    EXPECT_NE(r.out.find("R2 only\npassword:"), std::string::npos) << r.out;
+    // No banner set: nothing before the prompt.
+    r = replay("\n");
+    EXPECT_EQ(r.out.find("Authorized"), std::string::npos) << r.out;
+}
+
 }  // namespace
