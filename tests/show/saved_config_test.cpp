@@ -252,4 +252,20 @@ TEST(SavedConfig, BannerGreetsTheConsoleAndATelnetLogin) {
     EXPECT_EQ(r.out.find("Authorized"), std::string::npos) << r.out;
 }
 
+
+TEST(SavedConfig, NamesTakeHyphensAndUnderscores) {
+    const std::vector<Case> cases = {
+        {"hostname", std::string(kStart) + "hostname Branch-1\nend\n", "show running-config", {"hostname Branch-1"}},
+        {"DHCP pool", std::string(kStart) + "ip dhcp pool LAN-POOL\nnetwork 192.168.5.0 255.255.255.0\nend\n",
+         "show running-config", {"ip dhcp pool LAN-POOL"}},
+        {"named access list",
+         std::string(kStart) + "ip access-list extended SALES_BLOCK\npermit ip any any\nend\n",
+         "show running-config",
+         {"ip access-list extended SALES_BLOCK"}},
+    };
+    for (const auto& c : cases) check(c);
+    const Replayed r = replay(std::string(kStart) + "hostname Lab+1\n");
+    EXPECT_NE(r.out.find("Command Not Found"), std::string::npos) << r.out;
+}
+
 }  // namespace
