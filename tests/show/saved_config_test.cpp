@@ -268,4 +268,73 @@ TEST(SavedConfig, NamesTakeHyphensAndUnderscores) {
     EXPECT_NE(r.out.find("Command Not Found"), std::string::npos) << r.out;
 }
 
+
+// ------------------------------------------------------------ round trip
+
+// A generated configuration of R1: statements of the kinds a learner types
+// in the first labs, on serial0, serial1 and a loopback (ethernet0 stays the
+// server's LAN).
+std::string generated(std::mt19937& rng, int round) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::string s = "configure terminal\n";
+    const char* names[] = {"Branch-1", "HQ_Core", "R1", "Edge-2"};
+    s += std::string("hostname ") + names[pick(4)] + "\n";
+    for (const char* port : {"serial0", "serial1", "loopback0"}) {
+        if (pick(3) == 0) continue;
+        s += std::string("interface ") + port + "\n";
+        s += "ip address 10." + std::to_string(round) + "." + std::to_string(pick(250) + 1) + ".1 255.255.255.0\n";
+        if (pick(2)) s += "description link " + std::to_string(pick(99)) + "\n";
+        if (std::string(port) == "serial0" && pick(2)) s += "clock rate 64000\n";
+        if (std::string(port) != "loopback0" && pick(2)) s += "no shutdown\n";
+        if (std::string(port) != "loopback0" && pick(3) == 0) s += "bandwidth " + std::to_string(64 * (pick(8) + 1)) + "\n";
+        s += "exit\n";
+    }
+    for (int i = pick(3); i > 0; --i)
+        s += "ip route 172." + std::to_string(16 + pick(8)) + ".0.0 255.255.0.0 10.0.0." + std::to_string(pick(200) + 2) + "\n";
+    if (pick(2)) s += "access-list " + std::to_string(pick(99) + 1) + " permit 10.0.0.0 0.255.255.255\n";
+    if (pick(2)) {
+        s += "router rip\n";
+        if (pick(2)) s += "version 2\n";
+        s += "network 10.0.0.0\n";
+        if (pick(2)) s += "network 172.20.0.0\n";
+        s += "exit\n";
+    }
+    if (pick(2)) s += "banner motd #Lab " + std::to_string(pick(9)) + "#\n";
+    if (pick(2)) s += "line console 0\npassword pw" + std::to_string(pick(9)) + "\nexit\n";
+    if (pick(2)) s += "line vty 0 4\npassword vt" + std::to_string(pick(9)) + "\nexit\n";
+    s += "end\n";
+    return s;
+}
+
+// The startup text as show startup-config prints it.
+std::vector<std::string> startup(const std::string& out, int nth) { return answer(out, "show startup-config", nth); }
+
+TEST(SavedConfig, RoundTripThroughReloadAndThroughTftp) {
+    std::mt19937 rng(20261218);
+    for (int round = 1; round <= 8; ++round) {
+        const std::string config = generated(rng, round);
+        const std::string change = generated(rng, round + 100);
+        SCOPED_TRACE("round " + std::to_string(round) + "\n" + config + "-- then --\n" + change);
+        // Reload: the running configuration saved again reads as the first save.
+        std::string script = "\nenable\n" + config + "copy running-config startup-config\n" +
+                             show("show startup-config") + change + "reload\nenable\n" +
+                             "copy running-config startup-config\n" + show("show startup-config");
+        // TFTP: backed up, the device erased and reloaded to a fresh one, the
+        // server reached again, the backup restored into the running one.
+        script += kServer;
+        script += "copy running-config startup-config\n" + show("show startup-config");
+        script += "copy running-config tftp:\n192.168.1.10\nbackup\nerase startup-config\nreload\nenable\n";
+        script += kServer;
+        script += "copy tftp: running-config\n192.168.1.10\nrestore\n";
+        script += "copy running-config startup-config\n" + show("show startup-config");
+        const Replayed r = replay(script, "No,No");
+        const auto saved = startup(r.out, 0), reloaded = startup(r.out, 1);
+        ASSERT_FALSE(saved.empty()) << r.out;
+        EXPECT_EQ(text(reloaded), text(saved));
+        const auto backed_up = startup(r.out, 2), restored = startup(r.out, 3);
+        ASSERT_FALSE(backed_up.empty()) << r.out;
+        EXPECT_EQ(text(restored), text(backed_up));
+    }
+}
+
 }  // namespace
