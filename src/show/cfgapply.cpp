@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/devsettings.h"
@@ -48,10 +49,12 @@ bool frame_line(std::string_view line) {
 // Statements that stand at the global level, whatever mode the lines
 // before them opened.
 bool global_line(std::string_view line) {
-    static constexpr std::array<std::string_view, 20> kGlobal = {
-        "interface ",  "router ",       "line ",        "hostname ",   "ip route ",    "access-list ",  "ip nat ",
-        "ip dhcp ",    "banner ",       "enable ",      "ipv6 router ", "route-map ",  "ip access-list ",
-        "no cdp run",  "ipv6 unicast-routing", "vtp ",  "spanning-tree ", "ip default-gateway ", "vlan ", "cdp "};
+    static constexpr std::array<std::string_view, 21> kGlobal = {
+        "interface ",          "router ",         "line ",         "hostname ",         "ip route ",
+        "access-list ",        "ip nat pool ",    "ip nat inside source ", "ip nat outside source ", "ip dhcp ",
+        "banner ",             "enable ",         "ipv6 router ",  "route-map ",        "ip access-list ",
+        "no cdp run",          "ipv6 unicast-routing", "vtp ",     "ip default-gateway ", "vlan ",
+        "spanning-tree vlan "};
     for (auto g : kGlobal)
         if (starts_with(line, g) || line == trim(g)) return true;
     return false;
@@ -130,13 +133,31 @@ public:
                 continue;
             }
             if (line == "shutdown" && !open_interface_.empty()) interface_shut_ = true;
-            if (!type(line) && st.mode.current_prompt != "(config)#") {
+            const std::string interface_name = open_interface_;
+            // An access list is bound once the lists the text holds are in.
+            if (!interface_name.empty() && starts_with(line, "ip access-group ")) {
+                later_.emplace_back(interface_name, line);
+                continue;
+            }
+            if (type(line)) continue;
+            if (!st.line.cmd_found && st.mode.current_prompt != "(config)#") {
                 // A statement of the global level after a section's lines.
                 to_global();
-                type(line);
+                if (type(line)) continue;
             }
+            // A statement of an interface that names what the text sets up
+            // later (an access list bound before the list is listed): tried
+            // again once the whole text is in.
+            if (!interface_name.empty()) later_.emplace_back(interface_name, line);
         }
         to_global();
+        for (const auto& [interface_name, line] : later_) {
+            type("interface " + interface_name);
+            open_interface_ = st.mode.current_interface;
+            interface_shut_ = true;  // its block was brought up already
+            type(line);
+            to_global();
+        }
     }
 
 private:
@@ -181,6 +202,7 @@ private:
     const std::string& device_;
     std::string open_interface_;
     bool interface_shut_ = false;
+    std::vector<std::pair<std::string, std::string>> later_;
 };
 
 }  // namespace

@@ -138,6 +138,23 @@ TEST(SavedConfig, ReloadAnsweredNoBringsBackTheStartupConfiguration) {
 }
 
 
+TEST(SavedConfig, ReloadBringsBackTheSecretAndASwitchsConfiguration) {
+    // The enable secret comes back as its digest: enable asks for it again.
+    Replayed r = replay(std::string(kStart) + "enable secret Sec9\nend\ncopy running-config startup-config\n" +
+                        "reload\nenable\nSec9\n" + show("show running-config"));
+    EXPECT_NE(r.out.find("R1>enable\n\npassword:****\nR1#"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("enable secret 5 $1$"), std::string::npos) << r.out;
+    // A switch keeps its hostname, port description and management address.
+    r = replay(std::string("\n{Device 2950}enable\nconfigure terminal\nhostname SW-A\ninterface fastethernet0/2\n") +
+               "description host\nexit\ninterface vlan 1\nip address 192.168.1.5 255.255.255.0\nend\n" +
+               "copy running-config startup-config\nconfigure terminal\nhostname Other\nend\nreload\n" +
+               "{Device 2950}enable\n" + show("show running-config"));
+    const auto lines = answer(r.out, "show running-config");
+    for (const char* line : {"hostname SW-A", "description host", "ip address 192.168.1.5 255.255.255.0"})
+        EXPECT_TRUE(holds(lines, line)) << line << "\n" << text(lines);
+    EXPECT_FALSE(holds(lines, "hostname Other")) << text(lines);
+}
+
 TEST(SavedConfig, CopyStartupWithNothingSavedSaysSo) {
     const Replayed r = replay("\nenable\nerase startup-config\ncopy startup-config running-config\n");
     EXPECT_TRUE(holds(answer(r.out, "copy startup-config running-config"),
@@ -292,6 +309,15 @@ std::string generated(std::mt19937& rng, int round) {
     for (int i = pick(3); i > 0; --i)
         s += "ip route 172." + std::to_string(16 + pick(8)) + ".0.0 255.255.0.0 10.0.0." + std::to_string(pick(200) + 2) + "\n";
     if (pick(2)) s += "access-list " + std::to_string(pick(99) + 1) + " permit 10.0.0.0 0.255.255.255\n";
+    if (pick(2)) {
+        // A named list bound to an interface, and NAT between the serials.
+        s += "ip access-list extended SALES_" + std::to_string(pick(9)) + "\ndeny ip any host 10.9.9.9\npermit ip any any\n";
+        s += "exit\ninterface serial0\nip access-group SALES_" + std::to_string(pick(9)) + " in\nip nat inside\nexit\n";
+        s += "interface serial1\nip nat outside\nexit\naccess-list 5 permit 10.0.0.0 0.255.255.255\n";
+        s += "ip nat inside source list 5 interface serial1 overload\n";
+    }
+    if (pick(3) == 0) s += "router ospf 1\nnetwork 10." + std::to_string(round) + ".0.0 0.0.255.255 area 0\nexit\n";
+
     if (pick(2)) {
         s += "router rip\n";
         if (pick(2)) s += "version 2\n";
