@@ -166,9 +166,10 @@ TEST_F(LabSession, CopyToTheServerThroughThePrompt) {
     copy_tftp_running_config(app_, "Enter Destination filename[]:restored\r\n");
     EXPECT_EQ(st.mode.current_prompt, "#");
     const auto r = type("show startup-config");
+    // The configuration text alone, without the transfer's lines.
     ASSERT_GE(r.size(), 5u);
-    EXPECT_EQ(r[0], "!!");
-    EXPECT_EQ(r[3], "Current Configuration: 500 bytes");
+    EXPECT_EQ(r[0], "Current Configuration: 500 bytes");
+    EXPECT_EQ(std::find(r.begin(), r.end(), "!!"), r.end());
 }
 
 }  // namespace
