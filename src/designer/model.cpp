@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 
 #include "common/marker.h"
@@ -289,6 +290,30 @@ std::vector<std::pair<std::string, std::string>> model_interfaces(Db& db, const 
     if (*configure)
         for (std::size_t i = 0; i < 10; ++i)
             for (auto& m : module_interfaces(choices[i])) out.push_back(std::move(m));
+    return out;
+}
+
+std::vector<std::string> possible_interfaces(Db& db, const std::string& model) {
+    std::vector<std::string> out;
+    if (const PortSet p = port_set(model); !p.management.empty()) {
+        out = p.ports;
+        out.push_back(p.management);
+        return out;
+    }
+    for (auto& [name, category] : model_interfaces(db, model, SlotChoices{})) out.push_back(std::move(name));
+    // Every module any selectable slot offers, under that slot's name.
+    for (const SlotRow& row : slot_rows(db, model))
+        for (const std::string& item : row.items) {
+            std::size_t from = 0;
+            while (true) {
+                const auto at = item.find("and", from);
+                const std::string part(
+                    trim(std::string_view(item).substr(from, at == std::string::npos ? std::string::npos : at - from)));
+                for (auto& [name, category] : module_interfaces(row.slot + "/" + part)) out.push_back(std::move(name));
+                if (at == std::string::npos) break;
+                from = at + 3;
+            }
+        }
     return out;
 }
 

@@ -110,6 +110,15 @@ PortSet port_set(std::string_view model);
 std::vector<std::pair<std::string, std::string>> model_interfaces(Db& db, const std::string& model,
                                                                   const SlotChoices& choices);
 
+// Every interface name a device of the model can have, whatever its slots
+// hold (as the design tables write them).
+std::vector<std::string> possible_interfaces(Db& db, const std::string& model);
+
+// The largest coordinate a design keeps (pixels): far beyond any screen's
+// design area. Device positions lie from 0 to it, link ends and labels
+// within it either way.
+inline constexpr int kMaxDesignCoordinate = 10000;
+
 // A device on the canvas: position of its icon's top-left corner as decimal
 // text, model and hostname. An entry with empty texts is unused.
 struct DeviceEntry {
