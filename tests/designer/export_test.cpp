@@ -287,6 +287,37 @@ TEST_F(ExportTest, QuestionsBeforeTheExport) {
     EXPECT_EQ(slice(exported(), "<description>", "<bgp information>"), std::vector<std::string>{" "});
 }
 
+// A design with more devices than the simulator loads is refused before a
+// question is asked or a file written; one device fewer goes on as usual.
+TEST_F(ExportTest, MoreDevicesThanTheSimulatorLoadsAreRefusedFirst) {
+    place("2501", 100, 100, "R1");
+    model.picture_bytes = [](const fs::path&) { return std::string("BM picture"); };
+    dialogs.export_file = file().string();
+    auto fill = [&](int devices) {
+        db.exec("DELETE FROM devicenames WHERE dev_index > 1");
+        db.exec(R"(WITH RECURSIVE n(k) AS (SELECT 2 UNION ALL SELECT k + 1 FROM n WHERE k < ?1)
+                   INSERT INTO devicenames (dev_index, hostname, ref, xpos, ypos)
+                   SELECT k, 'R' || k, 5, 10, 10 FROM n)",
+                {std::int64_t{devices}});
+    };
+    fill(2000);
+    ui.shown.clear();
+    EXPECT_FALSE(model.export_lab());
+    ASSERT_EQ(ui.texts(), std::vector<std::string>{"The network has 2000 devices; the simulator loads at most 1999. "
+                                                   "Remove devices before the export."});
+    EXPECT_EQ(ui.shown.back().icon, UiPort::Icon::Critical);
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_FALSE(fs::exists(env.root() / "lab1.jpg"));
+
+    fill(1999);
+    ui.shown.clear();
+    dialogs.export_file.clear();  // the file dialog cancelled after the questions
+    ui.answers = {UiPort::Answer::No, UiPort::Answer::No};
+    EXPECT_FALSE(model.export_lab());
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Do you want to enter the lab title?",
+                                                    "Do you want to enter the lab description?"}));
+}
+
 // An export that fails at any step, the picture included, leaves the lab and
 // the picture of the export before it as they were, and no temporary beside
 // them.
