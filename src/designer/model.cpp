@@ -336,7 +336,25 @@ void DesignModel::report(const std::exception& e) {
                 UiPort::Buttons::Ok, UiPort::Icon::Critical);
 }
 
+void DesignModel::keep_design_tables_apart() {
+    // The simulator keeps the coordinates and the bridge addresses of the
+    // network it has loaded in tables of the same names: the design works on
+    // copies of its own, temporary tables of this connection that shadow them.
+    // A load in the simulator and this design then never overwrite each other.
+    for (const char* t : kDesignOwnTables) {
+        if (db_.scalar_int("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?1", {t})
+                .value_or(0) > 0)
+            continue;
+        auto sql = db_.scalar_text("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1", {t});
+        const std::string head = "CREATE TABLE ";
+        if (!sql || sql->compare(0, head.size(), head) != 0)
+            throw std::runtime_error(fmt::format("the database has no table {}", t));
+        db_.exec("CREATE TEMP TABLE " + sql->substr(head.size()));
+    }
+}
+
 void DesignModel::load() {
+    keep_design_tables_apart();
     link_first_end_chosen = false;
     network_designed = false;
     description_hint_cleared = false;

@@ -22,6 +22,9 @@
 
 namespace velmora::designer {
 
+// The design tables the simulator has tables of the same name for.
+inline constexpr const char* kDesignOwnTables[] = {"devicenames", "switch_macaddr"};
+
 // Title of the designer's message boxes that name none.
 inline constexpr const char* kDesignerTitle = "Network Designer";
 inline constexpr const char* kDte = "DTE (Data Terminal Equipment)";
@@ -193,8 +196,12 @@ public:
     void set_marker(std::filesystem::path marker) { marker_ = std::move(marker); }
 
     // ------------------------------------------------------- window life
-    // The load steps on the tables and the state.
+    // The load steps on the tables and the state. The design's device
+    // positions and bridge addresses go to tables of this connection alone
+    // (keep_design_tables_apart), so that the simulator's loads and the
+    // design never replace each other's rows.
     void load();
+    void keep_design_tables_apart();
     // Empties devicenames, ip and sub_int_det.
     void pgmexit();
     void check_saved_state();
