@@ -371,7 +371,7 @@ TEST_F(ConfigFileTest, ExportedValuesTheLinesCannotHold) {
     App& a = s.app;
     ASSERT_TRUE(set_setting(a, "R2", "banner_motd", "two\nlines"));
     a.db.exec("UPDATE route_ip_def SET nwnum = '<x>' WHERE ref = 1 AND int_name = 'serial1'");
-    a.db.exec("INSERT INTO switch_macaddr VALUES ('[EOR] mac', '2950')");
+    a.db.exec("UPDATE switch_macaddr SET mac_addr = '[EOR] mac' WHERE dev_name = '2950'");
     fs::path f = dir() / "marked.exp";
     write_exported_network(a, f, "first\r\n<subint information>\r\nlast#Title");
     const std::string bytes = read_bytes(f);

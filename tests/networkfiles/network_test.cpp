@@ -142,10 +142,15 @@ TEST_F(NetworkTest, ResetGivesTheDefaultLab) {
     EXPECT_EQ(dump(R"(SELECT Config_Variable, R1, R2, R3, WS1, "2950" FROM routervariables_def
                       WHERE Config_Variable IN ('hostname', 'default_gateway', 'FastEthernet0/2_vlan') ORDER BY rowid)"),
               "hostname|R1|R2|R3|WS1|2950\ndefault_gateway|UA|UA|UA|UA|UA\nFastEthernet0/2_vlan|1|1|1|1|1\n");
-    // Every table of the reset's list is empty, and so is the frame-relay map.
+    // The spanning tree runs: every device has its bridge settings, the
+    // switch its bridge address.
+    EXPECT_EQ(dump("SELECT devnum, devname, switch_priority FROM stp_info ORDER BY rowid"),
+              "1|R1|32768\n2|R2|32768\n3|R3|32768\n4|WS1|32768\n5|2950|32768\n");
+    EXPECT_EQ(table("switch_macaddr"), "0050.0f00.0001|2950\n");
+    // Every other table of the reset's list is empty, and so is the frame-relay map.
     for (const char* t : {"vlan_info", "mac_addr", "port_security", "frame_map_def", "access_list", "Ext_Aclist",
                           "Namd_Aclist", "Namd_Aclist_Det", "staticroutedet", "ARP", "IPV6_OSPF_Info", "IPV6_rip_info",
-                          "IPV6_riprouter_info", "IPV6_eigrp_info", "stp_info", "stp_portinfo", "switch_macaddr",
+                          "IPV6_riprouter_info", "IPV6_eigrp_info", "stp_portinfo",
                           "nat_pool", "bgp_negtbl", "rout_map_tbl", "redist_tbl", "eigrp_asnum", "nat_inout_def", "router_network"})
         EXPECT_EQ(table(t), "") << t;
 }
