@@ -156,7 +156,6 @@ ConsoleChoice reset_tables(App& app) {
     }
 
     rebuild_lan_tables(app, /*addressed_only=*/true);
-    link_states_derive(app);
 
     for (const char* t : {"IPV_Info", "dhcp_info_tbl"}) {
         db.exec(fmt::format(

@@ -124,8 +124,8 @@ protected:
         a.db.exec("INSERT INTO router_network VALUES (1, 'o', '10.0.0.0', '0.255.255.255', 0), "
                   "(1, 'e', '10.0.0.0', '', NULL)");
         a.state.net.lab_description = "First line\r\nSecond line with é";
-        // The links' state follows what was set, as after a typed command.
-        link_states_derive(a);
+        // The rows record the links' state, as a written file does.
+        link_states_store(a);
     }
 };
 
