@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,16 @@ struct ShowHooks {
     // (the arm has left its one line in page_buffer and the show ends there);
     // false to go on with the template engine.
     std::function<bool(App&, ShowRun&)> interfaces_loopback;
+
+    // OSPF on an interface of the console router (the interface name), as
+    // its show describes it; empty when the interface runs no OSPF.
+    struct OspfInterface {
+        std::uint64_t cost = 1;
+        std::string network_type;  // BROADCAST, POINT_TO_POINT or LOOPBACK
+        std::string state;         // POINT_TO_POINT, LOOPBACK, DR, BDR, DROTHER or DOWN
+        int neighbours = 0, adjacent = 0;
+    };
+    std::function<std::optional<OspfInterface>(App&, const std::string&)> ospf_interface;
 
     // DHCP lease of an interface (interface name, device name): address and
     // mask, the unassigned marker when none. Empty: no lease anywhere.

@@ -34,6 +34,7 @@ void install_routing(Registry& registry) {
     s.ip_ospf_neighbor = show_ip_ospf_neighbor;
     s.ip_ospf_database = show_ip_ospf_database;
     s.ip_eigrp_neighbors = show_ip_eigrp_neighbors;
+    s.ospf_interface = ospf_interface;
     s.ip_bgp = show_ip_bgp;
     s.ip_bgp_neighbors = show_ip_bgp_neighbors;
     s.ip_bgp_summary = show_ip_bgp_summary;

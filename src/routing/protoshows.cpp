@@ -194,6 +194,52 @@ std::string ip_ospf_neighbor_text(App& app) {
                                  [&](const std::string& device) { return text(app, sql, {device}).value_or(""); });
 }
 
+std::optional<ShowHooks::OspfInterface> ospf_interface(App& app, const std::string& iface) {
+    const auto kept = kept_network(app);
+    const NetworkSnapshot& net = kept->net;
+    const std::string& me = app.state.device.current_device;
+    ShowHooks::OspfInterface f;
+    if (istarts_with(iface, "loopback")) {
+        f.network_type = f.state = "LOOPBACK";
+        return f;
+    }
+    const bool broadcast = icontains(iface, "ethernet");
+    f.network_type = broadcast ? "BROADCAST" : "POINT_TO_POINT";
+    // The cost from the bandwidth, as the route table reckons it.
+    NominalFigures nominal = nominal_figures(iface);
+    if (const InterfaceDetail* d = net.detail(me, iface); d && d->bandwidth > 0)
+        nominal.bandwidth = static_cast<std::uint64_t>(d->bandwidth);
+    f.cost = std::max<std::uint64_t>(1, 100000000ull / (std::max<std::uint64_t>(1, nominal.bandwidth) * 1000ull));
+    if (!link_state(net, me, iface).up) {
+        f.state = "DOWN";
+        return f;
+    }
+    std::vector<std::string> neighbours;
+    for (const Adjacency& a : kept->routes.adjacencies(me, RouteSource::ospf))
+        if (iequals(a.interface, iface)) neighbours.push_back(a.neighbour);
+    f.neighbours = static_cast<int>(neighbours.size());
+    if (!broadcast) {
+        f.state = "POINT_TO_POINT";
+        f.adjacent = f.neighbours;
+        return f;
+    }
+    // On a broadcast link every router has priority 1: the highest router
+    // ID is the designated router, the next the backup; the others are
+    // adjacent to those two only.
+    const std::string sql =
+        fmt::format("SELECT device_id FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", tbl(app, "ospf_dev"));
+    auto id_of = [&](const std::string& device) -> std::uint32_t {
+        const auto address = parse_ipv4(text(app, sql, {device}).value_or(""));
+        return address ? *address : 0;
+    };
+    const std::uint32_t mine = id_of(me);
+    std::size_t above = 0;
+    for (const std::string& n : neighbours) above += id_of(n) > mine;
+    f.state = above == 0 ? "DR" : above == 1 ? "BDR" : "DROTHER";
+    f.adjacent = above < 2 ? f.neighbours : 2;
+    return f;
+}
+
 std::string ip_eigrp_neighbors_text(const RouteTables& tables, const std::string& device) {
     std::vector<std::string> out = {
         "Address           Interface   Holdtime  Uptime    Q      Seq   SRTT   RTO   ",

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/app.h"
+#include "common/registry.h"
 #include "common/routesource.h"
 #include "rib/bgpview.h"
 #include "routing/routelisting.h"
@@ -124,6 +126,9 @@ std::string ip_protocols_text(App& app);
 std::string ip_eigrp_topology_text(App& app);
 std::string ip_ospf_text(App& app);
 std::string ip_ospf_neighbor_text(App& app);
+// OSPF on an interface of the console router that runs it, as
+// `show ip ospf interface` describes it.
+std::optional<ShowHooks::OspfInterface> ospf_interface(App& app, const std::string& iface);
 // The neighbour tables of a router as its tables form the adjacencies; the
 // OSPF one names each neighbour by its router id.
 std::string ip_ospf_neighbor_text(const RouteTables& tables, const std::string& device,

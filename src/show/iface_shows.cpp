@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/marker.h"
+#include "common/registry.h"
 #include "common/text.h"
 #include "show/show_internal.h"
 
@@ -13,6 +14,42 @@ namespace velmora::show_detail {
 
 // The arms keep the interface they list in a local value: a show typed with
 // do from an interface mode leaves the interface being configured alone.
+
+namespace {
+
+// The word after `key` in a section line (up to a blank or a comma) becomes
+// `value`; a line without the key stays as it is.
+std::string replace_after(std::string line, std::string_view key, std::string_view value) {
+    const auto at = line.find(key);
+    if (at == std::string::npos) return line;
+    const auto from = at + key.size();
+    auto to = line.find_first_of(" ,", from);
+    if (to == std::string::npos) to = line.size();
+    return line.replace(from, to - from, value);
+}
+
+// An interface of the console router that runs OSPF in an area.
+bool runs_ospf(ShowEnv& env, const std::string& iface) {
+    const auto protocol = env.dev.ospf_value(iface, "nw_protocol");
+    const auto area = env.dev.ospf_value(iface, "int_area_num");
+    return protocol && *protocol == "o" && area && !area->empty() && *area != "-1";
+}
+
+// A virtual link is configured on the console router.
+bool has_virtual_link(ShowEnv& env) {
+    const auto& t = env.app.state.tables;
+    if (!Db::valid_identifier(t.ospf_dev_table)) return false;
+    const RowSet rows = RowSet::query(
+        env.app.db,
+        fmt::format("SELECT virtual_link, vlink_to_router FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1",
+                    Db::ident(t.ospf_dev_table)),
+        {env.app.state.device.current_device});
+    if (rows.rows.empty()) return false;
+    const auto& r = rows.rows.front();
+    return !r[0].empty() && r[0] != "0" && !no_address(r[1]);
+}
+
+}  // namespace
 
 void per_interface_template_arm(ShowEnv& env) {
     ScratchOutput& out = env.run.scratch;
@@ -22,13 +59,33 @@ void per_interface_template_arm(ShowEnv& env) {
     if (name_col < 0) return;
     const auto sections = env.template_file().sections(env.run.text, env.run.model);
     const bool first_only = env.run.text == "show Router ip ospf virtual-links";
+    // Only a configured virtual link is listed.
+    if (first_only && !has_virtual_link(env)) return;
+    // The OSPF interface show lists the interfaces that run OSPF, with the
+    // cost, state and neighbours of the router's adjacencies.
+    const bool ospf = env.run.text == "show Router ip ospf interface";
     // An interface with "no cdp enable" runs no CDP and is not listed by the CDP show.
     const int cdp_col = env.run.text == "show Router cdp interface" ? rows.column("cdp") : -1;
     for (const auto& r : rows.rows) {
         const std::string& iface = r[static_cast<std::size_t>(name_col)];
         if (cdp_col >= 0 && iequals(r[static_cast<std::size_t>(cdp_col)], "disabled")) continue;
+        std::optional<ShowHooks::OspfInterface> facts;
+        if (ospf) {
+            if (!runs_ospf(env, iface)) continue;
+            if (env.hooks.ospf_interface) facts = env.hooks.ospf_interface(env.app, iface);
+        }
         for (const TemplateSection* s : sections)
-            for (const std::string& line : s->body) out.print(interface_line(env, line, iface));
+            for (const std::string& line : s->body) {
+                std::string filled = interface_line(env, line, iface);
+                if (facts) {
+                    filled = replace_after(filled, "Network Type ", facts->network_type);
+                    filled = replace_after(filled, "Cost: ", std::to_string(facts->cost));
+                    filled = replace_after(filled, "State ", facts->state);
+                    filled = replace_after(filled, "Neighbor Count is ", std::to_string(facts->neighbours));
+                    filled = replace_after(filled, "Adjacent neighbor count is ", std::to_string(facts->adjacent));
+                }
+                out.print(filled);
+            }
         if (first_only) break;
     }
 }

@@ -244,3 +244,92 @@ TEST_F(ConsoleViews, SerialLinkInTwoSubnets) {
 }
 
 }  // namespace
+
+namespace {
+
+class OspfInterfaceShow : public test::RoutingLab {
+protected:
+    void SetUp() override {
+        test::RoutingLab::SetUp();
+        app.program_folder = test::program_dir();  // the show template file
+    }
+};
+
+// R1 - R2 - R3 over T1 serials, OSPF area 0 on every link and on R1's LAN.
+// Each router lists only its OSPF interfaces, with the cost the table's
+// routes add up, the neighbours of its adjacencies and the state they give.
+TEST_F(OspfInterfaceShow, ListsTheOspfInterfacesWithTheTablesFigures) {
+    three_routers();
+    test::add_lan_host(app, "R1", "ethernet0", "PC1");
+    router("R1", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 0", "network 192.168.1.0 0.0.0.255 area 0"});
+    router("R2", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0"});
+    router("R3", "ospf 1", {"network 10.2.2.0 0.0.0.255 area 0"});
+    struct Case {
+        const char* device;
+        std::vector<std::string> interfaces;  // in listed order
+        std::vector<std::string> states, counts, costs;
+    };
+    const Case cases[] = {
+        {"R2", {"Serial0", "Serial1"}, {"POINT_TO_POINT", "POINT_TO_POINT"}, {"1", "1"}, {"64", "64"}},
+        {"R1", {"Ethernet0", "Serial0"}, {"DR", "POINT_TO_POINT"}, {"0", "1"}, {"10", "64"}},
+        {"R3", {"Serial0"}, {"POINT_TO_POINT"}, {"1"}, {"64"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        on(c.device, "#");
+        const Lines out = show("show ip ospf interface");
+        std::vector<std::string> listed, states, counts, costs;
+        for (const std::string& l : out) {
+            if (l.find(" is up, line protocol is up") != std::string::npos) listed.push_back(l.substr(0, l.find(' ')));
+            if (auto at = l.find("State "); at != std::string::npos)
+                states.push_back(l.substr(at + 6, l.find(',', at) - at - 6));
+            if (auto at = l.find("Neighbor Count is "); at != std::string::npos) {
+                counts.push_back(l.substr(at + 18, l.find(',', at) - at - 18));
+                EXPECT_NE(l.find("Adjacent neighbor count is " + counts.back()), std::string::npos) << l;
+            }
+            if (auto at = l.find("Cost: "); at != std::string::npos) costs.push_back(l.substr(at + 6));
+            EXPECT_EQ(l.find("Area -1"), std::string::npos) << l;
+            EXPECT_EQ(l.find(" UA"), std::string::npos) << l;
+        }
+        EXPECT_EQ(listed, c.interfaces);
+        EXPECT_EQ(states, c.states);
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(costs, c.costs);
+    }
+    // Two serial hops of cost 64: the route R1 holds to R3's link.
+    on("R1", "#");
+    const Lines table = show("show ip route");
+    EXPECT_TRUE(std::any_of(table.begin(), table.end(), [](const std::string& l) {
+        return l.find("10.2.2.0") != std::string::npos && l.find("[110/128]") != std::string::npos;
+    }));
+
+    // R3's link shut: R2's serial1 is down and has no neighbour.
+    on("R3", "(config)#");
+    ok({"interface serial0", "shutdown", "exit"});
+    on("R2", "#");
+    const Lines after = show("show ip ospf interface");
+    std::string joined;
+    for (const auto& l : after) joined += l + "\n";
+    EXPECT_NE(joined.find("State DOWN"), std::string::npos) << joined;
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [](const std::string& l) { return l.find("Neighbor Count is 1") != std::string::npos; }),
+              1);
+}
+
+// The virtual-link show lists a configured virtual link and nothing else.
+TEST_F(OspfInterfaceShow, VirtualLinksListOnlyWhatIsConfigured) {
+    three_routers();
+    router("R2", "ospf 1", {"network 10.1.1.0 0.0.0.255 area 0", "network 10.2.2.0 0.0.0.255 area 1"});
+    on("R2", "#");
+    EXPECT_TRUE(show("show ip ospf virtual-links").empty());
+    router("R3", "ospf 1", {"network 10.2.2.0 0.0.0.255 area 1"});
+    // A virtual link takes effect when both ends name each other.
+    router("R2", "ospf 1", {"area 1 virtual-link 10.2.2.2"});
+    router("R3", "ospf 1", {"area 1 virtual-link 10.2.2.1"});
+    on("R2", "#");
+    const Lines out = show("show ip ospf virtual-links");
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(out[0].find("10.2.2.2"), std::string::npos) << out[0];
+}
+
+}  // namespace

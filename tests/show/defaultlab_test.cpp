@@ -144,6 +144,8 @@ TEST_F(DefaultLab, EveryShippedSectionPrintsAllItsLinesOnTheDefaultLab) {
                 want += !left_out;
             }
             if (per_interface.count(s.key)) want *= 3;  // R1 has three interfaces
+            // The default lab runs no OSPF and has no virtual link: nothing to list.
+            if (s.key == "show Router ip ospf interface" || s.key == "show Router ip ospf virtual-links") want = 0;
             EXPECT_EQ(out.size(), want);
         }
     }

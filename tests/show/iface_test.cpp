@@ -45,7 +45,9 @@ TEST_F(InterfaceShows, ShowsLeaveTheInterfaceBeingConfiguredAlone) {
 }
 
 TEST_F(InterfaceShows, PerInterfaceSectionsUseSettingsInterfaceAndOspfValues) {
+    // ethernet0 and serial0 run OSPF in area 0; the third interface runs none.
     exec("UPDATE ospf_ip SET int_area_num = 0 WHERE ref = 1");
+    exec("UPDATE ospf_ip SET nw_protocol = 'o' WHERE ref = 1 AND int_name IN ('ethernet0', 'serial0')");
     exec("UPDATE ospf_dev SET device_id = '10.1.3.1' WHERE dev_name = 'R1'");
     write_templates(
         "show Router ip ospf interface\n"
@@ -60,17 +62,20 @@ TEST_F(InterfaceShows, PerInterfaceSectionsUseSettingsInterfaceAndOspfValues) {
         "\n");
     show("show Router ip ospf interface");
     const auto l = lines();
-    ASSERT_EQ(l.size(), 15u);
+    ASSERT_EQ(l.size(), 10u);
     EXPECT_EQ(l[0], "ethernet0  is administratively down , line protocol is down");
     EXPECT_EQ(l[1], "  Internet Address UA  , Area 0");
     EXPECT_EQ(l[2], "  Router ID 10.1.3.1" + std::string(21, ' ') + ", Network Type BROADCAST");
     EXPECT_EQ(l[3], "  Host R1 router");
     EXPECT_EQ(l[4], "  Unknown ");
     EXPECT_EQ(l[5], "serial0  is up  , line protocol is up");
-    EXPECT_EQ(l[10], "abcdefghijklmnopqrstuvwxyz01 is up , line protocol is up");
 
+    // Without a virtual link the virtual-link show lists nothing.
     show("show Router ip ospf virtual-links");
-    EXPECT_EQ(lines(), std::vector<std::string>{"Virtual Link to router UA" + std::string(17, ' ') + "is down"});
+    EXPECT_TRUE(lines().empty());
+    exec("UPDATE ospf_dev SET virtual_link = 1, transit_area = 1, vlink_to_router = '10.1.1.2' WHERE dev_name = 'R1'");
+    show("show Router ip ospf virtual-links");
+    EXPECT_EQ(lines(), std::vector<std::string>{"Virtual Link to router 10.1.1.2" + std::string(11, ' ') + "is down"});
 }
 
 TEST_F(InterfaceShows, ArpTableListsEveryInterfaceWithItsCurrentEntry) {
