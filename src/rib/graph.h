@@ -286,6 +286,7 @@ struct RouteTables::Impl {
     static std::string row_key(std::string_view device, std::string_view int_name);
     bool line_up(const InterfaceRow& r) const;
     bool point_to_point(const InterfaceRow& r) const;
+    bool sends_updates(const rib::RIf& from, const rib::RIf& to) const;
     int area_slot(int area);
     static Hop hop_of(const rib::RIf& exit, const rib::Router& to, const rib::RIf& far);
     int& slot_of(rib::Candidates& c, const Prefix& prefix) const;

@@ -100,6 +100,17 @@ bool RouteTables::Impl::point_to_point(const InterfaceRow& r) const {
     return e.medium == link::Medium::serial && e.encap != link::Encap::frame_relay;
 }
 
+// An interface sends routing updates to a neighbour on its link unless a
+// frame-relay map to the neighbour's address leaves out broadcasts.
+bool RouteTables::Impl::sends_updates(const rib::RIf& from, const rib::RIf& to) const {
+    const auto it = net.frame_maps.find({to_lower(from.row->dev_name), to_lower(from.row->int_name)});
+    if (it == net.frame_maps.end()) return true;
+    bool mapped = false, broadcast = false;
+    for (const auto& [far, carries] : it->second)
+        if (far == to.row->ip) mapped = true, broadcast = broadcast || carries;
+    return !mapped || broadcast;
+}
+
 int RouteTables::Impl::area_slot(int area) {
     for (std::size_t i = 0; i < area_numbers.size(); ++i)
         if (area_numbers[i] == area) return static_cast<int>(i);
@@ -180,13 +191,17 @@ void RouteTables::Impl::build() {
                 const bool subnet = x.prefix.holds(y.ip) && y.prefix.holds(x.ip);
                 if (!subnet && !(list.size() == 2 && point_to_point(*x.row) && point_to_point(*y.row))) continue;
                 const Edge edge{ai, b, bi};
+                // Over frame relay a router sends its updates only across a
+                // map that carries broadcasts: a router takes RIP routes
+                // where the neighbour sends, OSPF and EIGRP need both ways.
+                const bool y_sends = sends_updates(y, x), x_sends = sends_updates(x, y);
                 const Router& ra = routers[static_cast<std::size_t>(a)];
                 const Router& rb = routers[static_cast<std::size_t>(b)];
-                if (subnet && x.runs[kRip] && y.runs[kRip] && rip_accepts(ra.rip_version, rb.rip_version))
+                if (subnet && y_sends && x.runs[kRip] && y.runs[kRip] && rip_accepts(ra.rip_version, rb.rip_version))
                     edges[kRip][static_cast<std::size_t>(a)].push_back(edge);
-                if (x.runs[kOspf] && y.runs[kOspf] && x.area == y.area && x.stub == y.stub)
+                if (x_sends && y_sends && x.runs[kOspf] && y.runs[kOspf] && x.area == y.area && x.stub == y.stub)
                     edges[kOspf][static_cast<std::size_t>(a)].push_back(edge);
-                if (subnet && x.runs[kEigrp] && y.runs[kEigrp] && ra.eigrp_as == rb.eigrp_as)
+                if (subnet && x_sends && y_sends && x.runs[kEigrp] && y.runs[kEigrp] && ra.eigrp_as == rb.eigrp_as)
                     edges[kEigrp][static_cast<std::size_t>(a)].push_back(edge);
             }
     }

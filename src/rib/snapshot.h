@@ -160,6 +160,10 @@ struct NetworkSnapshot : PathNetwork {
     // Whether each subinterface (lower-case device, "serial0.1") is not shut
     // down, as its map row holds it.
     std::map<std::pair<std::string, std::string>, bool> sub_up;
+    // The frame-relay maps of each router interface or subinterface (device,
+    // "serial0" or "serial0.1", in lower case): the far address and whether
+    // the map carries broadcasts, the routing updates among them.
+    std::map<std::pair<std::string, std::string>, std::vector<std::pair<std::string, bool>>> frame_maps;
 
     // The BGP interface rows and the neighbour rows.
     BgpView bgp;

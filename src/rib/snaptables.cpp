@@ -159,13 +159,19 @@ void read_subinterfaces(App& app, NetworkSnapshot& net) {
     for (const std::string* name : {&t.frame_device_table, &t.frame_ip_table, &t.frame_map_table})
         if (!Db::valid_identifier(*name) || !app.db.table_exists(*name)) return;
     Stmt& s = app.db.cached(fmt::format(
-        R"(SELECT d.dev_name, i.int_name, m.subint_num, m.frame_type, m.encap_short, m.shutdown FROM {} m
+        R"(SELECT d.dev_name, i.int_name, m.subint_num, m.frame_type, m.encap_short, m.shutdown, m.dest_ipadd,
+                  m.broadcast FROM {} m
            JOIN {} i ON m.ref = i."index" JOIN {} d ON d.dev_no = i.ref ORDER BY m.rowid)",
         Db::ident(t.frame_map_table), Db::ident(t.frame_ip_table), Db::ident(t.frame_device_table)));
     ResetOnExit done{s};
     while (s.next()) {
-        auto key = std::make_pair(to_lower(text_or_empty(s, 0)),
-                                  to_lower(text_or_empty(s, 1) + "." + text_or_empty(s, 2)));
+        const std::string sub = text_or_empty(s, 2);
+        // A map typed on the interface itself has no subinterface number.
+        const bool on_interface = no_address(sub);
+        if (const std::string far = text_or_empty(s, 6); !no_address(far))
+            net.frame_maps[{to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1) + (on_interface ? "" : "." + sub))}]
+                .emplace_back(far, number_or(s, 7, 0) != 0);
+        auto key = std::make_pair(to_lower(text_or_empty(s, 0)), to_lower(text_or_empty(s, 1) + "." + sub));
         // The map's shutdown column holds 1 while the subinterface is up.
         if (auto up = number_or_null(s, 5)) net.sub_up.emplace(key, *up != 0);
         if (!iequals(text_or_empty(s, 4), "dot1q")) continue;

@@ -333,3 +333,52 @@ TEST_F(OspfInterfaceShow, VirtualLinksListOnlyWhatIsConfigured) {
 }
 
 }  // namespace
+
+namespace {
+
+class FrameRelayUpdates : public test::RoutingLab,
+                          public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+// R1 and R2 on a serial cable with frame relay, each with a map to the
+// other; R2 holds 192.168.2.0/24 on a loopback. Routing updates cross only
+// maps that carry broadcasts; the ping crosses either way.
+TEST_P(FrameRelayUpdates, BroadcastDecidesWhetherRoutingUpdatesCrossAMap) {
+    struct Case {
+        const char* process;
+        std::vector<std::string> networks;
+        const char* code;
+    };
+    const Case protocols[] = {
+        {"rip", {"network 10.0.0.0", "network 192.168.2.0"}, "R "},
+        {"ospf 1", {"network 10.1.1.0 0.0.0.255 area 0", "network 192.168.2.0 0.0.0.255 area 0"}, "O "},
+        {"eigrp 100", {"network 10.0.0.0", "network 192.168.2.0"}, "D "},
+    };
+    const Case& c = protocols[std::get<0>(GetParam())];
+    const bool broadcast = std::get<1>(GetParam());
+    address("R1", "serial0", "10.1.1.1");
+    address("R2", "serial0", "10.1.1.2");
+    address("R2", "loopback0", "192.168.2.1");
+    const std::string tail = broadcast ? " broadcast" : "";
+    on("R1", "(config)#");
+    ok({"interface serial0", "encapsulation frame-relay", "frame-relay map ip 10.1.1.2 102" + tail, "exit"});
+    on("R2", "(config)#");
+    ok({"interface serial0", "encapsulation frame-relay", "frame-relay map ip 10.1.1.1 201" + tail, "exit"});
+    for (const char* device : {"R1", "R2"}) {
+        on(device, "(config)#");
+        ok({std::string("router ") + c.process});
+        for (const auto& n : c.networks) ok({n});
+        ok({"exit"});
+    }
+    on("R1", "#");
+    const Lines table = show("show ip route");
+    const bool learned = std::any_of(table.begin(), table.end(), [&](const std::string& l) {
+        return l.rfind(c.code, 0) == 0 && l.find("192.168.2.0") != std::string::npos;
+    });
+    EXPECT_EQ(learned, broadcast);
+    on("R1", "#");
+    EXPECT_NE(type("ping 10.1.1.2").find("!!!!!"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(RipOspfEigrp, FrameRelayUpdates, ::testing::Combine(::testing::Range(0, 3), ::testing::Bool()));
+
+}  // namespace
