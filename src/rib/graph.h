@@ -42,6 +42,8 @@ struct RIf {
     bool stub = false;        // the area is a stub area on this side
     bool no_summary = false;  // and takes no routes of other areas
     int area_index = 0;       // into the list of areas
+    bool loopback = false;
+    int host_id = -1;         // a loopback's: the number of its address as a host route
     std::uint64_t bandwidth = 0, delay = 0;
     std::uint64_t ospf_cost = 1;
 };
@@ -188,6 +190,15 @@ struct BgpSession {
     bool internal = false;
 };
 
+// The networks routers of a distance-vector protocol keep by a source of
+// their own that wins over the protocol's route (a static route, a
+// connected interface the protocol does not run on): such a router installs
+// its own route and passes on no route of the protocol for the network.
+// By network number, the routers.
+struct Overridden {
+    std::vector<std::pair<int, std::vector<int>>> networks;
+};
+
 // What the protocols' pass of one router gathers per network (spf.cpp).
 struct Offers {
     struct Tie {
@@ -226,6 +237,8 @@ struct Scratch {
     Candidates redistributing;  // a redistributing router's own routes
     ShortestPaths paths;        // the protocols' own routes
     ShortestPaths reach;        // the reach of one router
+    ShortestPaths restricted;   // the protocol's paths around the routers that override a network
+    std::vector<char> excluded;  // by router: left out of the restricted pass
     Offers offers;
     // The reach of the router whose own routes were worked out last, by
     // protocol (source -1: none kept); the redistributed routes of its table
@@ -273,6 +286,7 @@ struct RouteTables::Impl {
     mutable std::unordered_map<int, std::unique_ptr<RouteTable>> tables;
     mutable std::unique_ptr<rib::BgpRibs> bgp_ribs;
     mutable std::unique_ptr<rib::Redistributed> redistributed;
+    mutable std::unique_ptr<rib::Overridden> overridden_networks[rib::kProtocols];
     mutable rib::Scratch scratch;
     RouteTable empty;
 
@@ -303,7 +317,10 @@ struct RouteTables::Impl {
 
     // spf.cpp
     bool crossing_ok(int router, int from_area_index, int to_area_index) const;
-    void shortest_paths(int source, Proto proto, rib::ShortestPaths& sp) const;
+    // `excluded` (by router, when given): routers the paths do not enter.
+    void shortest_paths(int source, Proto proto, rib::ShortestPaths& sp,
+                        const std::vector<char>* excluded = nullptr) const;
+    const rib::Overridden& overridden(Proto proto) const;
     void protocol_routes(int source, Proto proto, rib::Candidates& out) const;
     // How the router reaches each other router over one protocol's
     // adjacencies.

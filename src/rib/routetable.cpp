@@ -147,6 +147,14 @@ void RouteTables::Impl::build() {
         auto [pit, pfresh] = prefix_index.emplace(prefix_key(f.prefix), static_cast<int>(prefixes.size()));
         if (pfresh) prefixes.push_back(f.prefix);
         f.prefix_id = pit->second;
+        // OSPF takes a loopback in as a host route, whatever its mask.
+        f.loopback = istarts_with(r.int_name, "loopback");
+        if (f.loopback && f.runs[kOspf]) {
+            const Prefix host{f.ip, 0xffffffffu};
+            auto [hit, hfresh] = prefix_index.emplace(prefix_key(host), static_cast<int>(prefixes.size()));
+            if (hfresh) prefixes.push_back(host);
+            f.host_id = hit->second;
+        }
         router.ifs.push_back(f);
     }
     ordered.resize(prefixes.size());
@@ -333,6 +341,20 @@ const NetworkSnapshot& RouteTables::snapshot() const { return impl_->net; }
 bool RouteTables::line_up(const InterfaceRow& row) const { return impl_->line_up(row); }
 bool RouteTables::bgp_session_established(std::string_view device, std::string_view address) const {
     return impl_->bgp_session(device, address).has_value();
+}
+
+std::string RouteTables::router_id(std::string_view device, RouteSource protocol) const {
+    const NetworkSnapshot& net = impl_->net;
+    const auto& typed = protocol == RouteSource::bgp ? net.bgp_router_id : net.ospf_router_id;
+    if (auto it = typed.find(to_lower(device)); it != typed.end()) return ipv4_text(it->second);
+    std::optional<std::uint32_t> loopback, any;
+    for (const InterfaceRow* r : net.route.of_device(device)) {
+        if (!r->ip_value || !impl_->line_up(*r)) continue;
+        auto& greatest = istarts_with(r->int_name, "loopback") ? loopback : any;
+        if (!greatest || *r->ip_value > *greatest) greatest = r->ip_value;
+    }
+    if (loopback) return ipv4_text(*loopback);
+    return any ? ipv4_text(*any) : std::string();
 }
 
 RouteTables routes_of(const NetworkSnapshot& net) { return RouteTables(net); }

@@ -41,8 +41,13 @@ std::map<std::string, Listed> listed(const std::string& listing) {
         }
         if (words.size() < 3) continue;
         const std::size_t comma = l.rfind(", ");
-        if (comma == std::string::npos || out.count(words[1])) continue;
         const std::size_t via = l.find(" via ");
+        if (out.count(words[1])) continue;
+        if (comma == std::string::npos) {
+            // A static route names its next hop alone.
+            if (via != std::string::npos) out[words[1]] = {"", l.substr(via + 5)};
+            continue;
+        }
         if (l.find(" is directly connected, ") != std::string::npos)
             out[words[1]] = {l.substr(comma + 2), ""};
         else if (via != std::string::npos)
@@ -65,6 +70,7 @@ bool listed_way(const std::map<std::string, std::map<std::string, Listed>>& tabl
     for (std::size_t step = 0; step <= tables.size(); ++step) {
         const auto& lines = tables.at(from);
         auto line = lines.find(network_of(address));
+        if (line == lines.end()) line = lines.find(address);  // a host route
         if (line == lines.end()) return false;
         if (line->second.next_hop.empty()) return true;
         from.clear();
@@ -72,6 +78,22 @@ bool listed_way(const std::map<std::string, std::map<std::string, Listed>>& tabl
             if (f.ip == line->second.next_hop) from = f.dev;
         if (from.empty()) return false;
     }
+    return false;
+}
+
+// Whether a packet from `from` reaches `address` by the routes of the
+// tables, any of a route's equal-cost paths, each router tried once: where
+// static routes lead in a circle, the listing's first path is not always
+// the one that arrives.
+bool table_way(const RouteTables& tables, const std::vector<Iface>& ifs, const std::string& from,
+               const std::string& address, std::set<std::string>& seen) {
+    if (!seen.insert(from).second) return false;
+    const Route* route = tables.of(from).lookup(address);
+    if (!route) return false;
+    if (route->source == RouteSource::connected) return true;
+    for (const Hop& h : route->via)
+        for (const Iface& f : ifs)
+            if (f.ip == h.next_hop() && table_way(tables, ifs, f.dev, address, seen)) return true;
     return false;
 }
 
@@ -159,7 +181,7 @@ void check_neighbours(const RouteTables& tables, const std::vector<Link>& links,
 // show ip bgp lists a network exactly when the router holds it: a learned
 // network that no connected one hides is a B line of the route table by the
 // same next hop; its own networks are the up links its network statements
-// take in, while a session of it is established.
+// take in, whether or not a session of it is established.
 void check_bgp_lines(const RouteTables& tables, const std::vector<Link>& links, const std::string& router) {
     std::map<std::string, std::string> lines;  // network -> next hop
     const auto all = ip_bgp_lines(tables, router);
@@ -167,14 +189,9 @@ void check_bgp_lines(const RouteTables& tables, const std::vector<Link>& links, 
         const auto w = words_of(all[i]);
         EXPECT_TRUE(lines.emplace(w[0], w[1]).second) << all[i];
     }
-    bool session = false;
-    for (const Link& l : links) {
-        if (l.x == router) session = session || tables.bgp_session_established(router, l.c);
-        if (l.y == router) session = session || tables.bgp_session_established(router, l.a);
-    }
     std::map<std::string, std::string> own, learned;
     for (const Link& l : links)
-        if (session && l.x_up && l.y_up && ((l.x == router && l.x_announced) || (l.y == router && l.y_announced)))
+        if (l.x_up && l.y_up && ((l.x == router && l.x_announced) || (l.y == router && l.y_announced)))
             own[network_of(l.a)] = "0.0.0.0";
     for (const Route& r : tables.of(router).routes)
         if (r.source == RouteSource::bgp) learned[r.prefix.network_text()] = r.via.front().next_hop();
@@ -192,6 +209,83 @@ void check_bgp_lines(const RouteTables& tables, const std::vector<Link>& links, 
     for (const auto& [network, next_hop] : learned) EXPECT_EQ(lines[network], next_hop) << network;
 }
 
+// A static route of a generated network: its router, the network and the
+// next hop.
+struct Static {
+    std::string router, network, next_hop;
+};
+
+// The reference: the source by which a device's router holds each network
+// (connected, static, the round's protocol, or none). A connected network
+// first; else a static route whose next hop lies on an up link of the
+// router; else the protocol's route when adjacencies lead to a router
+// running the protocol on the network, the router taking the updates of
+// the next one at each step, through routers that would all install the
+// network by the protocol themselves: under RIP and EIGRP a router that
+// keeps the network by a static route passes it on no further. OSPF takes
+// a loopback in as the host route of its address.
+using Holdings = std::map<std::pair<std::string, std::string>, RouteSource>;  // (router, network) -> source
+Holdings reference_holdings(const std::vector<std::string>& routers, const std::vector<Link>& links,
+                            const std::map<std::string, std::string>& loopbacks,  // router -> address
+                            const std::vector<Static>& statics, const std::string& proto, const Versions& versions) {
+    const RouteSource source = proto == "o" ? RouteSource::ospf : proto == "e" ? RouteSource::eigrp : RouteSource::rip;
+    std::map<std::string, std::set<std::string>> connected, running;  // router -> networks
+    std::map<std::string, std::vector<std::string>> takes_from;       // router -> neighbours it learns from
+    for (const Link& l : links) {
+        if (!l.x_up || !l.y_up) continue;
+        const std::string n = network_of(l.a);
+        connected[l.x].insert(n);
+        connected[l.y].insert(n);
+        if (!l.runs) continue;
+        running[l.x].insert(n);
+        running[l.y].insert(n);
+        if (proto != "r" || takes_updates(versions, l.x, l.y)) takes_from[l.x].push_back(l.y);
+        if (proto != "r" || takes_updates(versions, l.y, l.x)) takes_from[l.y].push_back(l.x);
+    }
+    for (const auto& [r, ip] : loopbacks) {
+        connected[r].insert(network_of(ip));
+        running[r].insert(proto == "o" ? ip : network_of(ip));
+    }
+    std::map<std::pair<std::string, std::string>, bool> by_static;
+    for (const Static& st : statics)
+        for (const Link& l : links)
+            if (l.x_up && l.y_up && ((l.x == st.router && l.c == st.next_hop) || (l.y == st.router && l.a == st.next_hop)))
+                by_static[{st.router, st.network}] = true;
+    std::set<std::string> networks;
+    for (const auto& [r, ns] : running) networks.insert(ns.begin(), ns.end());
+    for (const Static& st : statics) networks.insert(st.network);
+    Holdings out;
+    for (const std::string& r : routers)
+        for (const std::string& n : networks) {
+            if (connected[r].count(n)) {
+                out[{r, n}] = RouteSource::connected;
+                continue;
+            }
+            if (by_static.count({r, n})) {
+                out[{r, n}] = RouteSource::static_route;
+                continue;
+            }
+            auto passes_on = [&](const std::string& w) {
+                return proto == "o" || running[w].count(n) || !by_static.count({w, n});
+            };
+            std::set<std::string> seen = {r};
+            std::vector<std::string> todo = {r};
+            bool reached = false;
+            while (!todo.empty() && !reached) {
+                const std::string at = todo.back();
+                todo.pop_back();
+                for (const std::string& next : takes_from[at]) {
+                    if (seen.count(next) || !passes_on(next)) continue;
+                    if (running[next].count(n)) reached = true;
+                    seen.insert(next);
+                    todo.push_back(next);
+                }
+            }
+            if (reached) out[{r, n}] = source;
+        }
+    return out;
+}
+
 // One generated network: routers R1..Rn in a random tree with a few more
 // links, each a /24 on serial interfaces, links up or down, and on most
 // links the round's protocol at both ends; under RIP some routers have a
@@ -199,7 +293,8 @@ void check_bgp_lines(const RouteTables& tables, const std::vector<Link>& links, 
 // Under BGP each router has an AS (some share one), a network statement
 // covers most interfaces, and each end of a link names the other as
 // neighbour most of the time, now and then with a wrong AS or shut.
-void check_round(std::mt19937& rng, int round, const std::string& proto, int& forwarded, int& dropped) {
+void check_round(std::mt19937& rng, int round, const std::string& proto, int& forwarded, int& dropped,
+                 bool with_extras = false) {
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     test::NetBuild b;
     std::vector<Iface> ifs;
@@ -246,6 +341,33 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
         const int x = pick(count), y = pick(count);
         if (x != y) add(x, y);
     }
+    // Under RIP, OSPF and EIGRP: now and then a loopback running the
+    // protocol, and static routes to other routers' networks by a
+    // neighbour, some of them to networks the protocol also carries.
+    std::map<std::string, std::string> loopbacks;
+    std::vector<Static> statics;
+    if (proto != "b" && with_extras) {
+        for (int i = 0; i < count; ++i)
+            if (pick(3) == 0) {
+                const std::string& r = routers[static_cast<std::size_t>(i)];
+                const std::string ip = fmt::format("172.16.{}.1", i + 1);
+                b.iface(r, "loopback0", ip);
+                b.runs(ip, proto);
+                b.at(ip).area = 0;
+                loopbacks[r] = ip;
+                ifs.push_back({r, "loopback0", ip});
+            }
+        for (int k = pick(count + 1); k > 0; --k) {
+            const Link& via = links[static_cast<std::size_t>(pick(static_cast<int>(links.size())))];
+            const bool from_x = pick(2) == 0;
+            const std::string& r = from_x ? via.x : via.y;
+            const std::string& hop = from_x ? via.c : via.a;
+            const Iface& to = ifs[static_cast<std::size_t>(pick(static_cast<int>(ifs.size())))];
+            if (to.dev == r) continue;
+            b.static_route(r, network_of(to.ip), "255.255.255.0", hop);
+            statics.push_back({r, network_of(to.ip), hop});
+        }
+    }
     for (const std::string& r : routers) b.eigrp_as(r, 1);
     Versions versions;
     if (proto == "r") {
@@ -263,6 +385,28 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
 
     std::map<std::string, std::map<std::string, Listed>> listings;
     for (const std::string& r : routers) listings[r] = listed(route_listing(listed_routes(tables.of(r))));
+    // A static line leaves by the router's interface on its next hop's network.
+    for (auto& [r, lines] : listings)
+        for (auto& [network, line] : lines)
+            if (line.interface.empty() && !line.next_hop.empty())
+                for (const Iface& f : ifs)
+                    if (f.dev == r && network_of(f.ip) == network_of(line.next_hop)) line.interface = f.name;
+    if (proto != "b") {
+        // Every router holds each network by the source a device would.
+        const Holdings reference = reference_holdings(routers, links, loopbacks, statics, proto, versions);
+        for (const auto& [key, expected] : reference) {
+            SCOPED_TRACE(fmt::format("{} round {}: {} holds {}", proto, round, key.first, key.second));
+            const bool host = key.second.back() != '0';
+            const Route* route = tables.of(key.first).find(*Prefix::of(key.second, host ? "255.255.255.255" : "255.255.255.0"));
+            EXPECT_EQ(route ? route->source : RouteSource::none, expected);
+        }
+        // And nothing else of the protocol.
+        for (const std::string& r : routers)
+            for (const Route& route : tables.of(r).routes)
+                if (route.source != RouteSource::connected && route.source != RouteSource::static_route)
+                    EXPECT_TRUE(reference.count({r, route.prefix.network_text()}))
+                        << r << " " << route.prefix.network_text();
+    }
     for (const std::string& r : routers) {
         SCOPED_TRACE(fmt::format("{} round {}: {}", proto, round, r));
         if (proto == "b")
@@ -278,8 +422,36 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
             App app;
             const PathResult path = test::reach(app, net, r, target.ip);
             auto line = lines.find(network_of(target.ip));
+            if (line == lines.end()) line = lines.find(target.ip);  // OSPF: a loopback's host route
             // The reply leaves the target's router for the address of the
             // listed exit, and must find its way back by the listings too.
+            if (with_extras) {
+                // A path of the route that leads there, and the reply back to
+                // the address of its exit.
+                bool expected = false;
+                std::vector<std::string> exits;
+                if (const Route* route = tables.of(r).lookup(target.ip))
+                    for (const Hop& h : route->via) {
+                        exits.push_back(h.exit_interface());
+                        std::set<std::string> there = {r}, back;
+                        bool arrives = false;
+                        for (const Iface& f : ifs)
+                            if (f.ip == h.next_hop() && table_way(tables, ifs, f.dev, target.ip, there)) arrives = true;
+                        if (h.next_hop().empty()) arrives = true;  // the target's own network
+                        expected = expected || (arrives && table_way(tables, ifs, target.dev, h.exit_address(), back));
+                    }
+                ASSERT_EQ(expected, !path.hops.empty()) << test::joined(path.hops);
+                std::string exit_name;
+                for (const Iface& f : ifs)
+                    if (f.dev == r && !path.hops.empty() && f.ip == path.hops.front()) exit_name = f.name;
+                if (expected) {
+                    ++forwarded;
+                    EXPECT_NE(std::find(exits.begin(), exits.end(), exit_name), exits.end()) << exit_name;
+                } else {
+                    ++dropped;
+                }
+                continue;
+            }
             bool expected = line != lines.end();
             if (expected) {
                 std::string source;
@@ -322,6 +494,20 @@ TEST(Agreement, ListedExactlyWhenForwardedAndByTheListedInterface) {
     // Both answers are exercised.
     EXPECT_GT(forwarded, 200);
     EXPECT_GT(dropped, 200);
+}
+
+// With loopbacks and static routes, some to networks the protocol also
+// carries: the tables hold what a device's would, and still list exactly
+// what they forward by.
+TEST(Agreement, LoopbacksAndStaticRoutesOverLearnedOnes) {
+    std::mt19937 rng(1219);
+    int forwarded = 0, dropped = 0;
+    for (int round = 0; round < 50; ++round) {
+        const std::string proto = std::vector<std::string>{"r", "o", "e"}[rng() % 3u];
+        check_round(rng, round, proto, forwarded, dropped, true);
+    }
+    EXPECT_GT(forwarded, 200);
+    EXPECT_GT(dropped, 100);
 }
 
 TEST(Agreement, BgpListedExactlyWhenForwardedAndByTheListedInterface) {

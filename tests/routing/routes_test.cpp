@@ -182,6 +182,54 @@ TEST_F(Routes, EachRouterListsWhatItForwardsBy) {
           "D         10.2.2.0       [90/2681856] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
           "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
           "D         192.168.3.0       [90/2707456] via 10.1.1.2, 00:00:08, serial0"}},
+        // A distance-vector router passes on only what it installed by the
+        // protocol: R2 keeps R3's LAN by its static route, so R1 learns no
+        // way there (unless R2 redistributed its static routes).
+        {"EIGRP: a static route of R2 keeps R3's LAN from being passed on",
+         [&] {
+             eigrp(100, 100, 100);
+             on("R2", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "D         10.2.2.0       [90/2681856] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0"}},
+        {"RIP: a static route of R2 keeps R3's LAN from being passed on",
+         [&] {
+             rip_everywhere();
+             on("R2", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "R         10.2.2.0       [120/1] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0"}},
+        {"RIP: R2 lists its static route, R3 still learns R1's LAN through R2",
+         [&] {
+             rip_everywhere();
+             on("R2", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+         },
+         "R2", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "C        10.2.2.0 is directly connected, serial1", "     192.168.1.0 is subnetted, 1 subnets",
+          "R         192.168.1.0       [120/1] via 10.1.1.1, 00:00:08, serial0", "     192.168.3.0 is subnetted, 1 subnets",
+          "S         192.168.3.0       [1/0] via 10.2.2.2"}},
+        // OSPF takes a loopback in as the host route of its address.
+        {"OSPF: a loopback is a host route",
+         [&] {
+             ospf_areas(0, 0, 0);
+             on("R3", "(config)#");
+             ok({"interface loopback 0", "ip address 3.3.3.3 255.255.255.0", "exit"});
+             router("R3", "ospf 1", {"network 3.3.3.0 0.0.0.255 area 0"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     3.0.0.0 is subnetted, 1 subnets", "O         3.3.3.3       [110/129] via 10.1.1.2, 00:00:08, serial0",
+          "     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "O         10.2.2.0       [110/128] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
+          "O         192.168.3.0       [110/138] via 10.1.1.2, 00:00:08, serial0"}},
         {"EIGRP: a router of another AS forms no adjacency", [&] { eigrp(100, 200, 200); }, "R1",
          " Gateway of last resort is not set",
          {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
@@ -340,12 +388,18 @@ TEST_F(Routes, ProtocolsShow) {
     const Lines common = {"Sending updates every 30 seconds, next due in 2 seconds",
                           "Invalid after 180 seconds, hold down 180, flushed after 240",
                           "Outgoing update filter list for all interfaces is not set "};
-    Lines expected = {"Routing Protocol is eigrp"};
-    expected.insert(expected.end(), common.begin(), common.end());
-    for (const char* l : {"Incoming update filter list for all interfaces is not set", "Redistributing:eigrp",
-                          "Default version control: send version 2, receive version 2 ", "Interface  Send  Recv  Key-chain  ",
-                          "serial0     2     2    trees ", "Routing for Networks:", "10.0.0.0", "Routing Protocol is rip"})
-        expected.push_back(l);
+    // EIGRP speaks of its own settings: no update timers, no versions.
+    Lines expected = {"Routing Protocol is eigrp",
+                      "Outgoing update filter list for all interfaces is not set ",
+                      "Incoming update filter list for all interfaces is not set",
+                      "EIGRP metric weight K1=1, K2=0, K3=1, K4=0, K5=0",
+                      "EIGRP maximum hopcount 100",
+                      "EIGRP maximum metric variance 1",
+                      "Redistributing:eigrp",
+                      "Routing for Networks:",
+                      "10.0.0.0",
+                      "Distance: internal 90 external 170",
+                      "Routing Protocol is rip"};
     expected.insert(expected.end(), common.begin(), common.end());
     // R1 has no RIP version: it sends version 1 and takes both.
     for (const char* l : {"Incoming update filter list for all interfaces is not set ", "Redistributing:rip",
@@ -365,6 +419,18 @@ TEST_F(Routes, ProtocolsShow) {
     EXPECT_EQ(show("show ip protocols").front(), "Routing Protocol is rip");
     on("R3", "#");
     EXPECT_EQ(show("show ip protocols").back(), "10.0.0.0");  // the classful network
+
+    // OSPF names its router id and its distance.
+    router("R1", "ospf 1", {"router-id 1.1.1.1", "network 10.1.1.0 0.0.0.255 area 0"});
+    on("R1", "#");
+    const Lines out = show("show ip protocols");
+    const auto ospf = std::find(out.begin(), out.end(), "Routing Protocol is ospf");
+    ASSERT_NE(ospf, out.end());
+    EXPECT_EQ(Lines(ospf, out.end()),
+              (Lines{"Routing Protocol is ospf", "Outgoing update filter list for all interfaces is not set ",
+                     "Incoming update filter list for all interfaces is not set", "Router ID 1.1.1.1",
+                     "Redistributing:ospf", "Routing for Networks:", "10.1.1.0 0.0.0.255 area 0",
+                     "Distance: (default is 110)"}));
 }
 
 TEST_F(Routes, OspfShows) {
