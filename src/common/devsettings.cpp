@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "common/linkverdict.h"
 #include "common/text.h"
 
 namespace velmora {
@@ -26,8 +27,25 @@ std::optional<int> device_kind_of(App& app, std::string_view device) {
 // A device that is not a column of the settings table makes the statement
 // fail to prepare: that is the "no such device" answer, without a look at the
 // table's columns on every read.
+link::Verdict link_verdict(App& app, std::string_view device, std::string_view int_name) {
+    const LinkVerdictHook* hook = app.hooks.areas.find<LinkVerdictHook>();
+    if (!hook || !hook->judge) return {};
+    return hook->judge(app, std::string(device), std::string(int_name));
+}
+
+std::optional<std::string> link_state_setting(App& app, std::string_view device, std::string_view name) {
+    if (name.size() <= 5 || !istarts_with(name, "fastethernet")) return std::nullopt;
+    const std::string_view what = name.substr(name.size() - 5);
+    const bool line = iequals(what, "_line");
+    if (!line && !iequals(what, "_prot")) return std::nullopt;
+    const link::Verdict v = link_verdict(app, device, name.substr(0, name.size() - 5));
+    if (!v.known) return std::nullopt;
+    return line ? v.status : std::string(v.protocol());
+}
+
 std::optional<std::string> get_setting(App& app, std::string_view device, std::string_view name) {
     if (!Db::valid_identifier(device)) return std::nullopt;
+    if (auto state = link_state_setting(app, device, name)) return state;
     Stmt* s = nullptr;
     try {
         s = &app.db.cached(fmt::format("SELECT {} FROM {} WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1",

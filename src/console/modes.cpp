@@ -28,7 +28,7 @@ constexpr std::array<std::string_view, 8> kCtrlZModes = {
 
 }  // namespace
 
-// Leaving an interface mode brings its line protocol up to date.
+// Leaving an interface mode (exit, end, Ctrl+Z) settles its link layer.
 void Console::link_state_updates() {
     SimState& s = app_.state;
     if (s.mode.current_interface.find("IsdnBri") != std::string::npos && s.mode.current_prompt == "(config-if)#" &&
@@ -88,6 +88,8 @@ bool Console::serve_console_word() {
         return true;
     }
     if (iequals(cl, "end") && s.mode.current_prompt != ">") {
+        // end leaves an interface mode as exit and Ctrl+Z do.
+        link_state_updates();
         s.mode.current_prompt = "#";
         s.mode.config_prefix = marker::nothing;
         s.mode.current_interface.clear();

@@ -245,6 +245,14 @@ std::string exported_lab_bytes(Db& db, std::mt19937& random, const std::string& 
             const std::string toint = (sub.is_null(4) ? "" : sub.text(4)) + "." + (sub.is_null(5) ? "" : sub.text(5));
             const std::vector<Value> row{name, to, toint, dev};
             for (Stmt* st : {&route_sub, &ospf_sub, &eigrp_sub, &bgp_sub}) run(*st, row);
+            // The cloud links the physical ports too: a port the drawing
+            // gives no far end takes that of its first linked subinterface.
+            if (to.empty() || sub.is_null(4)) continue;
+            for (const char* table : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"})
+                db.exec(fmt::format("UPDATE {} SET next_hop_devname = ?1, next_hop_intname = ?2 WHERE ref = ?3 AND "
+                                    "int_name = ?4 AND (next_hop_devname IS NULL OR next_hop_devname IN ('', 'UA', 'NA'))",
+                                    table),
+                        {to, sub.text(4), dev, sub.text(1)});
         }
     }
 

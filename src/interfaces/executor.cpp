@@ -70,14 +70,6 @@ void write_values(App& app, const std::string& table, const std::vector<std::str
     update_row(app, table, sets, where, key);
 }
 
-void set_status(App& app, std::initializer_list<std::string_view> views, const std::string& int_name,
-                std::optional<std::int64_t> no, int status) {
-    if (!no) return;
-    for (auto v : views)
-        run(app, fmt::format("UPDATE {} SET int_status = ?1 WHERE int_name = ?2 AND ref = ?3", tbl(app, v)),
-            {static_cast<std::int64_t>(status), int_name, *no});
-}
-
 void clear_args(SimState& st) {
     for (auto& v : st.line.arg_values) v.clear();
 }
@@ -89,16 +81,14 @@ void subinterface_command(App& app, const std::vector<std::string>& columns) {
     if (!fidx || !subinterface_current(st)) return;  // no subinterface: nothing to configure
     const std::string fm = tbl(app, "frame_map");
     const std::string where = "ref = ?2 AND subint_num = ?3";
-    const std::string sub = subinterface_name(st);
-    auto no = dev_no(app, st.device.current_device);
+    // The map row's shutdown column holds 1 while the subinterface is up;
+    // its status follows from it where it is read.
     if (W[0] == "shutdown") {
         run(app, fmt::format("UPDATE {} SET shutdown = 0 WHERE ref = ?1 AND subint_num = ?2", fm),
             {*fidx, st.mode.subinterface_number});
-        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip"}, sub, no, 0);
     } else if (W[0] == "no" && W[1] == "shutdown") {
         run(app, fmt::format("UPDATE {} SET shutdown = 1 WHERE ref = ?1 AND subint_num = ?2", fm),
             {*fidx, st.mode.subinterface_number});
-        set_status(app, {"route_ip", "ospf_ip", "eigrp_ip"}, sub, no, 1);
     } else if (W[0] == "encapsulation" && W[1] == "frame-relay") {
         write_values(app, fm, columns, {"framerelay", W[2].empty() ? std::string("zelta") : W[2]}, where,
                      {*fidx, st.mode.subinterface_number});
@@ -176,7 +166,6 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
             if (idx)
                 write_values(app, "int_det", columns, {"framerelay", W[2].empty() ? std::string("zelta") : W[2]}, where,
                              {ci, *idx});
-            link_state_update(app, st.device.current_device, ci);
             return;
         }
         st.line.cmd_found = false;
@@ -186,16 +175,13 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
         cmd_no_ip_address(app, st.device.current_device, ci);
         run(app, "UPDATE sw_riplist SET mast_ip = 'UA' WHERE mast_dev = ?1 AND mast_int = ?2", {st.device.current_device, ci});
     }
-    // 5., 6. Shutdown; a loopback is never shut down. The status words and
-    // the interface's state in the routing views follow from the link, at
-    // both ends of it (below).
-    bool link_changed = false;
-    if ((W[0] == "shutdown" && ci != "loopback0") || (W[0] == "no" && W[1] == "shutdown")) {
+    // 5., 6. Shutdown, of a loopback too. The status words follow from the
+    // configuration of both ends of the link where they are read.
+    if (W[0] == "shutdown" || (W[0] == "no" && W[1] == "shutdown")) {
         std::vector<std::string> admin;
         for (const auto& c : columns)
             if (!iequals(c, "line") && !iequals(c, "prot")) admin.push_back(c);
         if (idx) fixed_write(app, "int_det", admin, W[0] == "shutdown" ? "down" : "up", where, {ci, *idx});
-        link_changed = true;
     }
     // 7., 8. CDP, and removed clock rate or bandwidth.
     if (idx) {
@@ -218,12 +204,6 @@ void interface_cmd_apply(App& app, const std::vector<std::string>& columns, cons
     } else if (settings && idx) {
         captured_write(app, "int_det", columns, where, {ci, *idx});
     }
-    // What the two ends of a link speak, and the DCE end's clock, decide
-    // whether its line protocol comes up.
-    link_changed = link_changed || W[0] == "encapsulation" || (W[0] == "clock" && W[1] == "rate") ||
-                   (W[0] == "no" && ((W[1] == "clock" && W[2] == "rate") || W[1] == "encapsulation")) ||
-                   (W[0] == "frame-relay" && W[1] == "lmi-type");
-    if (link_changed) link_state_update(app, st.device.current_device, ci);
     // 11.
     clear_args(st);
 }

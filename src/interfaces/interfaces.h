@@ -80,14 +80,11 @@ std::vector<std::string> switch_attached_routers(App& app);
 bool device_has_interface(App& app, const std::string& device, const std::string& interface_name);
 
 // ------------------------------------------------------------ link state
-// Derives the status and line protocol of an interface and of the far end of
-// its cable (and of a switch's VLAN 1 interface where a switch port is one of
-// them) from what is configured, and stores them where the shows and the path
-// search read them. `interface_name` may name a switch port
-// ("FastEthernet0/3") or a switch's VLAN interface ("vlan1").
-void link_state_update(App& app, const std::string& device, const std::string& interface_name);
-// The same for every interface of the network: run after every load.
-void link_states_derive(App& app);
+// Writes the snapshot's verdict on every interface into the columns an
+// exported network file records it in (int_det line and prot, int_status in
+// the routing views, a switch's _line and _prot settings): run just before
+// such a file is written. Nothing else stores it.
+void link_states_store(App& app);
 
 // --------------------------------------------------- link-layer readiness
 // Called when exit or Ctrl+Z leaves an ISDN or serial interface mode.

@@ -17,7 +17,9 @@ bool is_set(const std::optional<std::string>& v) { return v && !v->empty() && !i
 
 void write_flag(App& app, const char* column, const std::string& int_name, std::int64_t no, bool ready) {
     for (auto v : kViews3)
-        run(app, fmt::format("UPDATE {} SET {} = ?1 WHERE int_name = ?2 AND ref = ?3", tbl(app, v), column),
+        run(app,
+            fmt::format("UPDATE {0} SET {1} = ?1 WHERE int_name = ?2 AND ref = ?3 AND ({1} IS NULL OR {1} <> ?1)",
+                        tbl(app, v), column),
             {static_cast<std::int64_t>(ready ? 1 : 0), int_name, no});
 }
 
@@ -53,7 +55,6 @@ void isdn_l2_state_update(App& app) {
                  iequals(get_setting(app, st.device.current_device, "dlist_type").value_or(""), "permit") &&
                  is_set(row->group) && is_set(row->dial_string);
     write_flag(app, "l2_isdn", st.mode.current_interface, *no, ready);
-    link_state_update(app, st.device.current_device, st.mode.current_interface);
 }
 
 void frame_l2_state_update(App& app) {
@@ -82,7 +83,6 @@ void frame_l2_state_update(App& app) {
         }
     }
     write_flag(app, "l2_frame", name, *no, ready);
-    if (st.mode.current_prompt == "(config-if)#") link_state_update(app, st.device.current_device, name);
 }
 
 }  // namespace velmora

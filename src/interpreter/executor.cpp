@@ -264,27 +264,11 @@ void exec_config_command(App& app, std::vector<std::string> names, const std::st
         }
     }
 
-    // A switch port's state and its VLAN decide its link's state and that of
-    // the switch's VLAN interface.
-    if (st.device.device_kind == kSwitch && has_prefix(st.mode.config_prefix) && h.link_state_update) {
-        if (text_is(text, {"shutdown", "no shutdown"}))
-            h.link_state_update(app, st.device.current_device, st.mode.config_prefix);
-        else if (text_is(text, {"switchport mode trunk", "switchport mode access", "no switchport mode",
-                                "switchport access vlan"}))
-            h.link_state_update(app, st.device.current_device, "vlan1");
-    }
-
     // 11. A value given in interface-range mode sets the members' VLAN.
     if (!st.line.arg_values[0].empty()) {
         std::string vlan = st.line.arg_values[0];
         members([&](const std::string& m) { put(app, m + "_vlan", vlan); });
     }
-    // The members' modes and VLANs decide the state of the switch's VLAN
-    // interface, as a single port's do.
-    if (st.device.device_kind == kSwitch && st.mode.current_prompt == "(config-if-range)#" && h.link_state_update &&
-        text_is(text, {"switchport mode trunk", "switchport mode access", "switchport access vlan"}))
-        h.link_state_update(app, st.device.current_device, "vlan1");
-
     // 12. The new hostname is the prompt at once.
     if (iequals(text, "hostname")) {
         if (auto hn = get_setting(app, st.device.current_device, "hostname")) st.device.current_hostname = *hn;

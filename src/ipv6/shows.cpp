@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "common/devsettings.h"
+#include "common/linkverdict.h"
 #include "common/routesource.h"
 #include "common/text.h"
 #include "interfaces/ifcommon.h"
@@ -214,8 +215,11 @@ void show_ipv6_interface(App& app, ShowRun& run) {
         prefix_line = length;
         link_text = link_local;
     }
-    const char* state = enabled ? "up" : "down";
-    out.print(fmt::format("{} is {}, line protocol is {}", iface, state, state));
+    // The interface's state is the snapshot's verdict, whatever IPv6 does on it.
+    const link::Verdict v = link_verdict(app, app.state.device.current_device, iface);
+    const std::string state = v.known ? v.status : enabled ? "up" : "down";
+    const std::string protocol = v.known ? std::string(v.protocol()) : state;
+    out.print(fmt::format("{} is {}, line protocol is {}", iface, state, protocol));
     out.print(std::string(enabled ? "ipv6 is enabled" : "ipv6 is disabled") + ", link local address is " + link_text);
     out.print("Global unicast address(es): " + full + ",");
     out.print("Subnet is " + prefix_line);

@@ -205,6 +205,40 @@ void hosts_up(App& app) {
     app.db.exec(fmt::format("UPDATE int_det SET shutdown = 'up' WHERE ref IN ({})", hosts));
 }
 
+// A frame-relay cloud drawn between two routers links their physical ports
+// as well as the subinterfaces over it. An export may record the link on the
+// subinterface rows alone ("serial1.1" to R2's "serial1.1"): a port without a
+// far end of its own takes the far port of its first linked subinterface.
+void frame_relay_ports_linked(App& app) {
+    const TableSet& ts = app.state.tables;
+    for (const std::string* t : {&ts.route_ip_table, &ts.ospf_ip_table, &ts.eigrp_ip_table, &ts.bgp_ip_table}) {
+        struct Link {
+            std::int64_t ref;
+            std::string port, far_dev, far_port;
+        };
+        std::vector<Link> links;
+        {
+            Stmt s = app.db.prepare(fmt::format(
+                "SELECT ref, int_name, next_hop_devname, next_hop_intname FROM {} WHERE instr(int_name, '.') > 0 "
+                "ORDER BY rowid",
+                q(*t)));
+            while (s.next()) {
+                if (s.is_null(0) || s.is_null(1) || s.is_null(2) || s.is_null(3)) continue;
+                const std::string name = s.text(1), far_dev = s.text(2), far_int = s.text(3);
+                if (no_address(far_dev) || no_address(far_int)) continue;
+                const std::string far_port = far_int.substr(0, far_int.find('.'));
+                if (far_port.empty()) continue;
+                links.push_back({s.integer(0), name.substr(0, name.find('.')), far_dev, far_port});
+            }
+        }
+        for (const Link& l : links)
+            app.db.exec(fmt::format("UPDATE {} SET next_hop_devname = ?1, next_hop_intname = ?2 WHERE ref = ?3 AND "
+                                    "int_name = ?4 AND (next_hop_devname IS NULL OR next_hop_devname IN ('', 'UA', 'NA'))",
+                                    q(*t)),
+                        {l.far_dev, l.far_port, l.ref, l.port});
+    }
+}
+
 // An exported network says which router interfaces are up in the routing
 // views alone: the interface settings take it as their shutdown state.
 void routers_shut_as_exported(App& app) {
@@ -473,9 +507,6 @@ void load_config_file(App& app, const fs::path& path, const LoadProgress& progre
         replace_rows(db, "redist_metric", c.records("redist_metric"));
 
         rebuild_lan_tables(app, /*addressed_only=*/false);
-        // What the file saved of the links' state is derived again from
-        // their settings.
-        link_states_derive(app);
         step.advance();
         step.advance();
         tx.commit();
@@ -538,9 +569,8 @@ void load_exported(App& app, const fs::path& path, const ExportedFileContent& c,
         fill_bgp_from_routing(app);
         step.advance();
     }
-    // The links' state follows from the interfaces' settings, in every view.
+    frame_relay_ports_linked(app);
     routers_shut_as_exported(app);
-    link_states_derive(app);
     tx.commit();
 }
 

@@ -16,6 +16,7 @@
 #include "common/paths.h"
 #include "common/secret.h"
 #include "common/text.h"
+#include "interfaces/interfaces.h"
 #include "networkfiles/codepage.h"
 #include "networkfiles/network.h"
 #include "networkfiles/valueline.h"
@@ -914,6 +915,8 @@ void write_records(Db& db, std::string& out, const char* marker, const std::stri
 
 void write_exported_network(App& app, const fs::path& path, std::string_view description,
                             const std::vector<std::string>& leading_lines) {
+    // The file records each interface's state in its rows.
+    link_states_store(app);
     Db& db = app.db;
     const TableSet& ts = app.state.tables;
     std::string out;

@@ -156,7 +156,6 @@ ConsoleChoice reset_tables(App& app) {
     }
 
     rebuild_lan_tables(app, /*addressed_only=*/true);
-    link_states_derive(app);
 
     for (const char* t : {"IPV_Info", "dhcp_info_tbl"}) {
         db.exec(fmt::format(
@@ -164,6 +163,21 @@ ConsoleChoice reset_tables(App& app) {
             "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, d.dev_no FROM {} d JOIN {} i ON i.ref = d.dev_no "
             "ORDER BY d.rowid, i.rowid",
             q(t), q(ts.rout_dev_table), q(ts.route_ip_table)));
+    }
+    // The spanning tree runs here as in a loaded network: every device has
+    // its bridge settings, and each switch a bridge address of its own.
+    db.exec(fmt::format("INSERT INTO stp_info (devnum, devname) SELECT dev_no, dev_name FROM {} ORDER BY rowid",
+                        q(ts.rout_dev_table)));
+    {
+        Stmt sw = db.prepare(R"(SELECT Device_Name FROM device WHERE "index" = ?1 ORDER BY rowid)");
+        sw.bind(1, static_cast<std::int64_t>(kSwitch));
+        int n = 0;
+        std::vector<std::string> names;
+        while (sw.next())
+            if (!sw.is_null(0)) names.push_back(sw.text(0));
+        for (const auto& name : names)
+            db.exec("INSERT INTO switch_macaddr (mac_addr, dev_name) VALUES (?1, ?2)",
+                    {fmt::format("0050.0f00.{:04x}", ++n), name});
     }
     return c;
 }

@@ -1,6 +1,9 @@
 #include "packetpath/install.h"
 
 #include "packetpath/packetpath.h"
+#include "common/linkverdict.h"
+#include "rib/linkstate.h"
+#include "rib/snapcache.h"
 
 namespace velmora {
 
@@ -15,6 +18,11 @@ void install_packetpath(Registry& registry) {
     h.cmd_telnet = cmd_telnet;
     h.cmd_resume = cmd_resume;
     registry.shows.users = show_users;
+    // Every view reads an interface's state from the snapshot the search
+    // and the route tables judge by.
+    registry.areas.get<LinkVerdictHook>().judge = [](App& app, const std::string& device, const std::string& int_name) {
+        return link_state(kept_network(app)->net, device, int_name);
+    };
 }
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "common/state.h"
 #include "common/text.h"
 #include "rib/graph.h"
+#include "rib/linkstate.h"
 #include "rib/snapshot.h"
 
 namespace velmora {
@@ -82,18 +83,9 @@ link::End RouteTables::Impl::end_of(const InterfaceRow& r) const {
     return e;
 }
 
-// An interface carries packets while its line protocol is up: the link rule
-// judges both ends of its link. A subinterface is up only on an interface
-// that is.
-bool RouteTables::Impl::line_up(const InterfaceRow& r) const {
-    if (auto dot = r.int_name.find('.'); dot != std::string::npos) {
-        const link::End me = end_of(r);
-        if (!me.admin_up || !me.layer2_ready) return false;
-        if (const InterfaceRow* parent = route_row(r.dev_name, std::string_view(r.int_name).substr(0, dot)))
-            return line_up(*parent);
-    }
-    return net.link_up(r);
-}
+// An interface carries packets while its line protocol is up, as the
+// snapshot judges it (a subinterface only on an interface that is up).
+bool RouteTables::Impl::line_up(const InterfaceRow& r) const { return link_state(net, r.dev_name, r.int_name).up; }
 
 // The row of the far end of an interface's cable; none when none is recorded.
 const InterfaceRow* RouteTables::Impl::far_row(const InterfaceRow& r) const {

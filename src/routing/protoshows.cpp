@@ -6,9 +6,11 @@
 #include <fmt/format.h>
 
 #include "common/ipv4.h"
+#include "common/linkverdict.h"
 #include "common/marker.h"
 #include "common/routesource.h"
 #include "common/text.h"
+#include "rib/linkstate.h"
 #include "rib/snapcache.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
@@ -99,24 +101,32 @@ std::string ip_protocols_text(App& app) {
 std::string ip_eigrp_topology_text(App& app) {
     std::vector<std::string> out = {"IP-EIGRP Topology Process 77", "",
                                     "Codes: P - Passive, A - Active, U - Update, Q - Query,", "r - Reply status"};
-    const std::string ip_table = tbl(app, "eigrp_ip"), dev_table = tbl(app, "eigrp_dev");
+    // The networks the router's EIGRP table holds: those of its up EIGRP
+    // interfaces, then those it learned, each through its successors.
+    const auto kept = kept_network(app);
+    const NetworkSnapshot& net = kept->net;
     const std::string& me = app.state.device.current_device;
-    const std::string count_sql = fmt::format(
-        "SELECT count(*) FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = '{}' "
-        "AND i.ip = ?2 AND i.next_hop_devname IS NOT NULL",
-        ip_table, dev_table, letter_of(RouteSource::eigrp));
-    for (const auto& r : rows(app,
-                              fmt::format("SELECT i.ip, i.mask, i.next_hopip, i.next_hop_intname FROM {} i JOIN {} d "
-                                          "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.nw_protocol = '{}' "
-                                          "ORDER BY i.rowid",
-                                          ip_table, dev_table, letter_of(RouteSource::eigrp)),
-                              {me})) {
-        if (r[2].empty() || r[2] == marker::unassigned) continue;
-        const std::string net = network_text(r[0], r[1]);
-        if (net.empty()) continue;
-        const std::int64_t count = integer(app, count_sql, {me, r[0]}).value_or(0);
-        out.push_back("P " + net + " , " + std::to_string(count) + " successors, FD is - ");
-        out.push_back("via " + r[2] + ", " + r[3]);
+    auto entry = [&](const Prefix& p, std::size_t successors, std::uint64_t fd) {
+        out.push_back("P " + p.network_text() + " , " + std::to_string(successors) + " successors, FD is " +
+                      std::to_string(fd) + " ");
+    };
+    std::vector<Prefix> listed;
+    for (const InterfaceRow* r : net.eigrp.of_device(me)) {
+        if (r->nw_protocol != RouteSource::eigrp || !link_state(net, me, r->int_name).up) continue;
+        const auto p = r->prefix();
+        if (!p || std::find(listed.begin(), listed.end(), *p) != listed.end()) continue;
+        listed.push_back(*p);
+        NominalFigures f = nominal_figures(r->int_name);
+        if (const InterfaceDetail* d = net.detail(me, r->int_name); d && d->bandwidth > 0)
+            f.bandwidth = static_cast<std::uint64_t>(d->bandwidth);
+        entry(*p, 1, eigrp_composite(f.bandwidth, f.delay));
+        out.push_back("via Connected, " + r->int_name);
+    }
+    for (const Route& route : kept->routes.of(me).routes) {
+        if (route.source != RouteSource::eigrp && route.source != RouteSource::eigrp_external) continue;
+        if (std::find(listed.begin(), listed.end(), route.prefix) != listed.end()) continue;
+        entry(route.prefix, route.via.size(), route.metric);
+        for (const Hop& h : route.via) out.push_back("via " + h.next_hop() + ", " + h.exit_interface());
     }
     return lines_joined(out);
 }
@@ -226,23 +236,30 @@ std::string ip_ospf_database_text(App& app) {
 
     const std::string own_sql = fmt::format(
         "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname FROM {} i JOIN {} d ON d.dev_no = i.ref "
-        "WHERE d.dev_name = ?1 AND i.int_area_num = ?2 AND i.int_status = 1 AND i.nw_protocol = '{}' ORDER BY i.rowid",
+        "WHERE d.dev_name = ?1 AND i.int_area_num = ?2 AND i.nw_protocol = '{}' ORDER BY i.rowid",
         ip_table, dev_table, letter_of(RouteSource::ospf));
     const std::string far_sql = fmt::format(
         "SELECT d.device_id FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_name = ?2 "
-        "AND i.int_area_num = ?3 AND i.int_status = 1 AND i.nw_protocol = '{}' ORDER BY i.rowid LIMIT 1",
+        "AND i.int_area_num = ?3 AND i.nw_protocol = '{}' ORDER BY i.rowid LIMIT 1",
         ip_table, dev_table, letter_of(RouteSource::ospf));
     const std::string far_count_sql = fmt::format(
-        "SELECT count(*) FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
-        "AND i.int_area_num = ?2 AND i.int_status = 1 AND i.nw_protocol = '{}'",
+        "SELECT i.int_name FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
+        "AND i.int_area_num = ?2 AND i.nw_protocol = '{}'",
         ip_table, dev_table, letter_of(RouteSource::ospf));
+    // Only interfaces whose line protocol is up count.
+    auto up_rows = [&](const std::string& device, Rows all) {
+        Rows kept;
+        for (auto& r : all)
+            if (link_verdict(app, device, r[0]).up) kept.push_back(std::move(r));
+        return kept;
+    };
     const std::string header = "Link ID               ADV Router            Age   Seq#          Checksum    Link Count";
     auto link_line = [](const std::string& who, const std::string& count) {
         return pad(who, 22) + pad(who, 22) + "128   " + "0x80000007    " + "0XCEFF      " + count;
     };
 
     for (auto area : areas) {
-        const Rows own = rows(app, own_sql, {me, area});
+        const Rows own = up_rows(me, rows(app, own_sql, {me, area}));
         // Router links, then network links (the router's Ethernet interfaces).
         for (int network_block = 0; network_block < 2; ++network_block) {
             std::vector<const std::vector<std::string>*> selected;
@@ -264,8 +281,8 @@ std::string ip_ospf_database_text(App& app) {
                 if (icontains(far_int, "ethernet")) continue;
                 if (network_block && !begins_with_ethernet(far_int)) continue;
                 auto far = rows(app, far_sql, {(*r)[1], far_int, area});
-                if (far.empty()) continue;
-                const std::int64_t n = integer(app, far_count_sql, {(*r)[1], area}).value_or(0);
+                if (far.empty() || !link_verdict(app, (*r)[1], far_int).up) continue;
+                const auto n = up_rows((*r)[1], rows(app, far_count_sql, {(*r)[1], area})).size();
                 out.push_back(link_line(far[0][0], "   " + std::to_string(2 * n)));
             }
         }

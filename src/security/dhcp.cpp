@@ -8,10 +8,13 @@
 
 #include <fmt/format.h>
 
+#include "common/devsettings.h"
 #include "common/ipv4.h"
 #include "common/text.h"
 #include "interfaces/ifcommon.h"
 #include "interfaces/interfaces.h"
+#include "rib/segments.h"
+#include "rib/snapcache.h"
 #include "show/show.h"
 
 namespace velmora {
@@ -95,6 +98,102 @@ void free_address(App& app, const std::string& address) {
     run(app, "UPDATE dhcp_info_tbl SET ip_add = 'UA', mac_addr = 'UA' WHERE ip_add = ?1", {address});
 }
 
+// The interface a DHCP command of the console device is about: a host's
+// one Ethernet interface, else the interface being configured.
+std::string client_interface(App& app, std::int64_t dev, const std::string& current) {
+    if (app.state.device.device_kind != kHost) return current;
+    Stmt s = app.db.prepare(
+        fmt::format("SELECT int_name FROM {} WHERE ref = ?1 ORDER BY rowid", ifc::tbl(app, "route_ip")));
+    s.bind(1, dev);
+    while (s.next()) {
+        if (s.is_null(0)) continue;
+        const std::string name = s.text(0);
+        if (to_lower(name).find("ethernet") != std::string::npos && name.find('.') == std::string::npos) return name;
+    }
+    return "ethernet0";
+}
+
+// A server interface and the pool it offers.
+struct Offer {
+    std::string range, mask, dns, gateway, domain;
+    std::int64_t server = 0;
+    // The server's device and interface; the device is empty when the
+    // client's row names them already.
+    std::string server_device, server_interface;
+};
+
+// The pool stored with a server's interface row, when it has one.
+std::optional<Offer> pool_of(App& app, std::int64_t ref, const std::string& device, const std::string& interface_name) {
+    Stmt& s = app.db.cached(
+        "SELECT ip_add_range, mask_add, dns_serv_addr, default_gate_addr, domain_name FROM dhcp_info_tbl "
+        "WHERE ref = ?1 AND int_name = ?2 AND ip_add_range <> 'UA' ORDER BY rowid LIMIT 1");
+    s.bind_all({ref, interface_name});
+    if (!s.next()) {
+        s.reset();
+        return std::nullopt;
+    }
+    auto col = [&](int i) { return s.is_null(i) ? std::string(marker::unassigned) : s.text(i); };
+    Offer o{col(0), col(1), col(2), col(3), col(4), ref, device, interface_name};
+    s.reset();
+    return o;
+}
+
+// The pool a client interface's request reaches. A router serves its pool
+// without being told to (the service runs unless turned off). First the
+// router at the other end of the interface's own cable; else the routers of
+// the LAN the cable leads to, as a broadcast goes: through the switches, in
+// the VLAN of the port, over links that are up. An interface that is not up
+// yet asks on the LAN of the far end of its cable while that end is up. Of
+// several servers on the LAN, one whose own address lies in its pool's
+// network answers first.
+std::optional<Offer> reachable_pool(App& app, const std::string& device, const std::string& interface_name) {
+    {
+        Stmt& direct = app.db.cached(
+            "SELECT ref, int_name FROM dhcp_info_tbl WHERE ip_add_range <> 'UA' AND next_hop_intname = ?1 "
+            "AND next_hop_dev = ?2 ORDER BY rowid LIMIT 1");
+        direct.bind_all({interface_name, device});
+        std::optional<std::pair<std::int64_t, std::string>> found;
+        if (direct.next() && !direct.is_null(0) && !direct.is_null(1)) found.emplace(direct.integer(0), direct.text(1));
+        direct.reset();
+        // The row of the client already names this server.
+        if (found) return pool_of(app, found->first, std::string(), found->second);
+    }
+    auto kept = kept_network(app);
+    const NetworkSnapshot& net = kept->net;
+    const Segments& segments = kept->routes.segments();
+    const InterfaceRow* me = net.route.named(device, interface_name);
+    if (!me) return std::nullopt;
+    int segment = -1;
+    if (net.link_up(*me)) {
+        segment = segments.of(*me);
+    } else if (!no_address(me->next_hop_devname) && !no_address(me->next_hop_intname)) {
+        const InterfaceRow* far = net.route.named(me->next_hop_devname, me->next_hop_intname);
+        auto end = far ? net.link_end(far->dev_name, far->int_name) : std::nullopt;
+        if (far && end && end->admin_up) segment = segments.of(*far);
+    }
+    if (segment < 0) return std::nullopt;
+    std::optional<Offer> first;
+    for (const InterfaceRow* r : segments.members(segment)) {
+        if (iequals(r->dev_name, device) && iequals(r->int_name, interface_name)) continue;
+        if (net.device_kind_of(r->dev_name) != kRouter) continue;
+        auto o = pool_of(app, r->dev_no, r->dev_name, r->int_name);
+        if (!o) continue;
+        auto net_addr = parse_ipv4(o->range), m = parse_ipv4(o->mask);
+        if (net_addr && m && r->ip_value && (*r->ip_value & *m) == (*net_addr & *m)) return o;
+        if (!first) first = std::move(o);
+    }
+    return first;
+}
+
+// A router serves DHCP once it has a pool (the service runs unless turned
+// off), or once service dhcp was typed.
+bool serves(App& app, std::int64_t dev) {
+    return integer(app,
+                   "SELECT 1 FROM dhcp_info_tbl WHERE ref = ?1 AND (dhcp_type = 'server' OR ip_add_range <> 'UA') LIMIT 1",
+                   {dev})
+        .has_value();
+}
+
 std::string padded(const std::string& v, std::size_t width) {
     return v.size() >= width ? v : v + std::string(width - v.size(), ' ');
 }
@@ -169,10 +268,10 @@ void cmd_dhcp_pool(App& app, const LineWords& words) {
 void cmd_ip_address_dhcp(App& app) {
     auto& st = app.state;
     const std::string device = st.device.current_device;
-    const std::string iface = st.mode.current_interface;
-    const std::string mac = generated_mac(st);
     auto dev = device_number(app, device);
     if (!dev) return;
+    const std::string iface = client_interface(app, *dev, st.mode.current_interface);
+    const std::string mac = generated_mac(st);
 
     auto static_ip = text(app,
                           fmt::format("SELECT ip FROM {} WHERE ref = ?1 AND int_name = ?2 AND ip <> 'UA' ORDER BY rowid LIMIT 1",
@@ -186,20 +285,14 @@ void cmd_ip_address_dhcp(App& app) {
         st.line.output_text = "Only Ethernet interface is allowed to assign the IP address";
         return;
     }
-    Stmt& pool = app.db.cached(
-        "SELECT ip_add_range, mask_add, dns_serv_addr, default_gate_addr, domain_name, ref FROM dhcp_info_tbl "
-        "WHERE dhcp_type = 'server' AND ip_add_range <> 'UA' AND next_hop_intname = ?1 AND next_hop_dev = ?2 "
-        "ORDER BY rowid LIMIT 1");
-    pool.bind_all({iface, device});
-    if (!pool.next()) {
-        pool.reset();
+    auto offer = reachable_pool(app, device, iface);
+    if (!offer) {
         st.line.output_text = kNoPool;
         return;
     }
-    auto col = [&](int i) { return pool.is_null(i) ? std::string(marker::unassigned) : pool.text(i); };
-    const std::string range = col(0), mask = col(1), dns = col(2), gateway = col(3), domain = col(4);
-    const std::int64_t server = pool.is_null(5) ? 0 : pool.integer(5);
-    pool.reset();
+    const std::string range = offer->range, mask = offer->mask, dns = offer->dns, gateway = offer->gateway,
+                      domain = offer->domain;
+    const std::int64_t server = offer->server;
     if (dns == marker::unassigned) {
         st.line.output_text = "IP address of a DNS server that is available to a DHCP client is not specified";
         return;
@@ -257,21 +350,48 @@ void cmd_ip_address_dhcp(App& app) {
     else
         run(app, fmt::format("UPDATE {} SET mac_addr = ?1 WHERE ref = ?2 AND int_name = ?3", route_ip),
             {lease_mac, *dev, iface});
-    run(app, "UPDATE dhcp_info_tbl SET ip_add = ?1, mac_addr = ?2 WHERE ref = ?3 AND int_name = ?4",
-        {*leased, lease_mac, *dev, iface});
+    // A host takes the pool's default router as its gateway unless it was
+    // given one.
+    if (st.device.device_kind == kHost) {
+        auto own = get_setting(app, device, "default_gateway");
+        if (own && (no_address(trim(*own)) || trim(*own).empty())) set_setting(app, device, "default_gateway", gateway);
+    }
+    // The row names the server that leased, wherever on the LAN it stands.
+    run(app,
+        "UPDATE dhcp_info_tbl SET ip_add = ?1, mac_addr = ?2, next_hop_dev = coalesce(nullif(?3, ''), next_hop_dev), "
+        "next_hop_intname = coalesce(nullif(?4, ''), next_hop_intname) "
+        "WHERE ref = ?5 AND int_name = ?6",
+        {*leased, lease_mac, offer->server_device, offer->server_interface, *dev, iface});
 }
 
 void cmd_no_ip_address_dhcp(App& app, const std::string& interface_name) {
     auto dev = device_number(app, app.state.device.current_device);
     if (!dev) return;
-    release_lease(app, *dev, interface_name);
+    const std::string iface = client_interface(app, *dev, interface_name);
+    if (app.state.device.device_kind == kHost) {
+        // The gateway the lease gave goes with it.
+        const std::string device = app.state.device.current_device;
+        auto server = text(app,
+                           "SELECT next_hop_dev FROM dhcp_info_tbl WHERE ref = ?1 AND int_name = ?2 AND ip_add <> 'UA' "
+                           "ORDER BY rowid LIMIT 1",
+                           {*dev, iface});
+        auto server_dev = server ? device_number(app, *server) : std::nullopt;
+        auto given = server_dev ? text(app,
+                                       "SELECT default_gate_addr FROM dhcp_info_tbl WHERE ref = ?1 AND ip_add_range <> 'UA' "
+                                       "ORDER BY rowid LIMIT 1",
+                                       {*server_dev})
+                                : std::nullopt;
+        auto own = get_setting(app, device, "default_gateway");
+        if (given && own && trim(*own) == *given) set_setting(app, device, "default_gateway", marker::unassigned);
+    }
+    release_lease(app, *dev, iface);
 }
 
 void cmd_clear_ip_dhcp_binding(App& app, const LineWords& words) {
     const std::string device = app.state.device.current_device;
     auto dev = device_number(app, device);
     if (!dev) return;
-    if (!integer(app, "SELECT 1 FROM dhcp_info_tbl WHERE ref = ?1 AND dhcp_type = 'server' LIMIT 1", {*dev})) return;
+    if (!serves(app, *dev)) return;
     const auto& T = words.typed;
     if (T.size() != 5) return;
     const std::string& target = T[4];
@@ -295,18 +415,17 @@ void show_ip_dhcp_binding(App& app, ShowRun& out) {
     auto dev = device_number(app, device);
     if (!dev) return;
     Stmt& first = app.db.cached(
-        "SELECT dhcp_type, lease FROM dhcp_info_tbl WHERE ref = ?1 AND dhcp_type <> 'UA' ORDER BY rowid LIMIT 1");
+        "SELECT dhcp_type, lease FROM dhcp_info_tbl WHERE ref = ?1 AND (dhcp_type <> 'UA' OR ip_add_range <> 'UA') "
+        "ORDER BY rowid LIMIT 1");
     first.bind_all({*dev});
     if (!first.next()) {
         first.reset();
         return;
     }
-    const std::string type = first.is_null(0) ? std::string() : first.text(0);
     const std::int64_t lease = first.is_null(1) ? 0 : first.integer(1);
     first.reset();
     const std::string lease_text = (lease == 0 ? std::string("1") : std::to_string(lease)) + " day(s)";
     out.scratch.open();
-    if (type != "server") return;
     out.scratch.print("IP Address        Hardware Address  Lease expiration  Type");
     Stmt s = app.db.prepare(
         "SELECT ip_add, mac_addr FROM dhcp_info_tbl WHERE ip_add <> 'UA' AND next_hop_dev = ?1 ORDER BY rowid");
@@ -378,8 +497,8 @@ std::string dhcp_interface_mask(App& app, const std::string& interface_name, con
     // none left.
     if (auto server_dev = device_number(app, server)) {
         if (auto m = text(app,
-                          "SELECT mask_add FROM dhcp_info_tbl WHERE ref = ?1 AND dhcp_type = 'server' "
-                          "AND mask_add <> 'UA' ORDER BY rowid LIMIT 1",
+                          "SELECT mask_add FROM dhcp_info_tbl WHERE ref = ?1 AND mask_add <> 'UA' "
+                          "AND ip_add_range <> 'UA' ORDER BY rowid LIMIT 1",
                           {*server_dev}))
             return *m;
     }

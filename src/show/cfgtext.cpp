@@ -60,8 +60,6 @@ std::optional<std::int64_t> number_of(const Stmt& s, int i) {
     }
 }
 
-bool is_loopback(std::string_view name) { return to_lower(name).rfind("loopback", 0) == 0; }
-
 // A frame-relay map statement: the protocol (ip where none is stored), the
 // far address, the DLCI and the broadcast word.
 std::string frame_map_line(const std::string& protocol, const std::string& address, const std::string& dlci,
@@ -229,9 +227,10 @@ void interface_statements(App& app, const std::string& device, std::int64_t rout
             if (!unset(lmi) && !iequals(lmi, "zelta")) lines.push_back("frame-relay lmi-type " + lmi);
         }
         if (frame_index) reader.frame_maps(*frame_index, lines);
-        // Shut as the interface shows read it: an interface whose line is up
-        // was brought up, whatever an older file left in its shutdown column.
-        if (iequals(col(row, "shutdown"), "down") && !iequals(col(row, "line"), "up") && !is_loopback(b.name))
+        // Shut as the interface shows read it (a loopback too): an
+        // interface whose line is up was brought up, whatever an older file
+        // left in its shutdown column.
+        if (iequals(col(row, "shutdown"), "down") && !iequals(dev.interface_value(b.name, "line").value_or(""), "up"))
             lines.push_back("shutdown");
         const std::string clock = col(row, "clock_rate");
         if (!unset(clock)) lines.push_back("clock rate " + clock);

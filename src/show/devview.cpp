@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "common/linkverdict.h"
 #include "common/text.h"
 
 namespace velmora {
@@ -96,6 +97,8 @@ DeviceView::Setting DeviceView::setting(std::string_view name) {
     if (it == settings_.end() || !it->second) return {};
     if (!has_column_) return {Setting::NoColumn, {}};
     if (const auto port = err_disabled_state(key)) return {Setting::Found, *port};
+    // A switch's port and VLAN interface states are the snapshot's verdict.
+    if (auto state = link_state_setting(app_, device_, name)) return {Setting::Found, *state};
     return {Setting::Found, *it->second};
 }
 
@@ -150,9 +153,22 @@ const std::vector<std::string>* DeviceView::interface_row(std::string_view int_n
 std::optional<std::string> DeviceView::interface_value(std::string_view int_name, std::string_view column) {
     const auto* row = interface_row(int_name);
     if (!row) return std::nullopt;
+    // The status and line protocol are the snapshot's verdict.
+    const bool line = iequals(column, "line");
+    if (line || iequals(column, "prot")) {
+        const link::Verdict v = verdict(int_name);
+        if (v.known) return line ? v.status : std::string(v.protocol());
+    }
     const int c = interfaces_->column(column);
     if (c < 0) return std::nullopt;
     return (*row)[static_cast<std::size_t>(c)];
+}
+
+link::Verdict DeviceView::verdict(std::string_view int_name) {
+    const std::string key = to_lower(int_name);
+    auto it = verdicts_.find(key);
+    if (it == verdicts_.end()) it = verdicts_.emplace(key, link_verdict(app_, device_, int_name)).first;
+    return it->second;
 }
 
 std::optional<std::string> DeviceView::ospf_value(std::string_view int_name, std::string_view column) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/app.h"
+#include "common/linkverdict.h"
 
 namespace velmora {
 
@@ -62,6 +63,10 @@ public:
     // A column of the interface row; nothing when the row or the column is missing.
     std::optional<std::string> interface_value(std::string_view int_name, std::string_view column);
 
+    // The status and line protocol of an interface of the device, as the
+    // network snapshot judges them (remembered for the show).
+    link::Verdict verdict(std::string_view int_name);
+
     // The OSPF view (OSPF device table joined with the OSPF interface table)
     // of the device; a column by name, nothing when row or column is missing.
     std::optional<std::string> ospf_value(std::string_view int_name, std::string_view column);
@@ -87,6 +92,7 @@ private:
     std::unordered_map<std::string, std::optional<std::string>> settings_;  // lower-case name -> value
     std::string setting_sql_;
     std::optional<RowSet> interfaces_;
+    std::unordered_map<std::string, link::Verdict> verdicts_;  // lower-case interface name
     std::optional<RowSet> ospf_;
     std::optional<RowSet> routing_;
 };

@@ -74,8 +74,8 @@ std::string engine_line(ShowEnv& env, std::string_view line) {
             continue;
         }
         if (pvc && f.name == "pvc_status") {
-            // The PVC is active while its interface is up.
-            out += env.dev.interface_value(run.dlci_interface, "line").value_or("") == "up" ? "ACTIVE" : "INACTIVE";
+            // The PVC is active while its interface's line protocol is up.
+            out += env.dev.interface_value(run.dlci_interface, "prot").value_or("") == "up" ? "ACTIVE" : "INACTIVE";
             out += f.tail;
             continue;
         }

@@ -59,10 +59,18 @@ std::string or_unassigned(const std::string& v) { return v == marker::unassigned
 
 }  // namespace
 
-bool pvc_setup(ShowEnv& env) {
+bool pvc_setup(ShowEnv& env, std::vector<std::pair<std::string, std::string>>& all) {
     App& app = env.app;
     env.run.text = kPvcText;
     const auto words = split_blank(app.state.line.command_line);
+    if (words.size() == 3) {
+        const RowSet rows = frame_rows(app);
+        const FrameCols col(rows);
+        for (const auto& r : rows.rows)
+            if (const auto dlci = whole_number(col.get(r, "dlci_num")); dlci && *dlci > 0)
+                all.emplace_back(r[0], std::to_string(*dlci));
+        if (!all.empty()) return true;
+    }
     const std::optional<std::int64_t> dlci = words.size() == 4 ? whole_number(words[3]) : std::nullopt;
     if (dlci) {
         env.run.typed_dlci = words[3];
@@ -176,13 +184,14 @@ void show_frame_relay_map(ShowEnv& env) {
     const RowSet rows = frame_rows(app);
     const FrameCols col(rows);
     for (const auto& r : rows.rows) {
-        // A subinterface not configured yet maps nothing: no line.
+        // A subinterface not configured yet maps nothing: no line. A map the
+        // learner typed is static.
         const std::string& dest = col.get(r, "dest_ipadd");
         const std::string& dlci = col.get(r, "dlci_num");
         if (no_address(dest) && (dlci.empty() || dlci == "0")) continue;
         const std::string& iface = r[0];
         std::string line = iface + " (" + env.dev.interface_value(iface, "line").value_or("") + ") : ip " +
-                           col.get(r, "dest_ipadd") + " dlci " + col.get(r, "dlci_num") + ", Dynamic,";
+                           col.get(r, "dest_ipadd") + " dlci " + col.get(r, "dlci_num") + ", static,";
         if (truth(col.get(r, "broadcast"))) line += " Broadcast,";
         const std::string& frame_type = col.get(r, "frame_type");
         if (frame_type != "NA") line += frame_type;

@@ -84,19 +84,29 @@ void show_ip_interface_brief(ShowEnv& env) {
         line += prot;
         out.print(line);
     };
+    // Each interface and subinterface reads the snapshot's verdict (where it
+    // has none, the stored words, a shut interface administratively down).
+    auto state_of = [&](const std::string& iface, const std::string& line, const std::string& prot) {
+        const link::Verdict v = env.dev.verdict(iface);
+        if (v.known) return std::make_pair(v.status, std::string(v.protocol()));
+        const bool shut = line == "down" && env.dev.interface_value(iface, "shutdown").value_or("") == "down";
+        return std::make_pair(shut ? std::string("administratively down") : line, prot);
+    };
     for (const auto& r : rows.rows) {
         const std::string& iface = r[static_cast<std::size_t>(name_col)];
         std::string address = r[static_cast<std::size_t>(ip_col)];
         if (address == marker::unassigned && is_ethernet(iface)) address = dhcp_address(env, iface);
-        const std::string& state = r[static_cast<std::size_t>(line_col)];
-        const std::string& prot = r[static_cast<std::size_t>(prot_col)];
+        const auto [state, prot] =
+            state_of(iface, r[static_cast<std::size_t>(line_col)], r[static_cast<std::size_t>(prot_col)]);
         print(iface, address, state, prot);
-        // Its subinterfaces follow it and share its state; a shut interface
-        // leaves them down.
+        // Its subinterfaces follow it.
         const bool shut = state == "administratively down";
         for (const auto& s : subs)
-            if (s.name.size() > iface.size() && s.name[iface.size()] == '.' && iequals(s.name.substr(0, iface.size()), iface))
-                print(s.name, s.address, shut ? "down" : state, shut ? "down" : prot);
+            if (s.name.size() > iface.size() && s.name[iface.size()] == '.' &&
+                iequals(s.name.substr(0, iface.size()), iface)) {
+                const auto [sub_state, sub_prot] = state_of(s.name, shut ? "down" : state, shut ? "down" : prot);
+                print(s.name, s.address, sub_state, sub_prot);
+            }
     }
 }
 

@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include "common/linkverdict.h"
 #include "common/text.h"
 #include "show/devview.h"
 
 namespace velmora {
 
 std::string setting_value(App& app, std::string_view device, std::string_view name) {
+    if (auto state = link_state_setting(app, device, name)) return *state;
     Stmt s = app.db.prepare(fmt::format("SELECT * FROM {} WHERE Config_Variable = ?1 ORDER BY rowid LIMIT 1",
                                         Db::ident(app.state.tables.routervariables_table)));
     s.bind(1, name);

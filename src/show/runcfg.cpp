@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/devsettings.h"
+#include "common/linkverdict.h"
 #include "common/routesource.h"
 #include "common/secret.h"
 #include "common/sha256.h"
@@ -389,10 +390,10 @@ std::vector<CdpNeighbour> cdp_neighbours(App& app) {
     const std::string& me = app.state.device.current_device;
     std::vector<CdpNeighbour> out;
     if (!cdp_running(app, me)) return out;
-    Stmt& s = app.db.cached(
-        fmt::format("SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, i.next_hopip FROM {} AS i JOIN {} AS d "
-                    "ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_status = 1 ORDER BY d.rowid, i.rowid",
-                    Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)));
+    Stmt& s = app.db.cached(fmt::format(
+        "SELECT i.int_name, i.next_hop_devname, i.next_hop_intname, i.next_hopip, i.int_status FROM {} AS i JOIN {} AS d "
+        "ON d.dev_no = i.ref WHERE d.dev_name = ?1 ORDER BY d.rowid, i.rowid",
+        Db::ident(t.route_ip_table), Db::ident(t.rout_dev_table)));
     ResetOnExit done{s};
     s.bind(1, me);
     Stmt& state =
@@ -408,11 +409,18 @@ std::vector<CdpNeighbour> cdp_neighbours(App& app) {
         if (n.name.empty() || n.name == marker::unassigned) continue;
         // Neighbours are found on the physical interfaces only.
         if (n.local.find('.') != std::string::npos) continue;
-        state.reset();
-        state.bind(1, n.port);
-        state.bind(2, rout_dev_no(app, n.name));
-        // Only a neighbour interface known to be down hides the neighbour.
-        if (state.next() && !state.is_null(0) && state.integer(0) == 0) continue;
+        // Both ends up, as the snapshot judges them (where no verdict is
+        // known: the own end stored up, and the neighbour's not stored down).
+        const link::Verdict mine = link_verdict(app, me, n.local);
+        if (mine.known ? !mine.up : s.is_null(4) || s.integer(4) != 1) continue;
+        if (const link::Verdict far = link_verdict(app, n.name, n.port); far.known) {
+            if (!far.up) continue;
+        } else {
+            state.reset();
+            state.bind(1, n.port);
+            state.bind(2, rout_dev_no(app, n.name));
+            if (state.next() && !state.is_null(0) && state.integer(0) == 0) continue;
+        }
         n.capability = cdp_capability(app, n.name);
         if (n.capability.empty() || !cdp_running(app, n.name)) continue;
         if (cdp_off_on_interface(app, me, n.local) || cdp_off_on_interface(app, n.name, n.port)) continue;
@@ -458,10 +466,11 @@ void show_cdp_neighbors_detail(App& app, ShowRun& run) {
     const auto neighbours = cdp_neighbours(app);
     ScratchOutput& out = run.scratch;
     out.open();
+    // A neighbour that announces no address has no address line.
     for (const auto& n : neighbours)
-        out.print("Device ID: " + n.name + kCrLf + "IP address: " + n.address + kCrLf + "Platform:   " + n.platform +
-                  kCrLf + "Interface:  " + n.local + ",  Port ID: " + n.port + kCrLf + "Holdtime:   " + n.holdtime +
-                  " sec");
+        out.print("Device ID: " + n.name + kCrLf + (no_address(n.address) ? "" : "IP address: " + n.address + kCrLf) +
+                  "Platform:   " + n.platform + kCrLf + "Interface:  " + n.local + ",  Port ID: " + n.port + kCrLf +
+                  "Holdtime:   " + n.holdtime + " sec");
 }
 
 // ------------------------------------------------ protocols, controllers
@@ -472,9 +481,11 @@ void show_protocols(App& app, ShowRun& run) {
     ScratchOutput& out = run.scratch;
     out.open();
     out.print("Global values:\r\nInternet Protocol routing is enabled");
-    for (const auto& row : rows.rows)
-        out.print(value_of(rows, row, "int_name") + " is " + value_of(rows, row, "line") + " , line protocol is " +
-                  value_of(rows, row, "prot"));
+    for (const auto& row : rows.rows) {
+        const std::string name = value_of(rows, row, "int_name");
+        out.print(name + " is " + dev.interface_value(name, "line").value_or("") + " , line protocol is " +
+                  dev.interface_value(name, "prot").value_or(""));
+    }
 }
 
 void show_controllers(App& app, ShowRun& run) {

@@ -282,7 +282,18 @@ void show_commands(App& app, const std::string& show_text, const ShowHooks& hook
     run.received_words = split_blank(show_text);
     run.model = device_category(app, app.state.device.current_device);
     normalise(env);
-    if (run.text == "show Router frame-relay pvc" && !pvc_setup(env)) return;
+    if (run.text == "show Router frame-relay pvc") {
+        std::vector<std::pair<std::string, std::string>> pvcs;
+        if (!pvc_setup(env, pvcs)) return;
+        // Without a DLCI: each PVC of the router in turn.
+        for (const auto& [iface, dlci] : pvcs) {
+            run.dlci_interface = iface;
+            run.typed_dlci = dlci;
+            if (!dispatch(env)) return;
+            common_ending(app, run);
+        }
+        if (!pvcs.empty()) return;
+    }
     if (!dispatch(env)) return;
     common_ending(app, run);
 }

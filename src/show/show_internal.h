@@ -65,7 +65,9 @@ std::string interface_mac(ShowEnv& env, const std::string& interface_name);
 std::optional<std::string> switch_field(ShowEnv& env, std::string_view name);
 
 // Frame-relay, history, clock and session shows.
-bool pvc_setup(ShowEnv& env);  // false: the show ended early
+// false: the show ended early. Without a DLCI typed, every PVC of the
+// router (interface, DLCI) is left in `all`, each shown in turn.
+bool pvc_setup(ShowEnv& env, std::vector<std::pair<std::string, std::string>>& all);
 void serial_setup(ShowEnv& env);
 void show_history(App& app);
 void show_clock(App& app, const std::tm& now);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <deque>
+#include <queue>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "common/app.h"
+#include "common/state.h"
 #include "common/text.h"
 
 namespace velmora {
@@ -14,6 +16,9 @@ namespace velmora {
 namespace {
 
 std::string key(std::string_view name) { return to_lower(name); }
+
+// A FastEthernet port's path cost.
+constexpr std::int64_t kDefaultPortCost = 19;
 
 std::string text_or_empty(const Stmt& s, int i) { return s.is_null(i) ? std::string() : s.text(i); }
 
@@ -26,8 +31,9 @@ StpInput StpInput::read(App& app) {
     Db& db = app.db;
     {
         Stmt s = db.prepare(
-            "SELECT devnum, devname, switch_priority, root_switch, hello_time, forward_time, max_age FROM stp_info "
-            "ORDER BY rowid");
+            "SELECT devnum, devname, switch_priority, root_switch, hello_time, forward_time, max_age, "
+            "(SELECT d.\"index\" FROM device d WHERE d.Device_Name = stp_info.devname ORDER BY d.rowid LIMIT 1) "
+            "FROM stp_info ORDER BY rowid");
         while (s.next()) {
             StpBridge b;
             b.devnum = s.is_null(0) ? 0 : static_cast<int>(s.integer(0));
@@ -37,14 +43,16 @@ StpInput StpInput::read(App& app) {
             b.hello_time = s.is_null(4) ? 0 : static_cast<int>(s.integer(4));
             b.forward_time = s.is_null(5) ? 0 : static_cast<int>(s.integer(5));
             b.max_age = s.is_null(6) ? 0 : static_cast<int>(s.integer(6));
+            b.switch_device = s.is_null(7) || s.integer(7) == kSwitch;
             in.bridges.push_back(std::move(b));
         }
     }
     {
-        Stmt s = db.prepare("SELECT devname, ports, port_priority FROM stp_portinfo ORDER BY rowid");
+        Stmt s = db.prepare("SELECT devname, ports, port_priority, port_cost FROM stp_portinfo ORDER BY rowid");
         while (s.next()) {
             in.port_rows.emplace_back(text_or_empty(s, 0), text_or_empty(s, 1));
             in.port_priorities.push_back(s.is_null(2) ? 128 : s.integer(2));
+            in.port_costs.push_back(s.is_null(3) ? kDefaultPortCost : s.integer(3));
         }
     }
     const std::string& table = app.state.tables.route_ip_table;
@@ -112,6 +120,12 @@ std::int64_t StpInput::port_priority(std::string_view device, std::string_view p
     return it == port_by_key_.end() ? 128 : port_priorities[it->second];
 }
 
+std::int64_t StpInput::port_cost(std::string_view device, std::string_view port) const {
+    auto it = port_by_key_.find(key(device) + '\n' + key(port));
+    if (it == port_by_key_.end() || it->second >= port_costs.size()) return kDefaultPortCost;
+    return port_costs[it->second];
+}
+
 std::string StpInput::device_with_mac(std::string_view mac) const {
     auto it = device_by_mac_.find(key(mac));
     return it == device_by_mac_.end() ? std::string() : macs[it->second].second;
@@ -127,15 +141,16 @@ const std::vector<std::size_t>& StpInput::links_of(int devnum) const {
 
 std::pair<std::string, std::string> stp_elect_root(const StpInput& in) {
     for (const auto& b : in.bridges)
-        if (b.root_flag) return {b.devname, in.mac_of(b.devname)};
-    if (in.bridges.empty()) return {};
-    std::int64_t lowest = in.bridges.front().priority;
-    for (const auto& b : in.bridges) lowest = std::min(lowest, b.priority);
+        if (b.root_flag && b.switch_device) return {b.devname, in.mac_of(b.devname)};
+    std::optional<std::int64_t> lowest;
+    for (const auto& b : in.bridges)
+        if (b.switch_device) lowest = lowest ? std::min(*lowest, b.priority) : b.priority;
+    if (!lowest) return {};
     const StpBridge* first = nullptr;
     const StpBridge* best = nullptr;
     int holders = 0;
     for (const auto& b : in.bridges) {
-        if (b.priority != lowest) continue;
+        if (b.priority != *lowest || !b.switch_device) continue;
         ++holders;
         if (!first) first = &b;
         const std::string& mac = in.mac_of(b.devname);
@@ -248,62 +263,15 @@ private:
     std::unordered_map<std::string, DeviceInfo> cache_;
 };
 
-// A port: device and interface, both in lower case.
-struct PortKey {
-    std::string device, port;
-    bool operator==(const PortKey& o) const { return device == o.device && port == o.port; }
-};
-struct PortKeyHash {
-    std::size_t operator()(const PortKey& k) const {
-        return std::hash<std::string>()(k.device) * 31 + std::hash<std::string>()(k.port);
-    }
-};
-
-class Roles {
-public:
-    void add(StpRole role, PortKey k) {
-        rows_.push_back(std::move(role));
-        alive_.push_back(true);
-        of_port_[std::move(k)].push_back(rows_.size() - 1);
-    }
-    bool has_role(const PortKey& k) const {
-        auto it = of_port_.find(k);
-        return it != of_port_.end() && !it->second.empty();
-    }
-    // Adds the designated port unless the port has a role already.
-    void add_designated_once(const std::string& device, const std::string& port, PortKey k) {
-        if (has_role(k)) return;
-        add(StpRole{false, device, port, false, true}, std::move(k));
-    }
-    bool has_root_port(const std::string& lower_device) const { return root_port_of_.count(lower_device) != 0; }
-    void add_root_port(const std::string& device, const std::string& port, PortKey k) {
-        root_port_of_.insert(k.device);
-        add(StpRole{false, device, port, true, false}, std::move(k));
-    }
-    // The winner's earlier rows go, and its designated row comes last.
-    void make_designated(const std::string& device, const std::string& port, PortKey k) {
-        auto it = of_port_.find(k);
-        if (it != of_port_.end()) {
-            for (std::size_t i : it->second) alive_[i] = false;
-            it->second.clear();
-        }
-        add(StpRole{false, device, port, false, true}, std::move(k));
-    }
-    std::vector<StpRole> take() {
-        std::vector<StpRole> out;
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            if (alive_[i]) out.push_back(std::move(rows_[i]));
-        return out;
-    }
-
-private:
-    std::vector<StpRole> rows_;
-    std::vector<bool> alive_;
-    std::unordered_map<PortKey, std::vector<std::size_t>, PortKeyHash> of_port_;
-    std::unordered_set<std::string> root_port_of_;
-};
+constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
 
 }  // namespace
+
+std::optional<std::int64_t> StpTopology::root_cost(std::string_view device) const {
+    auto it = root_costs.find(key(device));
+    if (it == root_costs.end()) return std::nullopt;
+    return it->second;
+}
 
 StpTopology stp_compute_topology(const StpInput& in) {
     StpTopology topo;
@@ -314,170 +282,193 @@ StpTopology stp_compute_topology(const StpInput& in) {
     if (root.empty()) return topo;
 
     const auto& links = topo.links;
-    // Names in lower case, once per link row.
-    std::vector<std::string> nkey(links.size()), pkey(links.size()), qkey(links.size());
-    std::unordered_map<int, std::vector<std::size_t>> rows_of, sorted_of;
-    for (std::size_t i = 0; i < links.size(); ++i) {
+    const std::size_t n = links.size();
+    // Names in lower case, once per link row; the rows of each device and
+    // the rows that lead to each device.
+    std::vector<std::string> nkey(n), pkey(n), qkey(n), owner(n), owner_key(n);
+    std::unordered_map<int, std::vector<std::size_t>> rows_of;
+    std::unordered_map<std::string, std::vector<std::size_t>> rows_toward;
+    std::unordered_map<int, std::size_t> bridge_of_number;
+    for (std::size_t b = 0; b < in.bridges.size(); ++b) bridge_of_number.emplace(in.bridges[b].devnum, b);
+    for (std::size_t i = 0; i < n; ++i) {
         nkey[i] = key(links[i].next_hop_devname);
         pkey[i] = key(links[i].int_name);
         qkey[i] = key(links[i].next_hop_intname);
+        auto b = bridge_of_number.find(links[i].ref);
+        if (b != bridge_of_number.end()) owner[i] = in.bridges[b->second].devname;
+        owner_key[i] = key(owner[i]);
         rows_of[links[i].ref].push_back(i);
+        rows_toward[nkey[i]].push_back(i);
     }
     Devices devices(in);
-    auto info_of_row = [&](std::size_t i) -> const DeviceInfo& { return devices.of(nkey[i], links[i].next_hop_devname); };
-    // A device's link rows ordered by neighbour name (table order among equals).
-    auto sorted = [&](int devnum) -> const std::vector<std::size_t>& {
-        auto it = sorted_of.find(devnum);
-        if (it != sorted_of.end()) return it->second;
-        std::vector<std::size_t> v = rows_of[devnum];
-        std::stable_sort(v.begin(), v.end(), [&](std::size_t l, std::size_t r) { return nkey[l] < nkey[r]; });
-        return sorted_of.emplace(devnum, std::move(v)).first->second;
-    };
+    auto far_info = [&](std::size_t i) -> const DeviceInfo& { return devices.of(nkey[i], links[i].next_hop_devname); };
     static const std::vector<std::size_t> kNone;
     auto rows_of_device = [&](const DeviceInfo& d) -> const std::vector<std::size_t>& {
-        return d.bridge ? sorted(d.devnum) : kNone;
+        if (!d.bridge) return kNone;
+        auto it = rows_of.find(d.devnum);
+        return it == rows_of.end() ? kNone : it->second;
     };
-    // The end that wins a link between two devices at the same distance: the
-    // lower priority, then the lower MAC; ties go to the far end.
-    Roles roles;
-    auto pick_designated = [&](const std::string& dev1, const std::string& k1, std::size_t row) {
-        const DeviceInfo& a = devices.of(k1, dev1);
-        const DeviceInfo& b = info_of_row(row);
-        const bool first = a.priority_direct != b.priority_direct ? a.priority_direct < b.priority_direct
-                                                                  : *a.mac < *b.mac;
-        if (first)
-            roles.make_designated(dev1, links[row].int_name, PortKey{k1, pkey[row]});
-        else
-            roles.make_designated(links[row].next_hop_devname, links[row].next_hop_intname, PortKey{nkey[row], qkey[row]});
-    };
-
     const std::string root_key = key(root);
     const DeviceInfo& root_info = devices.of(root_key, root);
 
-    // The root's ports are designated; its neighbours are the first hop.
-    std::vector<std::size_t> first_hop;  // the root's link rows
-    std::unordered_set<std::string> in_first_hop;
-    for (std::size_t i : rows_of[root_info.devnum]) {
-        first_hop.push_back(i);
-        in_first_hop.insert(nkey[i]);
-        roles.add(StpRole{true, root, links[i].int_name, false, true}, PortKey{root_key, pkey[i]});
-    }
-
-    // First and second hop.
-    for (std::size_t hop : first_hop) {
-        const std::string& s = links[hop].next_hop_devname;
-        const std::string& skey = nkey[hop];
-        for (std::size_t i : rows_of_device(info_of_row(hop))) {
-            const StpLink& row = links[i];
-            if (nkey[i] == root_key) {
-                roles.add_root_port(s, row.int_name, PortKey{skey, pkey[i]});
+    // Root path costs: the root's messages travel outward from bridge to
+    // bridge, and each bridge adds the cost of the port it receives them on.
+    auto& cost = topo.root_costs;
+    {
+        using Item = std::pair<std::int64_t, std::string>;  // cost, lower-case name
+        std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+        std::unordered_set<std::string> settled;
+        cost[root_key] = 0;
+        queue.push({0, root_key});
+        while (!queue.empty()) {
+            auto [c, at] = queue.top();
+            queue.pop();
+            if (!settled.insert(at).second) continue;
+            auto toward = rows_toward.find(at);
+            if (toward == rows_toward.end()) continue;
+            // A device without settings, a router or a host passes nothing on.
+            if (const DeviceInfo& d = devices.of(at, at); at != root_key && (!d.bridge || !d.bridge->switch_device))
                 continue;
-            }
-            if (in_first_hop.count(nkey[i])) {
-                pick_designated(s, skey, i);
-                continue;
-            }
-            // N is two links from the root: S's port toward it is
-            // designated; N's root port goes toward its upstream device.
-            const std::string& nd = row.next_hop_devname;
-            const DeviceInfo& n_info = info_of_row(i);
-            std::vector<std::size_t> candidates;  // N's rows toward the first hop
-            for (std::size_t j : rows_of_device(n_info)) {
-                if (in_first_hop.count(nkey[j])) candidates.push_back(j);
-                if (nkey[j] == skey) roles.add(StpRole{false, s, links[j].next_hop_intname, false, true}, PortKey{skey, qkey[j]});
-            }
-            if (candidates.empty()) continue;
-            std::int64_t p = info_of_row(candidates.front()).priority_num;
-            for (std::size_t j : candidates) p = std::min(p, info_of_row(j).priority_num);
-            std::string upstream, port;
-            if (p == 0 || p == 32768) {
-                const std::string* lowest = info_of_row(candidates.front()).mac;
-                for (std::size_t j : candidates) lowest = std::min(lowest, info_of_row(j).mac, [](auto* a, auto* b) { return *a < *b; });
-                if (lowest->empty()) continue;  // decided below by name
-                upstream = in.device_with_mac(*lowest);
-                if (!iequals(upstream, s)) continue;
-                for (std::size_t j : rows_of_device(n_info))
-                    if (nkey[j] == skey) {
-                        port = links[j].int_name;
-                        break;
-                    }
-            } else {
-                // The first candidate, in settings order, with the lowest priority.
-                for (const auto& b : in.bridges) {
-                    if (b.priority != p) continue;
-                    bool candidate = false;
-                    for (std::size_t j : candidates) candidate = candidate || iequals(links[j].next_hop_devname, b.devname);
-                    if (candidate) {
-                        upstream = b.devname;
-                        break;
-                    }
+            for (std::size_t j : toward->second) {
+                if (owner[j].empty()) continue;
+                const std::int64_t via = c + std::max<std::int64_t>(1, in.port_cost(owner[j], links[j].int_name));
+                auto it = cost.find(owner_key[j]);
+                if (it == cost.end() || via < it->second) {
+                    cost[owner_key[j]] = via;
+                    queue.push({via, owner_key[j]});
                 }
-                if (!iequals(upstream, s)) continue;
-                for (std::size_t j : in.links_of(n_info.devnum))
-                    if (iequals(in.links[j].next_hop_devname, s)) {
-                        port = in.links[j].int_name;
-                        break;
-                    }
             }
-            const std::string nkey_i = nkey[i];
-            if (!port.empty() && !roles.has_root_port(nkey_i)) roles.add_root_port(nd, port, PortKey{nkey_i, key(port)});
         }
     }
+    auto cost_of = [&](const std::string& lower) -> std::optional<std::int64_t> {
+        auto it = cost.find(lower);
+        if (it == cost.end()) return std::nullopt;
+        return it->second;
+    };
 
-    // Every further distance: the distances from the root over the link
-    // table (only bridges pass the tree on).
-    std::unordered_map<std::string, int> distance;
+    // Each bridge's root port: the row on its cheapest way to the root.
+    std::unordered_map<std::string, std::size_t> root_port;  // lower-case device -> row
+    for (const auto& b : in.bridges) {
+        const std::string bk = key(b.devname);
+        if (bk == root_key || root_port.count(bk) || !cost.count(bk)) continue;
+        std::size_t best = kNoRow;
+        std::int64_t best_total = 0;
+        auto better = [&](std::size_t a, std::int64_t ta, std::size_t c, std::int64_t tc) {
+            if (ta != tc) return ta < tc;
+            const DeviceInfo &ia = far_info(a), &ic = far_info(c);
+            if (ia.priority_num != ic.priority_num) return ia.priority_num < ic.priority_num;
+            if (ia.mac->empty() != ic.mac->empty()) return !ia.mac->empty();  // a MAC before none
+            if (*ia.mac != *ic.mac) return *ia.mac < *ic.mac;
+            if (nkey[a] != nkey[c]) return nkey[a] < nkey[c];
+            const auto pa = in.port_priority(links[a].next_hop_devname, links[a].next_hop_intname);
+            const auto pc = in.port_priority(links[c].next_hop_devname, links[c].next_hop_intname);
+            if (pa != pc) return pa < pc;
+            if (qkey[a] != qkey[c]) return qkey[a] < qkey[c];
+            const auto oa = in.port_priority(b.devname, links[a].int_name);
+            const auto oc = in.port_priority(b.devname, links[c].int_name);
+            if (oa != oc) return oa < oc;
+            return pkey[a] < pkey[c];
+        };
+        for (std::size_t i : rows_of_device(devices.of(bk, b.devname))) {
+            if (!far_info(i).bridge || !far_info(i).bridge->switch_device) continue;
+            auto far_cost = cost_of(nkey[i]);
+            if (!far_cost) continue;
+            const std::int64_t total = *far_cost + std::max<std::int64_t>(1, in.port_cost(b.devname, links[i].int_name));
+            if (best == kNoRow || better(i, total, best, best_total)) best = i, best_total = total;
+        }
+        if (best != kNoRow) root_port.emplace(bk, best);
+    }
+    auto is_root_port = [&](const std::string& lower_device, std::size_t row) {
+        auto it = root_port.find(lower_device);
+        return it != root_port.end() && it->second == row;
+    };
+
+    // The designated end of a row's link: the root's ports, a switch's ports
+    // toward routers and hosts, and between two switches the end of lower
+    // root path cost, then lower priority, then lower MAC. A port toward a
+    // device without settings is designated on the root only.
+    auto designated = [&](std::size_t i) {
+        const std::string& ok = owner_key[i];
+        if (ok == root_key) return true;
+        const DeviceInfo& far = far_info(i);
+        if (!far.bridge) return false;
+        auto mine = cost_of(ok);
+        if (!mine) return false;
+        if (is_root_port(ok, i)) return false;
+        const DeviceInfo& me = devices.of(ok, owner[i]);
+        if (!me.bridge || !me.bridge->switch_device) return false;  // a router or host sends no tree messages
+        if (!far.bridge->switch_device) return true;
+        auto theirs = cost_of(nkey[i]);
+        if (!theirs) return true;
+        if (*mine != *theirs) return *mine < *theirs;
+        if (me.priority_direct != far.priority_direct) return me.priority_direct < far.priority_direct;
+        if (*me.mac != *far.mac) return *me.mac < *far.mac;
+        return ok < nkey[i];
+    };
+
+    // The roles, given in the order the tree is walked: the root's ports in
+    // table order, then each bridge outward, its links by neighbour name; a
+    // neighbour whose root port faces the bridge gets it there.
+    std::unordered_set<std::string> given;
+    auto give = [&](StpRole role, const std::string& lower_device, const std::string& lower_port) {
+        if (!given.insert(lower_device + '\n' + lower_port).second) return;
+        topo.roles.push_back(std::move(role));
+    };
+    for (std::size_t i : rows_of_device(root_info)) give(StpRole{true, root, links[i].int_name, false, true}, root_key, pkey[i]);
+
     struct Visit {
         std::string name, lower;
     };
     std::vector<Visit> order{{root, root_key}};
-    distance[root_key] = 0;
-    for (std::size_t at = 0; at < order.size(); ++at) {
-        const Visit v = order[at];
-        const DeviceInfo& d = devices.of(v.lower, v.name);
-        if (!d.bridge) continue;
-        const int dd = distance[v.lower];
-        for (std::size_t i : rows_of[d.devnum])
-            if (distance.emplace(nkey[i], dd + 1).second) order.push_back({links[i].next_hop_devname, nkey[i]});
-    }
-    auto distance_of = [&](const std::string& lower) {
-        auto it = distance.find(lower);
-        return it == distance.end() ? -1 : it->second;
+    std::unordered_set<std::string> seen{root_key};
+    auto visit_from = [&](std::size_t at) {
+        for (; at < order.size(); ++at) {
+            const Visit v = order[at];
+            for (std::size_t i : rows_of_device(devices.of(v.lower, v.name)))
+                if (far_info(i).bridge && cost.count(nkey[i]) && seen.insert(nkey[i]).second)
+                    order.push_back({links[i].next_hop_devname, nkey[i]});
+        }
     };
-
-    for (const Visit& v : order) {
-        const int d = distance_of(v.lower);
-        const DeviceInfo& info = devices.of(v.lower, v.name);
-        if (d < 2 || !info.bridge) continue;
-        const auto& rows = rows_of_device(info);
-        // The root port: toward the upstream bridge of lowest priority, then
-        // lowest MAC (a MAC before none), then lowest name.
-        if (!roles.has_root_port(v.lower)) {
-            std::size_t best = links.size();
-            auto better = [&](std::size_t a, std::size_t b) {
-                const DeviceInfo &ia = info_of_row(a), &ib = info_of_row(b);
-                if (ia.priority_num != ib.priority_num) return ia.priority_num < ib.priority_num;
-                if (ia.mac->empty() != ib.mac->empty()) return !ia.mac->empty();
-                if (*ia.mac != *ib.mac) return *ia.mac < *ib.mac;
-                return nkey[a] < nkey[b];
-            };
-            for (std::size_t i : rows) {
-                if (!info_of_row(i).bridge || distance_of(nkey[i]) != d - 1) continue;
-                if (best == links.size() || better(i, best)) best = i;
-            }
-            if (best != links.size()) roles.add_root_port(v.name, links[best].int_name, PortKey{v.lower, pkey[best]});
-        }
-        // Designated ports toward bridges further out, and between ends at
-        // the same distance.
-        for (std::size_t i : rows) {
-            if (!info_of_row(i).bridge) continue;
-            const int nd = distance_of(nkey[i]);
-            if (nd == d + 1) roles.add_designated_once(v.name, links[i].int_name, PortKey{v.lower, pkey[i]});
-            else if (nd == d) pick_designated(v.name, v.lower, i);
+    visit_from(0);
+    for (const auto& b : in.bridges) {
+        const std::string bk = key(b.devname);
+        if (cost.count(bk) && seen.insert(bk).second) {
+            order.push_back({b.devname, bk});
+            visit_from(order.size() - 1);
         }
     }
-    topo.roles = roles.take();
+    for (std::size_t at = 1; at < order.size(); ++at) {
+        const Visit& v = order[at];
+        std::vector<std::size_t> rows = rows_of_device(devices.of(v.lower, v.name));
+        std::stable_sort(rows.begin(), rows.end(), [&](std::size_t l, std::size_t r) { return nkey[l] < nkey[r]; });
+        for (std::size_t i : rows) {
+            if (is_root_port(v.lower, i)) give(StpRole{false, v.name, links[i].int_name, true, false}, v.lower, pkey[i]);
+            else if (designated(i)) give(StpRole{false, v.name, links[i].int_name, false, true}, v.lower, pkey[i]);
+            // The neighbour's root port on this link.
+            auto rp = root_port.find(nkey[i]);
+            if (rp != root_port.end() && owner_key[rp->second] == nkey[i] && nkey[rp->second] == v.lower &&
+                qkey[i] == pkey[rp->second])
+                give(StpRole{false, links[i].next_hop_devname, links[rp->second].int_name, true, false}, nkey[i],
+                     pkey[rp->second]);
+        }
+    }
     return topo;
+}
+
+// ------------------------------------------------------------ root primary
+
+std::optional<std::int64_t> stp_root_primary_priority(const StpInput& in, std::string_view device) {
+    constexpr std::int64_t kPrimary = 24576, kStep = 4096;
+    const StpBridge* me = in.bridge(device);
+    if (!me) return std::nullopt;
+    auto [root, mac] = stp_elect_root(in);
+    (void)mac;
+    if (root.empty()) return std::nullopt;
+    if (iequals(root, device)) return std::min(me->priority, kPrimary);
+    const std::int64_t current = in.priority_num(root);
+    if (kPrimary < current) return kPrimary;
+    if (current - kStep < 0) return std::nullopt;
+    return current - kStep;
 }
 
 }  // namespace velmora

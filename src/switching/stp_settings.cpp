@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "common/text.h"
+#include "switching/stp.h"
 #include "switching/switching.h"
 
 namespace velmora {
@@ -41,6 +42,7 @@ void cmd_spanning_tree(App& app, const LineWords& words) {
     std::string column;        // stp_info column to set, or
     bool port_setting = false; // the column is one of stp_portinfo
     bool remove = false;       // no spanning-tree vlan v
+    bool primary = false;      // root primary: the priority that makes the switch the root
     std::size_t vlan_word = 0; // 1-based position of the VLAN word; 0: none
     std::optional<std::int64_t> value;
     if (W[0] == "spanning-tree" && n == 3) {
@@ -52,6 +54,8 @@ void cmd_spanning_tree(App& app, const LineWords& words) {
         remove = true, vlan_word = 4;
     } else if (n == 4 && W[0] == "spanning-tree" && W[1] == "vlan" && W[3] == "root") {
         column = "root_switch", vlan_word = 3, value = 1;
+    } else if (n == 5 && W[0] == "spanning-tree" && W[1] == "vlan" && W[3] == "root" && W[4] == "primary") {
+        primary = true, vlan_word = 3;
     } else if (n == 5 && W[0] == "spanning-tree" && W[1] == "vlan") {
         static const std::pair<const char*, const char*> kForms[] = {
             {"port-priority", "vlan_portpriority"}, {"hello-time", "hello_time"}, {"forward-time", "forward_time"},
@@ -61,9 +65,9 @@ void cmd_spanning_tree(App& app, const LineWords& words) {
             if (W[3] == word) column = col, vlan_word = 3;
     } else if (n == 7 && W[0] == "spanning-tree" && W[1] == "vlan" && W[3] == "root" && W[4] == "primary" &&
                W[5] == "diameter") {
-        column = "diameter", vlan_word = 3;
+        column = "diameter", vlan_word = 3, primary = true;
     }
-    if (column.empty() && !remove) return;
+    if (column.empty() && !remove && !primary) return;
 
     if (vlan_word) {
         auto vlan = small_number(typed[vlan_word - 1]);
@@ -72,12 +76,20 @@ void cmd_spanning_tree(App& app, const LineWords& words) {
             return;
         }
     }
-    if (!value && !remove) {
+    if (!value && !remove && !column.empty()) {
         value = setting_value(typed.back());
         if (!value) return;
     }
     auto device = device_number(app);
     if (!device) return;
+    if (primary) {
+        // Below the priority of the bridge that is the root now, as the
+        // switch finds it when the command is given.
+        const StpInput in = StpInput::read(app);
+        if (auto priority = stp_root_primary_priority(in, st.device.current_device))
+            app.db.exec("UPDATE stp_info SET switch_priority = ?1 WHERE devnum = ?2", {*priority, *device});
+        if (column.empty()) return;
+    }
     if (remove) {
         app.db.exec("DELETE FROM stp_info WHERE devnum = ?1", {*device});
     } else if (port_setting) {

@@ -29,8 +29,9 @@ std::string hello_line(const char* label, std::int64_t hello, std::int64_t max_a
     return fmt::format("{} {} sec Max Age {} sec Forward Delay {} sec", label, hello, max_age, forward);
 }
 
-std::string port_line(const std::string& port, const char* role, const char* state, std::int64_t priority) {
-    return port + "  " + role + state + "19    " + pad_to(std::to_string(priority), 10) + "P2p";
+std::string port_line(const std::string& port, const char* role, const char* state, std::int64_t cost,
+                      std::int64_t priority) {
+    return port + "  " + role + state + pad_to(std::to_string(cost), 6) + pad_to(std::to_string(priority), 10) + "P2p";
 }
 
 constexpr const char* kHeading = "Interface        Role    Sts   Cost  Prio.Nbr  Type";
@@ -83,6 +84,9 @@ void show_spanning_tree_vlan(App& app, ShowRun& run) {
     const StpBridge* rb = in.bridge(root);
     const Timers rt = timers_of(rb);
     const std::string& me = app.state.device.current_device;
+    auto line = [&](const std::string& port, const char* role, const char* state) {
+        return port_line(port, role, state, in.port_cost(me, port), in.port_priority(me, port));
+    };
 
     run.scratch.open();
     auto& out = run.scratch;
@@ -90,14 +94,17 @@ void show_spanning_tree_vlan(App& app, ShowRun& run) {
     out.print("Spanning tree enabled protocol ieee");
     out.print(fmt::format("Root ID Priority {}", rb ? rb->priority : 32768));
     out.print("Address " + in.mac_of(root));
-    out.print("Cost 19");
+    // The console's switch's cost to the root; the root itself shows a
+    // FastEthernet link's.
+    const std::int64_t root_cost = iequals(me, root) ? 19 : topo.root_cost(me).value_or(19);
+    out.print(fmt::format("Cost {}", root_cost));
     out.print(hello_line("Hello Time", rt.hello, rt.max_age, rt.forward));
 
     if (iequals(me, root)) {
         out.print(kHeading);
         for (const auto& r : topo.roles)
             if (r.desport && iequals(r.devname, root))
-                out.print(port_line(r.ports, "Desg    ", "FWD   ", in.port_priority(me, r.ports)));
+                out.print(line(r.ports, "Desg    ", "FWD   "));
         return;
     }
     const StpBridge* mine = in.bridge(me);
@@ -109,10 +116,10 @@ void show_spanning_tree_vlan(App& app, ShowRun& run) {
     out.print(kHeading);
     for (const auto& r : topo.roles)
         if (r.rootport && iequals(r.devname, me))
-            out.print(port_line(r.ports, "RP      ", "FWD   ", in.port_priority(me, r.ports)));
+            out.print(line(r.ports, "RP      ", "FWD   "));
     for (const auto& r : topo.roles)
         if (r.desport && iequals(r.devname, me))
-            out.print(port_line(r.ports, "Desg    ", "FWD   ", in.port_priority(me, r.ports)));
+            out.print(line(r.ports, "Desg    ", "FWD   "));
     std::vector<std::string> blocked;
     const int number = in.devnum_of(me);
     for (const auto& l : topo.links) {
@@ -124,7 +131,7 @@ void show_spanning_tree_vlan(App& app, ShowRun& run) {
     }
     std::stable_sort(blocked.begin(), blocked.end(),
                      [](const std::string& a, const std::string& b) { return to_lower(a) < to_lower(b); });
-    for (const auto& p : blocked) out.print(port_line(p, "NDP     ", "BLK   ", in.port_priority(me, p)));
+    for (const auto& p : blocked) out.print(line(p, "NDP     ", "BLK   "));
 }
 
 void show_spanning_tree_summary(App& app, ShowRun& run) {

@@ -15,8 +15,8 @@ TEST_F(Executor, AddressShutdownAndRemoval) {
     ok("no shut");
     EXPECT_EQ(view("route_ip", "R1", "ethernet0", "ip"), "10.0.0.1");
     EXPECT_EQ(view("route_ip", "R1", "ethernet0", "mask"), "255.255.255.0");
-    EXPECT_EQ(view("route_ip", "R1", "ethernet0", "int_status"), "1");
-    EXPECT_EQ(view("bgp_ip", "R1", "ethernet0", "int_status"), "1");
+    EXPECT_EQ(state("R1", "ethernet0"), "1");
+    EXPECT_EQ(state("R1", "ethernet0"), "1");
     EXPECT_EQ(int_det("R1", "ethernet0", "ip_address"), "10.0.0.1");
     EXPECT_EQ(int_det("R1", "ethernet0", "mask_address"), "255.255.255.0");
     EXPECT_EQ(int_det("R1", "ethernet0", "shutdown"), "up");
@@ -40,10 +40,10 @@ TEST_F(Executor, AddressShutdownAndRemoval) {
     ok("ip address 10.0.0.1 255.255.255.0");
     EXPECT_EQ(view("route_ip", "R2", "ethernet0", "ip"), "10.0.0.1");
 
-    // shutdown takes the interface down in every view.
+    // shutdown takes the interface down.
     ok("shutdown");
     EXPECT_EQ(int_det("R2", "ethernet0", "shutdown"), "down");
-    for (auto v : {"route_ip", "ospf_ip", "eigrp_ip", "bgp_ip"}) EXPECT_EQ(view(v, "R2", "ethernet0", "int_status"), "0") << v;
+    EXPECT_EQ(state("R2", "ethernet0"), "0");
 }
 
 TEST_F(Executor, ReplacedAndRepeatedAddresses) {
@@ -116,7 +116,7 @@ TEST_F(Executor, SerialOnlyCommandsRefusedElsewhere) {
     EXPECT_EQ(int_det("R1", "ethernet0", "isdn_switch_type"), "Not Set");
 }
 
-TEST_F(Executor, LoopbackIsNeverShutDown) {
+TEST_F(Executor, LoopbackShutsDownAndComesBack) {
     on("R1", "(config)#");
     ok("interface loopback 0");
     ASSERT_EQ(app.state.mode.current_prompt, "(config-if)#");
@@ -124,8 +124,12 @@ TEST_F(Executor, LoopbackIsNeverShutDown) {
     ok("no shutdown");
     EXPECT_EQ(app.state.mode.current_interface, "loopback0");
     EXPECT_EQ(int_det("R1", "loopback0", "shutdown"), "up");
+    EXPECT_EQ(state("R1", "loopback0"), "1");
     ok("shutdown");
-    EXPECT_EQ(int_det("R1", "loopback0", "shutdown"), "up");
+    EXPECT_EQ(int_det("R1", "loopback0", "shutdown"), "down");
+    EXPECT_EQ(state("R1", "loopback0"), "0");
+    ok("no shutdown");
+    EXPECT_EQ(state("R1", "loopback0"), "1");
 }
 
 TEST_F(Executor, NeighbourNextHopFollowsTheAddress) {

@@ -1,4 +1,5 @@
 // Frame-relay maps and subinterfaces on the shipped default lab.
+#include "common/linkverdict.h"
 #include "lab.h"
 
 using namespace velmora;
@@ -64,10 +65,11 @@ TEST_F(Frame, PointToPointSubinterface) {
     EXPECT_EQ(maps("subint_num = '1' AND encap_short = 'framerelay' AND frame_type = 'zelta'"), "1");
     ok("shutdown");
     EXPECT_EQ(maps("subint_num = '1' AND shutdown = 0"), "1");
-    EXPECT_EQ(view("route_ip", "R1", "serial0.1", "int_status"), "0");
+    EXPECT_EQ(link_verdict(app, "R1", "serial0.1").status, "administratively down");
     ok("no shutdown");
     EXPECT_EQ(maps("subint_num = '1' AND shutdown = 1"), "1");
-    EXPECT_EQ(view("eigrp_ip", "R1", "serial0.1", "int_status"), "1");
+    // Not shut, it follows its interface, which is.
+    EXPECT_EQ(link_verdict(app, "R1", "serial0.1").status, "down");
     ok("description to R2");
     EXPECT_EQ(maps("subint_num = '1' AND description = 'to R2'"), "1");
 
@@ -114,7 +116,7 @@ TEST_F(Frame, EthernetSubinterfaceKeepsTheWire) {
     ok("interface ethernet0.10");
     ASSERT_EQ(app.state.mode.current_prompt, "(config-subif)#");
     EXPECT_EQ(view("route_ip", "R1", "ethernet0.10", "next_hop_devname"), "2950");
-    EXPECT_EQ(view("route_ip", "R1", "ethernet0.10", "int_status"), "1");
+    EXPECT_EQ(link_verdict(app, "R1", "ethernet0.10").status, "down");  // ethernet0 is shut
     ok("encapsulation dot1q 10");
     EXPECT_EQ(maps("subint_num = '10' AND encap_short = 'dot1q' AND frame_type = '10'"), "1");
     ok("ip address 10.10.0.1 255.255.255.0");

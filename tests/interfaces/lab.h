@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/devsettings.h"
+#include "common/linkverdict.h"
 #include "common/paths.h"
 #include "interfaces/interfaces.h"
 #include "app/areas.h"
@@ -76,6 +77,10 @@ protected:
         return q("SELECT i." + column + " FROM " + table + "_def i JOIN rout_dev_def d ON d.dev_no = i.ref " +
                      "WHERE d.dev_name = ?1 AND i.int_name = ?2",
                  {device, int_name});
+    }
+    // The line protocol the snapshot judges an interface's: "1" up, "0" not.
+    std::string state(const std::string& device, const std::string& int_name) {
+        return link_verdict(app, device, int_name).up ? "1" : "0";
     }
     std::string int_det(const std::string& device, const std::string& int_name, const std::string& column) {
         return q("SELECT t." + column + " FROM int_det t JOIN int_device d ON d.\"index\" = t.ref " +

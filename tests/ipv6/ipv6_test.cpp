@@ -127,8 +127,9 @@ TEST_F(Ipv6, InterfaceAndRouteShows) {
               "ND router advertisements live for 1800 seconds\r\n"
               "Hosts use stateles autoconfig for addresses.\r\n"
               "! Lines omitted for brevity\r\n");
-    EXPECT_EQ(show("R1", "show ipv6 interface serial 1").substr(0, 58),
-              "serial1 is down, line protocol is down\r\nipv6 is disabled, ");
+    // The interface's own state, whatever IPv6 does on it: serial1 is shut.
+    EXPECT_EQ(show("R1", "show ipv6 interface serial 1").substr(0, 75),
+              "serial1 is administratively down, line protocol is down\r\nipv6 is disabled, ");
 
     const std::string legend =
         "Codes: C - Connected, L - Local, S - Static, R - RIP, B - BGP\r\n"

@@ -124,8 +124,8 @@ protected:
         a.db.exec("INSERT INTO router_network VALUES (1, 'o', '10.0.0.0', '0.255.255.255', 0), "
                   "(1, 'e', '10.0.0.0', '', NULL)");
         a.state.net.lab_description = "First line\r\nSecond line with é";
-        // The links' state follows what was set, as after a typed command.
-        link_states_derive(a);
+        // The rows record the links' state, as a written file does.
+        link_states_store(a);
     }
 };
 
@@ -371,7 +371,7 @@ TEST_F(ConfigFileTest, ExportedValuesTheLinesCannotHold) {
     App& a = s.app;
     ASSERT_TRUE(set_setting(a, "R2", "banner_motd", "two\nlines"));
     a.db.exec("UPDATE route_ip_def SET nwnum = '<x>' WHERE ref = 1 AND int_name = 'serial1'");
-    a.db.exec("INSERT INTO switch_macaddr VALUES ('[EOR] mac', '2950')");
+    a.db.exec("UPDATE switch_macaddr SET mac_addr = '[EOR] mac' WHERE dev_name = '2950'");
     fs::path f = dir() / "marked.exp";
     write_exported_network(a, f, "first\r\n<subint information>\r\nlast#Title");
     const std::string bytes = read_bytes(f);

@@ -115,20 +115,20 @@ TEST_F(NetworkTest, ResetGivesTheDefaultLab) {
               "d|UA|serial1|UA|UA|UA|UA|UA|UA|0|0|3|0|0|9|0|-1|-1|0|UA\n"
               "d|UA|ethernet0|UA|UA|2950|fastethernet0/2|UA|UA|0|1|4|0|0|10|0|-1|-1|0|UA\n"
               "d|UA|fastethernet0/1|UA|UA|R1|ethernet0|UA|UA|0|0|5|0|0|11|0|-1|-1|0|UA\n"
-              // The switch port that WS1 is cabled to is up with it.
-              "d|UA|fastethernet0/2|UA|UA|WS1|ethernet0|UA|UA|0|1|5|0|0|12|0|-1|-1|0|UA\n");
+              // The seed's rows as they are: the links' state is judged where it is read.
+              "d|UA|fastethernet0/2|UA|UA|WS1|ethernet0|UA|UA|0|0|5|0|0|12|0|-1|-1|0|UA\n");
     EXPECT_EQ(table("int_device"), "1|R1\n2|R2\n3|R3\n");
     EXPECT_EQ(dump(R"(SELECT "index", int_name, ip_address, mask_address, line, prot, shutdown, encap_short, ref
                       FROM int_det ORDER BY rowid)"),
-              "1|ethernet0|UA|UA|administratively down|down|down|Not Set|1\n"
-              "2|serial0|UA|UA|administratively down|down|down|Not Set|1\n"
-              "3|serial1|UA|UA|administratively down|down|down|Not Set|1\n"
-              "4|ethernet0|UA|UA|administratively down|down|down|Not Set|2\n"
-              "5|serial0|UA|UA|administratively down|down|down|Not Set|2\n"
-              "6|serial1|UA|UA|administratively down|down|down|Not Set|2\n"
-              "7|ethernet0|UA|UA|administratively down|down|down|Not Set|3\n"
-              "8|serial0|UA|UA|administratively down|down|down|Not Set|3\n"
-              "9|serial1|UA|UA|administratively down|down|down|Not Set|3\n");
+              "1|ethernet0|UA|UA|down|down|down|Not Set|1\n"
+              "2|serial0|UA|UA|down|down|down|Not Set|1\n"
+              "3|serial1|UA|UA|down|down|down|Not Set|1\n"
+              "4|ethernet0|UA|UA|down|down|down|Not Set|2\n"
+              "5|serial0|UA|UA|down|down|down|Not Set|2\n"
+              "6|serial1|UA|UA|down|down|down|Not Set|2\n"
+              "7|ethernet0|UA|UA|down|down|down|Not Set|3\n"
+              "8|serial0|UA|UA|down|down|down|Not Set|3\n"
+              "9|serial1|UA|UA|down|down|down|Not Set|3\n");
     EXPECT_EQ(table("ospf_dev_def"), "1|R1|UA|0|-1|UA|\\N\n2|R2|UA|0|-1|UA|\\N\n3|R3|UA|0|-1|UA|\\N\n"
                                      "4|WS1|UA|0|-1|UA|\\N\n5|2950|UA|0|-1|UA|\\N\n");
     EXPECT_EQ(dump("SELECT ref, int_name, next_hop_dev, next_hop_intname FROM IPV_Info ORDER BY rowid"),
@@ -142,10 +142,15 @@ TEST_F(NetworkTest, ResetGivesTheDefaultLab) {
     EXPECT_EQ(dump(R"(SELECT Config_Variable, R1, R2, R3, WS1, "2950" FROM routervariables_def
                       WHERE Config_Variable IN ('hostname', 'default_gateway', 'FastEthernet0/2_vlan') ORDER BY rowid)"),
               "hostname|R1|R2|R3|WS1|2950\ndefault_gateway|UA|UA|UA|UA|UA\nFastEthernet0/2_vlan|1|1|1|1|1\n");
-    // Every table of the reset's list is empty, and so is the frame-relay map.
+    // The spanning tree runs: every device has its bridge settings, the
+    // switch its bridge address.
+    EXPECT_EQ(dump("SELECT devnum, devname, switch_priority FROM stp_info ORDER BY rowid"),
+              "1|R1|32768\n2|R2|32768\n3|R3|32768\n4|WS1|32768\n5|2950|32768\n");
+    EXPECT_EQ(table("switch_macaddr"), "0050.0f00.0001|2950\n");
+    // Every other table of the reset's list is empty, and so is the frame-relay map.
     for (const char* t : {"vlan_info", "mac_addr", "port_security", "frame_map_def", "access_list", "Ext_Aclist",
                           "Namd_Aclist", "Namd_Aclist_Det", "staticroutedet", "ARP", "IPV6_OSPF_Info", "IPV6_rip_info",
-                          "IPV6_riprouter_info", "IPV6_eigrp_info", "stp_info", "stp_portinfo", "switch_macaddr",
+                          "IPV6_riprouter_info", "IPV6_eigrp_info", "stp_portinfo",
                           "nat_pool", "bgp_negtbl", "rout_map_tbl", "redist_tbl", "eigrp_asnum", "nat_inout_def", "router_network"})
         EXPECT_EQ(table(t), "") << t;
 }
@@ -291,7 +296,7 @@ TEST_F(NetworkTest, DefaultLabFileGivesTheDefaultNetwork) {
     device_id_populate(app);
     fill_bgp_from_routing(app);
     rebuild_lan_tables(app, false);
-    link_states_derive(app);
+    link_states_store(app);
     EXPECT_EQ(app.db.column_names("routervariables"),
               (std::vector<std::string>{"Config_Variable", "R1", "R2", "R3", "WS1", "2950"}));
     std::map<std::string, std::string> loaded;

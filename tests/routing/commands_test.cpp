@@ -264,10 +264,10 @@ TEST_F(Commands, NetworkStatementsAreListedInTypedOrder) {
          {"network 10.1.1.9 0.0.0.255"},
          {"router eigrp 100", "network 10.1.1.0 0.0.0.255"},
          {"10.1.1.0 0.0.0.255"}},
-        // RIP: the classful networks of its interfaces, in interface order.
+        // RIP: the classful networks of its statements, in address order.
         {"rip",
-         {"network 10.1.1.0", "network 192.168.1.0"},
-         {"router rip", "network 192.168.1.0", "network 10.0.0.0"},
+         {"network 192.168.1.0", "network 10.1.1.0"},
+         {"router rip", "network 10.0.0.0", "network 192.168.1.0"},
          {"192.168.1.0", "10.0.0.0"}},
         {"ospf 1", {}, {}, {}},
         {"eigrp 100", {}, {}, {}},

@@ -414,7 +414,10 @@ TEST_F(Routes, EigrpShows) {
                      "10.1.1.2          serial0      -         -         -      -     -      -    "}));
     EXPECT_EQ(show("show ip eigrp topology"),
               (Lines{"IP-EIGRP Topology Process 77", "Codes: P - Passive, A - Active, U - Update, Q - Query,",
-                     "r - Reply status", "P 10.1.1.0 , 1 successors, FD is - ", "via 10.1.1.2, serial0"}));
+                     "r - Reply status",
+                     // Its own network, then what it learned through its neighbour, with the composite.
+                     "P 10.1.1.0 , 1 successors, FD is 2169856 ", "via Connected, serial0",
+                     "P 10.2.2.0 , 1 successors, FD is 2681856 ", "via 10.1.1.2, serial0"}));
     // R3 runs no EIGRP: R2 has no neighbour on serial1.
     on("R2", "#");
     EXPECT_EQ(show("show ip eigrp neighbors").size(), 3u);

@@ -27,9 +27,19 @@ TEST_F(FrameShows, PvcShowFindsTheDlciOfTheConsoleRouter) {
                                         "DLCI = 109 , DLCI USAGE = LOCAL, PVC STATUS = ACTIVE, INTERFACE = serial1"}));
     EXPECT_TRUE(app_.state.out.show_output_pending);
 
-    // A DLCI of another router, an unknown one, none or not a number: one line, no paging, no pending output.
-    for (const char* typed : {"show frame-relay pvc 201", "show frame-relay pvc 999", "show frame-relay pvc",
-                              "sh fr pvc 1x2", "sh fr pvc 102 extra"}) {
+    // Without a DLCI: every PVC of the router.
+    show("show Router frame-relay pvc", "show frame-relay pvc", {"show", "frame-relay", "pvc"});
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"PVC Statistics for interface serial0 (Frame Relay DTE)",
+                                        "DLCI = 102 , DLCI USAGE = LOCAL, PVC STATUS = ACTIVE, INTERFACE = serial0",
+                                        "PVC Statistics for interface serial0 (Frame Relay DTE)",
+                                        "DLCI = 103 , DLCI USAGE = LOCAL, PVC STATUS = ACTIVE, INTERFACE = serial0",
+                                        "PVC Statistics for interface serial1 (Frame Relay DTE)",
+                                        "DLCI = 109 , DLCI USAGE = LOCAL, PVC STATUS = ACTIVE, INTERFACE = serial1"}));
+
+    // A DLCI of another router, an unknown one or not a number: one line, no paging, no pending output.
+    for (const char* typed : {"show frame-relay pvc 201", "show frame-relay pvc 999", "sh fr pvc 1x2",
+                              "sh fr pvc 102 extra"}) {
         show("show Router frame-relay pvc", typed, {"show", "frame-relay", "pvc"});
         EXPECT_EQ(app_.state.out.page_buffer, "PVC Statistics for interface\r\n") << typed;
         EXPECT_FALSE(app_.state.out.show_output_pending) << typed;
@@ -43,9 +53,10 @@ TEST_F(FrameShows, MapLinesOfTheConsoleRouter) {
         "('1', 'UA', 0, 0, 'NA', 1), ('2', '', NULL, 0, 'NA', 1)");
     show("show Router frame-relay map");
     EXPECT_EQ(lines(), (std::vector<std::string>{
-                           "serial0 (up) : ip 10.1.1.2 dlci 102, Dynamic, Broadcast, status defined, active",
-                           "serial0 (up) : ip 10.1.1.3 dlci 103, Dynamic, status defined, active",
-                           "serial1 (down) : ip 10.1.2.9 dlci 109, Dynamic,ietf status defined, active"}));
+                           // A typed map is static.
+                           "serial0 (up) : ip 10.1.1.2 dlci 102, static, Broadcast, status defined, active",
+                           "serial0 (up) : ip 10.1.1.3 dlci 103, static, status defined, active",
+                           "serial1 (down) : ip 10.1.2.9 dlci 109, static,ietf status defined, active"}));
     app_.state.device.current_device = "R3";
     show("show Router frame-relay map");
     EXPECT_TRUE(lines().empty());

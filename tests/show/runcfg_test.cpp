@@ -225,8 +225,11 @@ TEST_F(ConfigTexts, CdpListsNeighboursWithTheOwnInterface) {
 
     show("show Router cdp neighbors detail");
     const auto d = lines();
-    ASSERT_EQ(d.size(), 10u);
-    EXPECT_EQ(std::vector<std::string>(d.begin() + 5, d.end()),
+    // R3 announces no address: its block has no address line.
+    ASSERT_EQ(d.size(), 9u);
+    EXPECT_EQ(d[0], "Device ID: R3");
+    EXPECT_EQ(d[1], "Platform:   2501");
+    EXPECT_EQ(std::vector<std::string>(d.begin() + 4, d.end()),
               (std::vector<std::string>{"Device ID: R2", "IP address: 10.1.1.2", "Platform:   2501",
                                         "Interface:  serial0,  Port ID: serial1", "Holdtime:   160 sec"}));
 }

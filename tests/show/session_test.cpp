@@ -55,7 +55,7 @@ protected:
     // What the interfaces part leaves after ip address and no shutdown.
     void address(const std::string& device, const std::string& name, const std::string& ip) {
         app_.db.exec(
-            "UPDATE int_det SET ip_address = ?1, mask_address = '255.255.255.0', line = 'up', prot = 'up' "
+            "UPDATE int_det SET ip_address = ?1, mask_address = '255.255.255.0', shutdown = 'up' "
             "WHERE int_name = ?2 AND ref = (SELECT \"index\" FROM int_device WHERE dev_name = ?3)",
             {ip, name, device});
         app_.db.exec(
@@ -138,9 +138,10 @@ TEST_F(LabSession, CdpOfTheMiddleRouter) {
     EXPECT_EQ(r[3], "R1             serial0               180        R             2501       serial0");
     EXPECT_EQ(r[4], "R3             serial1               180        R             2501       serial0");
     const auto d = type("show cdp neighbors detail");
-    ASSERT_EQ(d.size(), 10u);
-    EXPECT_EQ(d[3], "Interface:  serial0,  Port ID: serial0");
-    EXPECT_EQ(d[8], "Interface:  serial1,  Port ID: serial0");
+    // The rows name no far address: no address line.
+    ASSERT_EQ(d.size(), 8u);
+    EXPECT_EQ(d[2], "Interface:  serial0,  Port ID: serial0");
+    EXPECT_EQ(d[6], "Interface:  serial1,  Port ID: serial0");
 }
 
 TEST_F(LabSession, CopyToTheServerThroughThePrompt) {
@@ -166,9 +167,10 @@ TEST_F(LabSession, CopyToTheServerThroughThePrompt) {
     copy_tftp_running_config(app_, "Enter Destination filename[]:restored\r\n");
     EXPECT_EQ(st.mode.current_prompt, "#");
     const auto r = type("show startup-config");
+    // The configuration text alone, without the transfer's lines.
     ASSERT_GE(r.size(), 5u);
-    EXPECT_EQ(r[0], "!!");
-    EXPECT_EQ(r[3], "Current Configuration: 500 bytes");
+    EXPECT_EQ(r[0], "Current Configuration: 500 bytes");
+    EXPECT_EQ(std::find(r.begin(), r.end(), "!!"), r.end());
 }
 
 }  // namespace

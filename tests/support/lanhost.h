@@ -43,7 +43,6 @@ inline void add_lan_host(App& app, const std::string& router, const std::string&
                         Db::ident(col == host ? std::string("WS1") : std::string("def_WS1")));
         }
     }
-    link_state_update(app, router, interface_name);
 }
 
 }  // namespace velmora::test

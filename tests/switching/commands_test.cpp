@@ -176,8 +176,10 @@ TEST_F(Commands, MacAddressesInEitherCase) {
     }
 }
 
+// The default lab holds the bridge settings of every device: the settings
+// typed on its switch are kept.
 TEST_F(Commands, SpanningTreeSettings) {
-    app.db.exec("INSERT INTO stp_info (devnum, devname) SELECT dev_no, dev_name FROM rout_dev_def ORDER BY rowid");
+    EXPECT_EQ(q("SELECT group_concat(devname) FROM stp_info"), "R1,R2,R3,WS1,2950");
     on("2950", "(config)#");
     auto col = [&](const char* c) { return q(std::string("SELECT ") + c + " FROM stp_info WHERE devname = '2950'"); };
     struct Case {
@@ -197,8 +199,10 @@ TEST_F(Commands, SpanningTreeSettings) {
         {"spanning-tree vlan 1 cost 7", "vlan_cost", "7", ""},
         {"spanning-tree vlan 1 port-priority 16", "vlan_portpriority", "16", ""},
         {"spanning-tree vlan 1 root primary", "root_switch", "0", ""},
+        {"spanning-tree vlan 1 root primary", "switch_priority", "12288", ""},  // the root already, below 24576
         {"spanning-tree vlan 1 root primary diameter 5", "diameter", "5", ""},
         {"spanning-tree vlan 1 root primary diameter 6", "root_switch", "0", ""},
+        {"spanning-tree vlan 2 root primary", "switch_priority", "12288", "Vlan number 1 only allowed"},
         {"spanning-tree vlan 1 root", "root_switch", "1", ""},
         {"spanning-tree vlan 1", "sp_endis", "1", ""},
         {"no spanning-tree vlan 2", "count(*)", "1", "Vlan number 1 only allowed"},
@@ -224,6 +228,39 @@ TEST_F(Commands, PortsRecordedAndTheirSettings) {
     on("2950", "#");
     type("show spanning-tree interface fastethernet 0/4");
     EXPECT_EQ(q("SELECT count(*) FROM stp_portinfo WHERE ports = 'FastEthernet0/4'"), "0");
+}
+
+// root primary sets the priority below the current root's, as the switch
+// finds the root when the command is given.
+TEST_F(Commands, RootPrimaryTakesAPriorityBelowTheCurrentRoot) {
+    add_switch("SWB", 6);
+    app.db.exec("INSERT INTO stp_info (devnum, devname) VALUES (6, 'SWB')");
+    app.db.exec("DELETE FROM switch_macaddr");
+    app.db.exec("INSERT INTO switch_macaddr (mac_addr, dev_name) VALUES ('0000.0c00.0009', '2950'), "
+                "('0000.0c00.0001', 'SWB')");
+    struct Case {
+        const char* line;
+        std::int64_t swb, mine;  // priorities before
+        const char* after;       // the 2950's priority after
+    };
+    const Case cases[] = {
+        {"spanning-tree vlan 1 root primary", 32768, 32768, "24576"},
+        {"spanning-tree vlan 1 root primary", 24576, 32768, "20480"},
+        {"spanning-tree vlan 1 root primary", 8192, 32768, "4096"},
+        {"spanning-tree vlan 1 root primary", 4096, 61440, "0"},
+        {"spanning-tree vlan 1 root primary", 0, 32768, "32768"},       // no step below the root's
+        {"spanning-tree vlan 1 root primary", 61440, 36864, "24576"},   // the root already, above 24576
+        {"spanning-tree vlan 1 root primary", 61440, 8192, "8192"},     // the root already, below
+        {"spanning-tree vlan 1 root primary", 0, 0, "0"},
+        {"spanning-tree vlan 1 root primary diameter 4", 20480, 32768, "16384"},
+    };
+    for (const auto& c : cases) {
+        app.db.exec("UPDATE stp_info SET switch_priority = ?1 WHERE devname = 'SWB'", {c.swb});
+        app.db.exec("UPDATE stp_info SET switch_priority = ?1 WHERE devname = '2950'", {c.mine});
+        on("2950", "(config)#");
+        EXPECT_EQ(type(c.line), "") << c.line;
+        EXPECT_EQ(q("SELECT switch_priority FROM stp_info WHERE devname = '2950'"), c.after) << c.line << " " << c.swb;
+    }
 }
 
 }  // namespace

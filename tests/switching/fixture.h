@@ -108,8 +108,6 @@ protected:
         };
         one(a, a_if, b, b_if);
         one(b, b_if, a, a_if);
-        // Both ends' status as the link rule gives it from their settings.
-        link_state_update(app, a, a_if);
     }
 
     TempEnv env;

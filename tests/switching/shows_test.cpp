@@ -104,6 +104,8 @@ TEST_F(Shows, SpanningTreeTriangle) {
     link("2950", "fastethernet0/3", "SWB", "fastethernet0/1");
     link("2950", "fastethernet0/4", "SWC", "fastethernet0/1");
     link("SWB", "fastethernet0/2", "SWC", "fastethernet0/2");
+    app.db.exec("DELETE FROM switch_macaddr");
+    app.db.exec("DELETE FROM stp_info");
     for (const auto& [mac, dev] : {std::pair{"0000.0c00.0003", "2950"}, std::pair{"0000.0c00.0001", "SWB"},
                                    std::pair{"0000.0c00.0002", "SWC"}})
         app.db.exec("INSERT INTO switch_macaddr (mac_addr, dev_name) VALUES (?1, ?2)", {mac, dev});
@@ -154,9 +156,87 @@ TEST_F(Shows, SpanningTreeTriangle) {
     EXPECT_NE(show("show spanning-tree summary").find("Root switch for vlans: 1\n"), std::string::npos);
 }
 
-TEST_F(Shows, SpanningTreeInTheDefaultLabPrintsNothing) {
-    EXPECT_EQ(show("show spanning-tree"), "");
-    EXPECT_EQ(show("show spanning-tree summary"), "");
+// A port's cost, typed in the port's configuration, takes part in the tree:
+// the cheaper way decides the root port, the cost to the root which end of
+// a link is designated, and the shows give both.
+TEST_F(Shows, SpanningTreePortCostMovesTheBlockedPort) {
+    add_switch("SWB", 6);
+    add_switch("SWC", 7);
+    link("2950", "fastethernet0/3", "SWB", "fastethernet0/1");
+    link("2950", "fastethernet0/4", "SWC", "fastethernet0/1");
+    link("SWB", "fastethernet0/2", "SWC", "fastethernet0/2");
+    app.db.exec("DELETE FROM switch_macaddr");
+    app.db.exec("INSERT INTO switch_macaddr (mac_addr, dev_name) VALUES ('0000.0c00.0003', '2950'), "
+                "('0000.0c00.0001', 'SWB'), ('0000.0c00.0002', 'SWC')");
+    app.db.exec("INSERT INTO stp_info (devnum, devname) VALUES (6, 'SWB'), (7, 'SWC')");
+    struct Case {
+        const char* cost;        // on the 2950's port toward the root SWB; "" for none
+        const char* cost_line;   // the 2950's cost to the root
+        const char* ports_2950;  // its port lines toward the switches
+        const char* swc_fa1;     // SWC's port toward the 2950
+    };
+    const Case cases[] = {
+        {"", "Cost 19",
+         "fastethernet0/3  RP      FWD   19    128       P2p\nfastethernet0/1  Desg    FWD   19    128       P2p\n"
+         "fastethernet0/2  Desg    FWD   19    128       P2p\nfastethernet0/4  NDP     BLK   19    128       P2p\n",
+         "fastethernet0/1  Desg    FWD   19"},
+        {"18", "Cost 18",
+         "fastethernet0/3  RP      FWD   18    128       P2p\nfastethernet0/1  Desg    FWD   19    128       P2p\n"
+         "fastethernet0/4  Desg    FWD   19    128       P2p\nfastethernet0/2  Desg    FWD   19    128       P2p\n",
+         "fastethernet0/1  NDP     BLK   19"},
+        {"100", "Cost 38",
+         "fastethernet0/4  RP      FWD   19    128       P2p\nfastethernet0/1  Desg    FWD   19    128       P2p\n"
+         "fastethernet0/2  Desg    FWD   19    128       P2p\nfastethernet0/3  NDP     BLK   100   128       P2p\n",
+         "fastethernet0/1  Desg    FWD   19"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cost);
+        if (*c.cost) {
+            on("2950", "(config)#");
+            type("interface fastethernet 0/3");
+            EXPECT_EQ(type(std::string("spanning-tree cost ") + c.cost), "");
+        }
+        on("2950", "#");
+        const std::string tree = show("show spanning-tree vlan 1");
+        EXPECT_NE(tree.find(std::string("\n") + c.cost_line + "\n"), std::string::npos) << tree;
+        EXPECT_NE(tree.find("Type\n" + std::string(c.ports_2950)), std::string::npos) << tree;
+        on("SWC", "#");
+        EXPECT_NE(show("show spanning-tree vlan 1").find(c.swc_fa1), std::string::npos);
+    }
+}
+
+// The default lab's switch runs the tree: it is the root, designated toward
+// R1 and WS1, and the settings typed on it are kept and shown.
+TEST_F(Shows, SpanningTreeRunsInTheDefaultLab) {
+    const std::string rule(66, '-');
+    const std::string root_block = "VLAN0001\nSpanning tree enabled protocol ieee\nRoot ID Priority {p}\n"
+                                   "        Address 0050.0f00.0001\nThis bridge is the root\n"
+                                   "Hello time 2 sec Max Age 20 sec Forward Delay 15 sec\nBridge ID Priority {p}\n"
+                                   "        Address 0050.0f00.0001\nHello time 2 sec Max Age 20 sec Forward Delay 15 sec\n"
+                                   "[output omitted for brevity]\n";
+    auto with = [&](const std::string& p) {
+        std::string out = root_block;
+        for (std::size_t at; (at = out.find("{p}")) != std::string::npos;) out.replace(at, 3, p);
+        return out;
+    };
+    EXPECT_EQ(show("show spanning-tree"), with("32768"));
+    EXPECT_EQ(show("show spanning-tree vlan 1"),
+              "VLAN0001\nSpanning tree enabled protocol ieee\nRoot ID Priority 32768\nAddress 0050.0f00.0001\n"
+              "Cost 19\nHello Time 2 sec Max Age 20 sec Forward Delay 15 sec\n"
+              "Interface        Role    Sts   Cost  Prio.Nbr  Type\n"
+              "fastethernet0/1  Desg    FWD   19    128       P2p\n"
+              "fastethernet0/2  Desg    FWD   19    128       P2p\n");
+    EXPECT_NE(show("show spanning-tree summary").find("VLAN1     14         0           0         2             16\n"),
+              std::string::npos);
+    // A router is no bridge: a higher priority leaves the switch the root.
+    on("2950", "(config)#");
+    type("spanning-tree vlan 1 priority 61440");
+    on("2950", "#");
+    EXPECT_EQ(show("show spanning-tree"), with("61440"));
+    on("2950", "(config)#");
+    type("spanning-tree vlan 1 root primary");
+    on("2950", "#");
+    EXPECT_EQ(show("show spanning-tree"), with("24576"));
 }
 
 }  // namespace

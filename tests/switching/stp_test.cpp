@@ -1,7 +1,10 @@
 // The spanning-tree computation on networks built in memory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include "switching/stp.h"
 
@@ -32,6 +35,13 @@ public:
     Tree& port_priority(const std::string& device, const std::string& port, std::int64_t p) {
         in.port_rows.emplace_back(device, port);
         in.port_priorities.push_back(p);
+        in.port_costs.push_back(19);
+        return *this;
+    }
+    Tree& port_cost(const std::string& device, const std::string& port, std::int64_t cost) {
+        in.port_rows.emplace_back(device, port);
+        in.port_priorities.push_back(128);
+        in.port_costs.push_back(cost);
         return *this;
     }
     StpTopology compute() {
@@ -66,6 +76,12 @@ public:
 private:
     std::map<std::string, int> numbers_;
 };
+
+std::string fmt_mac(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0000.0000.%04x", n);
+    return buf;
+}
 
 Tree triangle() {
     Tree t;
@@ -196,6 +212,89 @@ TEST(Stp, DevicesWithoutSettingsAndLonelyRoot) {
     topo = lonely.compute();
     EXPECT_EQ(topo.root, "R");
     EXPECT_TRUE(topo.roles.empty());
+}
+
+// A port's cost counts where the port receives the root's messages: it
+// decides the bridge's root port and, through the bridge's cost to the root,
+// which end of a link is designated.
+TEST(Stp, PortCostsDecideRootPortsAndBlocking) {
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<const char*, const char*, std::int64_t>> costs;
+        const char* b;
+        const char* c;
+        std::int64_t b_cost, c_cost;
+    };
+    const Case cases[] = {
+        {"no costs: the higher MAC blocks", {}, "fa1:RP fa2:D", "fa1:RP", 19, 19},
+        {"a cheaper root port makes C designated toward B", {{"C", "fa1", 18}}, "fa1:RP", "fa1:RP fa2:D", 19, 18},
+        {"a dear root port moves C's root port through B", {{"C", "fa1", 100}}, "fa1:RP fa2:D", "fa2:RP", 19, 38},
+        {"equal ways: the neighbour of lower MAC, the root", {{"C", "fa1", 38}}, "fa1:RP fa2:D",
+         "fa1:RP", 19, 38},
+        {"a designated port's own cost changes nothing", {{"B", "fa2", 100}}, "fa1:RP fa2:D", "fa1:RP", 19, 19},
+        {"costs on both sides of the root", {{"B", "fa1", 50}, {"C", "fa1", 60}}, "fa1:RP fa2:D", "fa1:RP", 50, 60},
+        {"B through C, C direct", {{"B", "fa1", 100}, {"C", "fa1", 10}}, "fa2:RP", "fa1:RP fa2:D", 29, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t = triangle();
+        for (const auto& [dev, port, cost] : c.costs) t.port_cost(dev, port, cost);
+        auto topo = t.compute();
+        EXPECT_EQ(topo.root, "A");
+        EXPECT_EQ(Tree::roles(topo, "A"), "fa1:D fa2:D");
+        EXPECT_EQ(Tree::roles(topo, "B"), c.b);
+        EXPECT_EQ(Tree::roles(topo, "C"), c.c);
+        EXPECT_EQ(topo.root_cost("A"), std::optional<std::int64_t>(0));
+        EXPECT_EQ(topo.root_cost("B"), std::optional<std::int64_t>(c.b_cost));
+        EXPECT_EQ(topo.root_cost("C"), std::optional<std::int64_t>(c.c_cost));
+    }
+}
+
+// Every bridge that the tree reaches forwards on exactly one root port, and
+// every link between two bridges has exactly one designated end, whatever
+// the costs: checked on generated rings with chords against these rules.
+TEST(Stp, GeneratedNetworksKeepOneRootPortAndOneDesignatedEndPerLink) {
+    std::uint32_t seed = 12345;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 200; ++round) {
+        Tree t;
+        const int count = 3 + static_cast<int>(next(6));
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            names.push_back("S" + std::to_string(i));
+            t.bridge(names.back(), fmt_mac(static_cast<int>(next(50)) * 16 + i), 4096 * (4 + static_cast<int>(next(5))));
+        }
+        std::vector<std::pair<std::string, std::string>> ends;  // (device, port) pairs of each link
+        int port = 0;
+        auto link = [&](int a, int b) {
+            const std::string pa = "p" + std::to_string(++port), pb = "p" + std::to_string(++port);
+            t.link(names[a], pa, names[b], pb);
+            ends.emplace_back(names[a] + ":" + pa, names[b] + ":" + pb);
+            if (next(3) == 0) t.port_cost(names[a], pa, 1 + next(200));
+            if (next(3) == 0) t.port_cost(names[b], pb, 1 + next(200));
+        };
+        for (int i = 0; i < count; ++i) link(i, (i + 1) % count);
+        if (count > 3) link(0, count / 2);
+        auto topo = t.compute();
+        std::map<std::string, int> root_ports;
+        std::map<std::string, char> role;  // "dev:port" -> R / D
+        for (const auto& r : topo.roles) {
+            if (r.rootport) ++root_ports[r.devname];
+            role[r.devname + ":" + r.ports] = r.rootport ? 'R' : 'D';
+        }
+        for (const auto& n : names) EXPECT_EQ(root_ports[n], n == topo.root ? 0 : 1) << n << " round " << round;
+        int blocked = 0;
+        for (const auto& [a, b] : ends) {
+            const char ra = role.count(a) ? role[a] : 'B', rb = role.count(b) ? role[b] : 'B';
+            EXPECT_EQ((ra == 'D') + (rb == 'D'), 1) << a << " " << b << " round " << round;
+            blocked += (ra == 'B') + (rb == 'B');
+        }
+        // A tree over the bridges: one link per bridge but the root forwards.
+        EXPECT_EQ(static_cast<int>(ends.size()) - blocked, count - 1) << "round " << round;
+    }
 }
 
 }  // namespace
