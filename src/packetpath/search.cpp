@@ -118,7 +118,7 @@ std::vector<Forwarder::Step> Forwarder::steps_from(const std::string& device, co
     std::vector<Step> out;
     const int k = kind(device);
     if (k == kRouter) {
-        const Route* route = routes_.of(device).lookup(destination);
+        const Route* route = routes_.route_to(device, destination);
         if (!route) return out;
         const std::vector<const InterfaceRow*> rows = net_.route.of_device(device);
         for (const Hop& h : route->via)

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/linkrule.h"
@@ -251,6 +252,14 @@ struct Scratch {
     std::vector<int> rules_worked;
 };
 
+// Every network a table of the snapshot may hold, by prefix_key; the masks
+// among them, the longest first; those that are no router's network.
+struct Destinations {
+    std::unordered_set<std::uint64_t> keys;
+    std::vector<std::uint32_t> masks;
+    std::vector<Prefix> others;
+};
+
 std::uint64_t prefix_key(const Prefix& p);
 
 // Whether a RIP router takes the updates of a neighbour, by the versions set
@@ -287,6 +296,9 @@ struct RouteTables::Impl {
     mutable std::unique_ptr<rib::BgpRibs> bgp_ribs;
     mutable std::unique_ptr<rib::Redistributed> redistributed;
     mutable std::unique_ptr<rib::Overridden> overridden_networks[rib::kProtocols];
+    mutable std::unique_ptr<rib::Destinations> all_destinations;
+    // Each router's connected and static routes, as route_to asks for them.
+    mutable std::unordered_map<int, std::unique_ptr<RouteTable>> local_tables;
     mutable rib::Scratch scratch;
     RouteTable empty;
 
@@ -311,8 +323,12 @@ struct RouteTables::Impl {
     // `next_hop` is held by the snapshot: the route's hop names it.
     void static_candidate(const rib::Router& me, const Prefix& prefix, const std::string& next_hop,
                           std::optional<std::uint32_t> next_hop_value, rib::Candidates& out) const;
-    // Fills `best` (its routes and slots cleared first).
+    // Fill `best` (its routes and slots cleared first): connected and static
+    // routes, and those with the protocols' own and BGP's.
+    void local_routes(int index, rib::Candidates& best) const;
     void internal_routes(int index, rib::Candidates& best) const;
+    const rib::Destinations& destinations() const;
+    const RouteTable& local_table(int index) const;
     std::unique_ptr<RouteTable> compute(int index) const;
 
     // spf.cpp

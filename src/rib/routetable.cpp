@@ -265,8 +265,8 @@ void RouteTables::Impl::static_candidate(const Router& me, const Prefix& prefix,
     if (!r.via.empty()) offer(out, std::move(r), Ties::join);
 }
 
-// Connected, static and the protocols' own routes of a router.
-void RouteTables::Impl::internal_routes(int index, Candidates& best) const {
+// Connected and static routes of a router.
+void RouteTables::Impl::local_routes(int index, Candidates& best) const {
     const Router& me = routers[static_cast<std::size_t>(index)];
     best.slot.assign(prefixes.size(), -1);
     best.other.clear();
@@ -289,6 +289,11 @@ void RouteTables::Impl::internal_routes(int index, Candidates& best) const {
     if (auto gateway = net.default_gateway.find(me.name); gateway != net.default_gateway.end() && gateway->second)
         if (auto value = parse_ipv4(*gateway->second))
             static_candidate(me, Prefix{0, 0}, *gateway->second, value, best);
+}
+
+// Connected, static and the protocols' own routes of a router.
+void RouteTables::Impl::internal_routes(int index, Candidates& best) const {
+    local_routes(index, best);
     // The protocols by their distance, the lowest first: a route beaten
     // already is not built (the choice is the same in any order).
     for (Proto p : {kEigrp, kOspf, kRip}) protocol_routes(index, p, best);
@@ -324,6 +329,41 @@ std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
     return table;
 }
 
+// Every network a router's table may hold: the routers' networks, every
+// static route's destination and the default route of a gateway (the
+// protocols, BGP and the redistributions offer only these).
+const Destinations& RouteTables::Impl::destinations() const {
+    if (all_destinations) return *all_destinations;
+    auto d = std::make_unique<Destinations>();
+    auto add = [&](const Prefix& p) {
+        if (!d->keys.insert(prefix_key(p)).second) return;
+        if (std::find(d->masks.begin(), d->masks.end(), p.mask) == d->masks.end()) d->masks.push_back(p.mask);
+        if (!prefix_index.count(prefix_key(p))) d->others.push_back(p);
+    };
+    for (const Prefix& p : prefixes) add(p);
+    for (const auto& [no, list] : net.static_routes)
+        for (const StaticRoute& s : list)
+            if (s.destination) add(*s.destination);
+    for (const auto& [device, gateway] : net.default_gateway)
+        if (gateway && parse_ipv4(*gateway)) add(Prefix{0, 0});
+    // The longest masks first.
+    std::sort(d->masks.begin(), d->masks.end(), std::greater<>());
+    all_destinations = std::move(d);
+    return *all_destinations;
+}
+
+// The router's connected and static routes as a table of their own.
+const RouteTable& RouteTables::Impl::local_table(int index) const {
+    auto& slot = local_tables[index];
+    if (slot) return *slot;
+    Candidates& c = scratch.table;
+    local_routes(index, c);
+    slot = std::make_unique<RouteTable>();
+    slot->device = routers[static_cast<std::size_t>(index)].name;
+    for (Route& r : c.routes) slot->routes.push_back(std::move(r));
+    return *slot;
+}
+
 RouteTables::RouteTables(const NetworkSnapshot& net) : impl_(std::make_unique<Impl>(net)) { impl_->build(); }
 RouteTables::~RouteTables() = default;
 RouteTables::RouteTables(RouteTables&&) noexcept = default;
@@ -334,6 +374,25 @@ const RouteTable& RouteTables::of(std::string_view device) const {
     auto& slot = impl_->tables[it->second];
     if (!slot) slot = impl_->compute(it->second);
     return *slot;
+}
+
+const Route* RouteTables::route_to(std::string_view device, std::string_view address) const {
+    const auto a = parse_ipv4(address);
+    if (!a) return nullptr;
+    auto it = impl_->router_index.find(to_lower(device));
+    if (it == impl_->router_index.end()) return nullptr;
+    if (const auto& table = impl_->tables[it->second]) return table->lookup(*a);
+    // The longest network any table may hold the address by; a connected or
+    // static route of the router to it beats every other source (distance 0
+    // or 1), so it is the table's route.
+    const Destinations& d = impl_->destinations();
+    for (std::uint32_t mask : d.masks) {
+        const Prefix p{*a & mask, mask};
+        if (!d.keys.count(prefix_key(p))) continue;
+        if (const Route* r = impl_->local_table(it->second).find(p)) return r;
+        break;
+    }
+    return of(device).lookup(*a);
 }
 
 const Segments& RouteTables::segments() const { return impl_->segments; }

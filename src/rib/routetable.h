@@ -86,6 +86,12 @@ public:
     // The table of a router (device name without regard to case); an empty
     // table for a device that is no router.
     const RouteTable& of(std::string_view device) const;
+    // The route of the router's table a packet for the address leaves by,
+    // as of(device).lookup(address) gives it; where a connected or static
+    // route of the router holds the address by the longest network any
+    // table may hold it by, the rest of the table is not computed (a packet
+    // passing many routers costs no whole table at each).
+    const Route* route_to(std::string_view device, std::string_view address) const;
     const Segments& segments() const;
     const NetworkSnapshot& snapshot() const;
 

@@ -416,11 +416,14 @@ void check_round(std::mt19937& rng, int round, const std::string& proto, int& fo
     }
     for (const std::string& r : routers) {
         const auto& lines = listings[r];
+        // The searches from one router share tables of their own, computed
+        // as the searches ask for them.
+        const RouteTables searched = routes_of(net);
+        App app;
         for (const Iface& target : ifs) {
             if (target.dev == r) continue;
             SCOPED_TRACE(fmt::format("{} round {}: {} -> {}", proto, round, r, target.ip));
-            App app;
-            const PathResult path = test::reach(app, net, r, target.ip);
+            const PathResult path = test::reach(app, net, searched, r, target.ip);
             auto line = lines.find(network_of(target.ip));
             if (line == lines.end()) line = lines.find(target.ip);  // OSPF: a loopback's host route
             // The reply leaves the target's router for the address of the
