@@ -264,9 +264,27 @@ void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out
         r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(best_metric[pid], 0xffffffffu));
         // A route that loses to the one held needs no paths.
         if (const int held = out.slot[pid]; held >= 0 && better(out.routes[static_cast<std::size_t>(held)], r)) continue;
+        // The first hops by the router's interfaces in table order (then by
+        // the neighbour's address), at most kMaxPaths of them.
         const int hops = via_set[pid];
-        r.via.reserve(static_cast<std::size_t>(sp.hops.end(hops) - sp.hops.begin(hops)));
+        int first_hops[kMaxPaths];
+        std::size_t kept = 0;
+        auto before = [&](int a, int b) {
+            const Edge& x = own_edges[static_cast<std::size_t>(a)];
+            const Edge& y = own_edges[static_cast<std::size_t>(b)];
+            if (x.exit_if != y.exit_if) return x.exit_if < y.exit_if;
+            return routers[static_cast<std::size_t>(x.to)].ifs[static_cast<std::size_t>(x.to_if)].ip <
+                   routers[static_cast<std::size_t>(y.to)].ifs[static_cast<std::size_t>(y.to_if)].ip;
+        };
         for (const int* k = sp.hops.begin(hops); k != sp.hops.end(hops); ++k) {
+            int* at = std::lower_bound(first_hops, first_hops + kept, *k, before);
+            if (kept == kMaxPaths && at == first_hops + kept) continue;
+            if (kept < kMaxPaths) ++kept;
+            std::copy_backward(at, first_hops + kept - 1, first_hops + kept);
+            *at = *k;
+        }
+        r.via.reserve(kept);
+        for (const int* k = first_hops; k != first_hops + kept; ++k) {
             const Edge& e = own_edges[static_cast<std::size_t>(*k)];
             const Router& to = routers[static_cast<std::size_t>(e.to)];
             const Hop h = hop_of(me.ifs[static_cast<std::size_t>(e.exit_if)], to, to.ifs[static_cast<std::size_t>(e.to_if)]);
