@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/app.h"
 #include "common/state.h"
 
 namespace velmora::console::detail {
@@ -39,6 +40,10 @@ inline void set_result(SimState& s, bool found, bool accepted) {
     s.line.cmd_incomplete = false;
     s.line.cmd_ambiguous = false;
 }
+
+// The message-of-the-day banner of the console's device followed by a line
+// break, or "" when none is set (session.cpp).
+std::string banner_lines(App& app);
 
 // The TFTP copy question a prompt is (0 to 3, in the order of their answers),
 // or -1 (tftp.cpp).

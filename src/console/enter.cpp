@@ -48,7 +48,8 @@ void Console::on_enter() {
     SimState& s = app_.state;
     if (s.out.awaiting_start) {
         login_password_lookup();
-        box_.append(std::string(kCrLf) + s.out.start_prompt);
+        // The banner comes first, before the login or the prompt.
+        box_.append(std::string(kCrLf) + detail::banner_lines(app_) + s.out.start_prompt);
         form_.console_first_start = false;
         s.out.line_already_written = true;
         box_.send(KeyCode::Up);

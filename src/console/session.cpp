@@ -16,6 +16,18 @@
 
 namespace velmora::console {
 
+std::string detail::banner_lines(App& app) {
+    if (!app.db.is_open() || app.state.tables.routervariables_table.empty()) return {};
+    std::optional<std::string> v;
+    try {
+        v = get_setting(app, app.state.device.current_device, "banner_motd");
+    } catch (const DbError&) {
+        return {};
+    }
+    if (!v || v->empty() || *v == marker::nothing || *v == marker::unassigned || *v == "unassigned") return {};
+    return *v + std::string(detail::kCrLf);
+}
+
 // The session at user level ended (exit, logout): the start text again.
 void Console::end_session() {
     SimState& s = app_.state;
@@ -35,6 +47,8 @@ void Console::prompt_telnet_password(std::string& x) {
         form_.text_repainted = false;
         x += detail::kCrLf;
     }
+    // The banner stands before the login, as the device shows it.
+    x += detail::banner_lines(app_);
     x += text::password;
     box_.append(x);
     box_.send(KeyCode::Up);

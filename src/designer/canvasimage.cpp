@@ -7,6 +7,8 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "common/paths.h"
@@ -96,6 +98,11 @@ OffscreenCanvas::OffscreenCanvas(const DesignModel& model, const std::filesystem
 }
 
 void OffscreenCanvas::cover(int right, int bottom) {
+    // The picture grows with the design, up to the design area's bounds; what
+    // lies beyond is cut off.
+    constexpr int kMost = kMaxDesignCoordinate + kDeviceBox;
+    right = std::min(right, kMost);
+    bottom = std::min(bottom, kMost);
     if (right <= image_.width() && bottom <= image_.height()) return;
     QImage bigger(std::max(right, image_.width()), std::max(bottom, image_.height()), QImage::Format_RGB32);
     bigger.fill(look_.background);
@@ -108,7 +115,12 @@ void OffscreenCanvas::cover(int right, int bottom) {
 void OffscreenCanvas::clear() { image_.fill(look_.background); }
 
 void OffscreenCanvas::draw_device(Kind kind, int x, int y, const std::string& hostname) {
-    cover(x + kDeviceBox, y + kDeviceBox);
+    // The far corner of the device's box, computed wide: a position near the
+    // largest number does not wrap around.
+    auto far = [](int v) {
+        return static_cast<int>(std::min<std::int64_t>(std::int64_t{v} + kDeviceBox, std::numeric_limits<int>::max()));
+    };
+    cover(far(x), far(y));
     auto it = icons_.find(kind);
     paint_device(image_, look_, it == icons_.end() ? QPixmap() : it->second, x, y, hostname);
 }

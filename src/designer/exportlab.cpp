@@ -309,9 +309,17 @@ namespace velmora::designer {
 
 bool DesignModel::export_lab() {
     if (link_in_progress) return false;
-    const bool no_devices = db_.scalar_int("SELECT count(*) FROM devicenames").value_or(0) == 0;
-    if (!network_designed || no_devices) {
+    const auto devices = db_.scalar_int("SELECT count(*) FROM devicenames").value_or(0);
+    if (!network_designed || devices == 0) {
         ui_.message(kNoNetworkToExport, kDesignerTitle, UiPort::Buttons::Ok, UiPort::Icon::Critical);
+        return false;
+    }
+    // The simulator refuses a network with more devices than it holds: the
+    // export says so before it asks or writes anything.
+    const std::size_t most = most_network_devices(db_);
+    if (static_cast<std::size_t>(devices) > most) {
+        ui_.message(fmt::format(fmt::runtime(kTooManyDevicesToExport), devices, most), kDesignerTitle, UiPort::Buttons::Ok,
+                    UiPort::Icon::Critical);
         return false;
     }
     const bool title_filled = !title_text.empty() && title_text != kTitleHint;

@@ -12,6 +12,9 @@
 namespace velmora::designer {
 
 inline constexpr const char* kNoNetworkToExport = "No Network has been designed to export";
+// The design's number of devices and the most the simulator loads.
+inline constexpr const char* kTooManyDevicesToExport =
+    "The network has {} devices; the simulator loads at most {}. Remove devices before the export.";
 
 // The picture beside an exported file: the file name without its last
 // extension, then ".jpg" (a name without a dot gets ".jpg" appended).

@@ -2,12 +2,17 @@
 // next.
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "common/ipv4.h"
 #include "common/paths.h"
 #include "common/text.h"
 #include "designer/model.h"
@@ -101,6 +106,21 @@ struct MapContent {
     std::vector<LinkLine> lines{1};
 };
 
+// An address or mask as the design keeps it: none yet ("", "UA", "Null"),
+// none ever ("NA"), or a dotted address.
+bool address_text(std::string_view v) {
+    return v.empty() || v == "UA" || v == "NA" || v == "Null" || is_ipv4(v);
+}
+
+bool in_range(std::int64_t n) { return n >= -kMaxDesignCoordinate && n <= kMaxDesignCoordinate; }
+
+std::string lower_key(std::string_view a, std::string_view b) {
+    std::string k = to_lower(a);
+    k += '\n';
+    k += to_lower(b);
+    return k;
+}
+
 MapContent parse_map(Db& db, const std::vector<std::string>& lines) {
     auto at = [&](const char* marker, std::size_t from) {
         for (std::size_t i = from; i < lines.size(); ++i)
@@ -113,12 +133,24 @@ MapContent parse_map(Db& db, const std::vector<std::string>& lines) {
         return MapError(fmt::format("line {}: {}", i + 1, what));
     };
     MapContent c;
-    // Models of the model list, compared exactly.
+    // Models of the model list, compared exactly, and the interfaces each
+    // can have (asked once a model).
     std::vector<std::pair<std::string, std::int64_t>> models;
     {
         Stmt s = db.prepare(R"(SELECT device, "index" FROM devicetemplate)");
         while (s.next()) models.emplace_back(s.text(0), s.integer(1));
     }
+    std::unordered_map<std::string, std::unordered_set<std::string>> model_interfaces;
+    auto interfaces_of = [&](const std::string& m) -> const std::unordered_set<std::string>& {
+        auto [it, added] = model_interfaces.try_emplace(m);
+        if (added)
+            for (auto& n : possible_interfaces(db, m)) it->second.insert(std::move(n));
+        return it->second;
+    };
+    std::unordered_set<std::string> device_names;                 // lower case
+    std::unordered_map<std::string, std::size_t> interface_at;    // "device\ninterface" (lower case) -> record
+    std::unordered_map<std::int64_t, std::size_t> interface_index;  // the "index" column -> record
+    std::vector<std::size_t> interface_lines;                     // the first line of each record
     std::optional<std::int64_t> ref;
     std::string model;
     for (std::size_t i = 0; i < sub; ++i) {
@@ -135,44 +167,69 @@ MapContent parse_map(Db& db, const std::vector<std::string>& lines) {
             if (l.size() < 2 || l.back() != ']') throw bad(i, "a device line is not closed");
             std::string h = l.substr(1, l.size() - 2);
             if (!valid_hostname(h)) throw bad(i, "the device name " + h + " is not valid");
-            for (const auto& d : c.devices)
-                if (iequals(d.hostname, h)) throw bad(i, "the device " + h + " stands twice");
+            if (!device_names.insert(to_lower(h)).second) throw bad(i, "the device " + h + " stands twice");
             if (i + 2 >= sub) throw bad(i, "the position of " + h + " is missing");
             auto x = whole(lines[i + 1]), y = whole(lines[i + 2]);
             if (!x || !y || *x < 0 || *y < 0) throw bad(i + 1, "the position of " + h + " is not a number");
+            if (*x > kMaxDesignCoordinate || *y > kMaxDesignCoordinate)
+                throw bad(i + 1, fmt::format("the position of {} lies outside the design area (0 to {})", h,
+                                             kMaxDesignCoordinate));
             c.devices.push_back({h, *ref, *x, *y, model});
             i += 2;
         } else {
             if (c.devices.empty()) throw bad(i, "an interface before its device");
             if (i + 11 > sub) throw bad(i, "an interface record is cut short");
-            MapInterface r{c.devices.back().hostname, {}};
+            const MapDevice& d = c.devices.back();
+            MapInterface r{d.hostname, {}};
             for (int k = 0; k < 11; ++k) {
                 const std::string& v = lines[i + k];
+                if (k == 0 && !interfaces_of(d.model).contains(v))
+                    throw bad(i, fmt::format("{} is no interface of the model {}", v, d.model));
+                if ((k == 1 || k == 2) && !address_text(v))
+                    throw bad(i + k, fmt::format("the {} of {} {} is not an address", k == 1 ? "address" : "mask",
+                                                 d.hostname, lines[i]));
                 if (k == 3) {
                     if (v != "True" && v != "False") throw bad(i + k, "\"connected\" is neither True nor False");
                     r.values.emplace_back(std::int64_t{v == "True"});
                 } else if (k == 6 || k == 8 || k == 9 || k == 10) {
                     auto n = whole(v);
                     if (!n) throw bad(i + k, "a number is expected");
+                    if ((k == 8 || k == 9) && !in_range(*n))
+                        throw bad(i + k, fmt::format("a label position lies outside the design area ({} to {})",
+                                                     -kMaxDesignCoordinate, kMaxDesignCoordinate));
                     r.values.emplace_back(*n);
                 } else {
                     r.values.emplace_back(v);
                 }
             }
+            // An unlinked far end kept as "UA" reads as the empty line the
+            // designer writes for it.
+            if (std::get<std::int64_t>(r.values[3]) == 0)
+                for (int f : {4, 5})
+                    if (std::get<std::string>(r.values[f]) == "UA") r.values[f] = std::string();
+            if (!interface_at.try_emplace(lower_key(d.hostname, lines[i]), c.interfaces.size()).second)
+                throw bad(i, fmt::format("the interface {} of {} stands twice", lines[i], d.hostname));
+            if (!interface_index.try_emplace(std::get<std::int64_t>(r.values[10]), c.interfaces.size()).second)
+                throw bad(i + 10, fmt::format("the interface number {} stands twice", std::get<std::int64_t>(r.values[10])));
+            interface_lines.push_back(i);
             c.interfaces.push_back(std::move(r));
             i += 10;
         }
     }
     // Subinterface records: the nine columns of sub_int_det, then EOR.
+    std::vector<std::size_t> subinterface_lines;
     {
         auto cols = table_columns(db, "sub_int_det");
         std::vector<Value> rec;
+        std::size_t first = sub + 1;
         for (std::size_t i = sub + 1; i < counters; ++i) {
             const std::string& v = lines[i];
             if (v.rfind("EOR", 0) == 0) {
                 if (rec.size() != cols.size()) throw bad(i, "a subinterface record has the wrong number of lines");
                 c.subinterfaces.push_back(std::move(rec));
+                subinterface_lines.push_back(first);
                 rec.clear();
+                first = i + 1;
                 continue;
             }
             if (rec.size() >= cols.size()) throw bad(i, "a subinterface record has the wrong number of lines");
@@ -182,12 +239,35 @@ MapContent parse_map(Db& db, const std::vector<std::string>& lines) {
             } else if (col.integer) {
                 auto n = whole(v);
                 if (!n) throw bad(i, "a number is expected");
+                if ((col.name == "label_x" || col.name == "label_y") && !in_range(*n))
+                    throw bad(i, fmt::format("a label position lies outside the design area ({} to {})",
+                                             -kMaxDesignCoordinate, kMaxDesignCoordinate));
                 rec.emplace_back(*n);
             } else {
                 rec.emplace_back(v);
             }
         }
         if (!rec.empty()) throw bad(counters, "a subinterface record has no end");
+        // Each carries a number on an interface of the map, once, and links
+        // to a device of the map.
+        std::unordered_set<std::string> numbers;
+        for (std::size_t k = 0; k < c.subinterfaces.size(); ++k) {
+            const auto& r = c.subinterfaces[k];
+            auto column = [&](const char* name) -> const Value& {
+                for (std::size_t n = 0; n < cols.size(); ++n)
+                    if (cols[n].name == name) return r[n];
+                throw std::logic_error(fmt::format("sub_int_det has no column {}", name));
+            };
+            const auto* carrier = std::get_if<std::int64_t>(&column("ref"));
+            if (!carrier || !interface_index.contains(*carrier))
+                throw bad(subinterface_lines[k], "a subinterface belongs to no interface of the map");
+            const auto* number = std::get_if<std::int64_t>(&column("sun_int_num"));
+            if (!number || *number < 1 || !numbers.insert(fmt::format("{}.{}", *carrier, *number)).second)
+                throw bad(subinterface_lines[k], "a subinterface number is missing or stands twice");
+            const auto* to = std::get_if<std::string>(&column("todevice"));
+            if (!to || !device_names.contains(to_lower(*to)))
+                throw bad(subinterface_lines[k], "a subinterface links to no device of the map");
+        }
     }
     // Counters, then the connection types a newer map keeps.
     std::size_t i = counters + 1;
@@ -201,6 +281,11 @@ MapContent parse_map(Db& db, const std::vector<std::string>& lines) {
         for (++i; i < desc; ++i) {
             if (lines[i].rfind("EOR", 0) == 0) {
                 if (rec.size() != 3) throw bad(i, "a connection type record has the wrong number of lines");
+                if (!interface_at.contains(lower_key(rec[0], rec[1])))
+                    throw bad(i - 3, fmt::format("the connection type names {} {}, no interface of the map", rec[0],
+                                                 rec[1]));
+                if (rec[2] != kDte && rec[2] != kDce)
+                    throw bad(i - 1, fmt::format("the connection type {} is neither DTE nor DCE", rec[2]));
                 c.conn_types.push_back({rec[0], rec[1], rec[2]});
                 rec.clear();
             } else {
@@ -210,12 +295,17 @@ MapContent parse_map(Db& db, const std::vector<std::string>& lines) {
         if (!rec.empty()) throw bad(desc, "a connection type record has no end");
     }
     for (std::size_t k = desc + 1; k < links; ++k) c.description += (k > desc + 1 ? "\r\n" : "") + lines[k];
-    // Links, five lines each; a group cut short at the end is left out.
+    // Links, five lines each; a group cut short at the end is left out. The
+    // ends are finite numbers of the design area.
     for (std::size_t k = links + 1; k + 5 <= lines.size(); k += 5) {
         auto x1 = real(lines[k]), x2 = real(lines[k + 1]), y1 = real(lines[k + 2]), y2 = real(lines[k + 3]);
         auto colour = whole(lines[k + 4]);
         if (!x1 || !x2 || !y1 || !y2 || !colour || *colour < 0 || *colour > 0xFFFFFF)
             throw bad(k, "a link line is not a number");
+        for (double v : {*x1, *x2, *y1, *y2})
+            if (!std::isfinite(v) || v < -kMaxDesignCoordinate || v > kMaxDesignCoordinate)
+                throw bad(k, fmt::format("a link line's end lies outside the design area ({} to {})",
+                                         -kMaxDesignCoordinate, kMaxDesignCoordinate));
         LinkLine l;
         l.x1 = static_cast<int>(*x1);
         l.x2 = static_cast<int>(*x2);
@@ -226,6 +316,42 @@ MapContent parse_map(Db& db, const std::vector<std::string>& lines) {
         l.width = 1;
         l.visible = true;
         c.lines.push_back(l);
+    }
+    // What the interfaces name: a link to a device (and interface) of the
+    // map, and a link line that the map has. An interface that carries
+    // subinterfaces is linked without a far end of its own.
+    const auto link_count = static_cast<std::int64_t>(c.lines.size()) - 1;
+    auto named = [](const std::string& v) { return !v.empty() && v != "UA" && v != "NA"; };
+    for (std::size_t k = 0; k < c.interfaces.size(); ++k) {
+        const MapInterface& r = c.interfaces[k];
+        const std::size_t l = interface_lines[k];
+        const auto& to = std::get<std::string>(r.values[4]);
+        const auto& to_int = std::get<std::string>(r.values[5]);
+        const bool connected = std::get<std::int64_t>(r.values[3]) != 0;
+        // An interface without a link has no far end ("NA" where it never
+        // has one); the designer writes nothing else there.
+        if (!connected)
+            for (int f : {4, 5})
+                if (named(std::get<std::string>(r.values[f])))
+                    throw bad(l + f, fmt::format("{} {} has no link but names a far end", r.hostname, lines[l]));
+        if (connected && named(to) && !device_names.contains(to_lower(to)))
+            throw bad(l + 4, fmt::format("{} {} links to {}, no device of the map", r.hostname, lines[l], to));
+        if (connected && named(to) && named(to_int) && !interface_at.contains(lower_key(to, to_int)))
+            throw bad(l + 5, fmt::format("{} {} links to {} {}, no interface of the map", r.hostname, lines[l], to,
+                                         to_int));
+        const std::int64_t line_no = std::get<std::int64_t>(r.values[6]);
+        if (line_no < 0 || line_no > link_count)
+            throw bad(l + 6, fmt::format("the link line {} is not one of the map's {}", line_no, link_count));
+    }
+    for (std::size_t k = 0; k < c.subinterfaces.size(); ++k) {
+        auto cols = table_columns(db, "sub_int_det");
+        for (std::size_t n = 0; n < cols.size(); ++n) {
+            if (cols[n].name != "lineno") continue;
+            const auto* line_no = std::get_if<std::int64_t>(&c.subinterfaces[k][n]);
+            if (line_no && (*line_no < 0 || *line_no > link_count))
+                throw bad(subinterface_lines[k],
+                          fmt::format("the link line {} is not one of the map's {}", *line_no, link_count));
+        }
     }
     return c;
 }

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 
 #include "common/marker.h"
@@ -292,6 +293,30 @@ std::vector<std::pair<std::string, std::string>> model_interfaces(Db& db, const 
     return out;
 }
 
+std::vector<std::string> possible_interfaces(Db& db, const std::string& model) {
+    std::vector<std::string> out;
+    if (const PortSet p = port_set(model); !p.management.empty()) {
+        out = p.ports;
+        out.push_back(p.management);
+        return out;
+    }
+    for (auto& [name, category] : model_interfaces(db, model, SlotChoices{})) out.push_back(std::move(name));
+    // Every module any selectable slot offers, under that slot's name.
+    for (const SlotRow& row : slot_rows(db, model))
+        for (const std::string& item : row.items) {
+            std::size_t from = 0;
+            while (true) {
+                const auto at = item.find("and", from);
+                const std::string part(
+                    trim(std::string_view(item).substr(from, at == std::string::npos ? std::string::npos : at - from)));
+                for (auto& [name, category] : module_interfaces(row.slot + "/" + part)) out.push_back(std::move(name));
+                if (at == std::string::npos) break;
+                from = at + 3;
+            }
+        }
+    return out;
+}
+
 int DeviceEntry::ix() const { return static_cast<int>(leading_number(x)); }
 int DeviceEntry::iy() const { return static_cast<int>(leading_number(y)); }
 bool DeviceEntry::holds(int px, int py) const {
@@ -311,7 +336,25 @@ void DesignModel::report(const std::exception& e) {
                 UiPort::Buttons::Ok, UiPort::Icon::Critical);
 }
 
+void DesignModel::keep_design_tables_apart() {
+    // The simulator keeps the coordinates and the bridge addresses of the
+    // network it has loaded in tables of the same names: the design works on
+    // copies of its own, temporary tables of this connection that shadow them.
+    // A load in the simulator and this design then never overwrite each other.
+    for (const char* t : kDesignOwnTables) {
+        if (db_.scalar_int("SELECT count(*) FROM temp.sqlite_master WHERE type = 'table' AND name = ?1", {t})
+                .value_or(0) > 0)
+            continue;
+        auto sql = db_.scalar_text("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1", {t});
+        const std::string head = "CREATE TABLE ";
+        if (!sql || sql->compare(0, head.size(), head) != 0)
+            throw std::runtime_error(fmt::format("the database has no table {}", t));
+        db_.exec("CREATE TEMP TABLE " + sql->substr(head.size()));
+    }
+}
+
 void DesignModel::load() {
+    keep_design_tables_apart();
     link_first_end_chosen = false;
     network_designed = false;
     description_hint_cleared = false;

@@ -22,6 +22,9 @@
 
 namespace velmora::designer {
 
+// The design tables the simulator has tables of the same name for.
+inline constexpr const char* kDesignOwnTables[] = {"devicenames", "switch_macaddr"};
+
 // Title of the designer's message boxes that name none.
 inline constexpr const char* kDesignerTitle = "Network Designer";
 inline constexpr const char* kDte = "DTE (Data Terminal Equipment)";
@@ -110,6 +113,15 @@ PortSet port_set(std::string_view model);
 std::vector<std::pair<std::string, std::string>> model_interfaces(Db& db, const std::string& model,
                                                                   const SlotChoices& choices);
 
+// Every interface name a device of the model can have, whatever its slots
+// hold (as the design tables write them).
+std::vector<std::string> possible_interfaces(Db& db, const std::string& model);
+
+// The largest coordinate a design keeps (pixels): far beyond any screen's
+// design area. Device positions lie from 0 to it, link ends and labels
+// within it either way.
+inline constexpr int kMaxDesignCoordinate = 10000;
+
 // A device on the canvas: position of its icon's top-left corner as decimal
 // text, model and hostname. An entry with empty texts is unused.
 struct DeviceEntry {
@@ -184,8 +196,12 @@ public:
     void set_marker(std::filesystem::path marker) { marker_ = std::move(marker); }
 
     // ------------------------------------------------------- window life
-    // The load steps on the tables and the state.
+    // The load steps on the tables and the state. The design's device
+    // positions and bridge addresses go to tables of this connection alone
+    // (keep_design_tables_apart), so that the simulator's loads and the
+    // design never replace each other's rows.
     void load();
+    void keep_design_tables_apart();
     // Empties devicenames, ip and sub_int_det.
     void pgmexit();
     void check_saved_state();

@@ -224,10 +224,17 @@ void sw_riplist_build(App& app) {
             work.push_back(s->nh_dev);
         }
         // Walk on from the newest entry; every step either records a new
-        // device for this interface or moves towards the start.
+        // device for this interface or moves towards the start. A device
+        // whose links were all looked at has nothing more to give (what it
+        // reaches is recorded): it is looked at once.
+        std::unordered_set<std::string> walked;  // lower case
         std::ptrdiff_t p = static_cast<std::ptrdiff_t>(work.size()) - 1;
         while (p >= 0) {
             std::string d = work[static_cast<std::size_t>(p)];
+            if (!walked.insert(to_lower(d)).second) {
+                --p;
+                continue;
+            }
             bool inserted = false;
             for (const IfRow* s : snap.rows_of(d)) {
                 if (!lan_device(s->nh_dev)) continue;

@@ -500,9 +500,11 @@ const std::unordered_map<std::string, Rule>& rules() {
                                            "snmp", "ntp", "bgp", "ssh", "bootps", "bootpc"});
             });
         // Names and free text.
+        // Names as devices and network files take them: Branch-1, LAN-POOL,
+        // SALES_BLOCK.
         for (const char* n : {"<WORD>", "<Pool_Name>", "<peer-group-name>"})
             r[n] = recorded([](const std::string& w) {
-                return all_of_chars(w, 1, 40, [](char c) { return is_letter(c) || is_digit(c); });
+                return all_of_chars(w, 1, 40, [](char c) { return is_letter(c) || is_digit(c) || c == '-' || c == '_'; });
             });
         r["<Domain_Name>"] = recorded([](const std::string& w) {
             return all_of_chars(w, 1, 40, [](char c) { return is_letter(c) || is_digit(c) || c == '.'; });

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <type_traits>
+#include <unordered_map>
 
 #include "common/ipv4.h"
 #include "common/routesource.h"
@@ -156,13 +157,57 @@ void check_values(const std::string& file, std::string_view section, std::string
     }
 }
 
+// The columns that name a record's row, by table: a second record with the
+// same values there (without regard to case and blanks) would give the row
+// twice. Only the interface tables, whose writers keep one row per key.
+struct RecordKey {
+    std::vector<std::size_t> columns;
+    const char* what;  // the key, as the message names it
+};
+const RecordKey* key_of(std::string_view table) {
+    static const RecordKey int_device{{0}, "device number"};
+    static const RecordKey int_det{{24, 1}, "device number and interface"};  // ref at 24
+    static const RecordKey conn_types{{0, 1}, "device and interface"};
+    if (table == "int_device") return &int_device;
+    if (table == "int_det") return &int_det;
+    if (table == "dev_conntype") return &conn_types;
+    return nullptr;
+}
+
+void check_keys(const std::string& file, std::string_view section, std::string_view table, const SectionRecords& r) {
+    const RecordKey* key = key_of(table);
+    if (!key) return;
+    std::unordered_map<std::string, std::size_t> first;  // key values (lower case, "\n" between) -> record
+    std::string k;
+    for (std::size_t i = 0; i < r.records.size(); ++i) {
+        const auto& rec = r.records[i];
+        k.clear();
+        std::string shown;
+        bool complete = true;
+        for (std::size_t c : key->columns) {
+            if (c >= rec.size()) complete = false;
+            if (!complete) break;
+            k += to_lower(trim(rec[c]));
+            k += '\n';
+            shown += shown.empty() ? "" : " ";
+            shown += fmt::format("\"{}\"", trim(rec[c]));
+        }
+        if (!complete) continue;  // the width check refuses it
+        auto [at, added] = first.try_emplace(k, i);
+        if (!added)
+            bad_file_line(file, section, r.starts[i],
+                          fmt::format("record {} gives the {} {} a second time (record {} gave it)", i + 1, key->what,
+                                      shown, at->second + 1));
+    }
+}
+
 // The records of a record section whose every record must be ended. In a
 // configuration file (`table` given) the values of the columns with a rule
 // are checked, and a marker line inside the section is one given twice or
 // out of order (the writer escapes a value that reads as a marker).
 Records read_records(LineSpan lines, std::size_t& pos,
                      const std::vector<std::string_view>& stops, std::string_view record_end, const std::string& file,
-                     std::string_view section, std::string_view table = {}) {
+                     std::string_view section, std::string_view table = {}, std::string_view key_table = {}) {
     for (std::size_t at = pos; !table.empty() && at < lines.size(); ++at) {
         if (std::find(stops.begin(), stops.end(), lines[at]) != stops.end()) break;
         if (lines[at] != record_end && is_marker_line(lines[at]))
@@ -175,6 +220,7 @@ Records read_records(LineSpan lines, std::size_t& pos,
         bad_file_line(file, section, r.open_line,
                       fmt::format("record {} is cut short: its \"{}\" line is missing", r.records.size() + 1, record_end));
     check_values(file, section, table, r);
+    check_keys(file, section, key_table.empty() ? table : key_table, r);
     return std::move(r.records);
 }
 
@@ -295,7 +341,8 @@ ExportedFileContent parse_exported_lines(LineSpan lines, const std::string& file
             c.bgp = read_joined_section(lines, p, pos < lines.size() ? std::string_view(lines[pos]) : "\n", &check);
             check_record_devices(file, order[0], c.bgp, c.network);
         } else {
-            Records recs = read_records(lines, pos, stops_after(cur + 1), "[EOR]", file, order[cur]);
+            Records recs = read_records(lines, pos, stops_after(cur + 1), "[EOR]", file, order[cur], {},
+                                        cur == 3 ? "dev_conntype" : "");
             (cur == 1 ? c.switch_macs : cur == 2 ? c.coordinates : c.connection_types) = std::move(recs);
         }
         if (pos >= lines.size())
@@ -317,10 +364,23 @@ ExportedFileContent parse_exported_lines(LineSpan lines, const std::string& file
             bad_file_line(file, order[kSubint], pos, "a record is cut short: its interface line is missing");
         std::string device(line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view());
         ++pos;
-        c.subinterfaces.push_back(SubinterfaceRecord{std::move(device), line_value(lines[pos]), {}});
+        c.subinterfaces.push_back(SubinterfaceRecord{std::move(device), line_value(lines[pos]), {}, pos - 1});
     }
     if (!c.subinterfaces.empty() && c.subinterfaces.back().values.empty())
         bad_file_line(file, order[kSubint], pos, "a record is cut short: it has no subinterface number");
+    // One record per subinterface: a second would add its row again.
+    std::unordered_map<std::string, std::size_t> first;  // device, interface, number (lower case)
+    for (std::size_t i = 0; i < c.subinterfaces.size(); ++i) {
+        const SubinterfaceRecord& r = c.subinterfaces[i];
+        const std::string number(trim(r.values.front()));
+        auto [at, added] =
+            first.try_emplace(fmt::format("{}\n{}\n{}", to_lower(r.device), to_lower(r.interface), to_lower(number)), i);
+        if (!added)
+            bad_file_line(file, order[kSubint], r.line,
+                          fmt::format("the subinterface {}.{} of device {} is given twice; its first record begins at "
+                                      "line {}",
+                                      r.interface, number, r.device, c.subinterfaces[at->second].line + 1));
+    }
     return c;
 }
 
@@ -358,7 +418,7 @@ std::size_t width(App& app, std::string_view base, bool in_set) {
 void check_views(App& app, const std::string& file, const NetworkFileContent& n, const std::vector<JoinedRecord>& bgp) {
     // Each device is a column of the settings table, whose width the
     // database bounds.
-    const auto most = static_cast<std::size_t>(sqlite3_limit(app.db.handle(), SQLITE_LIMIT_COLUMN, -1)) - 1;
+    const std::size_t most = most_network_devices(app.db);
     if (n.devices.size() > most)
         throw NetworkFileError(fmt::format("{}: device blocks: the file has {} devices; a network holds at most {}",
                                            file, n.devices.size(), most));

@@ -66,6 +66,7 @@ ConfigFileContent parse_config_file(const std::filesystem::path& path);
 struct SubinterfaceRecord {
     std::string device, interface;
     std::vector<std::string> values;
+    std::size_t line = 0;  // index of its device line in the file's lines
 };
 
 struct ExportedFileContent {

@@ -238,6 +238,31 @@ void check_record_devices(const std::string& file, std::string_view section, con
                           fmt::format("the record names the device \"{}\", which has no device block", r.dev_name));
 }
 
+std::size_t most_network_devices(Db& db) {
+    return static_cast<std::size_t>(sqlite3_limit(db.handle(), SQLITE_LIMIT_COLUMN, -1)) - 1;
+}
+
+void check_unique_interfaces(const std::string& file, std::string_view section,
+                             const std::vector<JoinedRecord>& records) {
+    // One row per interface of a device: a second would be loaded and
+    // searched as a link of its own. One pass, keyed by number and name.
+    constexpr std::size_t kInterfaceColumn = 2;  // nw_protocol, nwnum, int_name
+    std::unordered_map<std::string, std::size_t> first;  // "number\ninterface" (lower case) -> record
+    std::string key;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const JoinedRecord& r = records[i];
+        if (r.values.size() <= kInterfaceColumn) continue;  // the width check refuses it
+        const std::string& name = r.values[kInterfaceColumn];
+        key = fmt::format("{}\n{}", r.dev_no, to_lower(trim(name)));
+        auto [at, added] = first.try_emplace(key, i);
+        if (!added)
+            bad_file_line(file, section, r.line,
+                          fmt::format("the interface \"{}\" of device <{}> ({}) is given twice; its first row begins "
+                                      "at line {}",
+                                      name, r.dev_no, r.dev_name, records[at->second].line + 1));
+    }
+}
+
 NetworkFileContent parse_network_lines(const std::vector<std::string>& lines, const std::string& file,
                                        std::size_t* end) {
     return parse_network_lines(line_views(lines), file, end);
@@ -360,6 +385,9 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file, 
     check_record_devices(file, kRoutingMarker, c.routing, c);
     check_record_devices(file, kOspfMarker, c.ospf, c);
     check_record_devices(file, kEigrpMarker, c.eigrp, c);
+    check_unique_interfaces(file, kRoutingMarker, c.routing);
+    check_unique_interfaces(file, kOspfMarker, c.ospf);
+    check_unique_interfaces(file, kEigrpMarker, c.eigrp);
     if (end) *end = pos;
     return c;
 }

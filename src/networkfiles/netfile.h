@@ -90,6 +90,16 @@ NetworkFileContent parse_network_lines(LineSpan lines, const std::string& file_l
 void check_record_devices(const std::string& file, std::string_view section, const std::vector<JoinedRecord>& records,
                           const NetworkFileContent& content);
 
+// The most devices a network may have: each is a column of the settings
+// table, whose width the database bounds (the settings' names take one).
+std::size_t most_network_devices(Db& db);
+
+// Refuses a second row of one device's interface in a joined-table section
+// of the routing views (the same device number and interface name, without
+// regard to case). Throws NetworkFileError naming the line and the key.
+void check_unique_interfaces(const std::string& file, std::string_view section,
+                             const std::vector<JoinedRecord>& records);
+
 // Puts parsed network content into the current (loaded network) table set
 // in a savepoint, as openfile does after reading. The interface-settings,
 // IPv6 and DHCP rows are derived from the routing section, unless the caller

@@ -139,7 +139,15 @@ void cmd_bgp_neighbor(App& app, const LineWords& words) {
                 reply = kNoGroupConfigureFirst;
                 return;
             }
-            run(app, "UPDATE bgp_negtbl SET neg_ip = ?1 WHERE peer_grpname = ?2 AND ref = ?3", {w[1], value, me});
+            // The group stays a group of its own; the neighbour joins it with
+            // what the group holds (a group shut keeps its members shut).
+            if (!integer(app, "SELECT 1 FROM bgp_negtbl WHERE neg_ip = ?1 AND peer_grpname = ?2 AND ref = ?3 LIMIT 1",
+                         {w[1], value, me}))
+                run(app,
+                    "INSERT INTO bgp_negtbl (ref, neg_ip, neg_asnum, neg_pass, neg_conn, peer_grpname, weight, shutdown) "
+                    "VALUES (?1, ?2, 0, '', 0, ?3, 0, (SELECT IFNULL(MAX(shutdown), 0) FROM bgp_negtbl WHERE "
+                    "peer_grpname = ?3 AND ref = ?1 AND neg_ip = ''))",
+                    {me, w[1], value});
         } else if (setting == "weight") {
             auto weight = whole_number(value);
             if (!weight) return;

@@ -435,14 +435,29 @@ std::string network_lines(App& app, const std::string& device, RouteSource proto
     const std::string& dev_table =
         protocol == RouteSource::rip ? t.rout_dev_table : ospf ? t.ospf_dev_table : t.eigrp_dev_table;
     runs = false;
-    if (protocol != RouteSource::rip) {
-        const auto typed = network_statements(app, device, protocol);
-        if (!typed.empty()) {
-            runs = true;
-            std::string out;
-            for (const auto& st : typed) out += "network " + network_statement_text(st) + kCrLf;
-            return out;
+    const auto typed = network_statements(app, device, protocol);
+    if (!typed.empty() && protocol == RouteSource::rip) {
+        // RIP keeps each classful network once and lists them in address
+        // order, whether or not an interface is in them yet.
+        runs = true;
+        std::vector<std::uint32_t> networks;
+        for (const auto& st : typed) {
+            const auto address = parse_ipv4(st.network);
+            if (!address) continue;
+            const auto mask = classful_mask(*address);
+            const std::uint32_t network = mask ? *address & *mask : *address;
+            if (std::find(networks.begin(), networks.end(), network) == networks.end()) networks.push_back(network);
         }
+        std::sort(networks.begin(), networks.end());
+        std::string out;
+        for (const auto n : networks) out += "network " + ipv4_text(n) + kCrLf;
+        return out;
+    }
+    if (!typed.empty()) {
+        runs = true;
+        std::string out;
+        for (const auto& st : typed) out += "network " + network_statement_text(st) + kCrLf;
+        return out;
     }
     Stmt& s =
         app.db.cached(fmt::format("SELECT i.ip, i.mask{} FROM {} AS i JOIN {} AS d ON d.dev_no = i.ref "
@@ -595,21 +610,53 @@ std::string bgp_section(App& app, const std::string& device) {
             "WHERE ref = ?1 ORDER BY rowid");
         ResetOnExit done{s};
         s.bind(1, bgp_no);
+        // One entry per neighbour and per peer group, in the order first
+        // typed; a setting typed again holds its last value.
+        struct Peer {
+            std::string name, group, password;
+            std::optional<std::int64_t> remote_as, weight;
+            bool shutdown = false;
+        };
+        std::vector<Peer> peers, groups;
+        auto entry = [](std::vector<Peer>& list, const std::string& name) -> Peer& {
+            for (auto& p : list)
+                if (p.name == name) return p;
+            list.push_back(Peer{name, {}, {}, {}, {}, false});
+            return list.back();
+        };
         while (s.next()) {
             const std::string ip = s.text(0), group = s.text(3);
             if (as == 0) as = number_of(s, 6).value_or(0);
-            if (ip.empty() && !group.empty()) {
-                add_unique(neighbours, "neighbor " + group + " peer-group");
-                continue;
+            if (!group.empty()) {
+                Peer& g = entry(groups, group);
+                if (ip.empty()) {
+                    g.shutdown = g.shutdown || number_of(s, 5).value_or(0) != 0;
+                    continue;
+                }
             }
             if (ip.empty()) continue;
-            if (!group.empty()) add_unique(neighbours, "neighbor " + ip + " peer-group " + group);
-            if (number_of(s, 7).value_or(0) != 0)
-                add_unique(neighbours, fmt::format("neighbor {} remote-as {}", ip, number_of(s, 1).value_or(0)));
-            if (!s.text(2).empty()) add_unique(neighbours, "neighbor " + ip + " password " + s.text(2));
-            if (number_of(s, 4).value_or(0) != 0)
-                add_unique(neighbours, fmt::format("neighbor {} weight {}", ip, *number_of(s, 4)));
-            if (number_of(s, 5).value_or(0) != 0) add_unique(neighbours, "neighbor " + ip + " shutdown");
+            Peer& p = entry(peers, ip);
+            if (!group.empty()) p.group = group;
+            if (number_of(s, 7).value_or(0) != 0) p.remote_as = number_of(s, 1).value_or(0);
+            if (!s.text(2).empty()) p.password = s.text(2);
+            if (number_of(s, 4).value_or(0) != 0) p.weight = number_of(s, 4);
+            if (number_of(s, 5).value_or(0) != 0) p.shutdown = true;
+        }
+        // The group's own lines come first; a setting of the group is listed
+        // against it, not against each member.
+        for (const Peer& g : groups) {
+            neighbours.push_back("neighbor " + g.name + " peer-group");
+            if (g.shutdown) neighbours.push_back("neighbor " + g.name + " shutdown");
+        }
+        for (const Peer& p : peers) {
+            if (p.remote_as) neighbours.push_back(fmt::format("neighbor {} remote-as {}", p.name, *p.remote_as));
+            if (!p.group.empty()) neighbours.push_back("neighbor " + p.name + " peer-group " + p.group);
+            if (!p.password.empty()) neighbours.push_back("neighbor " + p.name + " password " + p.password);
+            if (p.weight) neighbours.push_back(fmt::format("neighbor {} weight {}", p.name, *p.weight));
+            bool group_shut = false;
+            for (const Peer& g : groups)
+                if (g.name == p.group && g.shutdown) group_shut = true;
+            if (p.shutdown && !group_shut) neighbours.push_back("neighbor " + p.name + " shutdown");
         }
     }
     if (networks.empty() && neighbours.empty()) return {};

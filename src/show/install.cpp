@@ -1,5 +1,7 @@
 #include "show/install.h"
 
+#include "common/startupcfg.h"
+#include "show/cfgapply.h"
 #include "show/runcfg.h"
 #include "show/show.h"
 #include "show/tftp.h"
@@ -19,6 +21,10 @@ void install_show(Registry& registry) {
     c.tftp_dest_filename_answer = tftp_dest_filename_answer;
     c.tftp_remote_host_answer = [](App& app, std::string_view text) { tftp_remote_host_answer(app, text); };
     c.copy_tftp_running_config = copy_tftp_running_config;
+
+    StartupConfigHooks& startup = registry.areas.get<StartupConfigHooks>();
+    startup.saved = saved_startup_configs;
+    startup.restore = restore_startup_configs;
 }
 
 }  // namespace velmora

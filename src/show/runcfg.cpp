@@ -15,6 +15,7 @@
 #include "common/sha256.h"
 #include "common/ipv4.h"
 #include "common/text.h"
+#include "show/cfgapply.h"
 #include "show/cfgtext.h"
 #include "show/devview.h"
 #include "show/lookups.h"
@@ -603,8 +604,14 @@ std::string startup_config_text(App& app) {
 }
 
 void cmd_write_memory(App& app) {
-    const SimState& st = app.state;
+    SimState& st = app.state;
     if (st.device.current_dev_cat != "Router" && st.device.current_dev_cat != "Switch") return;
+    if (st.line.command_words[0] == "copy" && st.line.command_words[1] == "startup-config") {
+        // copy startup-config running-config: the saved text merged into the
+        // running configuration; with none saved, the memory says so.
+        if (!copy_startup_to_running(app)) st.line.output_text = kErasedStartupConfig;
+        return;
+    }
     if (!has_device_column(app, st.device.current_device)) return;
     set_setting(app, st.device.current_device, kStartupConfigSetting, startup_config_text(app));
 }

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include <fmt/format.h>
+
 #include "common/devclock.h"
 #include "common/text.h"
 #include "show/lookups.h"
@@ -124,11 +126,21 @@ struct ChainRow {
 void run_history(ShowEnv& env) { show_history(env.app); }
 void run_clock(ShowEnv& env) { show_clock(env.app, device_clock(env.app, env.hooks)); }
 void run_nothing(ShowEnv&) {}
+// The level of the mode the console is in: user exec is level 1, the
+// privileged exec and the configuration modes (a do line) level 15.
+void run_privilege(ShowEnv& env) {
+    ScratchOutput& out = env.run.scratch;
+    out.open();
+    const bool user_exec = env.app.state.mode.current_prompt == ">";
+    out.print(fmt::format("Current privilege level is {}", user_exec ? 1 : 15));
+}
 
 // The dispatch chain, tested in this order; the first text that matches runs.
 const ChainRow kChain[] = {
     {"show history", nullptr, run_history, nullptr},
     {"show clock", nullptr, run_clock, nullptr},
+    {"show Router privilege", nullptr, run_privilege, nullptr},
+    {"show Switch privilege", nullptr, run_privilege, nullptr},
     {"show Switch interfaces trunk", nullptr, nullptr, &ShowHooks::switch_interfaces_trunk},
     {"show Switch vlan", nullptr, nullptr, &ShowHooks::switch_vlan},
     {"show Switch ip interface brief", nullptr, nullptr, &ShowHooks::switch_ip_interface_brief},

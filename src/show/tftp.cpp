@@ -13,6 +13,7 @@
 #include "common/devsettings.h"
 #include "common/paths.h"
 #include "common/text.h"
+#include "show/cfgapply.h"
 #include "show/devview.h"
 #include "show/runcfg.h"
 
@@ -133,11 +134,29 @@ std::string tftp_answer(const SimState& st, std::string_view console_text) {
         return std::string(trim(after(last, st.mode.current_prompt.size())));
     const std::string_view line = lines.size() >= 2 ? lines[lines.size() - 2] : std::string_view();
     if (line.substr(0, host.size()) == host) return std::string(after(line, prefix));
+    // The question's line: the answer is all that follows the question, a
+    // colon in a file name included.
+    if (!st.mode.current_prompt.empty() && line.substr(0, st.mode.current_prompt.size()) == st.mode.current_prompt)
+        return std::string(trim(after(line, st.mode.current_prompt.size())));
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) return {};
-    std::string_view piece = line.substr(colon + 1);
-    piece = piece.substr(0, piece.find(':'));
-    return std::string(trim(piece));
+    return std::string(trim(line.substr(colon + 1)));
+}
+
+std::string tftp_copy_target(const SimState& st) {
+    // The copy command's words stay in the line state while its questions
+    // are answered; the history keeps the line as typed.
+    const auto& w = st.line.command_words;
+    std::vector<std::string> words;
+    if (w[0] == "copy" && w[1] == "tftp:") {
+        words = {w[0], w[1], w[2]};
+    } else if (!st.out.command_history.empty()) {
+        words = split_blank(st.out.command_history.back());
+        if (!words.empty() && iequals(words[0], "do")) words.erase(words.begin());
+    }
+    if (words.size() < 3 || words[2].empty()) return "startup-config";
+    const std::string third = to_lower(words[2]);
+    return std::string_view("running-config").substr(0, third.size()) == third ? "running-config" : "startup-config";
 }
 
 std::string tftp_server_address(App& app) {
@@ -215,6 +234,8 @@ void tftp_remote_host_answer(App& app, std::string_view console_text, const Reac
 
 void copy_tftp_running_config(App& app, std::string_view console_text) {
     SimState& st = app.state;
+    // Which configuration the copy is for, as the copy command named it.
+    const bool into_running = tftp_copy_target(st) == "running-config";
     st.line.command_line = tftp_answer(st, console_text);
     accepted(st);
     const std::string name = st.line.command_line;
@@ -231,32 +252,40 @@ void copy_tftp_running_config(App& app, std::string_view console_text) {
     } catch (const std::exception&) {
         return copy_failed(st, "backup_cfg_for_router", EIO);
     }
+    // The configuration alone, without the transfer's own lines; a file
+    // that holds none changes nothing.
+    const std::string config = config_text_of_copy(backup);
+    if (config.empty()) return copy_failed(st, "backup_cfg_for_router", EINVAL);
     const std::string address = tftp_server_address(app);
+    const fs::path copy_path = app.data_folder / copy_file_name(name);
     int error = 0;
-    switch (create_new_file(app.data_folder / copy_file_name(name), backup, error)) {
+    switch (create_new_file(copy_path, backup, error)) {
         case Created::Written:
-            st.line.output_text = std::string("Accessing tftp://backup_cfg_for_router...") + kCrLf +
-                             "Loading backup_cfg_for_router from " + address + "(via FastEthernet0/0):" + kCrLf +
-                             "1030 bytes copied in 9.612 secs(107 bytes/sec)";
-            st.mode.current_prompt = "#";
             break;
         case Created::Exists:
+            // The question stands; nothing is copied yet.
             file_exists_message(app);
             st.mode.current_prompt = kTftpRemoteDestQuestion;
-            break;
+            return;
         case Created::Failed:
             return copy_failed(st, name, error);
     }
-    // The backup's lines, each after a line break, become the startup
-    // configuration.
-    std::string text;
-    const auto lines = text_lines(backup);
-    const std::size_t count = !lines.empty() && lines.back().empty() ? lines.size() - 1 : lines.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        text += kCrLf;
-        text += lines[i];
+    const std::string& device = st.device.current_device;
+    bool copied = false;
+    if (into_running) {
+        copied = apply_config_text(app, device, config);
+    } else if (has_device_column(app, device)) {
+        copied = set_setting(app, device, kStartupConfigSetting, config);
     }
-    if (has_device_column(app, st.device.current_device)) set_setting(app, st.device.current_device, kStartupConfigSetting, text);
+    if (!copied) {
+        std::error_code ec;
+        fs::remove(copy_path, ec);
+        return copy_failed(st, "backup_cfg_for_router", EINVAL);
+    }
+    st.line.output_text = std::string("Accessing tftp://backup_cfg_for_router...") + kCrLf +
+                          "Loading backup_cfg_for_router from " + address + "(via FastEthernet0/0):" + kCrLf +
+                          "1030 bytes copied in 9.612 secs(107 bytes/sec)";
+    st.mode.current_prompt = "#";
 }
 
 }  // namespace velmora

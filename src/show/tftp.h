@@ -28,6 +28,10 @@ using ReachQuery = std::function<bool(App&, const std::string& address)>;
 // console text (lines joined by CR LF or LF).
 std::string tftp_answer(const SimState& state, std::string_view console_text);
 
+// The configuration a copy from the server is for: "running-config" or
+// "startup-config", as the copy command named it.
+std::string tftp_copy_target(const SimState& state);
+
 // Address of the TFTP server: the first address of WS1 in the routing view;
 // empty when the network has no WS1.
 std::string tftp_server_address(App& app);

@@ -194,10 +194,12 @@ TEST_F(ExportTest, TheFileOfADesign) {
               "PC1|Ethernet0|DTE (Data Terminal Equipment)|[EOR]");
     EXPECT_EQ(join(slice(lines, "<subint information>", "<end>"), "|"), "<R1>|Serial1| 1 |<R2>|Serial1| 1 ");
 
-    // The shared tables are as they were; the export's own are gone.
+    // The shared tables are as they were; the export's own are gone (the
+    // design's own stay).
     EXPECT_EQ(rows("SELECT int_name, ref FROM route_ip"), "keep|99\n");
     EXPECT_EQ(rows("SELECT count(*) FROM rout_dev"), "0\n");
-    EXPECT_EQ(rows("SELECT count(*) FROM sqlite_temp_master"), "0\n");
+    EXPECT_EQ(rows("SELECT group_concat(name) FROM (SELECT name FROM sqlite_temp_master ORDER BY name)"),
+              "devicenames,switch_macaddr\n");
 }
 
 TEST_F(ExportTest, DescriptionItems) {
@@ -285,6 +287,37 @@ TEST_F(ExportTest, QuestionsBeforeTheExport) {
     EXPECT_EQ(read_bytes(env.root() / "lab1.jpg"), "BM picture");
     EXPECT_EQ(model.design_dirty(), dirty);
     EXPECT_EQ(slice(exported(), "<description>", "<bgp information>"), std::vector<std::string>{" "});
+}
+
+// A design with more devices than the simulator loads is refused before a
+// question is asked or a file written; one device fewer goes on as usual.
+TEST_F(ExportTest, MoreDevicesThanTheSimulatorLoadsAreRefusedFirst) {
+    place("2501", 100, 100, "R1");
+    model.picture_bytes = [](const fs::path&) { return std::string("BM picture"); };
+    dialogs.export_file = file().string();
+    auto fill = [&](int devices) {
+        db.exec("DELETE FROM devicenames WHERE dev_index > 1");
+        db.exec(R"(WITH RECURSIVE n(k) AS (SELECT 2 UNION ALL SELECT k + 1 FROM n WHERE k < ?1)
+                   INSERT INTO devicenames (dev_index, hostname, ref, xpos, ypos)
+                   SELECT k, 'R' || k, 5, 10, 10 FROM n)",
+                {std::int64_t{devices}});
+    };
+    fill(2000);
+    ui.shown.clear();
+    EXPECT_FALSE(model.export_lab());
+    ASSERT_EQ(ui.texts(), std::vector<std::string>{"The network has 2000 devices; the simulator loads at most 1999. "
+                                                   "Remove devices before the export."});
+    EXPECT_EQ(ui.shown.back().icon, UiPort::Icon::Critical);
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_FALSE(fs::exists(env.root() / "lab1.jpg"));
+
+    fill(1999);
+    ui.shown.clear();
+    dialogs.export_file.clear();  // the file dialog cancelled after the questions
+    ui.answers = {UiPort::Answer::No, UiPort::Answer::No};
+    EXPECT_FALSE(model.export_lab());
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"Do you want to enter the lab title?",
+                                                    "Do you want to enter the lab description?"}));
 }
 
 // An export that fails at any step, the picture included, leaves the lab and
@@ -375,6 +408,76 @@ TEST_F(ExportTest, TheSimulatorLoadsTheExport) {
         EXPECT_EQ(dump("SELECT count(*) FROM frame_map WHERE subint_num IS NOT 'NA'"), "2\n");
         EXPECT_EQ(sim.state.net.lab_description, "Two routers#Lab1");
         EXPECT_EQ(sim.state.net.diagram_picture_path, (env.root() / "lab1.jpg").string());
+    }
+}
+
+// The simulator and the designer on one data folder, each with its own
+// connection, as the two programs run: a load in the simulator while a
+// design is open leaves the design as the learner drew it (its next save
+// writes it whole), and the design's edits leave the simulator's network.
+TEST_F(ExportTest, ALoadInTheSimulatorAndTheOpenDesignKeepEachOthersTables) {
+    design();
+    const std::string design_positions = "R1|100|100\nR2|300|100\nSW1|100|300\nPC1|300|300\n";
+    auto dump = [](Db& on, const std::string& sql) {
+        std::string out;
+        Stmt s = on.prepare(sql);
+        while (s.next()) {
+            for (int i = 0; i < s.column_count(); ++i) out += (i ? "|" : "") + (s.is_null(i) ? "" : s.text(i));
+            out += "\n";
+        }
+        return out;
+    };
+    struct Ui : UiPort {
+        Answer message(const std::string&, const std::string&, Buttons, Icon) override { return Answer::Ok; }
+    } sim_ui;
+    const fs::path lab = program_dir() / "frnet.exp";
+    const fs::path saved_config = env.root() / "net.con";
+    const std::function<void(App&)> loads[] = {
+        [&](App& sim) { open_exported_file(sim, lab); },
+        [&](App& sim) { load_lab_file(sim, lab, "/frnet.exp"); },
+        [&](App& sim) { load_config(sim, saved_config); },
+    };
+    for (std::size_t k = 0; k < std::size(loads); ++k) {
+        SCOPED_TRACE(k);
+        App sim;
+        sim.db.open(db.path());
+        sim.program_folder = program_dir();
+        sim.ui = &sim_ui;
+        sim.state.tables.select_default_lab();
+        loads[k](sim);
+        if (k == 0) save_config(sim, saved_config);  // the lab as the simulator saves it, loaded last
+        const std::string lab_positions = dump(sim.db, "SELECT hostname, xpos, ypos FROM devicenames ORDER BY rowid");
+        const std::string lab_bridges = dump(sim.db, "SELECT dev_name, mac_addr FROM switch_macaddr ORDER BY rowid");
+        EXPECT_EQ(lab_positions.substr(0, 10), "R1|90|60\nR");
+        EXPECT_EQ(lab_bridges, "SW1|0050.0f11.2201\nSW2|0050.0f11.2202\n");
+
+        // The design is the learner's: its devices, models and positions.
+        EXPECT_EQ(dump(db, "SELECT hostname, xpos, ypos FROM devicenames ORDER BY dev_index"), design_positions);
+        EXPECT_EQ(dump(db, "SELECT dev_name FROM switch_macaddr"), "SW1\n");
+        dialogs.save_as = (env.root() / "design.dgm").string();
+        ui.shown.clear();
+        ASSERT_TRUE(model.save_network());
+        EXPECT_TRUE(ui.shown.empty());
+        const std::string map = read_bytes(dialogs.save_as);
+        EXPECT_EQ(map.rfind("<2501>\r\n[R1]\r\n 100 \r\n 100 \r\n", 0), 0u);
+        for (const char* part : {"\r\n[R2]\r\n 300 \r\n 100 \r\n", "\r\n<2950>\r\n[SW1]\r\n 100 \r\n 300 \r\n",
+                                 "\r\n<PC>\r\n[PC1]\r\n 300 \r\n 300 \r\n"})
+            EXPECT_NE(map.find(part), std::string::npos) << part;
+        // The export carries the design, not the simulator's lab.
+        write_exported_lab(db, random, file(), " ");
+        const auto lines = exported();
+        EXPECT_EQ(slice(lines, "<switchmacaddress>", "<dev_coordinates>").size(), 3u);  // SW1 alone
+        EXPECT_EQ(slice(lines, "<dev_coordinates>", "<dev_conntype>").size(), 4u * 6u);
+
+        // The designer's own steps (a new design, a device placed, the end of
+        // the designer) leave the simulator's network as it was loaded.
+        model.load();
+        place("2501", 200, 200, "RX");
+        model.pgmexit();
+        EXPECT_EQ(dump(sim.db, "SELECT hostname, xpos, ypos FROM devicenames ORDER BY rowid"), lab_positions);
+        EXPECT_EQ(dump(sim.db, "SELECT dev_name, mac_addr FROM switch_macaddr ORDER BY rowid"), lab_bridges);
+        model.load();
+        design();
     }
 }
 

@@ -78,7 +78,8 @@ struct Rig {
         std::filesystem::create_directories(env.root() / "db");
         std::filesystem::copy_file(test::program_dir() / kSeedDatabase, env.root() / "db" / "work.db");
         db.open((env.root() / "db" / "work.db").string());
-        // Rows left by an earlier design are emptied by the load.
+        // Rows of the simulator's tables of the same names are no part of the
+        // design, which starts empty.
         db.exec("INSERT INTO devicenames (dev_index, hostname, ref) VALUES (1, 'OLD', 5)");
         db.exec("INSERT INTO switch_macaddr VALUES ('00A0.c914.a1b2', 'OLD')");
         marker = env.root() / "marlowtempstr.txt";

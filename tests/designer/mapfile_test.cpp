@@ -1,7 +1,15 @@
 // The network map: the file as written, reopening it through both commands,
 // the saved state, and files that are refused whole.
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <random>
 
+#include <fmt/format.h>
+
+#include "common/ipv4.h"
+#include "common/text.h"
 #include "fixture.h"
 
 namespace velmora::test {
@@ -82,7 +90,7 @@ TEST_F(MapTest, SavedFileAndItsReopening) {
         SCOPED_TRACE(button);
         model.load();
         model.title_text = "kept";
-        ASSERT_TRUE(model.open_map(file().string(), button));
+        ASSERT_TRUE(model.open_map(file().string(), button)) << (ui.shown.empty() ? "" : ui.shown.back().text);
         EXPECT_EQ(tables(), saved);
         ASSERT_EQ(model.link_count(), 2);
         for (int n = 1; n <= 2; ++n) {
@@ -171,13 +179,25 @@ TEST_F(MapTest, BadFilesLeaveTheDesign) {
         replace("[R2]", "[R1]"),                                 // a device twice
         good.substr(0, good.find("\r\nSerial0\r\n10.0.0.1") + 30) + "\r\n<sub_int_inforamtion>\r\n"
             "<deviceindex>\r\n<description>\r\n<connectors>\r\n",  // an interface record cut short
+        // Values the designer never writes.
+        replace("\r\nSerial0\r\n10.0.0.1", "\r\nSerial77\r\n10.0.0.1"),      // no interface of the model
+        replace("\r\n10.0.0.1\r\n", "\r\n'; drop table ip; --\r\n"),       // no address
+        replace("\r\nTrue\r\nR2\r\n", "\r\nTrue\r\nR9\r\n"),                // a link to no device
+        replace("[R2]\r\n 300 ", "[R2]\r\n 2147483647 "),                  // beyond the design area
+        replace("<connectors>\r\n 115 ", "<connectors>\r\ninf"),              // a link end not finite
+        replace("<connectors>\r\n 115 ", "<connectors>\r\nnan"),
+        replace("Ethernet\r\n 0 \r\n 0 \r\n", "Ethernet\r\n 0 \r\n 2147483647 \r\n"),  // a label far away
+        replace("\r\nSerial0\r\n 1 \r\nSerial\r\n", "\r\nSerial0\r\n 7 \r\nSerial\r\n"),  // no such link line
+        replace("R2\r\nSerial0\r\nDTE", "R2\r\nSerial9\r\nDTE"),           // a connection type of no interface
+        replace("\r\nEthernet0\r\nUA\r\n", "\r\nSerial0\r\nUA\r\n"),        // an interface twice
     };
     for (const auto& bad : cases) {
         write_bytes(file(), bad);
         ui.shown.clear();
-        EXPECT_FALSE(model.open_map(file().string(), true));
+        EXPECT_FALSE(model.open_map(file().string(), true)) << bad;
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].icon, UiPort::Icon::Critical);
+        if (&bad != &cases[0]) EXPECT_NE(ui.shown[0].text.find(": line "), std::string::npos) << ui.shown[0].text;
         EXPECT_EQ(tables(), before);
         EXPECT_EQ(model.device_count(), 3);
     }
@@ -188,6 +208,134 @@ TEST_F(MapTest, BadFilesLeaveTheDesign) {
     ASSERT_TRUE(model.open_map(file().string(), true));
     EXPECT_EQ(rows("SELECT count(*) FROM ip WHERE conn_type <> 'UA'"), "0\n");
     EXPECT_EQ(model.device_count(), 2);
+}
+
+// Seeded damage to a map file: lines replaced by hostile values, lost,
+// repeated or swapped. Each file is refused whole (the design stays, one
+// message) or opens a design the designer could have drawn: interfaces of
+// each device's model, addresses, links to devices of the map, positions and
+// link ends inside the design area; saved again, it reads back the same.
+TEST_F(MapTest, SeededDamagedMapsAreRefusedOrOpenSound) {
+    design();
+    place("2950", 100, 300, "SW1");
+    place("PC", 300, 300, "PC1");
+    link("Ethernet", "R1", "Ethernet0", "SW1", "FastEthernet0/1");
+    link("Ethernet", "PC1", "Ethernet0", "SW1", "FastEthernet0/2");
+    dialogs.save_as = file().string();
+    ASSERT_TRUE(model.save_network());
+    const fs::path good = env.root() / "good.dgm";
+    fs::copy_file(file(), good);
+    std::vector<std::string> lines;
+    {
+        const std::string bytes = read_bytes(good);
+        for (std::size_t at = 0; at < bytes.size();) {
+            const auto end = bytes.find("\r\n", at);
+            lines.push_back(bytes.substr(at, end - at));
+            at = end + 2;
+        }
+    }
+    const std::vector<std::string> hostile = {
+        "Serial77", "'; drop table ip; --", "inf", "-inf", "nan", "1e308", " 2147483647 ", "-2147483648",
+        "99999999999", "", "Null", "True", "False", "R9", "r2", "<2501>", "[R1]", "EOR", "<conn_type>", "NA", "UA",
+        "10.0.0.300", " 0 ", "-1 ", " 1 ", " 10001 ", "FastEthernet0/13", "Ethernet0", "DTE (Data Terminal Equipment)"};
+    auto check_sound = [&](const std::string& what) {
+        std::map<std::string, std::string> models;  // lower-case hostname -> model
+        {
+            Stmt d = db.prepare(R"(SELECT d.hostname, t.device, d.xpos, d.ypos FROM devicenames d
+                                   JOIN devicetemplate t ON t."index" = d.ref)");
+            while (d.next()) {
+                models[to_lower(d.text(0))] = d.text(1);
+                for (int k : {2, 3})
+                    EXPECT_TRUE(d.integer(k) >= 0 && d.integer(k) <= kMaxDesignCoordinate) << what;
+            }
+        }
+        Stmt s = db.prepare("SELECT hostname, interfacetype, ipadd, maskadd, connected, todevice FROM ip");
+        while (s.next()) {
+            auto m = models.find(to_lower(s.text(0)));
+            ASSERT_NE(m, models.end()) << what;
+            const auto names = possible_interfaces(db, m->second);
+            EXPECT_NE(std::find(names.begin(), names.end(), s.text(1)), names.end()) << what << ": " << s.text(1);
+            for (int k : {2, 3}) {
+                const std::string v = s.is_null(k) ? "" : s.text(k);
+                EXPECT_TRUE(v.empty() || v == "UA" || v == "NA" || v == "Null" || is_ipv4(v)) << what << ": " << v;
+            }
+            // A link names a device of the map (an interface that carries
+            // subinterfaces has no far end of its own).
+            const std::string to = s.is_null(5) ? "" : s.text(5);
+            if (s.integer(4) != 0 && !to.empty() && to != "UA" && to != "NA")
+                EXPECT_TRUE(models.contains(to_lower(to))) << what;
+        }
+        Stmt sub = db.prepare(R"(SELECT s.todevice, (SELECT count(*) FROM ip WHERE ip."index" = s.ref) FROM sub_int_det s)");
+        while (sub.next()) {
+            EXPECT_TRUE(models.contains(to_lower(sub.text(0)))) << what;
+            EXPECT_EQ(sub.integer(1), 1) << what;
+        }
+        for (const LinkLine& l : model.lines())
+            for (int v : {l.x1, l.x2, l.y1, l.y2}) EXPECT_LE(std::abs(v), kMaxDesignCoordinate) << what;
+        // Saved again and reopened: the same design.
+        const std::string once = tables();
+        dialogs.save_as = (env.root() / "again.dgm").string();
+        ASSERT_TRUE(model.save_network()) << what;
+        EXPECT_EQ(read_bytes(dialogs.save_as).find("-2147483648"), std::string::npos) << what;
+        ASSERT_TRUE(model.open_map(dialogs.save_as, true)) << what;
+        EXPECT_EQ(tables(), once) << what;
+    };
+    std::mt19937 rng(20261218);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    int refused = 0, opened = 0;
+    ASSERT_TRUE(model.open_map(good.string(), true));
+    bool design_is_good = true;
+    const std::string good_tables = tables();
+    for (int round = 0; round < 300; ++round) {
+        if (!design_is_good) {
+            ASSERT_TRUE(model.open_map(good.string(), true));
+            design_is_good = true;
+        }
+        std::vector<std::string> damaged = lines;
+        std::string what = fmt::format("round {}:", round);
+        for (std::size_t n = 1 + pick(3); n > 0; --n) {
+            const std::size_t at = pick(damaged.size());
+            switch (pick(4)) {
+                case 0: {
+                    const std::string& v = hostile[pick(hostile.size())];
+                    what += fmt::format(" line {} = \"{}\";", at + 1, v);
+                    damaged[at] = v;
+                    break;
+                }
+                case 1:
+                    what += fmt::format(" line {} lost;", at + 1);
+                    damaged.erase(damaged.begin() + static_cast<long>(at));
+                    break;
+                case 2:
+                    what += fmt::format(" line {} twice;", at + 1);
+                    damaged.insert(damaged.begin() + static_cast<long>(at), damaged[at]);
+                    break;
+                default: {
+                    const std::size_t other = pick(damaged.size());
+                    what += fmt::format(" lines {} and {} swapped;", at + 1, other + 1);
+                    std::swap(damaged[at], damaged[other]);
+                }
+            }
+        }
+        std::string bytes;
+        for (const auto& l : damaged) bytes += l + "\r\n";
+        write_bytes(file(), bytes);
+        ui.shown.clear();
+        if (model.open_map(file().string(), true)) {
+            ++opened;
+            design_is_good = false;
+            EXPECT_TRUE(ui.shown.empty()) << what;
+            check_sound(what);
+        } else {
+            ++refused;
+            ASSERT_EQ(ui.shown.size(), 1u) << what;
+            EXPECT_EQ(ui.shown[0].icon, UiPort::Icon::Critical) << what;
+            EXPECT_EQ(tables(), good_tables) << what;
+        }
+    }
+    // Both outcomes were met (a damaged description or colour still opens).
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(opened, 10);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(Interpreter, UnknownAmbiguousAndIncompleteLinesChangeNothing) {
         {"#", "conf", "incomplete command"},
         {"#", "show ip", "incomplete command"},
         {"(config)#", "interface serial", "incomplete command"},
-        {"(config)#", "hostname Lab-1", "Command Not Found"},  // <WORD> refuses the hyphen
+        {"(config)#", "hostname Lab+1", "Command Not Found"},  // <WORD> refuses the plus
         {"(config)#", "interface serial 7", "Command Not Found"},  // no such interface
         {"(config)#", "ip route 10.0.0.0 255.0.0.0 10.0.0.1 7", "Command Not Found"},  // one word too many
         {"(config)#", "a b c d e f g h i j k", "Command Not Found"},  // eleven words

@@ -658,6 +658,94 @@ TEST_F(ConfigFileTest, BadFilesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(s.ui.shown.empty());
 }
 
+// A record given again and again (the same interface of the same device) is
+// refused with the line of its first repeat and the key, whatever the
+// number of copies; the network stays as it was.
+TEST_F(ConfigFileTest, RepeatedInterfaceRecordsAreRefusedWithTheLineAndTheKey) {
+    Session s(dir() / "a", "work.db");
+    configure(s);
+    fs::path good = dir() / "good.con";
+    save_config(s.app, good);
+    const std::vector<std::string> con = read_network_file_lines(good);
+    const std::vector<std::string> exp = read_network_file_lines(test::program_dir() / "frnet.exp");
+    auto find_line = [](const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i] == text) return i;
+        ADD_FAILURE() << "no line " << text;
+        return lines.size();
+    };
+    // The joined-section record of `device` whose interface line is `name`:
+    // its header line and its length (up to the next header).
+    auto joined_record = [&](const std::vector<std::string>& lines, const std::string& marker,
+                             const std::string& device, const std::string& name) {
+        std::size_t i = find_line(lines, marker) + 1;
+        for (; i + 4 < lines.size(); ++i)
+            if (lines[i] == device && lines[i + 4] == name) break;
+        std::size_t end = i + 2;
+        while (end < lines.size() && (lines[end].empty() || lines[end].front() != '<')) ++end;
+        return std::pair{i, end - i};
+    };
+    // The file with `copies` more copies of lines [at, at + length) right
+    // after them, and the line number (from 1) of the first copy.
+    auto repeated = [](const std::vector<std::string>& lines, std::pair<std::size_t, std::size_t> rec, int copies,
+                       const std::function<std::string(const std::string&)>& change = {}) {
+        std::string text;
+        const auto [at, length] = rec;
+        for (std::size_t i = 0; i < at + length; ++i) text += lines[i] + "\r\n";
+        for (int k = 0; k < copies; ++k)
+            for (std::size_t i = at; i < at + length; ++i) text += (change ? change(lines[i]) : lines[i]) + "\r\n";
+        for (std::size_t i = at + length; i < lines.size(); ++i) text += lines[i] + "\r\n";
+        return std::pair{text, at + length + 1};
+    };
+    auto upper_ethernet = [](const std::string& l) { return l == "ethernet0" ? std::string("Ethernet0") : l; };
+    const std::size_t intdet = find_line(con, "intdet") + 1;
+    const std::size_t intdet_end = find_line(con, "EOR", intdet) + 1;
+    const std::size_t subint = find_line(exp, "<subint information>") + 1;
+    struct Case {
+        const char* name;
+        std::pair<std::string, std::size_t> file;  // text, line of the first repeat
+        bool config;
+        const char* section;
+        const char* key;
+    } cases[] = {
+        {"routing row, many copies", repeated(con, joined_record(con, "<routing information>", "<1>", "ethernet0"), 3000),
+         true, "<routing information>", "\"ethernet0\" of device <1>"},
+        {"ospf row",
+         repeated(con, joined_record(con, "<ospf information>", "<2>", "serial0"), 1), true, "<ospf information>",
+         "\"serial0\" of device <2>"},
+        {"eigrp row", repeated(con, joined_record(con, "<eigrp information>", "<1>", "ethernet0"), 2, upper_ethernet),
+         true, "<eigrp information>", "\"Ethernet0\" of device <1>"},
+        {"interface settings record", repeated(con, {intdet, intdet_end - intdet}, 500), true, "intdet",
+         "device number and interface"},
+        {"exported routing row",
+         repeated(exp, joined_record(exp, "<routing information>", "<1>", "serial0"), 2000), false,
+         "<routing information>", "\"serial0\" of device <1>"},
+        {"exported subinterface", repeated(exp, {subint, 3}, 1000), false, "<subint information>",
+         "subinterface serial0.1 of device R1"},
+    };
+    load_config(s.app, good);
+    s.app.state.net.lab_description = "kept";
+    const auto before = s.everything();
+    for (const Case& c : cases) {
+        fs::path f = write(fmt::format("repeated.{}", c.config ? "con" : "exp"), c.file.first);
+        try {
+            if (c.config)
+                load_config(s.app, f);
+            else
+                open_exported_file(s.app, f);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const NetworkFileError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(fmt::format("{}: line {}, {}:", f.string(), c.file.second, c.section)),
+                      std::string::npos)
+                << c.name << ": " << msg;
+            EXPECT_NE(msg.find(c.key), std::string::npos) << c.name << ": " << msg;
+        }
+        EXPECT_EQ(s.everything(), before) << c.name;
+        EXPECT_EQ(s.app.state.net.lab_description, "kept") << c.name;
+    }
+}
+
 // The devices a network file has: every "[name]" line right after a line
 // that begins with "<" (a model line), wherever it stands.
 std::set<std::string> devices_of(std::string_view text) {

@@ -169,23 +169,56 @@ TEST_F(Tftp, CopyFromTheServerIntoTheStartupConfig) {
     EXPECT_EQ(get_setting(app_, "R1", "startup-config"), "before");
     EXPECT_FALSE(std::filesystem::exists(app_.data_folder / "back.txt"));
 
+    // A backup that holds no configuration: nothing is copied or stored.
     std::filesystem::create_directories(app_.data_folder);
     std::ofstream(app_.data_folder / kTftpBackupFile, std::ios::binary) << "!!\r\n\r\nline 'one'\r\nlast\r\n";
+    st.mode.current_prompt = kTftpRemoteDestQuestion;
+    answer("back");
+    EXPECT_EQ(st.line.output_text, "%Error opening tftp://backup_cfg_for_router (Invalid argument)");
+    EXPECT_EQ(get_setting(app_, "R1", "startup-config"), "before");
+    EXPECT_FALSE(std::filesystem::exists(app_.data_folder / "back.txt"));
+
+    // The configuration text alone becomes the startup configuration: the
+    // transfer's lines and the file's last line break stay out.
+    const std::string config = "Current Configuration: 500 bytes\r\nversion 12.0\r\nhostname 'one'\r\nlast";
+    std::ofstream(app_.data_folder / kTftpBackupFile, std::ios::binary)
+        << "!!\r\n\r\n1030 bytes copied in 2.489 secs(395 bytes/sec)\r\nAddress or name of remote host[]:192.168.1.10\r\n"
+        << config << "\r\n";
     st.mode.current_prompt = kTftpRemoteDestQuestion;
     answer("back");
     EXPECT_EQ(st.line.output_text,
               "Accessing tftp://backup_cfg_for_router...\r\nLoading backup_cfg_for_router from "
               "192.168.1.10(via FastEthernet0/0):\r\n1030 bytes copied in 9.612 secs(107 bytes/sec)");
     EXPECT_EQ(st.mode.current_prompt, "#");
-    EXPECT_EQ(get_setting(app_, "R1", "startup-config"), "\r\n!!\r\n\r\nline 'one'\r\nlast");
+    EXPECT_EQ(get_setting(app_, "R1", "startup-config"), config);
     EXPECT_EQ(file("back.txt"), file(kTftpBackupFile));
 
+    // A destination that exists: the question stands and nothing changes.
     set_setting("R1", "startup-config", "x");
     st.mode.current_prompt = kTftpRemoteDestQuestion;
     answer("back");
     EXPECT_EQ(ui_.shown.size(), 1u);
     EXPECT_EQ(st.mode.current_prompt, kTftpRemoteDestQuestion);
-    EXPECT_EQ(get_setting(app_, "R1", "startup-config"), "\r\n!!\r\n\r\nline 'one'\r\nlast");
+    EXPECT_EQ(get_setting(app_, "R1", "startup-config"), "x");
+}
+
+// A file name keeps every character it may have: a colon is no end of it.
+TEST_F(Tftp, FileNamesKeepTheirColons) {
+    SimState st;
+    st.device.current_hostname = "R1";
+    for (const char* question : {kTftpDestQuestion, kTftpRemoteDestQuestion}) {
+        st.mode.current_prompt = question;
+        const std::string q = question;
+        EXPECT_EQ(tftp_answer(st, "R1#copy run tftp:\r\n" + q + "a:b\r\n"), "a:b") << q;
+        EXPECT_EQ(tftp_answer(st, "R1#copy run tftp:\r\n" + q + " lab:1:2 \r\n"), "lab:1:2") << q;
+        EXPECT_EQ(tftp_answer(st, "R1#copy run tftp:\r\n" + q + "a:b"), "a:b") << q;
+    }
+    auto& state = app_.state;
+    state.mode.current_prompt = kTftpDestQuestion;
+    answer("a:b");
+    EXPECT_EQ(state.mode.current_prompt, "#");
+    EXPECT_TRUE(std::filesystem::exists(app_.data_folder / "a:b.txt"));
+    EXPECT_FALSE(std::filesystem::exists(app_.data_folder / "a.txt"));
 }
 
 TEST_F(Tftp, NetworkWithoutServer) {
