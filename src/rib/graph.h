@@ -70,6 +70,15 @@ struct Candidates {
     std::vector<int> slot;
     std::unordered_map<std::uint64_t, int> other;
     std::vector<Route> routes;
+    // The static routes whose next hop lies on no connected network, in the
+    // order typed: resolved through the other routes once those are known.
+    struct Recursive {
+        Prefix prefix;
+        const std::string* next_hop = nullptr;  // as typed
+        std::uint32_t address = 0;
+        bool offered = false;  // found a way once and was offered
+    };
+    std::vector<Recursive> recursive;
 };
 
 // The routes the redistributions of a snapshot offer, gathered once from the
@@ -323,8 +332,15 @@ struct RouteTables::Impl {
     // `next_hop` is held by the snapshot: the route's hop names it.
     void static_candidate(const rib::Router& me, const Prefix& prefix, const std::string& next_hop,
                           std::optional<std::uint32_t> next_hop_value, rib::Candidates& out) const;
+    // Resolves the static routes of `c.recursive` through the routes held:
+    // offers each whose next hop a route holds, then gives every static
+    // route the paths the final routes lead it by.
+    void resolve_statics(rib::Candidates& c) const;
+    // The route of the longest prefix holding an address; none when none
+    // does.
+    static const Route* longest_match(const rib::Candidates& c, std::uint32_t address);
     // Fill `best` (its routes and slots cleared first): connected and static
-    // routes, and those with the protocols' own and BGP's.
+    // routes; internal_routes adds the protocols' own and BGP's.
     void local_routes(int index, rib::Candidates& best) const;
     void internal_routes(int index, rib::Candidates& best) const;
     const rib::Destinations& destinations() const;

@@ -374,8 +374,26 @@ void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out
         if (const int held = out.slot[pid]; held >= 0 && better(out.routes[static_cast<std::size_t>(held)], r)) continue;
         const int* first = other ? other->hops.data() : sp.hops.begin(via_set[pid]);
         const int* last = other ? other->hops.data() + other->hops.size() : sp.hops.end(via_set[pid]);
-        r.via.reserve(static_cast<std::size_t>(last - first));
+        // The first hops by the router's interfaces in table order (then by
+        // the neighbour's address), at most kMaxPaths of them.
+        int first_hops[kMaxPaths];
+        std::size_t kept = 0;
+        auto before = [&](int a, int b) {
+            const Edge& x = own_edges[static_cast<std::size_t>(a)];
+            const Edge& y = own_edges[static_cast<std::size_t>(b)];
+            if (x.exit_if != y.exit_if) return x.exit_if < y.exit_if;
+            return routers[static_cast<std::size_t>(x.to)].ifs[static_cast<std::size_t>(x.to_if)].ip <
+                   routers[static_cast<std::size_t>(y.to)].ifs[static_cast<std::size_t>(y.to_if)].ip;
+        };
         for (const int* k = first; k != last; ++k) {
+            int* at = std::lower_bound(first_hops, first_hops + kept, *k, before);
+            if (kept == kMaxPaths && at == first_hops + kept) continue;
+            if (kept < kMaxPaths) ++kept;
+            std::copy_backward(at, first_hops + kept - 1, first_hops + kept);
+            *at = *k;
+        }
+        r.via.reserve(kept);
+        for (const int* k = first_hops; k != first_hops + kept; ++k) {
             const Edge& e = own_edges[static_cast<std::size_t>(*k)];
             const Router& to = routers[static_cast<std::size_t>(e.to)];
             const Hop h = hop_of(me.ifs[static_cast<std::size_t>(e.exit_if)], to, to.ifs[static_cast<std::size_t>(e.to_if)]);

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -519,6 +520,459 @@ TEST(Agreement, BgpListedExactlyWhenForwardedAndByTheListedInterface) {
     for (int round = 0; round < 40; ++round) check_round(rng, round, "b", forwarded, dropped);
     EXPECT_GT(forwarded, 200);
     EXPECT_GT(dropped, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// Every path a listing prints, by network: its first line and its further
+// paths' lines, as (interface, next hop); a static route by a next hop
+// names no interface.
+std::map<std::string, std::vector<Listed>> listed_paths(const std::string& listing) {
+    std::map<std::string, std::vector<Listed>> out;
+    std::string network;
+    for (auto line : split_lines(listing)) {
+        const std::string l(line);
+        if (l.size() < 12 || l[0] == ' ' || l.rfind("Codes:", 0) == 0) continue;
+        const auto words = words_of(l);
+        if (words.size() < 3) continue;
+        std::size_t w = 1;
+        while (w < words.size() && (words[w] == "IA" || words[w] == "E2" || words[w] == "EX")) ++w;
+        if (w < words.size() && words[w][0] >= '0' && words[w][0] <= '9') network = words[w];
+        if (network.empty()) continue;
+        Listed p;
+        const std::size_t via = l.find(" via ");
+        const std::size_t connected = l.find("is directly connected, ");
+        if (connected != std::string::npos) {
+            p.interface = l.substr(connected + 23);
+        } else if (via != std::string::npos) {
+            const std::size_t end = l.find_first_of(", ", via + 5);
+            p.next_hop = l.substr(via + 5, end == std::string::npos ? std::string::npos : end - via - 5);
+            const std::size_t comma = l.rfind(", ");
+            if (comma != std::string::npos && comma > via) p.interface = l.substr(comma + 2);
+        } else {
+            continue;
+        }
+        out[network].push_back(p);
+    }
+    return out;
+}
+
+bool operator<(const Listed& a, const Listed& b) {
+    return std::tie(a.interface, a.next_hop) < std::tie(b.interface, b.next_hop);
+}
+bool operator==(const Listed& a, const Listed& b) { return a.interface == b.interface && a.next_hop == b.next_hop; }
+std::ostream& operator<<(std::ostream& o, const Listed& p) { return o << p.interface << " " << p.next_hop; }
+using Paths = std::set<Listed>;
+Paths as_set(const std::vector<Listed>& v) { return Paths(v.begin(), v.end()); }
+
+// A ring of routers with parallel links beside some of its links and a few
+// chords, every link a /24 on serial interfaces (so that every protocol's
+// metric grows with the hops alone), the round's protocol on most links,
+// now and then an end shut.
+struct EqualCostRound {
+    test::NetBuild b;
+    std::vector<std::string> routers;
+    std::vector<Link> links;
+    std::vector<Iface> ifs;
+};
+
+EqualCostRound equal_cost_network(std::mt19937& rng, const std::string& proto) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    EqualCostRound n;
+    const int count = 4 + pick(6);
+    for (int i = 1; i <= count; ++i) n.routers.push_back(fmt::format("R{}", i));
+    int subnet = 0;
+    auto add = [&](int x, int y) {
+        ++subnet;
+        const std::string a = fmt::format("10.0.{}.1", subnet), c = fmt::format("10.0.{}.2", subnet);
+        Link l{n.routers[static_cast<std::size_t>(x)], n.routers[static_cast<std::size_t>(y)], a, c,
+               fmt::format("serial{}", subnet)};
+        l.x_up = pick(10) != 0;
+        l.y_up = pick(10) != 0;
+        l.runs = pick(8) != 0;
+        n.b.iface(l.x, l.name, a).up = l.x_up;
+        n.b.iface(l.y, l.name, c).up = l.y_up;
+        n.b.link(a, c);
+        if (l.runs) {
+            n.b.runs(a, proto).runs(c, proto);
+            n.b.at(a).area = 0;
+            n.b.at(c).area = 0;
+        }
+        n.links.push_back(l);
+        n.ifs.push_back({l.x, l.name, a});
+        n.ifs.push_back({l.y, l.name, c});
+    };
+    for (int i = 0; i < count; ++i) {
+        add(i, (i + 1) % count);
+        if (pick(3) == 0) add(i, (i + 1) % count);  // a parallel link
+    }
+    for (int extra = pick(3); extra > 0; --extra) {
+        const int x = pick(count), y = pick(count);
+        if (x != y) add(x, y);
+    }
+    for (const std::string& r : n.routers) n.b.eigrp_as(r, 1);
+    return n;
+}
+
+// The reference: hops over the links that form adjacencies (the protocol at
+// both ends, both up); a link's network is offered by its two routers when
+// it forms one. A router's paths to a network are its adjacencies to
+// neighbours one hop nearer to it.
+std::map<std::string, Paths> expected_paths(const EqualCostRound& n, const std::string& router) {
+    std::map<std::string, std::map<std::string, int>> hops;  // from -> to -> hops
+    auto formed = [](const Link& l) { return l.runs && l.x_up && l.y_up; };
+    for (const std::string& from : n.routers) {
+        auto& h = hops[from];
+        h[from] = 0;
+        std::vector<std::string> queue{from};
+        for (std::size_t q = 0; q < queue.size(); ++q)
+            for (const Link& l : n.links) {
+                if (!formed(l)) continue;
+                for (const auto& [u, v] : {std::pair{l.x, l.y}, std::pair{l.y, l.x}})
+                    if (u == queue[q] && !h.count(v)) {
+                        h[v] = h[u] + 1;
+                        queue.push_back(v);
+                    }
+            }
+    }
+    auto distance = [&](const std::string& from, const Link& network) {
+        const auto& h = hops.at(from);
+        int d = 1 << 20;
+        for (const std::string& end : {network.x, network.y})
+            if (h.count(end)) d = std::min(d, h.at(end));
+        return d;
+    };
+    std::map<std::string, Paths> out;
+    for (const Link& net : n.links) {
+        if (!net.x_up || !net.y_up) continue;
+        const std::string network = network_of(net.a);
+        if (net.x == router || net.y == router) {
+            out[network].insert({net.name, ""});
+            continue;
+        }
+        if (!net.runs) continue;
+        const int d = distance(router, net);
+        if (d >= (1 << 20)) continue;
+        for (const Link& l : n.links) {
+            if (!formed(l)) continue;
+            if (l.x == router && distance(l.y, net) == d - 1) out[network].insert({l.name, l.c});
+            if (l.y == router && distance(l.x, net) == d - 1) out[network].insert({l.name, l.a});
+        }
+    }
+    return out;
+}
+
+// The listing holds every tied path (the first four when more tie) and the
+// ping leaves by one of them; a network no listing holds is not reached.
+void check_equal_cost(const EqualCostRound& n, const std::string& what, int& multi) {
+    const NetworkSnapshot net = n.b.build();
+    const RouteTables tables = routes_of(net);
+    for (const std::string& r : n.routers) {
+        SCOPED_TRACE(fmt::format("{}: {}", what, r));
+        const auto listed = listed_paths(route_listing(listed_routes(tables.of(r))));
+        const auto expected = expected_paths(n, r);
+        std::set<std::string> networks;
+        for (const auto& [network, paths] : listed) networks.insert(network);
+        for (const auto& [network, paths] : expected) networks.insert(network);
+        for (const std::string& network : networks) {
+            SCOPED_TRACE(network);
+            const Paths want = expected.count(network) ? expected.at(network) : Paths{};
+            const Paths got = listed.count(network) ? as_set(listed.at(network)) : Paths{};
+            ASSERT_EQ(got.size(), listed.count(network) ? listed.at(network).size() : 0u) << "a path listed twice";
+            if (want.size() <= kMaxPaths) {
+                EXPECT_EQ(got, want);
+            } else {
+                EXPECT_EQ(got.size(), kMaxPaths);
+                for (const Listed& p : got) EXPECT_TRUE(want.count(p));
+            }
+            multi += got.size() > 1;
+        }
+        for (const Iface& target : n.ifs) {
+            if (target.dev == r) continue;
+            SCOPED_TRACE(fmt::format("{} -> {}", r, target.ip));
+            App app;
+            const PathResult path = test::reach(app, net, r, target.ip);
+            auto line = listed.find(network_of(target.ip));
+            ASSERT_EQ(line != listed.end(), path.reached) << test::joined(path.hops);
+            if (!path.reached) continue;
+            bool listed_exit = false;
+            for (const Listed& p : line->second)
+                for (const Iface& f : n.ifs)
+                    listed_exit = listed_exit || (f.dev == r && f.name == p.interface && f.ip == path.hops.front());
+            EXPECT_TRUE(listed_exit) << test::joined(path.hops);
+        }
+    }
+}
+
+TEST(Agreement, EqualCostPathsAreAllListedAndPingLeavesByAnyUpOne) {
+    std::mt19937 rng(2058);
+    int multi = 0, failovers = 0;
+    for (int round = 0; round < 50; ++round) {
+        const std::string proto = std::vector<std::string>{"r", "o", "e"}[static_cast<std::size_t>(round % 3)];
+        EqualCostRound n = equal_cost_network(rng, proto);
+        const std::string what = fmt::format("{} round {}", proto, round);
+        check_equal_cost(n, what, multi);
+        // One of a router's tied paths goes down: the others stay listed
+        // and carry the packets.
+        const NetworkSnapshot whole = n.b.build();
+        const RouteTables before = routes_of(whole);
+        for (const std::string& r : n.routers) {
+            const auto listed = listed_paths(route_listing(listed_routes(before.of(r))));
+            const auto expected = expected_paths(n, r);
+            auto it = std::find_if(listed.begin(), listed.end(), [&](const auto& e) {
+                return e.second.size() > 1 && !e.second.front().next_hop.empty() && expected.count(e.first) &&
+                       expected.at(e.first).size() <= kMaxPaths;
+            });
+            if (it == listed.end()) continue;
+            const Listed gone = it->second.front();
+            for (Link& l : n.links)
+                if (l.name == gone.interface) {
+                    (l.x == r ? l.x_up : l.y_up) = false;
+                    n.b.named(r, l.name).up = false;
+                }
+            check_equal_cost(n, what + " with " + r + " " + gone.interface + " shut", multi);
+            const NetworkSnapshot shut = n.b.build();
+            const auto after = listed_paths(route_listing(listed_routes(routes_of(shut).of(r))));
+            Paths left = as_set(it->second);
+            left.erase(gone);
+            ASSERT_TRUE(after.count(it->first));
+            EXPECT_EQ(as_set(after.at(it->first)), left);
+            ++failovers;
+            break;
+        }
+    }
+    // Tied paths are exercised, and their failing.
+    EXPECT_GT(multi, 80);
+    EXPECT_GT(failovers, 25);
+}
+
+}  // namespace
+
+namespace {
+
+// Static routes resolved through each other: routers in a random tree with
+// a few more links, every link up, no protocol. Each router has static
+// routes to some links it is not on: by its neighbour's address, by an
+// address on a link it has a static route to already (so that the routes
+// lead on to a neighbour without coming back), or by an address on a link
+// it has no route to, which only its default route holds; most routers
+// have a default route by a neighbour or through a static route. The routes
+// are typed in any order.
+struct StaticRound {
+    test::NetBuild b;
+    std::vector<std::string> routers;
+    std::vector<Link> links;
+    std::vector<Iface> ifs;
+    struct Typed {
+        std::string network, next_hop;  // network "0.0.0.0": the default route
+    };
+    std::map<std::string, std::vector<Typed>> statics;
+};
+
+StaticRound static_network(std::mt19937& rng) {
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    StaticRound n;
+    const int count = 3 + pick(6);
+    for (int i = 1; i <= count; ++i) n.routers.push_back(fmt::format("R{}", i));
+    auto add = [&](int x, int y) {
+        const int subnet = static_cast<int>(n.links.size()) + 1;
+        const std::string a = fmt::format("10.0.{}.1", subnet), c = fmt::format("10.0.{}.2", subnet);
+        Link l{n.routers[static_cast<std::size_t>(x)], n.routers[static_cast<std::size_t>(y)], a, c,
+               fmt::format("serial{}", subnet)};
+        l.x_up = l.y_up = true;
+        n.b.iface(l.x, l.name, a);
+        n.b.iface(l.y, l.name, c);
+        n.b.link(a, c);
+        n.links.push_back(l);
+        n.ifs.push_back({l.x, l.name, a});
+        n.ifs.push_back({l.y, l.name, c});
+    };
+    for (int i = 1; i < count; ++i) add(pick(i), i);
+    for (int extra = pick(3); extra > 0; --extra) {
+        const int x = pick(count), y = pick(count);
+        if (x != y) add(x, y);
+    }
+    for (const std::string& r : n.routers) {
+        std::vector<std::string> neighbours;  // the far addresses of its links
+        std::vector<const Link*> remote;
+        for (const Link& l : n.links) {
+            if (l.x == r) neighbours.push_back(l.c);
+            else if (l.y == r) neighbours.push_back(l.a);
+            else remote.push_back(&l);
+        }
+        std::shuffle(remote.begin(), remote.end(), rng);
+        std::vector<StaticRound::Typed> typed;
+        std::vector<const Link*> routed, unrouted;
+        for (const Link* l : remote) {
+            if (pick(3) == 0) {
+                unrouted.push_back(l);
+                continue;
+            }
+            std::string hop = neighbours[static_cast<std::size_t>(pick(static_cast<int>(neighbours.size())))];
+            if (!routed.empty() && pick(2) == 0) {
+                const Link* by = routed[static_cast<std::size_t>(pick(static_cast<int>(routed.size())))];
+                hop = pick(2) == 0 ? by->a : by->c;
+            }
+            typed.push_back({network_of(l->a), hop});
+            routed.push_back(l);
+        }
+        // Routes by an address only the default route holds: to some of the
+        // links without a route, by an address on another of them.
+        if (unrouted.size() >= 2) {
+            const std::size_t half = unrouted.size() / 2;
+            for (std::size_t i = 0; i < half; ++i)
+                if (pick(2) == 0) {
+                    const Link* by = unrouted[half + static_cast<std::size_t>(pick(static_cast<int>(unrouted.size() - half)))];
+                    typed.push_back({network_of(unrouted[i]->a), pick(2) == 0 ? by->a : by->c});
+                }
+        }
+        if (pick(4) != 0) {
+            std::string hop = neighbours[static_cast<std::size_t>(pick(static_cast<int>(neighbours.size())))];
+            if (!routed.empty() && pick(2) == 0) hop = routed[static_cast<std::size_t>(pick(static_cast<int>(routed.size())))]->c;
+            typed.push_back({"0.0.0.0", hop});
+        }
+        std::shuffle(typed.begin(), typed.end(), rng);
+        for (const auto& t : typed)
+            n.b.static_route(r, t.network, t.network == "0.0.0.0" ? "0.0.0.0" : "255.255.255.0", t.next_hop);
+        n.statics[r] = typed;
+    }
+    return n;
+}
+
+// The reference of one router: its connected networks and the static routes
+// it keeps, a static route kept when the route of the longest prefix holding
+// its next hop (its own left aside) is a connected network or a static route
+// kept, and what address a packet for an address is handed to.
+struct StaticReference {
+    const StaticRound& n;
+
+    static std::uint32_t value(const std::string& a) { return *parse_ipv4(a); }
+    static Prefix prefix_of(const std::string& network) {
+        return *Prefix::of(network, network == "0.0.0.0" ? "0.0.0.0" : "255.255.255.0");
+    }
+    bool connected(const std::string& r, const std::string& network) const {
+        for (const Iface& f : n.ifs)
+            if (f.dev == r && network_of(f.ip) == network) return true;
+        return false;
+    }
+    bool own(const std::string& r, const std::string& address) const {
+        for (const Iface& f : n.ifs)
+            if (f.dev == r && f.ip == address) return true;
+        return false;
+    }
+    // The static route of the longest prefix holding an address that is
+    // kept, `except` aside; none when none is.
+    const StaticRound::Typed* longest_kept(const std::string& r, const std::string& address,
+                                           const StaticRound::Typed* except, int depth) const {
+        std::vector<const StaticRound::Typed*> holding;
+        for (const auto& t : n.statics.at(r))
+            if (&t != except && prefix_of(t.network).holds(value(address))) holding.push_back(&t);
+        std::stable_sort(holding.begin(), holding.end(), [](const auto* a, const auto* b) {
+            return prefix_of(a->network).mask > prefix_of(b->network).mask;
+        });
+        for (const auto* t : holding)
+            if (kept(r, *t, depth + 1)) return t;
+        return nullptr;
+    }
+    // The address a packet for `address` is handed to at `r`; "" none.
+    std::string hand_to(const std::string& r, const std::string& address, int depth = 0) const {
+        if (depth > 64) return "";
+        if (connected(r, network_of(address))) return address;
+        const StaticRound::Typed* best = longest_kept(r, address, nullptr, depth);
+        return best ? hand_to(r, best->next_hop, depth + 1) : "";
+    }
+    bool kept(const std::string& r, const StaticRound::Typed& t, int depth = 0) const {
+        auto known = verdicts.find(&t);
+        if (known != verdicts.end()) return known->second;
+        const bool verdict = judge(r, t, depth);
+        verdicts[&t] = verdict;
+        return verdict;
+    }
+    mutable std::map<const StaticRound::Typed*, bool> verdicts;
+    bool judge(const std::string& r, const StaticRound::Typed& t, int depth) const {
+        if (depth > 64 || own(r, t.next_hop)) return false;
+        if (t.network != "0.0.0.0" && connected(r, t.network)) return false;
+        if (connected(r, network_of(t.next_hop))) return true;
+        // The longest prefix holding the next hop, this route aside.
+        const StaticRound::Typed* best = longest_kept(r, t.next_hop, &t, depth);
+        // A route whose own network would then be the longest holding its
+        // next hop would lead back to itself.
+        const Prefix mine = prefix_of(t.network);
+        return best && !(mine.holds(value(t.next_hop)) && mine.mask >= prefix_of(best->network).mask);
+    }
+    std::string device_at(const std::string& address) const {
+        for (const Iface& f : n.ifs)
+            if (f.ip == address) return f.dev;
+        return "";
+    }
+    // A packet from `from` for `address`: reaches it, leaving `from` with
+    // the address of the interface toward the hand-over address.
+    bool delivered(std::string at, const std::string& address, std::string* exit = nullptr) const {
+        for (int step = 0; step < 64; ++step) {
+            if (own(at, address)) return true;
+            const std::string next = hand_to(at, address);
+            if (next.empty()) return false;
+            if (exit && step == 0)
+                for (const Iface& f : n.ifs)
+                    if (f.dev == at && network_of(f.ip) == network_of(next)) *exit = f.ip;
+            at = device_at(next);
+            if (at.empty()) return false;
+        }
+        return false;
+    }
+};
+
+TEST(Agreement, StaticRoutesResolvedThroughOtherRoutesAreListedAndForwardedBy) {
+    std::mt19937 rng(2059);
+    int recursive = 0, reached = 0, dropped = 0;
+    for (int round = 0; round < 60; ++round) {
+        const StaticRound n = static_network(rng);
+        const NetworkSnapshot net = n.b.build();
+        const RouteTables tables = routes_of(net);
+        const StaticReference ref{n, {}};
+        for (const std::string& r : n.routers) {
+            SCOPED_TRACE(fmt::format("round {}: {}", round, r));
+            // The static lines: each route kept, by the next hop typed.
+            std::map<std::string, std::string> want, got;
+            for (const auto& t : n.statics.at(r))
+                if (ref.kept(r, t)) {
+                    want[t.network] = t.next_hop;
+                    recursive += !ref.connected(r, network_of(t.next_hop));
+                }
+            const std::string listing = route_listing(listed_routes(tables.of(r)));
+            for (const auto& [network, paths] : listed_paths(listing))
+                if (!ref.connected(r, network)) {
+                    ASSERT_EQ(paths.size(), 1u) << network;
+                    got[network] = paths.front().next_hop;
+                }
+            std::string typed;
+            for (const auto& t : n.statics.at(r)) typed += " " + t.network + " via " + t.next_hop + ";";
+            for (const Iface& f : n.ifs)
+                if (f.dev == r) typed += " " + f.name + " " + f.ip + ";";
+            EXPECT_EQ(got, want) << typed << listing;
+            const std::string gateway = want.count("0.0.0.0")
+                                            ? " Gateway of last resort is " + want["0.0.0.0"] + " to network 0.0.0.0 "
+                                            : " Gateway of last resort is not set";
+            EXPECT_NE(listing.find(gateway), std::string::npos);
+            for (const Iface& target : n.ifs) {
+                if (target.dev == r) continue;
+                SCOPED_TRACE(fmt::format("{} -> {}", r, target.ip));
+                std::string exit;
+                const bool there = ref.delivered(r, target.ip, &exit);
+                const bool expected = there && ref.delivered(target.dev, exit);
+                App app;
+                const PathResult path = test::reach(app, net, r, target.ip);
+                ASSERT_EQ(path.reached, expected) << test::joined(path.hops);
+                if (expected) EXPECT_EQ(path.hops.front(), exit);
+                ++(expected ? reached : dropped);
+            }
+        }
+    }
+    EXPECT_GT(recursive, 100);
+    EXPECT_GT(reached, 300);
+    EXPECT_GT(dropped, 300);
 }
 
 }  // namespace
