@@ -155,6 +155,49 @@ TEST(SavedConfig, ReloadBringsBackTheSecretAndASwitchsConfiguration) {
     EXPECT_FALSE(holds(lines, "hostname Other")) << text(lines);
 }
 
+TEST(SavedConfig, ReloadAnsweredNoKeepsWhatWasTakenBackBeforeTheSave) {
+    // A network file that carries R1's statements; the learner takes some
+    // back, saves, changes more, and reload answered No brings back exactly
+    // what was saved: the loaded statements taken back stay gone.
+    TempEnv env;
+    const auto lab = env.root() / "lab.con";
+    auto r = run_process(program_dir() / "velmora-replay", {"--save", lab.string()},
+                         std::string(kStart) +
+                             "interface serial0\nip address 10.0.0.1 255.255.255.0\nclock rate 64000\nexit\n"
+                             "interface loopback0\nip address 10.5.5.1 255.255.255.0\nexit\n"
+                             "ip route 172.16.0.0 255.255.0.0 10.0.0.2\nip route 172.18.0.0 255.255.0.0 10.0.0.2\n"
+                             "access-list 7 permit 10.0.0.0 0.255.255.255\nrouter rip\nnetwork 10.0.0.0\nend\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct Removal {
+        const char* what;
+        std::string typed;  // in global configuration mode
+        std::vector<std::string> gone, kept;
+    };
+    const std::vector<Removal> removals = {
+        {"an interface's address", "interface loopback0\nno ip address\nexit\n",
+         {"ip address 10.5.5.1"}, {"ip address 10.0.0.1", "router rip"}},
+        {"a routing process", "no router rip\n", {"router rip", "network 10.0.0.0"}, {"ip address 10.5.5.1"}},
+        {"one static route of two", "no ip route 172.16.0.0 255.255.0.0 10.0.0.2\n",
+         {"ip route 172.16.0.0 255.255.0.0 10.0.0.2"}, {"ip route 172.18.0.0 255.255.0.0 10.0.0.2"}},
+        {"an access list", "no access-list 7\n", {"access-list 7 permit 10.0.0.0 0.255.255.255"}, {"router rip"}},
+        {"a clock rate", "interface serial0\nno clock rate\nexit\n", {"clock rate 64000"}, {"ip address 10.0.0.1"}},
+    };
+    const std::string change = "configure terminal\nhostname Changed\nip route 172.30.0.0 255.255.0.0 10.0.0.2\nend\n";
+    for (const auto& m : removals) {
+        SCOPED_TRACE(m.what);
+        r = run_process(program_dir() / "velmora-replay", {"--seed", "1", "--answers", "No", "--load", lab.string()},
+                        std::string(kStart) + m.typed + "end\ncopy running-config startup-config\n" + change +
+                            "reload\nenable\n" + show("show running-config"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto lines = answer(r.out, "show running-config");
+        ASSERT_FALSE(lines.empty()) << r.out;
+        for (const auto& g : m.gone) EXPECT_FALSE(holds(lines, g)) << "came back: " << g << "\n" << text(lines);
+        for (const auto& k : m.kept) EXPECT_TRUE(holds(lines, k)) << "missing: " << k << "\n" << text(lines);
+        EXPECT_FALSE(holds(lines, "hostname Changed")) << text(lines);
+        EXPECT_FALSE(holds(lines, "ip route 172.30.0.0 255.255.0.0 10.0.0.2")) << text(lines);
+    }
+}
+
 TEST(SavedConfig, CopyStartupWithNothingSavedSaysSo) {
     const Replayed r = replay("\nenable\nerase startup-config\ncopy startup-config running-config\n");
     EXPECT_TRUE(holds(answer(r.out, "copy startup-config running-config"),
