@@ -165,8 +165,9 @@ public:
     // runs now) that `saved` does not hold, so that the saved text, read
     // after this, leaves the device with exactly what was saved. A section
     // that the saved text lacks goes whole where a device removes it whole
-    // (a routing process, a named list, a pool); an interface or a line
-    // loses its lines one by one. The hostname is left to the saved text.
+    // (a routing process, a pool), and so does every access list; an
+    // interface or a line loses its lines one by one. The hostname is left
+    // to the saved text.
     void take_back(const std::vector<std::string>& current, const std::vector<std::string>& saved) {
         const auto kept = statements_of(saved);
         auto in_saved = [&](const Statement& s) {
@@ -177,6 +178,29 @@ public:
         };
         std::vector<std::string> removed_sections;
         for (const Statement& s : statements_of(current)) {
+            // A list gains every line typed into it, a line it holds as
+            // well: each list goes whole and the saved text builds it anew.
+            if (s.section.empty() && starts_with(s.line, "access-list ")) {
+                const std::string list = s.line.substr(0, s.line.find(' ', 12));
+                if (std::find(removed_sections.begin(), removed_sections.end(), list) != removed_sections.end())
+                    continue;
+                removed_sections.push_back(list);
+                clear_mode();
+                type("no " + list);
+                continue;
+            }
+            if (starts_with(s.section, "ip access-list ")) {
+                // Named lists are taken back by no typed line; the router
+                // keeps them, their entries and their bindings in its rows.
+                if (!named_lists_cleared_) {
+                    named_lists_cleared_ = true;
+                    if (const std::int64_t dev_no = rout_dev_no(app_, device_); dev_no != 0)
+                        for (const char* table : {"Namd_Aclist", "Namd_Aclist_Det"})
+                            if (app_.db.table_exists(table))
+                                app_.db.exec(fmt::format("DELETE FROM {} WHERE ref_dev = ?1", table), {dev_no});
+                }
+                continue;
+            }
             if (in_saved(s)) continue;
             if (s.section.empty()) {
                 clear_mode();
@@ -358,6 +382,7 @@ private:
     const std::string& device_;
     std::string open_interface_;
     bool interface_shut_ = false;
+    bool named_lists_cleared_ = false;
     std::vector<std::pair<std::string, std::string>> later_;
 };
 
