@@ -190,13 +190,13 @@ TEST(ConsoleLine, HostnameChangeGivesTheNewPrompt) {
     EXPECT_EQ(rig.tail(4), "Edge(config)#hello\nHello there\nEdge(config)#\n");
 }
 
-TEST(ConsoleLine, ExitAndCtrlZRunTheLinkStateUpdatesOfTheInterface) {
+TEST(ConsoleLine, ExitEndAndCtrlZRunTheLinkStateUpdatesOfTheInterface) {
     ConsoleRig rig;
     rig.keys("\nenable\nconf t\ninterface serial0\nexit\ninterface bri0\n{Ctrl+Z}");
     EXPECT_EQ(rig.calls.frame, 1);
     EXPECT_EQ(rig.calls.isdn, 1);
     rig.keys("conf t\ninterface serial0\nend\n");
-    EXPECT_EQ(rig.calls.frame, 1);  // end runs no update
+    EXPECT_EQ(rig.calls.frame, 2);  // end leaves the interface as exit does
     EXPECT_EQ(rig.app.state.mode.current_interface, "");
     EXPECT_EQ(rig.app.state.mode.config_prefix, "nill");
 }

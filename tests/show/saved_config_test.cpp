@@ -303,7 +303,7 @@ TEST(SavedConfig, BannerGreetsTheConsoleAndATelnetLogin) {
     // A telnet login on R2 shows R2's banner before its password prompt.
     const std::string r2 =
         "interface serial0\nip address 10.1.1.1 255.255.255.0\nclock rate 64000\nno shutdown\nend\n"
-        "{Device R2}enable\nconfigure terminal\nbanner motd $R2 only$\nline vty 0 4\npassword cisco1\nexit\n"
+        "{Device R2}enable\nconfigure terminal\nbanner motd $R2 only$\nline vty 0 4\npassword zelta1\nexit\n"
         "interface serial0\nip address 10.1.1.2 255.255.255.0\nno shutdown\nend\n{Device R1}enable\ntelnet 10.1.1.2\n";
     r = replay(std::string(kStart) + r2);
     EXPECT_NE(r.out.find("R2 only\npassword:"), std::string::npos) << r.out;
