@@ -8,8 +8,10 @@
 // (read and computed whole each time, as after a load).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include <fmt/format.h>
 
@@ -225,7 +227,8 @@ static NetworkSnapshot mesh(int routers) {
 static void BM_TraceOn30RouterMesh(benchmark::State& state) { trace_on(state, mesh(30), "M0", "172.16.29.1"); }
 BENCHMARK(BM_TraceOn30RouterMesh)->Unit(benchmark::kMillisecond);
 
-// A ring of routers, each linked to the next, RIP, OSPF (area 0) and EIGRP
+// A ring of routers built as a snapshot (each router with a LAN of its own),
+// each linked to the next, RIP, OSPF (area 0) and EIGRP
 // on every link and on each router's LAN; each router redistributes every
 // protocol into the other two and its static routes into all three, has a
 // static route to a network beyond its ring neighbour and a default route
@@ -286,31 +289,93 @@ static void ring_search(benchmark::State& state, int routers, PacketKind kind) {
         if (kind == PacketKind::traceroute) benchmark::DoNotOptimize(trace_reply(app, r, unknown));
     }
 }
-static void BM_PingOnRedistributionRing200Routers(benchmark::State& state) {
+static void BM_PingOnRedistributionRingOfLans200Routers(benchmark::State& state) {
     ring_search(state, 200, PacketKind::ping);
 }
-BENCHMARK(BM_PingOnRedistributionRing200Routers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PingOnRedistributionRingOfLans200Routers)->Unit(benchmark::kMillisecond);
+
+// The looped ring of bench/ring/: N 2501 routers drawn by the designer
+// (bignet.py through kestrel-replay: a serial ring, every Ethernet0 on one
+// switched LAN of 2950s in a ring with chords), configured by the keys of
+// redistribution-ring.py through velmora-replay (RIP, EIGRP 10 and OSPF 1
+// everywhere, each redistributed into the others with the static routes, a
+// default route to the ring neighbour) and saved. Made once per size and
+// kept in the temporary folder (a thousand routers take minutes to draw and
+// configure); the bench loads the saved configuration as Load Config does.
+struct LoadedRing {
+    fs::path dir = fs::temp_directory_path() / "velmora-bench-ring";
+    App app;
+
+    explicit LoadedRing(int routers) {
+        const fs::path saved = dir / fmt::format("ring{}.con", routers);
+        if (!fs::exists(saved)) make(routers, saved);
+        fs::create_directories(dir / "db");
+        const fs::path db = dir / "db" / "work.db";
+        fs::copy_file(fs::path(VELMORA_PROGRAM_DIR_PATH) / kSeedDatabase, db, fs::copy_options::overwrite_existing);
+        app.db.open(db.string());
+        app.program_folder = VELMORA_PROGRAM_DIR_PATH;
+        install_areas(app.hooks);
+        load_config(app, saved);
+        test::set_console(app, "R0", kRouter);
+    }
+    ~LoadedRing() { app.db.close(); }
+
+    void make(int routers, const fs::path& saved) {
+        const fs::path work = dir / fmt::format("make{}", routers);
+        fs::remove_all(work);
+        fs::create_directories(work);
+        const std::string scripts = VELMORA_RING_SCRIPTS;
+        auto run = [](const std::string& command) {
+            if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+        };
+        run(fmt::format("python3 '{}/bignet.py' --kestrel '{}' --routers {} --out '{}' >/dev/null", scripts,
+                        VELMORA_KESTREL_REPLAY, routers, work.string()));
+        run(fmt::format("python3 '{}/redistribution-ring.py' {} > '{}/setup.keys'", scripts, routers, work.string()));
+        run(fmt::format("'{}' --open '{}/big{}.exp' --save '{}' < '{}/setup.keys' >/dev/null 2>&1", VELMORA_REPLAY,
+                        work.string(), routers, saved.string(), work.string()));
+        fs::remove_all(work);
+        if (!fs::exists(saved)) throw std::runtime_error("the ring was not saved");
+    }
+};
+
+// A command on the loaded ring as the first command after a load runs it:
+// the snapshot read and the route tables computed from nothing, then the
+// search from R0 (the ping to 10.200.0.1 follows the default routes round
+// the whole ring), or R0's table whole (show ip route).
+enum class RingCommand { ping, traceroute, route_table };
+static void loaded_ring(benchmark::State& state, int routers, RingCommand command) {
+    LoadedRing ring(routers);
+    const std::string unknown = "10.200.0.1";
+    for (auto _ : state) {
+        const NetworkSnapshot net = NetworkSnapshot::take(ring.app);
+        const RouteTables routes = routes_of(net);
+        if (command == RingCommand::route_table) {
+            benchmark::DoNotOptimize(routes.of("R0").routes.size());
+            continue;
+        }
+        const PacketKind kind = command == RingCommand::ping ? PacketKind::ping : PacketKind::traceroute;
+        const PathResult r = reach_address(ring.app, net, routes, unknown, kind);
+        if (r.reached) state.SkipWithError("an address no router holds was reached");
+        if (kind == PacketKind::traceroute) benchmark::DoNotOptimize(trace_reply(ring.app, r, unknown));
+    }
+}
 static void BM_PingOnRedistributionRing1000Routers(benchmark::State& state) {
-    ring_search(state, 1000, PacketKind::ping);
+    loaded_ring(state, 1000, RingCommand::ping);
 }
-BENCHMARK(BM_PingOnRedistributionRing1000Routers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PingOnRedistributionRing1000Routers)->Unit(benchmark::kMillisecond)->Iterations(3);
 static void BM_TracerouteOnRedistributionRing1000Routers(benchmark::State& state) {
-    ring_search(state, 1000, PacketKind::traceroute);
+    loaded_ring(state, 1000, RingCommand::traceroute);
 }
-BENCHMARK(BM_TracerouteOnRedistributionRing1000Routers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TracerouteOnRedistributionRing1000Routers)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The growth with the ring's size: ping, 100 to 1,000 routers.
 static void BM_PingOnRedistributionRing(benchmark::State& state) {
-    ring_search(state, static_cast<int>(state.range(0)), PacketKind::ping);
+    loaded_ring(state, static_cast<int>(state.range(0)), RingCommand::ping);
 }
-BENCHMARK(BM_PingOnRedistributionRing)->Arg(100)->Arg(200)->Arg(300)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PingOnRedistributionRing)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // show ip route at R0 on the ring of 1,000 routers: its table afresh.
 static void BM_RouteTableOnRedistributionRing1000Routers(benchmark::State& state) {
-    const NetworkSnapshot net = redistribution_ring(1000);
-    for (auto _ : state) {
-        const RouteTables routes = routes_of(net);
-        benchmark::DoNotOptimize(routes.of("R0").routes.size());
-    }
+    loaded_ring(state, 1000, RingCommand::route_table);
 }
-BENCHMARK(BM_RouteTableOnRedistributionRing1000Routers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RouteTableOnRedistributionRing1000Routers)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -64,6 +64,10 @@ struct PathServices {
     // The first-hop exits that replace the device's own when
     // nat_status_of_device holds. Empty: none.
     std::function<std::vector<std::string>(App&, Net, Text device)> nat_translate_hosts;
+    // The source address a packet leaves by one of those exits with (device,
+    // exit address): the translation's inside-global address. Empty, or an
+    // empty answer: the exit's own address.
+    std::function<std::string(App&, Net, Text device, Text exit)> nat_translated_source;
     // Translation on at the far device of a hop, whatever the console.
     // Empty: false.
     std::function<bool(App&, Net, Text device)> nat_translating;

@@ -75,6 +75,9 @@ struct ShowHooks {
     // The DHCP lines of the console router's running configuration, joined
     // by CR LF; empty for none.
     std::function<std::string(App&)> dhcp_running_config;
+    // A router's OSPF router id (device name); empty: none. Empty hook: the
+    // stored one stands.
+    std::function<std::string(App&, const std::string&)> ospf_router_id;
 
     // The local time of day; empty: the system clock.
     std::function<std::tm()> local_time;

@@ -95,10 +95,8 @@ DataFolderLock::DataFolderLock(const fs::path& data_folder) {
     lock_->setStaleLockTime(0);
     if (lock_->tryLock(0)) return;
     if (lock_->error() == QLockFile::LockFailedError)
-        throw StartupError(SQLITE_BUSY,
-                           fmt::format("The simulator is already running for this user (its data folder {} is in use). "
-                                       "Close it before starting another one.",
-                                       data_folder.string()));
+        throw StartupError(kAlreadyRunning,
+                           "The simulator is already running for this user. Close it before starting another one.");
     // Say why: the folder refuses a new file (its access rights, a read-only
     // disk), or the lock file is there but cannot be read.
     std::string reason = "the lock file cannot be made";

@@ -53,6 +53,8 @@ private:
 };
 
 inline constexpr const char* kDataFolderLockFile = "velmora.lock";
+// The code of the StartupError of a data folder held by another simulator.
+inline constexpr int kAlreadyRunning = 5;
 // The folder of the data folder where saves note their temporaries.
 inline constexpr const char* kSaveNotesFolder = "saving";
 

@@ -106,6 +106,9 @@ struct ModeState {
     std::string subinterface_number;
     int loopback_number = 0;
     RouteSource router_protocol = RouteSource::none;
+    // Router mode was entered by ipv6 router (its commands go to the IPv6
+    // protocols), not by router.
+    bool ipv6_router = false;
     std::array<std::string, 49> range_interfaces;  // ports 0..48
     int range_first = 0;
     int range_last = 0;

@@ -29,8 +29,9 @@ void Console::reload_dialogue(std::size_t keep, std::string x) {
         s.mode.current_prompt = ">";
         s.out.page_buffer = "\r\n\r\nSimulated Bootstrap, Version 5.0, RELEASE SOF\r\n";
         x += std::string(kCrLf) + s.out.page_buffer;
-        // What was saved comes back: each device's startup configuration
-        // over the network as it was loaded.
+        // What was saved comes back: each device that holds a startup
+        // configuration runs exactly it; the others run the network as it
+        // was loaded.
         const StartupConfigHooks* startup = app_.hooks.areas.find<StartupConfigHooks>();
         StartupConfigHooks::Saved saved;
         if (startup && startup->saved) saved = startup->saved(app_);

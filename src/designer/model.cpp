@@ -558,6 +558,9 @@ void DesignModel::place_device(const std::string& model, int x, int y) {
         return;
     }
 
+    // The device stands where it was dropped while its dialogs are answered.
+    canvas_->draw_device(kind, x, y, name);
+
     // The slot dialog reads only the model tables: it is answered before the
     // design tables change, so that no write waits on the learner.
     slot_choices = SlotChoices{};
@@ -597,7 +600,6 @@ void DesignModel::place_device(const std::string& model, int x, int y) {
                  {std::int64_t{x}, std::int64_t{y}, name});
         t.commit();
     }
-    canvas_->draw_device(kind, x, y, name);
     device_table[device_count_] = DeviceEntry{std::to_string(x), std::to_string(y), model, name};
     ++device_count_;
     device_table.emplace_back();
@@ -674,7 +676,7 @@ void DesignModel::start_link(const Connector& c, int x, int y) {
         return;
     }
     link_first_end_chosen = false;
-    auto choice = dialogs_.choose_interface(offered, c.conn_type_choice, false);
+    auto choice = dialogs_.choose_interface(offered, c.conn_type_choice, false, link_from_device);
     if (!choice || std::find(offered.begin(), offered.end(), choice->interface) == offered.end()) return;
     link_from_interface = choice->interface;
     warn_frame_relay_address(link_from_device, link_from_interface);
@@ -719,7 +721,8 @@ void DesignModel::second_end(int x, int y) {
         } else {
             link_first_end_chosen = true;
             link_in_progress = false;
-            auto choice = dialogs_.choose_interface(offered, link_connector && link_connector->conn_type_choice, true);
+            auto choice = dialogs_.choose_interface(offered, link_connector && link_connector->conn_type_choice, true,
+                                                    link_to_device);
             link_first_end_chosen = false;
             if (!choice || std::find(offered.begin(), offered.end(), choice->interface) == offered.end()) {
                 link_in_progress = true;

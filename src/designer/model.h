@@ -154,9 +154,11 @@ public:
     // The slot dialog: one text per row ("(empty)" when none is chosen), or
     // nothing when it was closed without "O K".
     virtual std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>& rows) = 0;
-    // The interface dialog; nothing when cancelled.
+    // The interface dialog for an end of a link at `device`; nothing when
+    // cancelled.
     virtual std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>& offered,
-                                                            bool show_conn_type, bool second_end) = 0;
+                                                            bool show_conn_type, bool second_end,
+                                                            const std::string& device) = 0;
     // The address dialog of a device just placed.
     virtual void configure_device(const std::string& /*hostname*/, const std::string& /*model*/) {}
     // "Save Network As": the chosen file, empty when cancelled.

@@ -82,7 +82,116 @@ private:
     bool done_ = false;
 };
 
+bool on_a_screen(const QRect& outer) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return true;
+    for (QScreen* s : screens)
+        if (s->availableGeometry().intersects(outer)) return true;
+    return false;
+}
+
+// Keeps its window within the work area at each show; see keep_in_work_area.
+class WorkAreaKeeper : public QObject {
+public:
+    WorkAreaKeeper(QWidget* window, bool centred) : QObject(window), window_(window), centred_(centred) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != window_) return false;
+        switch (e->type()) {
+            case QEvent::Show:
+                framed_ = false;
+                watching_ = true;
+                apply();
+                // The frame comes a moment after the show; past a while a
+                // window without one is left as placed.
+                QTimer::singleShot(3000, this, [this] { watching_ = false; });
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (watching_ && !framed_ && window_->isVisible() && has_frame()) {
+                    framed_ = true;
+                    watching_ = false;
+                    QTimer::singleShot(0, this, [this] { apply(); });
+                }
+                break;
+            default: break;
+        }
+        return false;
+    }
+
+private:
+    bool has_frame() const { return window_->frameGeometry() != window_->geometry(); }
+    void apply() {
+        if (!window_->isWindow() || (window_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized |
+                                                                 Qt::WindowFullScreen)))
+            return;
+        const QRect outer = window_->frameGeometry(), inner = window_->geometry();
+        const QRect area = work_area_of(outer);
+        QRect placed = within_area(outer, area);
+        if (centred_) placed.moveCenter(area.center());
+        if (placed == outer) return;
+        window_->move(placed.topLeft());
+        if (placed.size() != outer.size())
+            window_->resize((placed.size() - (outer.size() - inner.size())).expandedTo(QSize(1, 1)));
+    }
+
+    QWidget* window_;
+    bool centred_;
+    bool framed_ = false, watching_ = false;
+};
+
 }  // namespace
+
+QRect work_area_of(const QRect& outer) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty()) return outer;
+    QScreen* best_screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen() : screens.front();
+    long best = -1;
+    for (QScreen* s : screens) {
+        const QRect area = s->availableGeometry();
+        // The largest overlap, else the least distance.
+        const QRect common = area.intersected(outer);
+        const long overlap = common.isEmpty() ? 0 : static_cast<long>(common.width()) * common.height();
+        const long score = overlap > 0 ? (1L << 40) + overlap : (1L << 40) - (area.center() - outer.center()).manhattanLength();
+        if (score > best) {
+            best = score;
+            best_screen = s;
+        }
+    }
+    return best_screen->availableGeometry();
+}
+
+QRect within_area(const QRect& outer, const QRect& area) {
+    if (area.isEmpty()) return outer;
+    const QSize size = outer.size().boundedTo(area.size());
+    return QRect(QPoint(std::clamp(outer.left(), area.left(), area.right() + 1 - size.width()),
+                        std::clamp(outer.top(), area.top(), area.bottom() + 1 - size.height())),
+                 size);
+}
+
+void keep_in_work_area(QWidget& window, bool centred) {
+    for (QObject* c : window.children())
+        if (dynamic_cast<WorkAreaKeeper*>(c)) return;
+    new WorkAreaKeeper(&window, centred);
+}
+
+QRect place_beside(const QWidget& window, const QWidget& other, int least_width) {
+    const QRect beside = other.frameGeometry();
+    const QRect area = work_area_of(beside);
+    const QRect outer = window.frameGeometry();
+    const int height = std::min(outer.height(), area.height());
+    const int top = std::clamp(beside.top(), area.top(), area.bottom() + 1 - height);
+    const int right_room = area.right() - beside.right();  // columns right of the frame
+    const int left_room = beside.left() - area.left();
+    const int room = std::max(right_room, left_room);
+    if (room < std::min(outer.width(), least_width)) return QRect();
+    const int width = std::min(outer.width(), room);
+    if (right_room >= left_room) return QRect(beside.right() + 1, top, width, height);
+    return QRect(beside.left() - width, top, width, height);
+}
 
 std::optional<std::int16_t> placement_value(const QString& text) {
     const std::optional<double> v = number(text);
@@ -95,6 +204,7 @@ std::optional<std::int16_t> placement_value(const QString& text) {
 
 void restore_window_placement(QWidget& form, const QString& section, const std::filesystem::path& settings,
                               FormResizer& resizer) {
+    keep_in_work_area(form);
     QSettings st = open_settings(settings);
     st.beginGroup(section);
     const QString max_text = st.value("Max").toString();
@@ -113,12 +223,15 @@ void restore_window_placement(QWidget& form, const QString& section, const std::
         v[i] = placement_value(st.value(keys[i]).toString());
         if (!v[i]) return;  // missing, not a number or out of range: the designed placement
     }
+    QRect outer(twips_to_px(*v[0]), twips_to_px(*v[1]), twips_to_px(*v[2]), twips_to_px(*v[3]));
+    // A size no one can use (a damaged file) or a place on a screen that went
+    // away: the designed placement, on the current screen.
+    if (outer.width() < kLeastPlacedWidth || outer.height() < kLeastPlacedHeight || !on_a_screen(outer)) return;
     // The first rescale records the designed size, not the stored one.
     resizer.resize_form(form);
-    // A placement that would hide the title bar (a screen that went away, a
-    // window closed while pushed above the top) comes back on screen.
-    const QRect outer = title_bar_on_screen(
-        QRect(twips_to_px(*v[0]), twips_to_px(*v[1]), std::max(1, twips_to_px(*v[2])), std::max(1, twips_to_px(*v[3]))));
+    // A placement partly off the work area (a window closed while pushed
+    // above the top, a screen that became smaller) comes wholly onto it.
+    outer = within_area(outer, work_area_of(outer));
     form.move(outer.topLeft());
     form.resize(outer.size());
     new OuterSizeFixer(&form, outer.size());
@@ -181,40 +294,6 @@ void leave_always_on_top_quietly(QWidget& window) {
     set_outer_geometry(window, before.toRect());
     if (window.property(kMaximisedBeforeOnTop).toBool())
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
-}
-
-QRect title_bar_on_screen(const QRect& outer) {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty()) return outer;
-    // The title bar's height as the frames of this desktop draw it; enough
-    // of its width to take hold of it.
-    const int title = std::max(1, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const int grip = std::min(outer.width(), 100);
-    auto bar_on = [&](const QRect& area, const QRect& w) {
-        const QRect bar(w.left(), w.top(), w.width(), title);
-        const QRect common = bar.intersected(area);
-        return common.height() == title && common.width() >= grip;
-    };
-    QScreen* nearest = screens.front();
-    long best = -1;
-    for (QScreen* s : screens) {
-        const QRect area = s->availableGeometry();
-        if (bar_on(area, outer)) return outer;
-        // The nearest screen: the largest overlap, else the least distance.
-        const QRect common = area.intersected(outer);
-        const long overlap = common.isEmpty() ? 0 : static_cast<long>(common.width()) * common.height();
-        const QPoint d = area.center() - outer.center();
-        const long score = overlap > 0 ? (1L << 40) + overlap : (1L << 40) - d.manhattanLength();
-        if (score > best) {
-            best = score;
-            nearest = s;
-        }
-    }
-    const QRect area = nearest->availableGeometry();
-    QRect moved = outer;
-    moved.moveTop(std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - title)));
-    moved.moveLeft(std::clamp(outer.left(), area.left() + grip - outer.width(), area.right() + 1 - grip));
-    return moved;
 }
 
 void save_window_placement(const QWidget& form, const QString& section, const std::filesystem::path& settings) {

@@ -27,22 +27,41 @@ std::optional<std::int16_t> placement_value(const QString& text);
 // the first show. Nothing stored: the designed placement stays and the form
 // is not rescaled. `Max` 2: maximised, then rescaled (so the resizer records
 // the designed size). `Max` 1: nothing. Otherwise, with all four geometry
-// values present and valid: rescaled first, then moved and sized. A missing,
-// non-numeric or out-of-range value keeps the whole designed placement.
+// values present and valid: rescaled first, then moved and sized within the
+// work area of the screen it is on. A missing, non-numeric or out-of-range
+// value, a size too small to use (`kLeastPlacedSize`) or a place off every
+// screen keeps the whole designed placement. Whatever it applies, the form
+// is kept within the work area when it shows (keep_in_work_area).
 void restore_window_placement(QWidget& form, const QString& section, const std::filesystem::path& settings,
                               FormResizer& resizer);
+
+// The least outer size a stored placement may give a window.
+inline constexpr int kLeastPlacedWidth = 160, kLeastPlacedHeight = 120;
+
+// The work area (the screen less its panels) of the screen that holds the
+// largest part of `outer`, else of the screen nearest to it.
+QRect work_area_of(const QRect& outer);
+// `outer` made to lie wholly within `area`: no larger than the area, moved
+// the least way.
+QRect within_area(const QRect& outer, const QRect& area);
+
+// Keeps a top-level window within the work area of its screen each time it
+// is shown (and once more when the window manager has framed it): a window
+// partly off the work area moves onto it, one larger than it shrinks to it.
+// `centred`: the window is centred in the work area instead.
+void keep_in_work_area(QWidget& window, bool centred = false);
+
+// The place beside `other` (left or right of its frame, in the work area of
+// its screen) with room for `window`'s frame at its width, else at the least
+// `least_width`; the outer geometry for the window, or an empty rectangle
+// when there is no such room.
+QRect place_beside(const QWidget& window, const QWidget& other, int least_width);
 
 // Places a window by its outer geometry, frame and title bar included: the
 // frame's top left corner at `outer.topLeft()`, the whole window
 // `outer.size()`. Before the window manager has framed the window its frame
 // is not known; the size is then corrected once the frame is there.
 void set_outer_geometry(QWidget& window, const QRect& outer);
-
-// The outer geometry a window would have at `outer`, moved so that its title
-// bar lies on a screen: a title bar that lies wholly on one of the screens
-// stays; otherwise the window moves onto the screen nearest to it, just far
-// enough to show its title bar.
-QRect title_bar_on_screen(const QRect& outer);
 
 // Always On Top of the manual windows: on, a topmost strip 800 x 150 at the
 // left edge 100 pixels down; off, the window back where it stood and as large

@@ -336,6 +336,7 @@ bool rip_version(Dispatch& d) {
 }
 
 bool router(Dispatch& d) {
+    d.st.mode.ipv6_router = false;
     if (d.W[1] == "rip") set_protocol(d, RouteSource::rip);
     else if (d.W[1] == "ospf") set_protocol(d, RouteSource::ospf);
     else if (d.W[1] == "eigrp") {
@@ -464,8 +465,22 @@ bool ipv6_address(Dispatch& d) {
 // ipv6 router PROTOCOL: the protocol's handler, then router mode.
 template <auto Hook>
 bool ipv6_router(Dispatch& d) {
+    d.st.mode.ipv6_router = true;
     d.call(d.h.*Hook, d.words());
     d.st.mode.current_prompt = "(config-router)#";
+    return true;
+}
+
+// router-id under router ospf or router bgp gives the IPv4 process its id;
+// under an IPv6 router mode it goes to the IPv6 protocols.
+bool router_id(Dispatch& d) {
+    const RouteSource p = d.st.mode.router_protocol;
+    if (!d.st.mode.ipv6_router && (p == RouteSource::ospf || p == RouteSource::bgp) && d.T.size() > 1) {
+        set_setting(d.app, d.st.device.current_device, p == RouteSource::ospf ? "ospf_router_id" : "bgp_router_id",
+                    d.t(1));
+        return true;
+    }
+    d.call(d.h.cmd_ipv6_eigrp, d.words());
     return true;
 }
 
@@ -550,7 +565,7 @@ constexpr Rule kRules[] = {
     {"timers|maximum-paths", "(config-router)#", nullptr, hook_words<&H::cmd_ipv6_router_rip_sub>},
     {"ipv6 eigrp", "(config-if)#", nullptr, hook_words<&H::cmd_ipv6_eigrp>},
     {"ipv6 router eigrp", "", nullptr, ipv6_router<&H::cmd_ipv6_eigrp>},
-    {"router-id", "(config-router)#", nullptr, hook_words<&H::cmd_ipv6_eigrp>},
+    {"router-id", "(config-router)#", nullptr, router_id},
     {"no shutdown", "(config-router)#", nullptr, router_no_shutdown},
     {"ip dhcp pool", "", nullptr, dhcp_pool_mode},
     {"ip dhcp excluded-address", "", nullptr, hook_words<&H::cmd_dhcp_pool>},

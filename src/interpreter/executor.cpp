@@ -114,7 +114,8 @@ void create_loopback(App& app) {
     std::string name = "loopback" + std::to_string(st.mode.loopback_number);
     app.db.exec("INSERT INTO int_det (int_name, shutdown, line, prot, ref) VALUES (?1, 'up', 'up', 'up', ?2)",
                 {name, *idx});
-    for (const std::string* t : {&st.tables.route_ip_table, &st.tables.ospf_ip_table, &st.tables.eigrp_ip_table})
+    for (const std::string* t : {&st.tables.route_ip_table, &st.tables.ospf_ip_table, &st.tables.eigrp_ip_table,
+                                 &st.tables.bgp_ip_table})
         app.db.exec(fmt::format("INSERT INTO {} (int_name, int_status, ref) VALUES (?1, 1, ?2)", Db::ident(*t)),
                     {name, *idx});
     app.db.exec("INSERT INTO IPV_Info (int_name, ref) VALUES (?1, ?2)", {name, *idx});

@@ -195,9 +195,16 @@ void cmd_ipv6_ospf(App& app, const LineWords& words) {
                  "ORDER BY rowid LIMIT 1",
                  {dev})
                 .value_or(std::string(marker::unassigned));
-        run(app,
-            "INSERT INTO IPV6_OSPF_Info (int_name, int_area_num, proc_id, router_id, ref) VALUES (?1, ?2, ?3, ?4, ?5)",
-            {app.state.mode.current_interface, *area, *process, router_id, dev});
+        // Typed again on the interface, the process and area replace the
+        // ones it ran in.
+        if (integer(app, "SELECT 1 FROM IPV6_OSPF_Info WHERE ref = ?1 AND int_name = ?2 LIMIT 1",
+                    {dev, app.state.mode.current_interface}))
+            run(app, "UPDATE IPV6_OSPF_Info SET int_area_num = ?1, proc_id = ?2 WHERE ref = ?3 AND int_name = ?4",
+                {*area, *process, dev, app.state.mode.current_interface});
+        else
+            run(app,
+                "INSERT INTO IPV6_OSPF_Info (int_name, int_area_num, proc_id, router_id, ref) VALUES (?1, ?2, ?3, ?4, ?5)",
+                {app.state.mode.current_interface, *area, *process, router_id, dev});
     } else if (W[1] == "router" && W[2] == "ospf") {
         auto process = T.size() > 3 ? number(T[3]) : std::nullopt;
         if (!process) return;
@@ -265,14 +272,27 @@ void cmd_ipv6_eigrp(App& app, const LineWords& words) {
         if (integer(app, "SELECT 1 FROM IPV6_eigrp_info WHERE ref = ?1 AND int_name = ?2 LIMIT 1", {dev, iface}))
             run(app, "UPDATE IPV6_eigrp_info SET eigrp_num = ?1 WHERE ref = ?2 AND int_name = ?3", {*as, dev, iface});
         else
-            run(app, "INSERT INTO IPV6_eigrp_info (int_name, eigrp_num, ref) VALUES (?1, ?2, ?3)", {iface, *as, dev});
+            // The interface joins the process as its router mode set it up
+            // (router-id, no shutdown typed before any interface ran it).
+            run(app,
+                "INSERT INTO IPV6_eigrp_info (int_name, eigrp_num, router_id, shut_down, ref) "
+                "SELECT ?1, ?2, coalesce((SELECT router_id FROM IPV6_eigrp_info WHERE ref = ?3 ORDER BY rowid LIMIT 1), 'UA'), "
+                "coalesce((SELECT shut_down FROM IPV6_eigrp_info WHERE ref = ?3 ORDER BY rowid LIMIT 1), 0), ?3",
+                {iface, *as, dev});
     } else if (W[0] == "router-id") {
         run(app, "UPDATE IPV6_eigrp_info SET router_id = ?1 WHERE ref = ?2", {T[1], dev});
         run(app, "UPDATE IPV6_OSPF_Info SET router_id = ?1 WHERE ref = ?2", {T[1], dev});
     } else if (W[0] == "no" && W[1] == "shutdown") {
         run(app, "UPDATE IPV6_eigrp_info SET shut_down = 1 WHERE ref = ?1", {dev});
     } else if (T.size() >= 4 && W[1] == "router" && W[2] == "eigrp") {
-        if (auto as = number(T[3])) run(app, "UPDATE IPV6_eigrp_info SET eigrp_num = ?1 WHERE ref = ?2", {*as, dev});
+        if (auto as = number(T[3])) {
+            run(app, "UPDATE IPV6_eigrp_info SET eigrp_num = ?1 WHERE ref = ?2", {*as, dev});
+            // A process started before any interface runs it gets a row of
+            // its own (no interface) that keeps what its router mode sets.
+            if (!integer(app, "SELECT 1 FROM IPV6_eigrp_info WHERE ref = ?1 LIMIT 1", {dev}))
+                run(app, "INSERT INTO IPV6_eigrp_info (int_name, eigrp_num, ref) VALUES (?1, ?2, ?3)",
+                    {std::string(marker::unassigned), *as, dev});
+        }
     }
 }
 

@@ -51,7 +51,8 @@ private:
         std::string end_device;
         std::string source;      // the source the packet left with
         std::string nat_router;  // the router that translated the source
-        std::string nat_exit;    // the outside address it used
+        std::string nat_exit;    // the outside interface's address it left by
+        std::string nat_source;  // the inside-global source it left with
         bool by_nat = false;     // the destination answered through a translation
     };
     // Where a device sends a packet: its exit, the address the frame goes to
@@ -91,6 +92,15 @@ private:
         return walk(out, device, came_in, first, source, destination, seen, only_exit);
     }
     bool there_and_back(PathResult& result, const std::string& only_exit) const;
+    // The source a translated packet leaves by an exit with.
+    std::string translated_source(const std::string& router, const Step& step) const;
+
+    // While a reply to a translated packet travels: the translating router
+    // answers at the inside-global address.
+    mutable std::string nat_device_, nat_address_;
+    bool answers_for_nat(const std::string& device, const std::string& address) const {
+        return !nat_device_.empty() && address == nat_address_ && iequals(device, nat_device_);
+    }
 };
 
 // A device answers at an address of an interface whose line protocol the
@@ -108,7 +118,7 @@ std::vector<Forwarder::Step> Forwarder::steps_from(const std::string& device, co
     std::vector<Step> out;
     const int k = kind(device);
     if (k == kRouter) {
-        const Route* route = routes_.of(device).lookup(destination);
+        const Route* route = routes_.route_to(device, destination);
         if (!route) return out;
         const std::vector<const InterfaceRow*> rows = net_.route.of_device(device);
         for (const Hop& h : route->via)
@@ -166,7 +176,13 @@ bool Forwarder::receiver(int segment, const std::string& address, const std::str
         }
     // No interface holds it: a translating router on the segment may answer
     // for it as an inside-global address.
-    if (address != destination || !hooks_.nat_translating || !hooks_.nat_outside_global_match) return false;
+    if (address != destination) return false;
+    for (const InterfaceRow* m : segments.members(segment))
+        if (!iequals(m->dev_name, sender) && answers_for_nat(m->dev_name, destination) && routes_.line_up(*m)) {
+            out = Receiver{m->dev_name, m, m->ip, false};
+            return true;
+        }
+    if (!hooks_.nat_translating || !hooks_.nat_outside_global_match) return false;
     for (const InterfaceRow* m : segments.members(segment)) {
         if (kind(m->dev_name) != kRouter || iequals(m->dev_name, sender) || !routes_.line_up(*m)) continue;
         if (hooks_.nat_translating(app_, net_, m->dev_name) &&
@@ -199,10 +215,16 @@ bool Forwarder::translates(const std::string& router, const InterfaceRow* came_i
     return false;
 }
 
+std::string Forwarder::translated_source(const std::string& router, const Step& step) const {
+    const std::string global =
+        hooks_.nat_translated_source ? hooks_.nat_translated_source(app_, net_, router, step.exit_address) : std::string();
+    return global.empty() ? step.exit_address : global;
+}
+
 bool Forwarder::walk(Leg& leg, const std::string& device, const InterfaceRow* came_in, bool first,
                      const std::string& source, const std::string& destination,
                      std::unordered_set<std::string>& seen, const std::string& only_exit) const {
-    if (owns(device, destination)) {
+    if (owns(device, destination) || answers_for_nat(device, destination)) {
         leg.end_device = device;
         return true;
     }
@@ -213,9 +235,11 @@ bool Forwarder::walk(Leg& leg, const std::string& device, const InterfaceRow* ca
     for (const Step& step : steps_from(device, destination)) {
         if (first && !only_exit.empty() && step.exit_address != only_exit) continue;
         std::string src = source.empty() ? step.exit_address : source;
-        if (k == kRouter && !first && !permits(step.exit_address, src, destination, kOutbound)) continue;
         const bool translated = k == kRouter && !first && translates(device, came_in, step);
-        if (translated) src = step.exit_address;
+        // The outbound list of the outside interface judges the packet as
+        // it leaves: translated already.
+        if (translated) src = translated_source(device, step);
+        if (k == kRouter && !first && !permits(step.exit_address, src, destination, kOutbound)) continue;
         if (step.exit && hooks_.port_security_admits && !hooks_.port_security_admits(app_, net_, device, step.exit->int_name)) continue;
         Receiver rx;
         if (!receiver(step.segment, step.next_address, device, destination, rx)) continue;
@@ -227,6 +251,7 @@ bool Forwarder::walk(Leg& leg, const std::string& device, const InterfaceRow* ca
         if (translated) {
             leg.nat_router = device;
             leg.nat_exit = step.exit_address;
+            leg.nat_source = src;
         }
         if (rx.by_nat) {
             leg.end_device = rx.device;
@@ -235,7 +260,7 @@ bool Forwarder::walk(Leg& leg, const std::string& device, const InterfaceRow* ca
         }
         if (walk(leg, rx.device, rx.row, false, src, destination, seen, {})) return true;
         leg.hops.resize(mark);
-        if (translated) leg.nat_router.clear(), leg.nat_exit.clear();
+        if (translated) leg.nat_router.clear(), leg.nat_exit.clear(), leg.nat_source.clear();
     }
     return false;
 }
@@ -248,10 +273,16 @@ bool Forwarder::there_and_back(PathResult& result, const std::string& only_exit)
     result.source_address = there.source.empty() ? query_.source_address : there.source;
 
     // The reply: from the device that answered back to the source, through
-    // the translating router when the source was translated.
-    const std::string reply_to = there.nat_router.empty() ? result.source_address : there.nat_exit;
+    // the translating router when the source was translated: to the source
+    // the packet arrived with, at which that router answers.
+    const std::string reply_to = there.nat_router.empty() ? result.source_address : there.nat_source;
     Leg back;
-    if (!leg(back, there.end_device, nullptr, true, query_.target, reply_to)) return false;
+    nat_device_ = there.nat_router;
+    nat_address_ = there.nat_router.empty() ? std::string() : reply_to;
+    const bool returned = leg(back, there.end_device, nullptr, true, query_.target, reply_to);
+    nat_device_.clear();
+    nat_address_.clear();
+    if (!returned) return false;
     result.back = back.hops;
     if (!there.nat_router.empty()) {
         const InterfaceRow* outside = net_.route.by_ip(there.nat_exit);

@@ -57,7 +57,6 @@ std::vector<BgpHeld> RouteTables::bgp_held(std::string_view device) const {
     const BgpSpeaker& me = ribs.speakers[index];
     const std::vector<BgpChoice>& held = ribs.best[index];
     std::vector<BgpHeld> out;
-    if (me.peers.empty()) return out;
     for (int pid : g.ordered) {
         if (static_cast<std::size_t>(pid) >= held.size()) continue;
         const BgpChoice& c = held[static_cast<std::size_t>(pid)];

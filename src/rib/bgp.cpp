@@ -38,9 +38,10 @@ std::optional<BgpSession> RouteTables::Impl::bgp_session(std::string_view device
     return s;
 }
 
-// What BGP gives the routers. Each router that runs BGP announces the
-// networks its bgp network statements take in (those whose interfaces
-// carry packets) over its established sessions; to a neighbour in
+// What BGP gives the routers. Each router that runs BGP holds the networks
+// its bgp network statements take in (those whose interfaces carry
+// packets), with or without a session, and announces them over its
+// established sessions; to a neighbour in
 // another AS it passes on every network it holds by BGP, its own AS put
 // before the path, and a neighbour whose AS is already on the path takes
 // nothing; to a neighbour in its own AS only its own networks. Of the
@@ -55,14 +56,15 @@ const BgpRibs& RouteTables::Impl::bgp_tables() const {
     ribs->speakers.resize(n);
     ribs->best.resize(n);
     bool sessions = false;
-    // Without neighbours no session forms.
-    for (std::size_t i = 0; i < n && !net.bgp.neighbours.empty(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const Router& me = routers[i];
         const std::int64_t ref = net.bgp.ref_of(me.name);
         if (ref == 0) continue;
         BgpSpeaker& sp = ribs->speakers[i];
         sp.as = net.bgp.own_as(ref);
-        for (const std::string& address : net.bgp.neighbour_addresses(ref)) {
+        // Without neighbours no session forms.
+        for (const std::string& address : net.bgp.neighbours.empty() ? std::vector<std::string>()
+                                                                      : net.bgp.neighbour_addresses(ref)) {
             const auto session = bgp_session(me.name, address);
             if (!session) continue;
             BgpPeer peer;
@@ -88,10 +90,6 @@ const BgpRibs& RouteTables::Impl::bgp_tables() const {
                     sp.own.push_back(g.prefix_id);
         }
         sessions = sessions || !sp.peers.empty();
-    }
-    if (!sessions) {
-        bgp_ribs = std::move(ribs);
-        return *bgp_ribs;
     }
 
     std::vector<BgpPath>& paths = ribs->paths;
@@ -128,7 +126,13 @@ const BgpRibs& RouteTables::Impl::bgp_tables() const {
         }
     };
     std::vector<std::vector<BgpChoice>> held, next;
+    // A router lists its own networks whether or not a session forms.
     announce(held);
+    if (!sessions) {
+        ribs->best = std::move(held);
+        bgp_ribs = std::move(ribs);
+        return *bgp_ribs;
+    }
     // Each round a network goes one session further; paths are bounded
     // by the ASes, the rounds by the routers.
     for (std::size_t round = 0; round <= 2 * n + 1; ++round) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/linkrule.h"
@@ -42,6 +43,8 @@ struct RIf {
     bool stub = false;        // the area is a stub area on this side
     bool no_summary = false;  // and takes no routes of other areas
     int area_index = 0;       // into the list of areas
+    bool loopback = false;
+    int host_id = -1;         // a loopback's: the number of its address as a host route
     std::uint64_t bandwidth = 0, delay = 0;
     std::uint64_t ospf_cost = 1;
 };
@@ -67,6 +70,15 @@ struct Candidates {
     std::vector<int> slot;
     std::unordered_map<std::uint64_t, int> other;
     std::vector<Route> routes;
+    // The static routes whose next hop lies on no connected network, in the
+    // order typed: resolved through the other routes once those are known.
+    struct Recursive {
+        Prefix prefix;
+        const std::string* next_hop = nullptr;  // as typed
+        std::uint32_t address = 0;
+        bool offered = false;  // found a way once and was offered
+    };
+    std::vector<Recursive> recursive;
 };
 
 // The routes the redistributions of a snapshot offer, gathered once from the
@@ -188,6 +200,15 @@ struct BgpSession {
     bool internal = false;
 };
 
+// The networks routers of a distance-vector protocol keep by a source of
+// their own that wins over the protocol's route (a static route, a
+// connected interface the protocol does not run on): such a router installs
+// its own route and passes on no route of the protocol for the network.
+// By network number, the routers.
+struct Overridden {
+    std::vector<std::pair<int, std::vector<int>>> networks;
+};
+
 // What the protocols' pass of one router gathers per network (spf.cpp).
 struct Offers {
     struct Tie {
@@ -226,6 +247,8 @@ struct Scratch {
     Candidates redistributing;  // a redistributing router's own routes
     ShortestPaths paths;        // the protocols' own routes
     ShortestPaths reach;        // the reach of one router
+    ShortestPaths restricted;   // the protocol's paths around the routers that override a network
+    std::vector<char> excluded;  // by router: left out of the restricted pass
     Offers offers;
     // The reach of the router whose own routes were worked out last, by
     // protocol (source -1: none kept); the redistributed routes of its table
@@ -236,6 +259,14 @@ struct Scratch {
     // ones worked out are listed to be reset.
     std::vector<RuleAtRouter> rules;
     std::vector<int> rules_worked;
+};
+
+// Every network a table of the snapshot may hold, by prefix_key; the masks
+// among them, the longest first; those that are no router's network.
+struct Destinations {
+    std::unordered_set<std::uint64_t> keys;
+    std::vector<std::uint32_t> masks;
+    std::vector<Prefix> others;
 };
 
 std::uint64_t prefix_key(const Prefix& p);
@@ -273,6 +304,10 @@ struct RouteTables::Impl {
     mutable std::unordered_map<int, std::unique_ptr<RouteTable>> tables;
     mutable std::unique_ptr<rib::BgpRibs> bgp_ribs;
     mutable std::unique_ptr<rib::Redistributed> redistributed;
+    mutable std::unique_ptr<rib::Overridden> overridden_networks[rib::kProtocols];
+    mutable std::unique_ptr<rib::Destinations> all_destinations;
+    // Each router's connected and static routes, as route_to asks for them.
+    mutable std::unordered_map<int, std::unique_ptr<RouteTable>> local_tables;
     mutable rib::Scratch scratch;
     RouteTable empty;
 
@@ -298,13 +333,27 @@ struct RouteTables::Impl {
     // `next_hop` is held by the snapshot: the route's hop names it.
     void static_candidate(const rib::Router& me, const Prefix& prefix, const std::string& next_hop,
                           std::optional<std::uint32_t> next_hop_value, rib::Candidates& out) const;
-    // Fills `best` (its routes and slots cleared first).
+    // Resolves the static routes of `c.recursive` through the routes held:
+    // offers each whose next hop a route holds, then gives every static
+    // route the paths the final routes lead it by.
+    void resolve_statics(rib::Candidates& c) const;
+    // The route of the longest prefix holding an address; none when none
+    // does.
+    static const Route* longest_match(const rib::Candidates& c, std::uint32_t address);
+    // Fill `best` (its routes and slots cleared first): connected and static
+    // routes; internal_routes adds the protocols' own and BGP's.
+    void local_routes(int index, rib::Candidates& best) const;
     void internal_routes(int index, rib::Candidates& best) const;
+    const rib::Destinations& destinations() const;
+    const RouteTable& local_table(int index) const;
     std::unique_ptr<RouteTable> compute(int index) const;
 
     // spf.cpp
     bool crossing_ok(int router, int from_area_index, int to_area_index) const;
-    void shortest_paths(int source, Proto proto, rib::ShortestPaths& sp) const;
+    // `excluded` (by router, when given): routers the paths do not enter.
+    void shortest_paths(int source, Proto proto, rib::ShortestPaths& sp,
+                        const std::vector<char>* excluded = nullptr) const;
+    const rib::Overridden& overridden(Proto proto) const;
     void protocol_routes(int source, Proto proto, rib::Candidates& out) const;
     // How the router reaches each other router over one protocol's
     // adjacencies.

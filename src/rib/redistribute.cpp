@@ -135,8 +135,6 @@ const Redistributed& RouteTables::Impl::redistributed_routes() const {
 // router holds at a distance below every external's is passed over.
 void RouteTables::Impl::external_routes(int index, Candidates& best) const {
     if (net.redistributions.empty()) return;
-    const Redistributed& offered = redistributed_routes();
-    if (offered.rules.empty()) return;
     const Router& me = routers[static_cast<std::size_t>(index)];
     static constexpr RouteSource kExternal[] = {RouteSource::rip, RouteSource::ospf_external,
                                                 RouteSource::eigrp_external};
@@ -157,6 +155,25 @@ void RouteTables::Impl::external_routes(int index, Candidates& best) const {
         for (int p = 0; p < kProtocols; ++p) takes[p] = runs[p] && (p != kOspf || normal_area);
     }
     if (!takes[kRip] && !takes[kOspf] && !takes[kEigrp]) return;
+    // A router holding every network a table may hold at a distance below
+    // every external's takes none: the redistributing routers' own routes
+    // need not be worked out.
+    {
+        bool all_held = true;
+        for (std::size_t pid = 0; all_held && pid < best.slot.size(); ++pid) {
+            const int slot = best.slot[pid];
+            all_held = slot >= 0 && best.routes[static_cast<std::size_t>(slot)].distance < lowest_external;
+        }
+        for (const Prefix& p : destinations().others) {
+            if (!all_held) break;
+            auto o = best.other.find(prefix_key(p));
+            all_held = o != best.other.end() && o->second >= 0 &&
+                       best.routes[static_cast<std::size_t>(o->second)].distance < lowest_external;
+        }
+        if (all_held) return;
+    }
+    const Redistributed& offered = redistributed_routes();
+    if (offered.rules.empty()) return;
 
     // Each rule at this router, worked out when first needed: its metric and
     // first hop, or none.

@@ -25,17 +25,34 @@ struct InterfaceRow;  // rib/snapshot.h
 // address, a static route's next hop as typed, a BGP neighbour's address)
 // and the name of the next device. A hop is valid as long as the snapshot
 // and the route tables it was made from.
+//
+// A static route whose next hop lies on no connected network is resolved
+// through another route: the hop then goes to that route's next hop, and
+// `gateway` names the address the static route was typed with.
 class Hop {
 public:
     Hop() = default;
-    Hop(const std::string* next_hop, const InterfaceRow* exit, const std::string* next_device)
-        : next_hop_(next_hop), exit_(exit), next_device_(next_device) {}
+    Hop(const std::string* next_hop, const InterfaceRow* exit, const std::string* next_device,
+        const std::string* gateway = nullptr)
+        : next_hop_(next_hop), exit_(exit), next_device_(next_device), gateway_(gateway) {}
 
+    // The address the packet is handed to on the exit's network.
     const std::string& next_hop() const { return next_hop_ ? *next_hop_ : none(); }
+    // The next hop the route names (what show ip route lists).
+    const std::string& gateway() const { return gateway_ ? *gateway_ : next_hop(); }
     const std::string& exit_interface() const;
     const std::string& exit_address() const;
     const std::string& next_device() const { return next_device_ ? *next_device_ : none(); }
     const InterfaceRow* exit_row() const { return exit_; }
+    // Whether the hop was found through another route for a static route's
+    // next hop.
+    bool recursive() const { return gateway_ != nullptr; }
+    // This hop taken by a static route whose next hop `gateway` it resolves.
+    Hop resolving(const std::string* gateway) const {
+        Hop h = *this;
+        h.gateway_ = gateway;
+        return h;
+    }
 
 private:
     static const std::string& none();
@@ -43,7 +60,11 @@ private:
     const std::string* next_hop_ = nullptr;
     const InterfaceRow* exit_ = nullptr;
     const std::string* next_device_ = nullptr;
+    const std::string* gateway_ = nullptr;
 };
+
+// The most equal-cost paths a route keeps.
+inline constexpr std::size_t kMaxPaths = 4;
 
 // The paths of a route: most routes have one, held in place; more are kept
 // in an array of their own.

@@ -3,6 +3,7 @@
 #include "rib/routetable.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/linkrule.h"
 #include "common/marker.h"
@@ -158,6 +159,14 @@ void RouteTables::Impl::build() {
         auto [pit, pfresh] = prefix_index.emplace(prefix_key(f.prefix), static_cast<int>(prefixes.size()));
         if (pfresh) prefixes.push_back(f.prefix);
         f.prefix_id = pit->second;
+        // OSPF takes a loopback in as a host route, whatever its mask.
+        f.loopback = istarts_with(r.int_name, "loopback");
+        if (f.loopback && f.runs[kOspf]) {
+            const Prefix host{f.ip, 0xffffffffu};
+            auto [hit, hfresh] = prefix_index.emplace(prefix_key(host), static_cast<int>(prefixes.size()));
+            if (hfresh) prefixes.push_back(host);
+            f.host_id = hit->second;
+        }
         router.ifs.push_back(f);
     }
     ordered.resize(prefixes.size());
@@ -228,7 +237,8 @@ void RouteTables::Impl::offer_in(Candidates& c, int& slot, Route&& r, Ties ties)
     if (better(r, kept)) {
         kept = std::move(r);
     } else if (ties == Ties::join && equal_cost(r, kept)) {
-        for (const Hop& h : r.via) kept.via.push_back(h);
+        for (const Hop& h : r.via)
+            if (kept.via.size() < kMaxPaths) kept.via.push_back(h);
     }
 }
 
@@ -253,11 +263,17 @@ void RouteTables::Impl::static_candidate(const Router& me, const Prefix& prefix,
     r.source = RouteSource::static_route;
     r.distance = default_distance(r.source);
     if (const auto nh = next_hop_value) {
+        // Connected first: a next hop on the network of an interface.
+        bool own = false;
+        for (const RIf& f : me.ifs) own = own || f.ip == *nh;
         for (const RIf& f : me.ifs)
             if (f.prefix.holds(*nh) && f.ip != *nh) {
                 r.via.push_back(Hop{&next_hop, f.row, device_at(f.segment, *nh)});
                 break;
             }
+        // Else through another route, once the others are known; a next
+        // hop of the router's own is none.
+        if (r.via.empty() && !own) out.recursive.push_back({prefix, &next_hop, *nh, false});
     } else {
         // A route naming its exit interface.
         std::string typed;
@@ -272,13 +288,119 @@ void RouteTables::Impl::static_candidate(const Router& me, const Prefix& prefix,
     if (!r.via.empty()) offer(out, std::move(r), Ties::join);
 }
 
-// Connected, static and the protocols' own routes of a router.
-void RouteTables::Impl::internal_routes(int index, Candidates& best) const {
+const Route* RouteTables::Impl::longest_match(const Candidates& c, std::uint32_t address) {
+    const Route* found = nullptr;
+    for (const Route& r : c.routes)
+        if (!r.via.empty() && r.prefix.holds(address) && (!found || r.prefix.mask > found->prefix.mask)) found = &r;
+    return found;
+}
+
+// A static route whose next hop lies on no connected network takes the
+// paths of the route of the longest prefix holding that next hop, itself
+// resolved the same way down to a connected network. One that the route it
+// would go by leads back to (its own network, or a shorter one it would
+// take over) is not installed, nor one whose next hop no route holds.
+//
+// Static routes are offered, in the order typed, as soon as a route holds
+// their next hop, until none more is; their paths are then worked out anew
+// from the final routes, as a static route offered later may hold the next
+// hop of one offered earlier. Static routes that lead to each other in a
+// circle keep no path and are left out.
+void RouteTables::Impl::resolve_statics(Candidates& c) const {
+    auto& pending = c.recursive;
+    if (pending.empty()) return;
+    for (bool more = true; more;) {
+        more = false;
+        for (Candidates::Recursive& p : pending) {
+            if (p.offered) continue;
+            const Route* by = longest_match(c, p.address);
+            if (!by || (p.prefix.holds(p.address) && p.prefix.mask >= by->prefix.mask)) continue;
+            Route r;
+            r.prefix = p.prefix;
+            r.source = RouteSource::static_route;
+            r.distance = default_distance(r.source);
+            for (const Hop& h : by->via)
+                if (r.via.size() < kMaxPaths) r.via.push_back(h.resolving(p.next_hop));
+            p.offered = more = true;
+            offer(c, std::move(r), Ties::join);
+        }
+    }
+
+    // The paths of each static route offered, from the final routes: the
+    // hops of a route its next hop leads to, in which the static routes are
+    // resolved first (state 1 while being resolved: a circle).
+    const std::size_t n = pending.size();
+    std::vector<signed char> state(n, 0);
+    std::vector<std::vector<Hop>> paths(n);
+    auto member_of = [&](const Route& r, std::size_t k) {
+        return r.source == RouteSource::static_route && pending[k].offered && pending[k].prefix == r.prefix;
+    };
+    std::function<void(std::size_t)> resolve;
+    // The hops a route leads by, its static routes' resolved.
+    auto hops_of = [&](const Route& r, std::vector<Hop>& out) {
+        for (const Hop& h : r.via)
+            if (!h.recursive()) out.push_back(h);
+        if (r.source != RouteSource::static_route) return;
+        for (std::size_t k = 0; k < n; ++k)
+            if (member_of(r, k)) {
+                resolve(k);
+                for (const Hop& h : paths[k]) out.push_back(h);
+            }
+    };
+    resolve = [&](std::size_t i) {
+        if (state[i] != 0) return;
+        state[i] = 1;
+        const Candidates::Recursive& p = pending[i];
+        const Route* by = longest_match(c, p.address);
+        std::vector<Hop> found;
+        if (by && by->prefix != p.prefix) hops_of(*by, found);
+        for (const Hop& h : found) {
+            if (paths[i].size() == kMaxPaths) break;
+            Hop mine;
+            if (h.next_hop().empty()) {
+                // The route names an interface: the next hop on its network.
+                const int segment = h.exit_row() ? segments.of(*h.exit_row()) : -1;
+                mine = Hop{p.next_hop, h.exit_row(), segment < 0 ? nullptr : device_at(segment, p.address), p.next_hop};
+            } else {
+                mine = h.resolving(p.next_hop);
+            }
+            bool seen = false;
+            for (const Hop& k : paths[i])
+                seen = seen || (k.next_hop() == mine.next_hop() && k.exit_row() == mine.exit_row() &&
+                                k.gateway() == mine.gateway());
+            if (!seen) paths[i].push_back(mine);
+        }
+        state[i] = 2;
+    };
+    // A route of a static route offered is resolved while its slot holds a
+    // static route (a connected network stays before it).
+    for (std::size_t i = 0; i < n; ++i)
+        if (pending[i].offered) resolve(i);
+    for (Route& r : c.routes) {
+        if (r.source != RouteSource::static_route) continue;
+        bool has_member = false;
+        for (std::size_t k = 0; k < n && !has_member; ++k) has_member = member_of(r, k);
+        if (!has_member) continue;
+        HopList via;
+        for (const Hop& h : r.via)
+            if (!h.recursive() && via.size() < kMaxPaths) via.push_back(h);
+        for (std::size_t k = 0; k < n; ++k)
+            if (member_of(r, k))
+                for (const Hop& h : paths[k])
+                    if (via.size() < kMaxPaths) via.push_back(h);
+        r.via = std::move(via);
+    }
+}
+
+// Connected and static routes of a router (static routes whose next hop
+// lies on no connected network wait in `best.recursive`).
+void RouteTables::Impl::local_routes(int index, Candidates& best) const {
     const Router& me = routers[static_cast<std::size_t>(index)];
     best.slot.assign(prefixes.size(), -1);
     best.other.clear();
     best.routes.clear();
     best.routes.reserve(prefixes.size() + 1);
+    best.recursive.clear();
     for (const RIf& f : me.ifs) {
         Route r;
         r.prefix = f.prefix;
@@ -296,10 +418,16 @@ void RouteTables::Impl::internal_routes(int index, Candidates& best) const {
     if (auto gateway = net.default_gateway.find(me.name); gateway != net.default_gateway.end() && gateway->second)
         if (auto value = parse_ipv4(*gateway->second))
             static_candidate(me, Prefix{0, 0}, *gateway->second, value, best);
+}
+
+// Connected, static and the protocols' own routes of a router.
+void RouteTables::Impl::internal_routes(int index, Candidates& best) const {
+    local_routes(index, best);
     // The protocols by their distance, the lowest first: a route beaten
     // already is not built (the choice is the same in any order).
     for (Proto p : {kEigrp, kOspf, kRip}) protocol_routes(index, p, best);
     bgp_routes(index, best);
+    resolve_statics(best);
 }
 
 std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
@@ -307,6 +435,8 @@ std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
     Candidates& best = scratch.table;
     internal_routes(index, best);
     external_routes(index, best);
+    // Static routes may go by the routes redistributed to the router too.
+    if (!best.recursive.empty() && !net.redistributions.empty()) resolve_statics(best);
 
     // In table order: the routers' networks in their known order, the
     // other destinations sorted among them.
@@ -318,7 +448,12 @@ std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
     auto table = std::make_unique<RouteTable>();
     table->device = me.name;
     table->routes.reserve(best.routes.size());
-    auto take = [&](int slot) { table->routes.push_back(std::move(best.routes[static_cast<std::size_t>(slot)])); };
+    // A route left without a path (static routes leading to each other) is
+    // none.
+    auto take = [&](int slot) {
+        Route& r = best.routes[static_cast<std::size_t>(slot)];
+        if (!r.via.empty()) table->routes.push_back(std::move(r));
+    };
     auto o = others.begin();
     for (int network : ordered) {
         const int slot = best.slot[static_cast<std::size_t>(network)];
@@ -329,6 +464,41 @@ std::unique_ptr<RouteTable> RouteTables::Impl::compute(int index) const {
     }
     for (; o != others.end(); ++o) take(o->second);
     return table;
+}
+
+// Every network a router's table may hold: the routers' networks, every
+// static route's destination and the default route of a gateway (the
+// protocols, BGP and the redistributions offer only these).
+const Destinations& RouteTables::Impl::destinations() const {
+    if (all_destinations) return *all_destinations;
+    auto d = std::make_unique<Destinations>();
+    auto add = [&](const Prefix& p) {
+        if (!d->keys.insert(prefix_key(p)).second) return;
+        if (std::find(d->masks.begin(), d->masks.end(), p.mask) == d->masks.end()) d->masks.push_back(p.mask);
+        if (!prefix_index.count(prefix_key(p))) d->others.push_back(p);
+    };
+    for (const Prefix& p : prefixes) add(p);
+    for (const auto& [no, list] : net.static_routes)
+        for (const StaticRoute& s : list)
+            if (s.destination) add(*s.destination);
+    for (const auto& [device, gateway] : net.default_gateway)
+        if (gateway && parse_ipv4(*gateway)) add(Prefix{0, 0});
+    // The longest masks first.
+    std::sort(d->masks.begin(), d->masks.end(), std::greater<>());
+    all_destinations = std::move(d);
+    return *all_destinations;
+}
+
+// The router's connected and static routes as a table of their own.
+const RouteTable& RouteTables::Impl::local_table(int index) const {
+    auto& slot = local_tables[index];
+    if (slot) return *slot;
+    Candidates& c = scratch.table;
+    local_routes(index, c);
+    slot = std::make_unique<RouteTable>();
+    slot->device = routers[static_cast<std::size_t>(index)].name;
+    for (Route& r : c.routes) slot->routes.push_back(std::move(r));
+    return *slot;
 }
 
 RouteTables::RouteTables(const NetworkSnapshot& net) : impl_(std::make_unique<Impl>(net)) { impl_->build(); }
@@ -343,11 +513,44 @@ const RouteTable& RouteTables::of(std::string_view device) const {
     return *slot;
 }
 
+const Route* RouteTables::route_to(std::string_view device, std::string_view address) const {
+    const auto a = parse_ipv4(address);
+    if (!a) return nullptr;
+    auto it = impl_->router_index.find(to_lower(device));
+    if (it == impl_->router_index.end()) return nullptr;
+    if (const auto& table = impl_->tables[it->second]) return table->lookup(*a);
+    // The longest network any table may hold the address by; a connected or
+    // static route of the router to it beats every other source (distance 0
+    // or 1), so it is the table's route.
+    const Destinations& d = impl_->destinations();
+    for (std::uint32_t mask : d.masks) {
+        const Prefix p{*a & mask, mask};
+        if (!d.keys.count(prefix_key(p))) continue;
+        if (const Route* r = impl_->local_table(it->second).find(p)) return r;
+        break;
+    }
+    return of(device).lookup(*a);
+}
+
 const Segments& RouteTables::segments() const { return impl_->segments; }
 const NetworkSnapshot& RouteTables::snapshot() const { return impl_->net; }
 bool RouteTables::line_up(const InterfaceRow& row) const { return impl_->line_up(row); }
 bool RouteTables::bgp_session_established(std::string_view device, std::string_view address) const {
     return impl_->bgp_session(device, address).has_value();
+}
+
+std::string RouteTables::router_id(std::string_view device, RouteSource protocol) const {
+    const NetworkSnapshot& net = impl_->net;
+    const auto& typed = protocol == RouteSource::bgp ? net.bgp_router_id : net.ospf_router_id;
+    if (auto it = typed.find(to_lower(device)); it != typed.end()) return ipv4_text(it->second);
+    std::optional<std::uint32_t> loopback, any;
+    for (const InterfaceRow* r : net.route.of_device(device)) {
+        if (!r->ip_value || !impl_->line_up(*r)) continue;
+        auto& greatest = istarts_with(r->int_name, "loopback") ? loopback : any;
+        if (!greatest || *r->ip_value > *greatest) greatest = r->ip_value;
+    }
+    if (loopback) return ipv4_text(*loopback);
+    return any ? ipv4_text(*any) : std::string();
 }
 
 RouteTables routes_of(const NetworkSnapshot& net) { return RouteTables(net); }

@@ -86,6 +86,12 @@ public:
     // The table of a router (device name without regard to case); an empty
     // table for a device that is no router.
     const RouteTable& of(std::string_view device) const;
+    // The route of the router's table a packet for the address leaves by,
+    // as of(device).lookup(address) gives it; where a connected or static
+    // route of the router holds the address by the longest network any
+    // table may hold it by, the rest of the table is not computed (a packet
+    // passing many routers costs no whole table at each).
+    const Route* route_to(std::string_view device, std::string_view address) const;
     const Segments& segments() const;
     const NetworkSnapshot& snapshot() const;
 
@@ -101,11 +107,17 @@ public:
     // with this router's AS.
     bool bgp_session_established(std::string_view device, std::string_view address) const;
 
+    // A router's id under OSPF or BGP: the one typed under the protocol's
+    // router mode, else the greatest address of its loopbacks, else the
+    // greatest address of its interfaces, whose line is up, compared as
+    // numbers; empty when the router has none.
+    std::string router_id(std::string_view device, RouteSource protocol) const;
+
     // The adjacencies a protocol (RIP, OSPF, EIGRP) forms at the router, by
     // its interfaces in table order; none for another source.
     std::vector<Adjacency> adjacencies(std::string_view device, RouteSource protocol) const;
-    // The networks the router holds by BGP, in table order; none while no
-    // session of the router is established.
+    // The networks the router holds by BGP, in table order: its own ones at
+    // once, learned ones over its established sessions.
     std::vector<BgpHeld> bgp_held(std::string_view device) const;
     // The router's EIGRP routes (not the external ones) through each of
     // their neighbours: by adjacency, then in table order.

@@ -59,6 +59,8 @@ void clear_part(NetworkSnapshot& net, Part part) {
         net.switch_ports.clear();
         net.port_security.clear();
         net.rip_version.clear();
+        net.ospf_router_id.clear();
+        net.bgp_router_id.clear();
         net.port_shutdown.clear();
         break;
     case Part::static_routes: net.static_routes.clear(); break;

@@ -112,6 +112,9 @@ struct NetworkSnapshot : PathNetwork {
     // The RIP version each router's router rip was given (1 or 2), by device
     // name in lower case; a router without one is not listed.
     std::unordered_map<std::string, int> rip_version;
+    // The router id typed under router ospf and under router bgp, by device
+    // name in lower case; a router without one is not listed.
+    std::unordered_map<std::string, std::uint32_t> ospf_router_id, bgp_router_id;
     // The hostname of each device column, in column order (the working
     // columns only in the default lab's table).
     std::vector<std::pair<std::string, std::string>> hostnames;

@@ -20,11 +20,12 @@ void read_settings(App& app, NetworkSnapshot& net) {
     const auto& t = app.state.tables;
     Stmt& s = app.db.cached(fmt::format(
         "SELECT * FROM {} WHERE Config_Variable IN ('default_gateway', 'hostname', 'FastEthernet1_ip_address', "
-        "'rip_version') ORDER BY rowid",
+        "'rip_version', 'ospf_router_id', 'bgp_router_id') ORDER BY rowid",
         Db::ident(t.routervariables_table)));
     ResetOnExit done{s};
     const bool loaded = t.loaded_network_current();
     bool seen_gateway = false, seen_hostname = false, seen_mgmt = false, seen_rip_version = false;
+    bool seen_ospf_id = false, seen_bgp_id = false;
     while (s.next()) {
         const std::string name = to_lower(text_or_empty(s, 0));
         const int columns = s.column_count();
@@ -48,6 +49,13 @@ void read_settings(App& app, NetworkSnapshot& net) {
                 const std::string_view v = trim(text);
                 if (v == "1" || v == "2") net.rip_version.emplace(to_lower(s.column_name(c)), v[0] - '0');
             }
+        } else if ((name == "ospf_router_id" && !seen_ospf_id) || (name == "bgp_router_id" && !seen_bgp_id)) {
+            // Files saved before the setting was kept have no row: no id typed.
+            (name == "ospf_router_id" ? seen_ospf_id : seen_bgp_id) = true;
+            auto& ids = name == "ospf_router_id" ? net.ospf_router_id : net.bgp_router_id;
+            for (int c = 1; c < columns; ++c)
+                if (!s.is_null(c))
+                    if (const auto id = parse_ipv4(trim(s.text(c)))) ids.emplace(to_lower(s.column_name(c)), *id);
         } else if (name == "hostname" && !seen_hostname) {
             seen_hostname = true;
             // The default lab's table keeps a starting value before each

@@ -9,7 +9,9 @@
 //   EIGRP  the composite of the path's lowest bandwidth and summed delay.
 #include <algorithm>
 #include <queue>
+#include <unordered_map>
 
+#include "common/text.h"
 #include "rib/graph.h"
 #include "rib/snapshot.h"
 
@@ -100,7 +102,8 @@ struct MetricPolicy {
 
 }  // namespace
 
-void RouteTables::Impl::shortest_paths(int source, Proto proto, ShortestPaths& sp) const {
+void RouteTables::Impl::shortest_paths(int source, Proto proto, ShortestPaths& sp,
+                                       const std::vector<char>* excluded) const {
     const MetricPolicy policy{*this, proto};
     sp.states_per_router = proto == kOspf ? area_count + 1 : 1;
     sp.any = proto == kOspf ? area_count : 0;
@@ -138,6 +141,7 @@ void RouteTables::Impl::shortest_paths(int source, Proto proto, ShortestPaths& s
         const std::vector<Edge>& out_edges = edges[proto][static_cast<std::size_t>(u)];
         for (std::size_t k = 0; k < out_edges.size(); ++k) {
             const Edge& e = out_edges[k];
+            if (excluded && (*excluded)[static_cast<std::size_t>(e.to)]) continue;
             int next_area = 0;
             const auto next = policy.extend(u, arrival, sp.cost[s], ru.ifs[static_cast<std::size_t>(e.exit_if)], next_area);
             if (!next) continue;
@@ -193,6 +197,63 @@ Hop RouteTables::Impl::first_hop(int source, Proto proto, int adjacency) const {
                   to.ifs[static_cast<std::size_t>(e.to_if)]);
 }
 
+namespace {
+
+// The exit interface a static route names, as typed ("serial 0").
+std::string exit_name(const std::string& typed) {
+    std::string name;
+    for (char c : typed)
+        if (c != ' ') name += c;
+    return name;
+}
+
+}  // namespace
+
+const Overridden& RouteTables::Impl::overridden(Proto proto) const {
+    auto& kept = overridden_networks[proto];
+    if (kept) return *kept;
+    kept = std::make_unique<Overridden>();
+    if (proto == kOspf) return *kept;  // OSPF floods what its routers run, whatever they install
+    std::unordered_map<int, std::size_t> at;  // network -> its entry
+    auto add = [&](int network, int router) {
+        auto [it, fresh] = at.emplace(network, kept->networks.size());
+        if (fresh) kept->networks.push_back({network, {}});
+        auto& routers_of = kept->networks[it->second].second;
+        if (routers_of.empty() || routers_of.back() != router) routers_of.push_back(router);
+    };
+    for (std::size_t w = 0; w < routers.size(); ++w) {
+        const Router& r = routers[w];
+        if (edges[proto][w].empty()) continue;  // passes nothing on anyway
+        auto runs_on = [&](int network) {
+            for (const RIf& f : r.ifs)
+                if (f.prefix_id == network && f.runs[proto]) return true;
+            return false;
+        };
+        auto connected = [&](int network) {
+            for (const RIf& f : r.ifs)
+                if (f.prefix_id == network) return true;
+            return false;
+        };
+        for (const RIf& f : r.ifs)
+            if (!f.runs[proto] && !runs_on(f.prefix_id)) add(f.prefix_id, static_cast<int>(w));
+        const auto no = net.dev_no_of(r.name);
+        const auto statics = no ? net.static_routes.find(*no) : net.static_routes.end();
+        if (statics == net.static_routes.end()) continue;
+        for (const StaticRoute& st : statics->second) {
+            if (!st.destination) continue;
+            auto it = prefix_index.find(prefix_key(*st.destination));
+            if (it == prefix_index.end() || connected(it->second)) continue;
+            // Installed: its next hop on a connected network, or its exit up.
+            bool installed = false;
+            for (const RIf& f : r.ifs)
+                installed = installed || (st.next_hop ? f.prefix.holds(*st.next_hop) && f.ip != *st.next_hop
+                                                      : iequals(f.row->int_name, exit_name(st.nexthop_ipadd)));
+            if (installed) add(it->second, static_cast<int>(w));
+        }
+    }
+    return *kept;
+}
+
 // The routes one protocol gives the router `source`: every network the
 // routers it reaches run the protocol on, at the lowest metric offered, by
 // the first hops of every path of that metric.
@@ -234,14 +295,15 @@ void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out
             if (!g.runs[proto]) continue;
             const auto metric = policy.offer(u, arrival, sp.cost[s], g);
             if (!metric) continue;
-            const std::size_t pid = static_cast<std::size_t>(g.prefix_id);
-            if (best_metric[pid] == kInfinite) offered.push_back(g.prefix_id);
+            const int network = proto == kOspf && g.host_id >= 0 ? g.host_id : g.prefix_id;
+            const std::size_t pid = static_cast<std::size_t>(network);
+            if (best_metric[pid] == kInfinite) offered.push_back(network);
             if (*metric < best_metric[pid]) {
                 best_metric[pid] = *metric;
                 best_state[pid] = s;
                 best_area[pid] = g.area_index;
             } else if (*metric == best_metric[pid] && best_state[pid] != s) {
-                o.ties.push_back({g.prefix_id, s, *metric});
+                o.ties.push_back({network, s, *metric});
             }
         }
     }
@@ -254,19 +316,84 @@ void RouteTables::Impl::protocol_routes(int source, Proto proto, Candidates& out
         const std::size_t pid = static_cast<std::size_t>(t.network);
         if (t.metric == best_metric[pid]) via_set[pid] = sp.hops.merged(via_set[pid], sp.first[t.state]);
     }
+    // A distance-vector protocol: a router that keeps a network by a better
+    // source of its own passes on no route of the protocol for it, so the
+    // network is learned around such routers, if at all.
+    struct Around {
+        int network;
+        std::uint64_t metric = kInfinite;
+        std::vector<int> hops;  // the first hops, by adjacency
+    };
+    std::vector<Around> around;
+    if (proto != kOspf) {
+        for (const auto& [network, by] : overridden(proto).networks) {
+            if (best_metric[static_cast<std::size_t>(network)] == kInfinite) continue;
+            bool on_the_way = false;
+            for (int w : by) on_the_way = on_the_way || (w != source && sp.done[static_cast<std::size_t>(w)]);
+            if (!on_the_way) continue;
+            std::vector<char>& excluded = scratch.excluded;
+            excluded.assign(routers.size(), 0);
+            for (int w : by)
+                if (w != source) excluded[static_cast<std::size_t>(w)] = 1;
+            ShortestPaths& rs = scratch.restricted;
+            shortest_paths(source, proto, rs, &excluded);
+            Around a{network};
+            int set = -1;
+            for (std::size_t st : rs.order) {
+                const int u = rs.router_of(st);
+                if (u == source) continue;
+                for (const RIf& g : routers[static_cast<std::size_t>(u)].ifs) {
+                    if (!g.runs[proto] || g.prefix_id != network) continue;
+                    const auto metric = policy.offer(u, -1, rs.cost[st], g);
+                    if (!metric) continue;
+                    if (*metric < a.metric) {
+                        a.metric = *metric;
+                        set = rs.first[st];
+                    } else if (*metric == a.metric) {
+                        set = rs.hops.merged(set, rs.first[st]);
+                    }
+                }
+            }
+            if (set >= 0) a.hops.assign(rs.hops.begin(set), rs.hops.end(set));
+            around.push_back(std::move(a));
+        }
+    }
+
     for (int network : offered) {
         const std::size_t pid = static_cast<std::size_t>(network);
-        if (via_set[pid] < 0) continue;
+        const Around* other = nullptr;
+        for (const Around& a : around)
+            if (a.network == network) other = &a;
+        if (other ? other->hops.empty() : via_set[pid] < 0) continue;
         Route r;
         r.prefix = prefixes[pid];
         r.source = kSource[proto];
         r.distance = default_distance(r.source);
-        r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(best_metric[pid], 0xffffffffu));
+        r.metric = static_cast<std::uint32_t>(std::min<std::uint64_t>(other ? other->metric : best_metric[pid], 0xffffffffu));
         // A route that loses to the one held needs no paths.
         if (const int held = out.slot[pid]; held >= 0 && better(out.routes[static_cast<std::size_t>(held)], r)) continue;
-        const int hops = via_set[pid];
-        r.via.reserve(static_cast<std::size_t>(sp.hops.end(hops) - sp.hops.begin(hops)));
-        for (const int* k = sp.hops.begin(hops); k != sp.hops.end(hops); ++k) {
+        const int* first = other ? other->hops.data() : sp.hops.begin(via_set[pid]);
+        const int* last = other ? other->hops.data() + other->hops.size() : sp.hops.end(via_set[pid]);
+        // The first hops by the router's interfaces in table order (then by
+        // the neighbour's address), at most kMaxPaths of them.
+        int first_hops[kMaxPaths];
+        std::size_t kept = 0;
+        auto before = [&](int a, int b) {
+            const Edge& x = own_edges[static_cast<std::size_t>(a)];
+            const Edge& y = own_edges[static_cast<std::size_t>(b)];
+            if (x.exit_if != y.exit_if) return x.exit_if < y.exit_if;
+            return routers[static_cast<std::size_t>(x.to)].ifs[static_cast<std::size_t>(x.to_if)].ip <
+                   routers[static_cast<std::size_t>(y.to)].ifs[static_cast<std::size_t>(y.to_if)].ip;
+        };
+        for (const int* k = first; k != last; ++k) {
+            int* at = std::lower_bound(first_hops, first_hops + kept, *k, before);
+            if (kept == kMaxPaths && at == first_hops + kept) continue;
+            if (kept < kMaxPaths) ++kept;
+            std::copy_backward(at, first_hops + kept - 1, first_hops + kept);
+            *at = *k;
+        }
+        r.via.reserve(kept);
+        for (const int* k = first_hops; k != first_hops + kept; ++k) {
             const Edge& e = own_edges[static_cast<std::size_t>(*k)];
             const Router& to = routers[static_cast<std::size_t>(e.to)];
             const Hop h = hop_of(me.ifs[static_cast<std::size_t>(e.exit_if)], to, to.ifs[static_cast<std::size_t>(e.to_if)]);

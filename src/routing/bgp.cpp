@@ -225,29 +225,24 @@ std::vector<std::pair<std::string, BgpNeighbor>> listed_neighbours(const BgpView
     return out;
 }
 
-// The greatest address of the router's BGP rows, compared as text: of the
-// rows a network statement took in, or of all its rows; "" when none.
-std::string greatest_address(const BgpView& bgp, std::int64_t me, bool running_only) {
-    std::string id;
-    for (std::size_t k : bgp.rows_of(me)) {
-        const BgpInterfaceRow& r = bgp.rows[k];
-        if ((running_only && !r.runs) || no_address(r.ip)) continue;
-        if (id.empty() || r.ip.compare(id) > 0) id = r.ip;
-    }
-    return id;
-}
-
 }  // namespace
 
 std::string bgp_router_id(App& app, std::int64_t ref) {
-    const std::string id = greatest_address(network_snapshot(app)->bgp, ref, true);
+    const auto kept = kept_network(app);
+    std::string id;
+    for (const auto& [name, no] : kept->net.bgp.devices)
+        if (no == ref) {
+            id = kept->routes.router_id(name, RouteSource::bgp);
+            break;
+        }
     return id.empty() ? marker::unassigned : id;
 }
 
 std::vector<std::string> ip_bgp_lines(const RouteTables& tables, const std::string& device) {
     const BgpView& bgp = tables.snapshot().bgp;
     const std::int64_t me = bgp.ref_of(device);
-    const std::string id = greatest_address(bgp, me, true);
+    // A router that runs no BGP has no id of it.
+    const std::string id = bgp.own_as(me) == 0 ? std::string() : tables.router_id(device, RouteSource::bgp);
     std::vector<std::string> out = {
         "BGP table version is 5, local router ID is " + (id.empty() ? std::string(marker::unassigned) : id),
         "Status codes: s suppressed, d damped, h history, * valid, > best, i - internal",
@@ -285,7 +280,10 @@ std::vector<std::string> ip_bgp_neighbors_lines(App& app) {
     for (const auto& [address, n] : listed_neighbours(bgp, bgp.ref_of(device))) {
         const bool up = session_established(kept->routes, device, address);
         out.push_back("BGP neighbor " + address + " using remote AS " + std::to_string(n.as));
-        out.push_back("router ID: " + address + " version: 4");
+        // The neighbour's own id, once a session tells it.
+        const InterfaceRow* far = up ? kept->net.route.by_ip(address) : nullptr;
+        const std::string far_id = far ? kept->routes.router_id(far->dev_name, RouteSource::bgp) : std::string();
+        out.push_back("router ID: " + (far_id.empty() ? address : far_id) + " version: 4");
         out.push_back(std::string("state: ") + (up ? "Established" : "Active") + " time: 23:37:29");
         out.push_back("Update src: loopback 0");
         out.push_back("hold time: 0 sec keepalive time: 0 sec");
@@ -304,9 +302,7 @@ std::vector<std::string> ip_bgp_summary_lines(App& app) {
     const std::int64_t me = bgp.ref_of(device);
     const std::int64_t as = bgp.own_as(me);
     if (as == 0) return {};
-    // Without a network statement yet: the greatest address of the router.
-    std::string id = greatest_address(bgp, me, true);
-    if (id.empty()) id = greatest_address(bgp, me, false);
+    std::string id = kept->routes.router_id(device, RouteSource::bgp);
     if (id.empty()) id = marker::unassigned;
     std::vector<std::string> out = {
         "BGP currently operating :",

@@ -39,6 +39,7 @@ void install_routing(Registry& registry) {
     s.ip_bgp_neighbors = show_ip_bgp_neighbors;
     s.ip_bgp_summary = show_ip_bgp_summary;
     s.route_map = show_route_map;
+    s.ospf_router_id = ospf_router_id;
 }
 
 }  // namespace velmora

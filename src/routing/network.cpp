@@ -312,6 +312,8 @@ void cmd_no_router(App& app, const LineWords& words) {
             set_setting(app, device, "rip_default_metric", "");
         } else if (protocol == RouteSource::eigrp) {
             set_setting(app, device, "eigrp_default_metric", "");
+        } else if (protocol == RouteSource::ospf) {
+            set_setting(app, device, "ospf_router_id", "");
         }
         auto no = integer(app,
                           fmt::format("SELECT i.ref FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "

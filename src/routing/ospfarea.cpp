@@ -1,6 +1,8 @@
 // OSPF stub areas and virtual links.
 #include <fmt/format.h>
 
+#include "common/text.h"
+#include "rib/snapcache.h"
 #include "routing/routing.h"
 #include "routing/rtcommon.h"
 
@@ -50,21 +52,15 @@ std::string cmd_ospf_area_virtual_link(App& app, int area, const std::string& ro
         rout_dev);
     if (!integer(app, in_area, {me, area})) return "";
 
-    // The far end: another router that has the typed address.
-    auto peer_row = rows(app,
-                         fmt::format("SELECT d.dev_name, d.dev_no FROM {} i JOIN {} d ON d.dev_no = i.ref "
-                                     "WHERE i.ip = ?1 AND d.dev_name <> ?2 ORDER BY i.rowid LIMIT 1",
-                                     ospf_ip, rout_dev),
-                         {router_id, me});
-    if (peer_row.empty()) return "";
-    const std::string peer = peer_row[0][0];
-    const std::int64_t peer_no = whole_number(peer_row[0][1]).value_or(0);
-
-    // The typed address must be the peer's router id: none of its addresses ranks above it.
-    for (const auto& r : rows(app, fmt::format("SELECT ip FROM {} WHERE ref = ?1 ORDER BY rowid", ospf_ip), {peer_no})) {
-        auto c = router_id_compare(r[0], router_id);
-        if (c && *c > 0) return "";
-    }
+    // The far end: another router whose router id is the typed address.
+    const auto kept = kept_network(app);
+    std::string peer;
+    for (const auto& r : rows(app, fmt::format("SELECT dev_name FROM {} ORDER BY rowid", rout_dev), {}))
+        if (!iequals(r[0], me) && kept->routes.router_id(r[0], RouteSource::ospf) == router_id) {
+            peer = r[0];
+            break;
+        }
+    if (peer.empty()) return "";
     if (!integer(app, in_area, {peer, area})) return "";
 
     // One of the two routers must reach the backbone.
@@ -116,9 +112,7 @@ std::string cmd_ospf_area_virtual_link(App& app, int area, const std::string& ro
             fmt::format("UPDATE {} SET virtual_link = 1, transit_area = ?1, vlink_to_router = ?2 WHERE dev_name = ?3",
                         ospf_dev),
             {area, router_id, me});
-        const std::string my_id =
-            text(app, fmt::format("SELECT device_id FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", ospf_dev), {me})
-                .value_or("");
+        const std::string my_id = kept->routes.router_id(me, RouteSource::ospf);
         run(app,
             fmt::format("UPDATE {} SET virtual_link = 1, transit_area = ?1, vlink_to_router = ?2 WHERE dev_name = ?3",
                         ospf_dev),

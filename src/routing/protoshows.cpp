@@ -62,21 +62,37 @@ std::string ip_protocols_text(App& app) {
         const int version = rip ? rip_version_of(app, app.state.device.current_device) : 2;
         const std::string word = rip ? (version == 2 ? "rip v2" : "rip") : ospf ? "ospf" : "eigrp";
         out.push_back("Routing Protocol is " + word);
-        out.push_back("Sending updates every 30 seconds, next due in 2 seconds");
-        out.push_back("Invalid after 180 seconds, hold down 180, flushed after 240");
+        // The update timers, the version control and the interfaces' versions
+        // are RIP's; EIGRP speaks of its metric weights, OSPF of its id.
+        if (rip) {
+            out.push_back("Sending updates every 30 seconds, next due in 2 seconds");
+            out.push_back("Invalid after 180 seconds, hold down 180, flushed after 240");
+        }
         out.push_back("Outgoing update filter list for all interfaces is not set ");
         out.push_back(std::string("Incoming update filter list for all interfaces is not set") + (rip ? " " : ""));
+        if (ospf) {
+            const std::string id = kept_network(app)->routes.router_id(app.state.device.current_device, RouteSource::ospf);
+            if (!id.empty()) out.push_back("Router ID " + id);
+        } else if (!rip) {
+            out.push_back("EIGRP metric weight K1=1, K2=0, K3=1, K4=0, K5=0");
+            out.push_back("EIGRP maximum hopcount 100");
+            out.push_back("EIGRP maximum metric variance 1");
+        }
         out.push_back("Redistributing:" + word);
-        out.push_back(version == 2   ? "Default version control: send version 2, receive version 2 "
-                      : version == 1 ? "Default version control: send version 1, receive version 1 "
-                                     : "Default version control: send version 1, receive any version ");
-        out.push_back(std::string(ospf ? "Interface           " : "Interface  ") + "Send  Recv  Key-chain  ");
-        const char* send = version == 2 ? " 2    " : " 1    ";
-        const char* receive = version == 2 ? " 2    " : version == 1 ? " 1    " : " 1 2  ";
-        for (const auto& row : r) out.push_back(pad(row[0], ospf ? 20 : 11) + send + receive + "trees ");
+        if (rip) {
+            out.push_back(version == 2   ? "Default version control: send version 2, receive version 2 "
+                          : version == 1 ? "Default version control: send version 1, receive version 1 "
+                                         : "Default version control: send version 1, receive any version ");
+            out.push_back("Interface  Send  Recv  Key-chain  ");
+            const char* send = version == 2 ? " 2    " : " 1    ";
+            const char* receive = version == 2 ? " 2    " : version == 1 ? " 1    " : " 1 2  ";
+            for (const auto& row : r) out.push_back(pad(row[0], 11) + send + receive + "trees ");
+        }
         out.push_back("Routing for Networks:");
+        const char* distance = rip ? nullptr : ospf ? "Distance: (default is 110)" : "Distance: internal 90 external 170";
         if (!typed.empty()) {
             for (const auto& st : typed) out.push_back(network_statement_text(st));
+            if (distance) out.push_back(distance);
             continue;
         }
         std::vector<std::string> networks;
@@ -94,6 +110,7 @@ std::string ip_protocols_text(App& app) {
             }
             out.push_back(net);
         }
+        if (distance) out.push_back(distance);
     }
     return lines_joined(out);
 }
@@ -133,11 +150,7 @@ std::string ip_eigrp_topology_text(App& app) {
 
 std::string ip_ospf_text(App& app) {
     const std::string& me = app.state.device.current_device;
-    std::string id =
-        text(app, fmt::format("SELECT device_id FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", tbl(app, "ospf_dev")),
-             {me})
-            .value_or("0.0.0.0");
-    if (id == "0.0.0.0") id.clear();
+    const std::string id = kept_network(app)->routes.router_id(me, RouteSource::ospf);
 
     const std::string ip_table = tbl(app, "ospf_ip"), rout_dev = tbl(app, "rout_dev");
     std::vector<std::int64_t> areas;
@@ -187,11 +200,15 @@ std::string ip_ospf_neighbor_text(const RouteTables& tables, const std::string& 
     return lines_joined(out);
 }
 
+std::string ospf_router_id(App& app, const std::string& device) {
+    return kept_network(app)->routes.router_id(device, RouteSource::ospf);
+}
+
 std::string ip_ospf_neighbor_text(App& app) {
-    const std::string sql =
-        fmt::format("SELECT device_id FROM {} WHERE dev_name = ?1 ORDER BY rowid LIMIT 1", tbl(app, "ospf_dev"));
-    return ip_ospf_neighbor_text(kept_network(app)->routes, app.state.device.current_device,
-                                 [&](const std::string& device) { return text(app, sql, {device}).value_or(""); });
+    const auto kept = kept_network(app);
+    return ip_ospf_neighbor_text(kept->routes, app.state.device.current_device, [&](const std::string& device) {
+        return kept->routes.router_id(device, RouteSource::ospf);
+    });
 }
 
 std::optional<ShowHooks::OspfInterface> ospf_interface(App& app, const std::string& iface) {
@@ -257,14 +274,15 @@ std::string ip_eigrp_neighbors_text(App& app) {
 std::string ip_ospf_database_text(App& app) {
     const std::string ip_table = tbl(app, "ospf_ip"), dev_table = tbl(app, "ospf_dev");
     const std::string& me = app.state.device.current_device;
-    const std::string id =
-        text(app,
-             fmt::format("SELECT d.device_id FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
-                         "AND i.nw_protocol = '{}' ORDER BY i.rowid LIMIT 1",
-                         ip_table, dev_table, letter_of(RouteSource::ospf)),
-             {me})
-            .value_or("0.0.0.0");
-    if (id == "0.0.0.0") return {};
+    const auto kept = kept_network(app);
+    if (!integer(app,
+                 fmt::format("SELECT 1 FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 "
+                             "AND i.nw_protocol = '{}' LIMIT 1",
+                             ip_table, dev_table, letter_of(RouteSource::ospf)),
+                 {me}))
+        return {};
+    const std::string id = kept->routes.router_id(me, RouteSource::ospf);
+    if (id.empty()) return {};
 
     std::vector<std::string> out = {"        OSPF Router with ID (" + id + ") (process ID 1)"};
     std::vector<std::int64_t> areas;
@@ -285,7 +303,7 @@ std::string ip_ospf_database_text(App& app) {
         "WHERE d.dev_name = ?1 AND i.int_area_num = ?2 AND i.nw_protocol = '{}' ORDER BY i.rowid",
         ip_table, dev_table, letter_of(RouteSource::ospf));
     const std::string far_sql = fmt::format(
-        "SELECT d.device_id FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_name = ?2 "
+        "SELECT d.dev_name FROM {} i JOIN {} d ON d.dev_no = i.ref WHERE d.dev_name = ?1 AND i.int_name = ?2 "
         "AND i.int_area_num = ?3 AND i.nw_protocol = '{}' ORDER BY i.rowid LIMIT 1",
         ip_table, dev_table, letter_of(RouteSource::ospf));
     const std::string far_count_sql = fmt::format(
@@ -294,10 +312,10 @@ std::string ip_ospf_database_text(App& app) {
         ip_table, dev_table, letter_of(RouteSource::ospf));
     // Only interfaces whose line protocol is up count.
     auto up_rows = [&](const std::string& device, Rows all) {
-        Rows kept;
+        Rows up;
         for (auto& r : all)
-            if (link_verdict(app, device, r[0]).up) kept.push_back(std::move(r));
-        return kept;
+            if (link_verdict(app, device, r[0]).up) up.push_back(std::move(r));
+        return up;
     };
     const std::string header = "Link ID               ADV Router            Age   Seq#          Checksum    Link Count";
     auto link_line = [](const std::string& who, const std::string& count) {
@@ -329,7 +347,7 @@ std::string ip_ospf_database_text(App& app) {
                 auto far = rows(app, far_sql, {(*r)[1], far_int, area});
                 if (far.empty() || !link_verdict(app, (*r)[1], far_int).up) continue;
                 const auto n = up_rows((*r)[1], rows(app, far_count_sql, {(*r)[1], area})).size();
-                out.push_back(link_line(far[0][0], "   " + std::to_string(2 * n)));
+                out.push_back(link_line(kept->routes.router_id(far[0][0], RouteSource::ospf), "   " + std::to_string(2 * n)));
             }
         }
     }

@@ -20,7 +20,7 @@ std::vector<ListedRoute> listed_routes(const RouteTable& table) {
         l.mask = r.prefix.mask;
         l.distance = r.distance;
         l.metric = r.metric;
-        l.next_hop = hop.next_hop();
+        l.next_hop = hop.gateway();
         l.interface = hop.exit_interface();
         using Kind = ListedRoute::Kind;
         switch (r.source) {
@@ -34,6 +34,22 @@ std::vector<ListedRoute> listed_routes(const RouteTable& table) {
         case RouteSource::eigrp_external: l.kind = Kind::external, l.code = "D EX"; break;
         case RouteSource::none:
         case RouteSource::default_route: continue;  // never in a table
+        }
+        // The further paths, each as the listing prints it once: a static
+        // route by a next hop prints no interface.
+        const bool by_next_hop = l.kind == Kind::static_route;
+        auto listed = [&](const ListedRoute::Path& p) {
+            auto same = [&](const std::string& next_hop, const std::string& interface) {
+                return next_hop == p.next_hop && ((by_next_hop && !p.next_hop.empty()) || interface == p.interface);
+            };
+            if (same(l.next_hop, l.interface)) return true;
+            for (const ListedRoute::Path& f : l.further)
+                if (same(f.next_hop, f.interface)) return true;
+            return false;
+        };
+        for (std::size_t i = 1; i < r.via.size(); ++i) {
+            ListedRoute::Path p{r.via[i].gateway(), r.via[i].exit_interface()};
+            if (!listed(p)) l.further.push_back(std::move(p));
         }
         out.push_back(std::move(l));
     }

@@ -65,6 +65,27 @@ std::string route_line(const ListedRoute& r, char cls) {
     return line + "       " + figures(r) + " via " + r.next_hop + ", 00:00:08, " + r.interface;
 }
 
+// The line of a further path of a network: as the network's own line
+// without the network, the path's figures in one column below the first's.
+std::string further_line(const ListedRoute& r, const ListedRoute::Path& p, char cls) {
+    using Kind = ListedRoute::Kind;
+    if (r.kind == Kind::connected) return "C" + std::string(cls == 'A' ? 10 : 6, ' ') + "is directly connected, " + p.interface;
+    if (r.kind == Kind::static_route && p.next_hop.empty()) return label(r.code, 12) + "is directly connected, " + p.interface;
+    const std::string line = label(r.code, 36) + figures(r) + " via " + p.next_hop;
+    if (r.kind == Kind::static_route) return line;
+    if (r.kind == Kind::external) return line + " " + p.interface;
+    return line + ", 00:00:08, " + p.interface;
+}
+
+// A network's line and those of its further paths.
+void append_route(std::string& text, const ListedRoute& r, char cls) {
+    text += route_line(r, cls);
+    for (const ListedRoute::Path& p : r.further) {
+        text += kCrLf;
+        text += further_line(r, p, cls);
+    }
+}
+
 }  // namespace
 
 std::string gateway_line(const std::vector<ListedRoute>& routes) {
@@ -100,7 +121,7 @@ std::string route_lines(const std::vector<ListedRoute>& routes) {
         const std::size_t count = end - i;
         for (std::size_t k = i; k < end; ++k) {
             lines += kCrLf;
-            lines += route_line(*items[k].route, items[k].cls);
+            append_route(lines, *items[k].route, items[k].cls);
         }
         text += kCrLf;
         text += kCrLf;
@@ -118,7 +139,7 @@ std::string route_lines(const std::vector<ListedRoute>& routes) {
         ListedRoute candidate = r;
         candidate.code += "*";
         text += kCrLf;
-        text += route_line(candidate, 0);
+        append_route(text, candidate, 0);
         break;
     }
     return text;

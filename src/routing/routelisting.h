@@ -25,6 +25,13 @@ struct ListedRoute {
     std::uint32_t metric = 0;
     std::string next_hop;   // empty: connected, or a static route naming an interface
     std::string interface;  // the router's exit interface
+    // The network's further equal-cost paths, each listed on a line of its
+    // own below the network's line.
+    struct Path {
+        std::string next_hop, interface;
+        bool operator==(const Path&) const = default;
+    };
+    std::vector<Path> further;
 };
 
 // The gateway line: the next hop of the default route (0.0.0.0/0), or "not

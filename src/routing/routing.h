@@ -93,6 +93,8 @@ bool bgp_neighbor_exists(App& app, const std::string& address, std::int64_t ref)
 // Greatest address of the router's BGP interfaces, the unassigned marker
 // when none.
 std::string bgp_router_id(App& app, std::int64_t ref);
+// A router's OSPF router id by the route tables; empty when it has none.
+std::string ospf_router_id(App& app, const std::string& device);
 
 void cmd_bgp_neighbor(App& app, const LineWords& words);
 void cmd_bgp_neighbor_shutdown(App& app, const LineWords& words);

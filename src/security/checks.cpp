@@ -308,7 +308,13 @@ bool nat_inside_global_match(App& app, const NetworkSnapshot& net, const std::st
     return false;
 }
 
-std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& net, const std::string& router) {
+namespace {
+
+// The exits by which the router translates the console host's packets,
+// each with the inside-global address the packet leaves with: a static
+// pair's, a pool's first address (an interface binding's: its address).
+std::vector<std::pair<std::string, std::string>> translations(App& app, const NetworkSnapshot& net,
+                                                              const std::string& router) {
     const SecurityTables& t = SecurityTables::of(app, net);
     std::vector<std::string> hosts;
     for (const InterfaceRow* r : net.route.of_device(console_device(app.state)))
@@ -331,7 +337,7 @@ std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& ne
         return source && *source != RouteSource::none && *source == o.nw_protocol;
     };
 
-    std::vector<std::string> out;
+    std::vector<std::pair<std::string, std::string>> out;
     for (const std::string& host : hosts) {
         const SecurityTables::Pair* pair = nullptr;
         for (const auto& p : pairs_of(t, router))
@@ -342,7 +348,7 @@ std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& ne
         if (!pair || !inside_lan(host)) continue;
         for (const InterfaceRow* o : outside)
             if (same_subnet(pair->inside_global, o->ip, o->mask) || same_protocol(pair->in_gl_rprot, *o))
-                out.push_back(o->ip);
+                out.emplace_back(o->ip, pair->inside_global);
     }
     if (!out.empty()) return out;
 
@@ -371,11 +377,27 @@ std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& ne
         if (!chosen) continue;
         const std::size_t before = out.size();
         for (const InterfaceRow* o : outside)
-            if (range_reaches_subnet(*chosen, *o) || same_protocol(chosen->glob_port, *o)) out.push_back(o->ip);
+            if (range_reaches_subnet(*chosen, *o) || same_protocol(chosen->glob_port, *o))
+                out.emplace_back(o->ip, assigned(chosen->begin) ? chosen->begin : o->ip);
         if (out.size() > before && is_overload_binding(chosen->name))
             note_translation(app.state, router, chosen->name, host, chosen->begin);
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& net, const std::string& router) {
+    std::vector<std::string> out;
+    for (auto& [exit, global] : translations(app, net, router)) out.push_back(exit);
+    return out;
+}
+
+std::string nat_translated_source(App& app, const NetworkSnapshot& net, const std::string& router,
+                                  const std::string& exit) {
+    for (auto& [by, global] : translations(app, net, router))
+        if (by == exit) return global;
+    return {};
 }
 
 bool nat_translating(App& app, const NetworkSnapshot& net, const std::string& device) {

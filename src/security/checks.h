@@ -86,6 +86,10 @@ bool named_acl_check(App& app, const NetworkSnapshot& net, const std::string& ad
 
 bool nat_status_of_device(App& app, const NetworkSnapshot& net, const std::string& device);
 std::vector<std::string> nat_translate_hosts(App& app, const NetworkSnapshot& net, const std::string& device);
+// The inside-global address the console host's packet leaves the router with
+// by one of the exits nat_translate_hosts names; empty for another exit.
+std::string nat_translated_source(App& app, const NetworkSnapshot& net, const std::string& router,
+                                  const std::string& exit);
 bool nat_inside_global_match(App& app, const NetworkSnapshot& net, const std::string& device, const std::string& target);
 bool nat_translating(App& app, const NetworkSnapshot& net, const std::string& device);
 bool nat_outside_global_match(App& app, const NetworkSnapshot& net, const std::string& address,

@@ -41,6 +41,9 @@ void install_acl(Registry& registry) {
     p.nat_translate_hosts = [](App& app, Net net, Text device) {
         return acl::nat_translate_hosts(app, snapshot_of(net), device);
     };
+    p.nat_translated_source = [](App& app, Net net, Text device, Text exit) {
+        return acl::nat_translated_source(app, snapshot_of(net), device, exit);
+    };
     p.nat_inside_global_match = [](App& app, Net net, Text device, Text target) {
         return acl::nat_inside_global_match(app, snapshot_of(net), device, target);
     };

@@ -7,6 +7,7 @@
 
 #include "common/uiport.h"
 #include "formkit/modresize.h"
+#include "formkit/placement.h"
 #include "formkit/programicon.h"
 
 #ifndef VELMORA_VERSION_TEXT
@@ -61,8 +62,10 @@ FrmAbout::FrmAbout(QWidget* parent)
     // OK is both the default and the cancel button: Enter and Escape unload the box.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
+    // In the middle of the work area, frame and title bar included.
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+        move(screen->availableGeometry().center() - rect().center());
+    keep_in_work_area(*this, true);
 }
 
 }  // namespace velmora

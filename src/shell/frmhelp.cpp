@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "common/uiport.h"
+#include "formkit/placement.h"
 #include "formkit/programicon.h"
 
 namespace velmora {
@@ -20,6 +21,7 @@ FrmHelp::FrmHelp(const QString& help_folder) : QWidget(nullptr, Qt::Window), fol
     browser->setOpenExternalLinks(false);
     browser->setSearchPaths({folder_});
     resize(760, 560);
+    keep_in_work_area(*this);
 }
 
 void FrmHelp::resizeEvent(QResizeEvent* e) {

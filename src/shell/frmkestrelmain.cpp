@@ -104,8 +104,8 @@ FrmKestrelMain::FrmKestrelMain(App& app) : app_(app) {
     mnunwdes = top("mnunwdes", "&Network Designer");
     mnuload = item(mnunwdes, "mnuload", "Open Network Designer");
     mnulabman = top("mnulabman", "&Manuals");
-    mnunetwork = item(mnulabman, "mnunetwork", "Networking Essentials");
-    mnuzeltaman = item(mnulabman, "mnuzeltaman", "Lab Exercises");
+    mnunetwork = item(mnulabman, "mnunetwork", "&Networking Essentials");
+    mnuzeltaman = item(mnulabman, "mnuzeltaman", "&Lab Exercises");
     mnuhelp = top("mnuhelp", "&Help");
     mnucont = item(mnuhelp, "mnucont", "&Contents");
     mnudisc = item(mnuhelp, "mnudisc", "&Disclaimer");

@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
 #include <QTreeWidget>
 
 #include "common/paths.h"
@@ -81,16 +84,37 @@ FrmManual::FrmManual(ShellWindows& shell, const ManualKind& kind) : shell_(shell
     connect(mnuOnTop, &QAction::triggered, this, &FrmManual::mnuOnTop_Click);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
 
-    TreeView1 = make_manual_tree(client);
-    TreeView1->setGeometry(twips_rect(kind_.tree_twips));
-    viewer = new PdfViewer(client);
+    // The tree and the manual side by side, the divider between them at the
+    // designed gap: the reader may widen the tree to read its titles. The
+    // two keep the divider's split; the resizer scales the pair.
+    splitter = new QSplitter(Qt::Horizontal, client);
+    splitter->setObjectName("splManual");
+    splitter->setChildrenCollapsible(false);
+    const QRect tree_rect = twips_rect(kind_.tree_twips), viewer_rect = twips_rect(kind_.viewer_twips);
+    splitter->setHandleWidth(std::max(2, viewer_rect.left() - tree_rect.right() - 1));
+    splitter->setGeometry(tree_rect.united(viewer_rect));
+    TreeView1 = make_manual_tree(splitter);
+    viewer = new PdfViewer(splitter);
     viewer->setObjectName(kind_.viewer_name);
-    viewer->setGeometry(twips_rect(kind_.viewer_twips));
+    for (QWidget* w : {static_cast<QWidget*>(TreeView1), static_cast<QWidget*>(viewer)})
+        w->setProperty("resizerSkip", true);
+    splitter->addWidget(TreeView1);
+    splitter->addWidget(viewer);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({tree_rect.width(), viewer_rect.width()});
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* n) { TreeView1_NodeClick(n); });
+    // The keyboard: the arrows show the page of the node they reach, Enter
+    // does what a click does.
+    TreeView1->installEventFilter(this);
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* n) {
+        if (keyed_) show_node_page(n);
+    });
     resize(twips_to_px(kind_.size_twips.width()), twips_to_px(kind_.size_twips.height()));
     if (!labs)
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
+    keep_in_work_area(*this);
 
     // Form_Load.
     App& app = shell_.app();
@@ -120,6 +144,35 @@ void FrmManual::TreeView1_NodeClick(QTreeWidgetItem* n) {
     }
     shell_.open_chooser()->show();
     hide();
+}
+
+bool FrmManual::eventFilter(QObject* o, QEvent* e) {
+    if (o == TreeView1 && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && TreeView1->currentItem()) {
+            TreeView1_NodeClick(TreeView1->currentItem());
+            return true;
+        }
+        // The tree moves its current node when the key is done.
+        keyed_ = true;
+        QTimer::singleShot(0, this, [this] { keyed_ = false; });
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+// The page of a node reached by the keys: a section's or a topic's as a
+// click shows it; a lab's own page, as View Lab shows it.
+void FrmManual::show_node_page(QTreeWidgetItem* n) {
+    if (!n) return;
+    App& app = shell_.app();
+    if (kind_.use == ManualKind::Use::Reference || !n->parent()) {
+        TreeView1_NodeClick(n);
+        return;
+    }
+    const std::string text = n->text(0).toStdString();
+    app.state.session.selected_lab = text;
+    if (const auto dest = find_lab_destination(app.program_folder / kind_.index, text))
+        viewer->setNamedDest(QString::fromStdString(*dest));
 }
 
 void FrmManual::mnuOnTop_Click() { set_always_on_top(*this, mnuOnTop->isChecked()); }

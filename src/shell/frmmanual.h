@@ -12,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -47,6 +48,7 @@ public:
 
     const ManualKind& kind() const { return kind_; }
 
+    QSplitter* splitter = nullptr;  // the tree | the manual
     QTreeWidget* TreeView1 = nullptr;
     PdfViewer* viewer = nullptr;
     QMenu* mnuFile = nullptr;
@@ -62,10 +64,14 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void show_node_page(QTreeWidgetItem* n);
+
     ShellWindows& shell_;
+    bool keyed_ = false;  // the tree's current node moves by a key
     const ManualKind& kind_;
 };
 

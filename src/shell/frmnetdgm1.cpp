@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -199,6 +200,7 @@ FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shel
     List1 = new QListWidget(this);
     List1->setObjectName("List1");
     place(List1, 8160, 4680, 4215, 2670);
+    list_font_points_ = List1->font().pointSizeF();
     Command2 = new QPushButton("Close", this);
     Command2->setObjectName("Command2");
     Command2->setToolTip("Exit Network Diagram.");
@@ -232,6 +234,27 @@ FrmNetDgm1::FrmNetDgm1(ShellWindows& shell) : QWidget(nullptr, Qt::Window), shel
     if (!image.isNull()) picnetdgm->set_picture(QPixmap::fromImage(image));
     fit_picture();
     update_scroll_bars(true);
+    // The keys start at the device list: Enter is Select & Exit, Escape is
+    // Close; the description is read, not typed in.
+    txtdescription->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(Combo1);
+    Combo1->setFocus();
+}
+
+void FrmNetDgm1::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+        if (e->key() == Qt::Key_Escape) {
+            Command2->click();
+            return;
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            // A focused button is pressed; elsewhere Enter selects.
+            if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
+            else Command1->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void FrmNetDgm1::fit_picture() {
@@ -383,9 +406,23 @@ void FrmNetDgm1::update_scroll_bars(bool reset) {
 void FrmNetDgm1::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     form_resizer(shell_.app()).resize_form(*this);
+    scale_details_font();
     fit_picture();
     if (lblnetlabel->isVisible()) lblnetlabel->adjustSize();
     update_scroll_bars(false);
+}
+
+// The resizer keeps a list box's font; the details grow and shrink with
+// their box, so that its lines read alike at every size of the window.
+void FrmNetDgm1::scale_details_font() {
+    if (list_font_points_ <= 0) return;
+    const double across = List1->width() / static_cast<double>(twips_to_px(4215));
+    const double down = List1->height() / static_cast<double>(twips_to_px(2670));
+    const double scale = std::min(across, down);
+    if (scale <= 0) return;
+    QFont f = List1->font();
+    f.setPointSizeF(std::max(5.0, list_font_points_ * scale));
+    List1->setFont(f);
 }
 
 void FrmNetDgm1::give_console_focus() {

@@ -113,9 +113,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void scale_details_font();
     void load_diagram_images();
     void list_device_details();
     void show_details(const std::vector<std::string>& lines);
@@ -136,6 +138,7 @@ private:
     // The hot spots in the picture's pixels.
     std::vector<QRect> spot_rects_;
     bool closed_ = false;
+    double list_font_points_ = 0;  // the details' font at the designed size
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "shell/frmviewandloadlab.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,6 +13,7 @@
 #include "console/ui/frmroutsim.h"
 #include "formkit/formface.h"
 #include "formkit/modresize.h"
+#include "formkit/placement.h"
 #include "formkit/programicon.h"
 #include "networkfiles/loaders.h"
 #include "shell/frmmanual.h"
@@ -39,6 +41,7 @@ FrmViewAndLoadLab::FrmViewAndLoadLab(ShellWindows& shell) : QWidget(nullptr, Qt:
     resize(twips_to_px(7185), twips_to_px(3495));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    keep_in_work_area(*this, true);
     auto place = [](QWidget* w, int l, int t, int wd, int h) {
         w->setGeometry(twips_to_px(l), twips_to_px(t), twips_to_px(wd), twips_to_px(h));
     };
@@ -83,6 +86,9 @@ FrmViewAndLoadLab::FrmViewAndLoadLab(ShellWindows& shell) : QWidget(nullptr, Qt:
     lblnote->setText(note());
     // The label keeps its designed width and grows to the height of its text.
     lblnote->resize(lblnote->width(), lblnote->heightForWidth(lblnote->width()));
+    txtlabname->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(cmdviewlab);
+    cmdviewlab->setFocus();
 }
 
 void FrmViewAndLoadLab::open_lab_in_manual() {
@@ -91,6 +97,8 @@ void FrmViewAndLoadLab::open_lab_in_manual() {
     FrmManual* manual = shell_.labs();
     manual->show();
     if (dest) manual->viewer->setNamedDest(QString::fromStdString(*dest));
+    // The keys go to the page being read.
+    manual->viewer->setFocus();
 }
 
 void FrmViewAndLoadLab::unload() {
@@ -131,8 +139,7 @@ void FrmViewAndLoadLab::cmdloadlab_Click() {
     }
     if (console) {
         console->console().form().loaded_file_path = full->string();
-        console->mark_network_saved();
-        console->show_loaded_network_prompt();
+        console->network_loaded(QString("Lab loaded: %1").arg(QString::fromStdString(app.state.session.selected_lab)));
     }
     try {
         open_lab_in_manual();
@@ -148,6 +155,20 @@ void FrmViewAndLoadLab::cmdloadlab_Click() {
         if (console->consoleView()) console->consoleView()->setFocus();
     }
     unload();
+}
+
+// Enter clicks the button that has the focus, else View Lab; Escape is Cancel.
+void FrmViewAndLoadLab::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cmdcancel->click();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused ? focused : cmdviewlab)->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void FrmViewAndLoadLab::closeEvent(QCloseEvent* e) {

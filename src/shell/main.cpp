@@ -14,6 +14,7 @@
 #include "interpreter/tree.h"
 #include "shell/frmkestrelmain.h"
 #include "shell/shellwindows.h"
+#include "shell/singlestart.h"
 
 using namespace velmora;
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
         start_database(app.db, app.program_folder, app.data_folder, settings_file("velmora"));
         command_tree(app);  // read once, before the first typed line
     } catch (const StartupError& e) {
+        // A second start: the running simulator comes forward, and that is all.
+        if (e.code() == kAlreadyRunning && ask_running_simulator_forward(running_simulator_socket(app.data_folder)))
+            return 0;
         ui.message(fmt::format("Error {}: {}", e.code(), e.what()), kApplicationTitle, UiPort::Buttons::Ok,
                    UiPort::Icon::Critical);
         return 1;
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
     FrmKestrelMain main_window(app);
     ui.set_parent(&main_window);
     install_shell_windows(app, main_window);
+    RunningSimulator running(running_simulator_socket(app.data_folder));
     main_window.show();
     return QApplication::exec();
 }

@@ -25,9 +25,9 @@ QString menu_hint_text(const QString& caption) {
         {"Open Network Designer",
          "Opens Network Designer window wherein you can design your own network consisting of routers,switches, "
          "and work stations."},
-        {"Networking Essentials",
+        {"&Networking Essentials",
          "Opens networking essentials manual. It consists of important information useful for beginners."},
-        {"Lab Exercises", "Opens Lab Manual. You will find several pre-defined labs for hands-on practice."},
+        {"&Lab Exercises", "Opens Lab Manual. You will find several pre-defined labs for hands-on practice."},
         {"&Contents", "Contents"},
         {"&Disclaimer", "Disclaimer"},
         {"&About", "Displays the about window"},

@@ -7,9 +7,12 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include <poppler-qt6.h>
 
@@ -23,6 +26,7 @@ PdfViewer::PdfViewer(QWidget* parent) : QWidget(parent) {
     view_->setPageMode(QPdfView::PageMode::MultiPage);
     view_->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     view_->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(view_);  // the keys of the viewer are the page's
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
     connect(view_, &QPdfView::zoomFactorChanged, this, [this] { page_tops_.clear(); });
@@ -40,15 +44,46 @@ void PdfViewer::zoomStep(int direction) {
         if (page.width() > 0)
             zoom = (view_->viewport()->width() - m.left() - m.right()) / (page.width() * dpi);
     }
-    const int page = currentPage();
+    // The line read before stays the line at the top of the view.
+    const std::optional<ReadingPlace> place = reading_place();
     zoom = std::clamp(direction > 0 ? zoom * kStep : zoom / kStep, kLeast, kMost);
     view_->setZoomMode(QPdfView::ZoomMode::Custom);
     view_->setZoomFactor(zoom);
-    // The page read before stays the page shown.
-    if (page >= 0) jump_to(page);
+    if (place) restore_place(*place);
+}
+
+std::optional<PdfViewer::ReadingPlace> PdfViewer::reading_place() const {
+    if (!loaded()) return std::nullopt;
+    const std::vector<int>& tops = page_tops();
+    const int page = currentPage();
+    if (page < 0 || page >= static_cast<int>(tops.size())) return std::nullopt;
+    const QScrollBar* bar = view_->verticalScrollBar();
+    const int end = page + 1 < static_cast<int>(tops.size()) ? tops[page + 1] : bar->maximum() + bar->pageStep();
+    const int span = end - tops[page];
+    return ReadingPlace{page, span > 0 ? static_cast<double>(bar->value() - tops[page]) / span : 0.0};
+}
+
+void PdfViewer::restore_place(const ReadingPlace& place) {
+    page_tops_.clear();
+    const std::vector<int>& tops = page_tops();
+    if (place.page >= static_cast<int>(tops.size())) return;
+    QScrollBar* bar = view_->verticalScrollBar();
+    const int end = place.page + 1 < static_cast<int>(tops.size()) ? tops[place.page + 1] : bar->maximum() + bar->pageStep();
+    bar->setValue(tops[place.page] + static_cast<int>(std::lround(place.fraction * (end - tops[place.page]))));
 }
 
 bool PdfViewer::eventFilter(QObject* o, QEvent* e) {
+    // A resize lays the pages out anew (at the width's zoom, they grow and
+    // shrink): the place read before it, taken while the old layout stands,
+    // is put back once the view has its new layout. Of a run of resizes the
+    // first one's place counts.
+    if (e->type() == QEvent::Resize && o == view_ && !resize_place_ && isVisible()) {
+        resize_place_ = reading_place();
+        if (resize_place_)
+            QTimer::singleShot(0, this, [this] {
+                if (const auto place = std::exchange(resize_place_, std::nullopt)) restore_place(*place);
+            });
+    }
     if (e->type() == QEvent::Resize) page_tops_.clear();
     if (e->type() == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(e);

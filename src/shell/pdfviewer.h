@@ -55,6 +55,15 @@ private:
     // made anew after a load, a zoom or a resize.
     const std::vector<int>& page_tops() const;
     void jump_to(int page) const;
+    // Where the reader is: the page at the top of the view and how far down
+    // it the view stands (a fraction of the page and the gap after it).
+    struct ReadingPlace {
+        int page;
+        double fraction;
+    };
+    std::optional<ReadingPlace> reading_place() const;
+    void restore_place(const ReadingPlace& place);
+    std::optional<ReadingPlace> resize_place_;
 
     QPdfDocument* doc_ = nullptr;
     mutable std::vector<int> page_tops_;

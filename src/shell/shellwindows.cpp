@@ -3,6 +3,11 @@
 #include <QAction>
 #include <QDir>
 #include <QPushButton>
+#include <QSettings>
+
+#include "common/paths.h"
+#include "formkit/modresize.h"
+#include "formkit/placement.h"
 
 #include "console/ui/frmroutsim.h"
 #include "shell/frmhelp.h"
@@ -75,7 +80,24 @@ void ShellWindows::open_networking_essentials() {
 
 void ShellWindows::open_lab_manual_from_console() {
     if (!reader_accepts(program_file(lab_manual_kind().manual))) return;
-    labs()->show();
+    FrmManual* manual = labs();
+    // Opened for the first time (no place of its own stored), the manual
+    // stands beside the console where there is room for half of it or more,
+    // so that the reader sees both.
+    FrmRoutSim* c = console();
+    if (c && !manual->isVisible() && !manual->isMaximized() &&
+        QSettings(QString::fromStdString(settings_file("velmora").string()), QSettings::IniFormat)
+            .value(QString(lab_manual_kind().form_name) + "/Max")
+            .toString()
+            .isEmpty()) {
+        const QRect beside = place_beside(*manual, *c, manual->width() / 2);
+        if (!beside.isEmpty()) {
+            // The manual's controls are measured at its designed size first.
+            form_resizer(app_).resize_form(*manual);
+            set_outer_geometry(*manual, beside);
+        }
+    }
+    manual->show();
     if (FrmRoutSim* c = console()) c->Command6->setEnabled(false);
 }
 

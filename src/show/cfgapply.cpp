@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -160,7 +161,186 @@ public:
         }
     }
 
+    // Takes back every statement of `current` (the device's text as it
+    // runs now) that `saved` does not hold, so that the saved text, read
+    // after this, leaves the device with exactly what was saved. A section
+    // that the saved text lacks goes whole where a device removes it whole
+    // (a routing process, a pool), and so does every access list; an
+    // interface or a line loses its lines one by one. The hostname is left
+    // to the saved text.
+    void take_back(const std::vector<std::string>& current, const std::vector<std::string>& saved) {
+        const auto kept = statements_of(saved);
+        auto in_saved = [&](const Statement& s) {
+            return std::find(kept.begin(), kept.end(), s) != kept.end();
+        };
+        auto section_in_saved = [&](const std::string& head) {
+            return std::any_of(kept.begin(), kept.end(), [&](const Statement& s) { return iequals(s.section, head); });
+        };
+        std::vector<std::string> removed_sections;
+        for (const Statement& s : statements_of(current)) {
+            // A list gains every line typed into it, a line it holds as
+            // well: each list goes whole and the saved text builds it anew.
+            if (s.section.empty() && starts_with(s.line, "access-list ")) {
+                const std::string list = s.line.substr(0, s.line.find(' ', 12));
+                if (std::find(removed_sections.begin(), removed_sections.end(), list) != removed_sections.end())
+                    continue;
+                removed_sections.push_back(list);
+                clear_mode();
+                type("no " + list);
+                continue;
+            }
+            if (starts_with(s.section, "ip access-list ")) {
+                // Named lists are taken back by no typed line; the router
+                // keeps them, their entries and their bindings in its rows.
+                if (!named_lists_cleared_) {
+                    named_lists_cleared_ = true;
+                    if (const std::int64_t dev_no = rout_dev_no(app_, device_); dev_no != 0)
+                        for (const char* table : {"Namd_Aclist", "Namd_Aclist_Det"})
+                            if (app_.db.table_exists(table))
+                                app_.db.exec(fmt::format("DELETE FROM {} WHERE ref_dev = ?1", table), {dev_no});
+                }
+                continue;
+            }
+            if (in_saved(s)) continue;
+            if (s.section.empty()) {
+                clear_mode();
+                take_back_global(s.line);
+                continue;
+            }
+            if (whole_section(s.section) && !section_in_saved(s.section)) {
+                if (std::find(removed_sections.begin(), removed_sections.end(), s.section) != removed_sections.end())
+                    continue;
+                removed_sections.push_back(s.section);
+                clear_mode();
+                type("no " + s.section);
+                continue;
+            }
+            if (s.line.empty()) continue;  // the section's head alone
+            clear_mode();
+            type(s.section);
+            take_back_line(s.line);
+        }
+        clear_mode();
+    }
+
 private:
+    // A statement of a configuration text: its section's head ("" at the
+    // global level) and the statement, an address and its mask as one.
+    struct Statement {
+        std::string section;
+        std::string line;
+        bool operator==(const Statement& o) const { return iequals(section, o.section) && line == o.line; }
+    };
+
+    static bool whole_section(std::string_view head) {
+        return starts_with(head, "router ") || starts_with(head, "ipv6 router ") || starts_with(head, "ip access-list ") ||
+               starts_with(head, "ip dhcp pool ") || starts_with(head, "route-map ");
+    }
+
+    static bool section_head(std::string_view line) {
+        return starts_with(line, "interface ") || starts_with(line, "line ") || whole_section(line) ||
+               starts_with(line, "vlan ");
+    }
+
+    static std::vector<Statement> statements_of(const std::vector<std::string>& lines) {
+        std::vector<Statement> out;
+        std::string section;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string line(trim(lines[i]));
+            if (line.empty() || frame_line(line)) continue;
+            if (line == "!") {
+                section.clear();
+                continue;
+            }
+            if (starts_with(line, "ip address ") && i + 1 < lines.size() &&
+                starts_with(trim(lines[i + 1]), "mask address ")) {
+                const std::string address(trim(line.substr(11)));
+                const std::string mask(trim(trim(lines[i + 1]).substr(13)));
+                ++i;
+                if (!unset_value(address) && !unset_value(mask))
+                    out.push_back({section, "ip address " + address + " " + mask});
+                continue;
+            }
+            if (starts_with(line, "ipv6 address ") && i + 1 < lines.size() &&
+                starts_with(trim(lines[i + 1]), "ipv6 mask address ")) {
+                const std::string address(trim(line.substr(13)));
+                const std::string length(trim(trim(lines[i + 1]).substr(18)));
+                ++i;
+                if (!unset_value(address) && !unset_value(length))
+                    out.push_back({section, "ipv6 address " + address + "/" + length});
+                continue;
+            }
+            if (line == "description" || line == "mask address" || line == "ipv6 mask address") continue;
+            if (section_head(line)) {
+                section = line;
+                out.push_back({section, ""});
+                continue;
+            }
+            if (global_line(line) || starts_with(line, "banner ")) section.clear();
+            out.push_back({section, line});
+        }
+        return out;
+    }
+
+    // The global statement taken back as a device takes it back.
+    void take_back_global(const std::string& line) {
+        if (starts_with(line, "hostname ")) return;
+        if (starts_with(line, "banner motd")) {
+            type("no banner motd");
+            return;
+        }
+        if (starts_with(line, "enable secret")) {
+            type("no enable secret");
+            return;
+        }
+        if (starts_with(line, "enable password")) {
+            type("no enable password");
+            return;
+        }
+        take_back_words(line);
+    }
+
+    // A line of an interface, a line block or a process, in its mode.
+    void take_back_line(const std::string& line) {
+        if (line == "shutdown") return;  // the saved block names its own state
+        if (starts_with(line, "ip address ")) {
+            type("no ip address");
+            return;
+        }
+        for (const char* word : {"description ", "Password ", "password ", "clock rate ", "bandwidth "}) {
+            if (starts_with(line, word)) {
+                type("no " + to_lower(std::string(trim(word))));
+                return;
+            }
+        }
+        take_back_words(line);
+    }
+
+    // "no" and the statement; a device that takes the statement back by
+    // fewer words (an access list by its number) is given fewer.
+    void take_back_words(const std::string& line) {
+        std::vector<std::string> words;
+        for (std::size_t p = 0; p < line.size();) {
+            const auto b = line.find_first_not_of(' ', p);
+            if (b == std::string::npos) break;
+            const auto e = line.find(' ', b);
+            words.push_back(line.substr(b, e == std::string::npos ? std::string::npos : e - b));
+            p = e == std::string::npos ? line.size() : e;
+        }
+        for (std::size_t n = words.size(); n >= 1; --n) {
+            std::string typed = "no";
+            for (std::size_t k = 0; k < n; ++k) typed += " " + words[k];
+            if (type(typed)) return;
+        }
+    }
+
+    // Back to the global level without bringing anything up.
+    void clear_mode() {
+        open_interface_.clear();
+        interface_shut_ = false;
+        to_global();
+    }
+
     // Types one statement in the current mode; true when the interpreter
     // took it.
     bool type(const std::string& line) {
@@ -202,6 +382,7 @@ private:
     const std::string& device_;
     std::string open_interface_;
     bool interface_shut_ = false;
+    bool named_lists_cleared_ = false;
     std::vector<std::pair<std::string, std::string>> later_;
 };
 
@@ -230,7 +411,11 @@ bool is_config_text(std::string_view text) {
     return false;
 }
 
-bool apply_config_text(App& app, const std::string& device, std::string_view text) {
+namespace {
+
+// Reads `text` into `device`; with `replace`, what the device runs now and
+// the text does not hold is taken back first.
+bool read_config_text(App& app, const std::string& device, std::string_view text, bool replace) {
     if (!is_config_text(text) || !app.hooks.console.interpret) return false;
     SimState& st = app.state;
     const DeviceState device_before = st.device;
@@ -247,6 +432,7 @@ bool apply_config_text(App& app, const std::string& device, std::string_view tex
     st.device.current_dev_cat = st.device.device_kind == kSwitch ? "Switch" : "Router";
 
     Applier applier(app, device);
+    if (replace) applier.take_back(lines_of(startup_config_text(app)), lines_of(text));
     applier.run(lines_of(text));
 
     // The console stays where it was; a hostname the text set is its prompt.
@@ -260,6 +446,16 @@ bool apply_config_text(App& app, const std::string& device, std::string_view tex
     st.out.show_output_pending = pending_before;
     st.out.paging_active = paging_before;
     return true;
+}
+
+}  // namespace
+
+bool apply_config_text(App& app, const std::string& device, std::string_view text) {
+    return read_config_text(app, device, text, false);
+}
+
+bool replace_config_text(App& app, const std::string& device, std::string_view text) {
+    return read_config_text(app, device, text, true);
 }
 
 StartupConfigHooks::Saved saved_startup_configs(App& app) {
@@ -283,7 +479,7 @@ void restore_startup_configs(App& app, const StartupConfigHooks::Saved& saved) {
                         {std::string(kStartupConfigSetting)});
             set_setting(app, device, kStartupConfigSetting, text);
         }
-        apply_config_text(app, device, text);
+        replace_config_text(app, device, text);
     }
 }
 

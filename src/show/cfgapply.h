@@ -32,10 +32,15 @@ bool is_config_text(std::string_view text);
 // the text is no configuration text or no interpreter is installed.
 bool apply_config_text(App& app, const std::string& device, std::string_view text);
 
+// Makes `text` the running configuration of `device`: what the device runs
+// and the text does not hold is taken back, then the text is merged. What is
+// no configuration (the device, its modules, cables, links) stays.
+bool replace_config_text(App& app, const std::string& device, std::string_view text);
+
 // Every device's saved startup configuration (device, text).
 StartupConfigHooks::Saved saved_startup_configs(App& app);
 // Writes each saved text back as its device's startup configuration and
-// merges it into the device's running configuration.
+// makes it the device's running configuration.
 void restore_startup_configs(App& app, const StartupConfigHooks::Saved& saved);
 
 // copy startup-config running-config on the console's device: true when

@@ -577,7 +577,10 @@ std::string ospf_section(App& app, const std::string& device) {
     const std::string networks = network_lines(app, device, RouteSource::ospf, runs);
     if (!runs) return {};
     const std::int64_t no = rout_dev_no(app, device);
-    std::vector<std::string> before = ospf_area_lines(app, device, no);
+    std::vector<std::string> before;
+    if (const std::string id = setting(app, device, "ospf_router_id"); !id.empty()) before.push_back("router-id " + id);
+    const auto areas = ospf_area_lines(app, device, no);
+    before.insert(before.end(), areas.begin(), areas.end());
     const auto redistribute = redistribute_lines(app, no, RouteSource::ospf);
     before.insert(before.end(), redistribute.begin(), redistribute.end());
     return section("router OSPF 1", before, networks, {});
@@ -659,7 +662,9 @@ std::string bgp_section(App& app, const std::string& device) {
         }
     }
     if (networks.empty() && neighbours.empty()) return {};
-    return section(fmt::format("router bgp {}", as), {}, crlf_lines(networks), neighbours);
+    std::vector<std::string> before;
+    if (const std::string id = setting(app, device, "bgp_router_id"); !id.empty()) before.push_back("router-id " + id);
+    return section(fmt::format("router bgp {}", as), before, crlf_lines(networks), neighbours);
 }
 
 std::string ipv6_routing_sections(App& app, const std::string& device) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "common/linkverdict.h"
+#include "common/marker.h"
 #include "common/text.h"
 
 namespace velmora {
@@ -181,6 +182,10 @@ std::optional<std::string> DeviceView::ospf_value(std::string_view int_name, std
     }
     const auto* row = ospf_->find("int_name", int_name);
     if (!row) return std::nullopt;
+    if (column == "device_id" && app_.hooks.shows.ospf_router_id) {
+        const std::string id = app_.hooks.shows.ospf_router_id(app_, device_);
+        return id.empty() ? std::string(marker::unassigned) : id;
+    }
     const int c = ospf_->column(column);
     if (c < 0) return std::nullopt;
     return (*row)[static_cast<std::size_t>(c)];

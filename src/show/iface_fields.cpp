@@ -213,7 +213,9 @@ std::optional<std::string> switch_field(ShowEnv& env, std::string_view name) {
     auto value = [&](const std::string& key) { return dev.setting(key).value; };
     auto set = [&](const std::string& key) {
         const auto s = dev.setting(key);
-        return s.kind == DeviceView::Setting::Found && !unset(s.value) && s.value != "nill";
+        // "no ip address" leaves "unassigned": no address, as never set.
+        return s.kind == DeviceView::Setting::Found && !unset(s.value) && s.value != "nill" &&
+               !iequals(s.value, "unassigned");
     };
 
     if (name == "vlan1_address") {

@@ -12,9 +12,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
 #include <QtTest>
+
+#include <functional>
 
 #include "app/areas.h"
 #include "common/paths.h"
@@ -66,6 +69,7 @@ private slots:
     void typingShowsWhatTheModelHolds();
     void mouseSelectsAndTheMenuCopies();
     void wideConsoleKeepsThePromptAndAPageInView();
+    void selectingScrolledBackTextSelectsWhereThePointerIs();
     void closingAChangedNetworkAsks_data();
     void closingAChangedNetworkAsks();
     void unansweredQuestionsChangeNothing();
@@ -78,8 +82,9 @@ void ConsoleWindowTest::firstStartUsesTheDesignAndCloseWritesAllKeys() {
     Rig rig;
     QPointer<FrmRoutSim> w = rig.open();
     QCOMPARE(w->size(), QSize(11880 / 15, 8460 / 15));
-    w->move(100, 80);
-    w->resize(900, 700);
+    // Within the screen (800 x 600 offscreen), frame included.
+    w->move(40, 30);
+    w->resize(700, 500);
     const QRect outer = w->frameGeometry();
     w->close();
     QVERIFY(rig.main.isVisible());
@@ -269,15 +274,53 @@ void ConsoleWindowTest::captionsUseAnInstalledFace() {
     w->close();
 }
 
+namespace {
+// A right click at `at` in the console; while the menu is up, `inside` runs
+// with it (and may close it); the menu is closed with Escape otherwise.
+// True when a menu came up.
+bool right_click_menu(ConsoleView* v, QPoint at, const std::function<void(QMenu*)>& inside) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, 2000);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        shown = true;
+        inside(menu);
+        if (menu->isVisible()) QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QTest::mousePress(v->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(v->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    return shown;
+}
+}  // namespace
+
+// A right click brings up the menu with Copy and Select All live (the box
+// behind it is disabled meanwhile, the menu is not); a quick click (the
+// release where the press was) leaves it up.
 void ConsoleWindowTest::contextMenuHasOnlyCopyAndSelectAllEnabled() {
     Rig rig;
     QPointer<FrmRoutSim> w = rig.open();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    ConsoleView* v = w->consoleView();
     QStringList enabled, all;
-    for (QAction* a : w->consoleView()->contextMenu()->actions()) {
-        if (a->isSeparator()) continue;
-        all << a->text();
-        if (a->isEnabled()) enabled << a->text();
-    }
+    bool box_disabled = false, up_after_release = false;
+    const QPoint at(40, 20);
+    QVERIFY(right_click_menu(v, at, [&](QMenu* menu) {
+        box_disabled = !v->isEnabled();
+        QMouseEvent release(QEvent::MouseButtonRelease, menu->mapFromGlobal(v->viewport()->mapToGlobal(at)),
+                            v->viewport()->mapToGlobal(at), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(menu, &release);
+        up_after_release = menu->isVisible();
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            all << a->text();
+            // What the user sees: the action and the menu it is in.
+            if (a->isEnabled() && menu->isEnabled()) enabled << a->text();
+        }
+    }));
+    QVERIFY(box_disabled);
+    QVERIFY(up_after_release);
+    QVERIFY(v->isEnabled());
     QCOMPARE(all, (QStringList{"&Undo", "Cu&t", "&Copy", "&Paste", "&Delete", "Select &All"}));
     QCOMPARE(enabled, (QStringList{"&Copy", "Select &All"}));
     w->close();
@@ -338,21 +381,31 @@ void ConsoleWindowTest::mouseSelectsAndTheMenuCopies() {
     QTest::keyPress(v, Qt::Key_Control);
     QTest::keyRelease(v, Qt::Key_Control);
     QCOMPARE(v->textCursor().selectedText(), QString("router simulator"));
-    QMenu* menu = v->contextMenu();
-    auto item = [menu](const QString& text) {
-        for (QAction* act : menu->actions())
-            if (act->text() == text) return act;
-        return static_cast<QAction*>(nullptr);
-    };
-    item("&Copy")->trigger();
+    // The menu's Copy (its access key) copies it.
+    QVERIFY(right_click_menu(v, b, [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_C); }));
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("router simulator"));
+    QCOMPARE(v->textCursor().selectedText(), QString("router simulator"));
     QCOMPARE(w->console().screen(), before);
     QCOMPARE(w->console().box().caret(), caret);
 
-    item("Select &All")->trigger();
+    // Select All from the menu, picked with the mouse, then Copy.
+    QVERIFY(right_click_menu(v, b, [](QMenu* menu) {
+        for (QAction* act : menu->actions())
+            if (act->text() == "Select &All") QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(act).center());
+    }));
     QCOMPARE(v->textCursor().selectedText().size(), v->toPlainText().size());
-    item("&Copy")->trigger();
+    QVERIFY(right_click_menu(v, b, [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_C); }));
     QCOMPARE(QGuiApplication::clipboard()->text().replace(QChar::ParagraphSeparator, '\n'), v->toPlainText());
+
+    // Ctrl+A selects all too, and Ctrl+C copies; neither is typed.
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    QVERIFY(!v->textCursor().hasSelection());
+    QTest::keyClick(v, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(v->textCursor().selectedText().size(), v->toPlainText().size());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().replace(QChar::ParagraphSeparator, '\n'), v->toPlainText());
+    QCOMPARE(w->console().screen(), before);
 
     // The next key goes to the typed line at its caret.
     QTest::keyClick(v, Qt::Key_O);
@@ -368,6 +421,54 @@ void ConsoleWindowTest::mouseSelectsAndTheMenuCopies() {
     QVERIFY(!v->textCursor().hasSelection());
     QCOMPARE(v->textCursor().block().text(), QString("R1>sho"));
     QCOMPARE(v->textCursor().positionInBlock(), 6);
+    w->close();
+}
+
+// Scrolled back to the welcome text, a drag selects the words under the
+// pointer and the view stays where the reader put it.
+void ConsoleWindowTest::selectingScrolledBackTextSelectsWhereThePointerIs() {
+    Rig rig;
+    QPointer<FrmRoutSim> w = rig.open();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    ConsoleView* v = w->consoleView();
+    QTest::keyClick(v, Qt::Key_Return);
+    for (int i = 0; i < 60; ++i) QTest::keyClick(v, Qt::Key_Return);
+    QScrollBar* bar = v->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(bar->value() > 0);
+    QTest::keyClicks(v, "sh");
+    const std::string before = w->console().screen();
+    bar->setValue(0);
+
+    QTextCursor from(v->document());
+    from.setPosition(v->toPlainText().indexOf("router simulator"));
+    QTextCursor to = from;
+    to.setPosition(from.position() + 16);
+    const QPoint a = v->cursorRect(from).center(), b = v->cursorRect(to).center();
+    QVERIFY(v->viewport()->rect().contains(a));
+    QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, a);
+    QCOMPARE(bar->value(), 0);
+    QMouseEvent move(QEvent::MouseMove, b, v->viewport()->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &move);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, b);
+    QCOMPARE(v->textCursor().selectedText(), QString("router simulator"));
+    QCOMPARE(bar->value(), 0);
+
+    // A second drag on scrolled-back text, started inside the first
+    // selection, selects anew from where it was pressed.
+    QTextCursor mid = from;
+    mid.setPosition(from.position() + 7);  // "simulator"
+    const QPoint m = v->cursorRect(mid).center();
+    QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, m);
+    QMouseEvent move2(QEvent::MouseMove, b, v->viewport()->mapToGlobal(b), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v->viewport(), &move2);
+    QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, b);
+    QCOMPARE(v->textCursor().selectedText(), QString("simulator"));
+    QCOMPARE(bar->value(), 0);
+    // The typed line is as it was; the next key goes to it.
+    QCOMPARE(w->console().screen(), before);
+    QTest::keyClick(v, Qt::Key_O);
+    QVERIFY2(QString::fromStdString(w->console().screen()).trimmed().endsWith("R1>sho"), w->console().tail(2).c_str());
     w->close();
 }
 

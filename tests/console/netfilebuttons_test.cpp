@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -62,6 +63,60 @@ void click_with_file(QPushButton* button, const QString& file, QString* title = 
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Shows message boxes for real (the tests run with them on standard error)
+// while it lives.
+struct RealMessageBoxes {
+    QByteArray mode = qgetenv("VELMORA_MESSAGES");
+    RealMessageBoxes() { qunsetenv("VELMORA_MESSAGES"); }
+    ~RealMessageBoxes() { qputenv("VELMORA_MESSAGES", mode); }
+};
+
+// Plays the user at the modal windows that come up: a message box gets a
+// click on `answer` (its text is recorded), a save dialog gets `save_as` (or
+// is cancelled), an open dialog gets `open` (or is cancelled).
+struct ModalUser {
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QString save_as, open;
+    QStringList asked;
+    QStringList dialogs;
+    QTimer timer;
+    ModalUser() {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->property("handled").toBool()) return;
+            modal->setProperty("handled", true);
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                QAbstractButton* b = box->button(answer);
+                if (b) asked << box->text();
+                else b = box->buttons().first();  // a report: its one button
+                QTest::mouseClick(b, Qt::LeftButton);
+            } else if (auto* d = qobject_cast<QFileDialog*>(modal)) {
+                dialogs << d->windowTitle();
+                const QString file = d->acceptMode() == QFileDialog::AcceptSave ? save_as : open;
+                if (file.isEmpty()) {
+                    d->reject();
+                } else {
+                    d->selectFile(file);
+                    static_cast<QDialog*>(d)->accept();
+                }
+            }
+        });
+        timer.start();
+    }
+};
+
+// Answers every question No while it lives.
+struct AnsweringNo : UiPort {
+    App& app;
+    UiPort* before;
+    explicit AnsweringNo(Rig& rig) : app(rig.app), before(rig.app.ui) { app.ui = this; }
+    ~AnsweringNo() override { app.ui = before; }
+    Answer message(const std::string&, const std::string&, Buttons buttons, Icon) override {
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
+    }
+};
+
 }  // namespace
 
 class NetworkFileButtonsTest : public QObject {
@@ -69,6 +124,8 @@ class NetworkFileButtonsTest : public QObject {
 private slots:
     void saveThenLoadAndOpen();
     void savedNameGetsItsExtensionAndTheFolderIsKept();
+    void loadsAskBeforeAChangedNetworkGoes_data();
+    void loadsAskBeforeAChangedNetworkGoes();
 };
 
 void NetworkFileButtonsTest::saveThenLoadAndOpen() {
@@ -144,6 +201,8 @@ void NetworkFileButtonsTest::savedNameGetsItsExtensionAndTheFolderIsKept() {
     click_with_file(w->Command2, other + "/net2.con", nullptr, &folder);
     QVERIFY(QFileInfo::exists(other + "/net2.con"));
     QStringList listed;
+    // The loaded network's changes are dropped at the question before the load.
+    AnsweringNo no(rig);
     type("configure terminal\nhostname Edge\n");
     QVERIFY(QString::fromStdString(w->console().screen()).trimmed().endsWith("Edge(config)#"));
     auto* lister = new QTimer;
@@ -174,6 +233,81 @@ void NetworkFileButtonsTest::savedNameGetsItsExtensionAndTheFolderIsKept() {
     click_with_file(again->cmdOpenExp, QString(), nullptr, &folder);
     QCOMPARE(folder, QDir(documents).absolutePath());
     delete again;
+    delete w;
+}
+
+namespace {
+// Answer to the user: a changed network is asked about before a load; the
+// Yes/No/Cancel question of Exit and Load Lab.
+const char* const kQuestion = "Do you like to save the changes to the configuration";
+}  // namespace
+
+void NetworkFileButtonsTest::loadsAskBeforeAChangedNetworkGoes_data() {
+    QTest::addColumn<bool>("exported");   // Open Exported File, else Load Config
+    QTest::addColumn<bool>("changed");    // the network was changed first
+    QTest::addColumn<int>("answer");      // the button clicked in the question
+    QTest::addColumn<bool>("saveCancelled");
+    QTest::addColumn<bool>("loaded");
+    for (bool exported : {false, true}) {
+        const char* which = exported ? "open exported" : "load config";
+        QTest::newRow(qPrintable(QString("%1: unchanged, no question").arg(which)))
+            << exported << false << int(QMessageBox::Cancel) << false << true;
+        QTest::newRow(qPrintable(QString("%1: Cancel keeps the work").arg(which)))
+            << exported << true << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow(qPrintable(QString("%1: No drops it").arg(which)))
+            << exported << true << int(QMessageBox::No) << false << true;
+        QTest::newRow(qPrintable(QString("%1: Yes saves, then loads").arg(which)))
+            << exported << true << int(QMessageBox::Yes) << false << true;
+        QTest::newRow(qPrintable(QString("%1: Yes, save cancelled, stays").arg(which)))
+            << exported << true << int(QMessageBox::Yes) << true << false;
+    }
+}
+
+void NetworkFileButtonsTest::loadsAskBeforeAChangedNetworkGoes() {
+    QFETCH(bool, exported);
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, saveCancelled);
+    QFETCH(bool, loaded);
+    Rig rig;
+    // A saved configuration to load: the default lab renamed Edge.
+    auto* w = new FrmRoutSim(rig.app, &rig.main);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QString con = QString::fromStdString((rig.env.root() / "edge.con").string());
+    w->console().type("\nenable\nconfigure terminal\nhostname Edge\nend\n");
+    {
+        ModalUser user;
+        user.save_as = con;
+        QTest::mouseClick(w->Command2, Qt::LeftButton);
+    }
+    QVERIFY(QFileInfo::exists(con));
+    QVERIFY(!w->network_changed());
+    if (changed) w->console().type("configure terminal\nhostname Core\nend\n");
+
+    RealMessageBoxes real;
+    ModalUser user;
+    user.answer = static_cast<QMessageBox::StandardButton>(answer);
+    const QString kept = QString::fromStdString((rig.env.root() / "kept.con").string());
+    user.save_as = saveCancelled ? QString() : kept;
+    user.open = exported ? QString::fromStdString((test::program_dir() / "frnet.exp").string()) : con;
+    QTest::mouseClick(exported ? w->cmdOpenExp : w->Command5, Qt::LeftButton);
+
+    QCOMPARE(user.asked, changed ? QStringList{kQuestion} : QStringList{});
+    QStringList dialogs;
+    if (changed && answer == QMessageBox::Yes) dialogs << "Save Config As";
+    if (loaded) dialogs << (exported ? "Open Exported File" : "Load Config File");
+    QCOMPARE(user.dialogs, dialogs);
+    QCOMPARE(rig.app.state.tables.loaded_network_current(), loaded);
+    // The work asked about was saved when Yes saved it.
+    QCOMPARE(QFileInfo::exists(kept), changed && answer == QMessageBox::Yes && !saveCancelled);
+    if (!loaded) {
+        QCOMPARE(rig.app.state.device.current_hostname, std::string("Core"));
+        QVERIFY(w->network_changed());
+    } else {
+        QCOMPARE(QString::fromStdString(rig.app.state.device.current_hostname), exported ? QString("R1") : QString("Edge"));
+        QVERIFY(!w->network_changed());
+    }
     delete w;
 }
 

@@ -61,7 +61,8 @@ public:
     std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>&) override {
         return std::vector<std::string>{};
     }
-    std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>&, bool, bool) override {
+    std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>&, bool, bool,
+                                                    const std::string&) override {
         if (interfaces.empty()) return std::nullopt;
         auto c = interfaces.front();
         interfaces.pop_front();

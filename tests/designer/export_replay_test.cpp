@@ -134,7 +134,23 @@ TEST_F(KestrelReplayExport, TheSimulatorConsoleWorksOnTheExport) {
 
 // A design with devices removed, exported, opened in the simulator and saved,
 // then loaded and saved again: the second file is the first, byte for byte.
-TEST(KestrelReplayRoundTrip, SavedTwiceAfterRemovals) {
+// One test entry per case, so that the cases run in parallel.
+struct RemovalCase {
+    const char* name;
+    const char* removals;
+};
+const RemovalCase kRemovalCases[] = {
+    {"nothing removed: a Frame Relay link between the second and the third router", ""},
+    {"the first device", "remove R1\n"},
+    {"one in the middle", "remove R2\n"},
+    {"the switch and a router", "remove SW1\nremove R1\n"},
+    {"then placed again", "remove R2\nplace 2501 300 500 R4\nlink Serial R4 Serial0 DCE R1 Serial1 DTE\n"
+                          "remove R1\nplace PC 100 500 PC2\n"},
+};
+
+class KestrelReplayRoundTrip : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(KestrelReplayRoundTrip, SavedTwiceAfterRemovals) {
     TempEnv env;
     const std::string placed =
         "place 2501 100 100 R1\nplace 2501 300 100 R2\nplace 2501 500 100 R3\nplace 2950 300 300 SW1\n"
@@ -142,33 +158,25 @@ TEST(KestrelReplayRoundTrip, SavedTwiceAfterRemovals) {
         "link \"Frame Relay\" R2 Serial1 DTE R3 Serial1 DCE\nlink Ethernet R3 Ethernet0 DTE SW1 FastEthernet0/1 DTE\n"
         "link Ethernet PC1 Ethernet0 DTE SW1 FastEthernet0/2 DTE\naddress R3 Ethernet0 10.0.0.1 255.255.255.0\n"
         "address PC1 Ethernet0 10.0.0.2 255.255.255.0\n";
-    struct Case {
-        const char* name;
-        std::string removals;
-    };
-    const Case cases[] = {
-        {"nothing removed: a Frame Relay link between the second and the third router", ""},
-        {"the first device", "remove R1\n"},
-        {"one in the middle", "remove R2\n"},
-        {"the switch and a router", "remove SW1\nremove R1\n"},
-        {"then placed again", "remove R2\nplace 2501 300 500 R4\nlink Serial R4 Serial0 DCE R1 Serial1 DTE\n"
-                              "remove R1\nplace PC 100 500 PC2\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path lab = env.root() / "lab.exp", first = env.root() / "a.con", second = env.root() / "b.con";
-        auto r = run_process(program_dir() / "kestrel-replay", {"--seed", "5", "--answers", "no,no"},
-                             placed + c.removals + "export " + lab.string() + "\n");
-        ASSERT_EQ(r.status, 0) << r.err;
-        r = run_process(program_dir() / "velmora-replay", {"--open", lab.string(), "--save", first.string()}, "\n");
-        ASSERT_EQ(r.status, 0) << r.err;
-        r = run_process(program_dir() / "velmora-replay", {"--load", first.string(), "--save", second.string()}, "\n");
-        ASSERT_EQ(r.status, 0) << r.err;
-        const std::string a = read_file(first);
-        ASSERT_NE(a.find("\r\nintdevice\r\n"), std::string::npos);
-        EXPECT_EQ(read_file(second), a);
-    }
+    const RemovalCase& c = GetParam();
+    SCOPED_TRACE(c.name);
+    const fs::path lab = env.root() / "lab.exp", first = env.root() / "a.con", second = env.root() / "b.con";
+    auto r = run_process(program_dir() / "kestrel-replay", {"--seed", "5", "--answers", "no,no"},
+                         placed + c.removals + "export " + lab.string() + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_process(program_dir() / "velmora-replay", {"--open", lab.string(), "--save", first.string()}, "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_process(program_dir() / "velmora-replay", {"--load", first.string(), "--save", second.string()}, "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string a = read_file(first);
+    ASSERT_NE(a.find("\r\nintdevice\r\n"), std::string::npos);
+    EXPECT_EQ(read_file(second), a);
 }
+
+INSTANTIATE_TEST_SUITE_P(Removals, KestrelReplayRoundTrip, ::testing::ValuesIn(kRemovalCases),
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace velmora::test

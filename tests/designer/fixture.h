@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,6 +59,8 @@ public:
     std::vector<bool> conn_type_shown;
     std::string save_as;
     int address_dialogs = 0;
+    // Called as the slot and address dialogs come up, with the dialog's name.
+    std::function<void(const std::string&)> opened;
 
     std::string ask_hostname(const std::string& proposed) override {
         proposals.push_back(proposed);
@@ -67,12 +70,14 @@ public:
         return h;
     }
     std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>& rows) override {
+        if (opened) opened("slots");
         last_slot_rows = rows;
         std::vector<std::string> t = slot_texts;
         t.resize(rows.size(), "(empty)");
         return t;
     }
-    std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>& list, bool show, bool) override {
+    std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>& list, bool show, bool,
+                                                    const std::string&) override {
         offered.push_back(list);
         conn_type_shown.push_back(show);
         if (interfaces.empty()) return std::nullopt;
@@ -81,7 +86,10 @@ public:
         if (c && !show) c->conn_type = kDte;
         return c;
     }
-    void configure_device(const std::string&, const std::string&) override { ++address_dialogs; }
+    void configure_device(const std::string&, const std::string&) override {
+        if (opened) opened("address");
+        ++address_dialogs;
+    }
     std::string save_network_as() override { return save_as; }
     std::string export_as() override { return export_file; }
     std::string export_file;

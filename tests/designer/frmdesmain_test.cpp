@@ -141,14 +141,18 @@ void answer_interface_dialog(const QString& name, bool dce) {
     QTimer::singleShot(50, [name, dce] {
         auto* d = qobject_cast<FrmInterfaces*>(QApplication::activeModalWidget());
         QVERIFY(d);
-        // Select without choosing: the dialog stays.
-        d->cmdSelect->click();
-        QVERIFY(d->isVisible());
-        auto items = d->lstFreeInterfaces->findItems(name, Qt::MatchExactly);
-        QVERIFY(!items.isEmpty());
-        d->lstFreeInterfaces->setCurrentItem(items.first());
-        if (dce) d->optdce->setChecked(true);
-        d->cmdSelect->click();
+        // It names the device whose end is chosen.
+        QVERIFY2(d->windowTitle().startsWith("Select Interface - ") && d->windowTitle().size() > 19,
+                 qPrintable(d->windowTitle()));
+        // The user's way: the arrows from the first row, the option, Enter.
+        QListWidget* list = d->lstFreeInterfaces;
+        QVERIFY(!list->findItems(name, Qt::MatchExactly).isEmpty());
+        QCOMPARE(list->currentRow(), 0);
+        QVERIFY(list->currentItem()->isSelected());
+        for (int i = 0; i < list->count() && list->currentItem()->text() != name; ++i) QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentItem()->text(), name);
+        if (dce) QTest::mouseClick(d->optdce, Qt::LeftButton);
+        QTest::keyClick(list, Qt::Key_Return);
     });
 }
 
@@ -185,6 +189,15 @@ void DesignWindowTest::firstLoad() {
     QVERIFY(w.vscrnetwork->isHidden());
     QCOMPARE(w.cmdcancel->text(), QString("&Cancel && Exit"));
     QCOMPARE(w.cmdexit->toolTip(), QString("Exit the network Designer window"));
+    // The title bar shows the suite's icon; every button shows its whole
+    // caption (the first one lies over the edge of the second).
+    QVERIFY(!w.windowIcon().isNull());
+    for (QPushButton* b : {w.cmdopen, w.cmdsave, w.cmdexport, w.cmdcancel, w.cmdexit}) {
+        const int shown = b == w.cmdopen ? b->width() : b->width() - std::max(0, w.cmdopen->geometry().right() + 1 - b->x());
+        QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text().remove('&')) + 8 <= shown, qPrintable(b->text()));
+    }
+    QVERIFY(w.cmdopen->parentWidget()->children().indexOf(w.cmdopen) >
+            w.cmdopen->parentWidget()->children().indexOf(w.cmdsave));
     for (const char* t : {"devicenames", "ip", "sub_int_det", "switch_macaddr"}) QCOMPARE(r.count(t), 0);
 
     // The title box: the first click takes the hint away; the filter holds
@@ -388,12 +401,19 @@ void DesignWindowTest::linkDrawnWithTheMouse() {
                  std::string("10.0.9.1"));
         QCOMPARE(d.List2->item(2)->text(), QString("10.0.9.1"));
     }
-    // The link dialog: a caption in words; Enter selects, Cancel is no default.
+    // The link dialog: a caption in words naming its device; Enter selects
+    // the first row, which it opens on; Cancel is no default.
     {
-        FrmInterfaces f({"Serial0", "Serial1"}, true, r.ui);
-        QCOMPARE(f.windowTitle(), QString("Select Interface"));
+        FrmInterfaces f({"Serial0", "Serial1"}, true, r.ui, nullptr, "R2");
+        QCOMPARE(f.windowTitle(), QString("Select Interface - R2"));
         QVERIFY(f.cmdSelect->isDefault());
         QVERIFY(!f.cmdClose->isDefault() && !f.cmdClose->autoDefault());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::keyClick(f.lstFreeInterfaces, Qt::Key_Return);
+        QVERIFY(f.choice());
+        QCOMPARE(f.choice()->interface, std::string("Serial0"));
+        QCOMPARE(f.result(), int(QDialog::Accepted));
     }
 
     // The export from the button: the file, and a JPEG picture under the

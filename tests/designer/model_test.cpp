@@ -95,6 +95,21 @@ TEST_F(Placement, RouterInterfacesFromTheModelTables) {
     EXPECT_EQ(rows("SELECT interfacetype, int_category FROM ip WHERE hostname = 'PC1'"), "Ethernet0|Ethernet\n");
 }
 
+// A dropped device stands on the canvas, drawn where it was dropped, while
+// its slot and address dialogs are answered.
+TEST_F(Placement, DroppedDeviceIsDrawnBeforeItsDialogs) {
+    std::vector<std::string> seen;
+    dialogs.opened = [&](const std::string& dialog) {
+        ASSERT_FALSE(canvas.devices.empty()) << dialog;
+        const auto& d = canvas.devices.back();
+        seen.push_back(dialog + " " + d.text + " " + std::to_string(d.x) + "," + std::to_string(d.y));
+    };
+    place("2621", 200, 120, "R2", {"1 Serial and 1 Ethernet", "2 Serial"});
+    place("PC", 300, 140, "PC1");
+    EXPECT_EQ(seen, (std::vector<std::string>{"slots R2 200,120", "address R2 200,120", "address PC1 300,140"}));
+    EXPECT_EQ(canvas.devices.size(), 2u);  // each drawn once
+}
+
 TEST_F(Placement, SwitchPortSetsAndMac) {
     place("2950", 100, 100, "SW1");
     EXPECT_EQ(rows(R"(SELECT min("index"), max("index"), count(*) FROM ip WHERE interfacetype LIKE 'FastEthernet0/%')"),

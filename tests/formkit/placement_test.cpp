@@ -1,6 +1,6 @@
 // Window placement: first start, the round trip, maximised and minimised
 // closes, stored values that keep the designed placement, title bars brought
-// back on screen, and the manual windows' Always On Top.
+// kept within the work area, and the manual windows' Always On Top.
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -63,8 +63,11 @@ private slots:
     void minimisedCloseWritesNothing();
     void valuesThatKeepTheDesign_data();
     void valuesThatKeepTheDesign();
-    void titleBarComesBackOnScreen_data();
-    void titleBarComesBackOnScreen();
+    void placementComesWithinTheWorkArea_data();
+    void placementComesWithinTheWorkArea();
+    void unusablePlacementOpensAsDesignedOnScreen_data();
+    void unusablePlacementOpensAsDesignedOnScreen();
+    void shownWindowsStayInTheWorkArea();
     void storedPlacementAboveTheScreenOpensOnIt();
     void alwaysOnTopPlacesTheWholeWindow();
 };
@@ -108,7 +111,7 @@ void PlacementTest::normalCloseRoundTrip() {
         auto w = rig.open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->setGeometry(100, 80, 700, 500);
+        w->setGeometry(60, 50, 700, 500);
         outer = w->frameGeometry();  // the outer edges, frame included
         save_window_placement(*w, "frmPlaced", rig.file);
     }
@@ -125,7 +128,7 @@ void PlacementTest::normalCloseRoundTrip() {
     again->show();
     QVERIFY(QTest::qWaitForWindowExposed(again.get()));
     QTRY_COMPARE(again->frameGeometry(), outer);
-    QCOMPARE(again->geometry(), QRect(100, 80, 700, 500));
+    QCOMPARE(again->geometry(), QRect(60, 50, 700, 500));
 }
 
 void PlacementTest::maximisedCloseWritesOnlyMax() {
@@ -194,28 +197,102 @@ void PlacementTest::valuesThatKeepTheDesign() {
     QVERIFY(!(w->windowState() & Qt::WindowMaximized));
 }
 
-// A stored placement whose title bar lies off every screen opens with the
-// title bar on the nearest screen; one that shows it stays as stored.
-void PlacementTest::titleBarComesBackOnScreen_data() {
+// A placement partly off the work area comes wholly onto it, the least way;
+// one larger than the area shrinks to it.
+void PlacementTest::placementComesWithinTheWorkArea_data() {
     QTest::addColumn<QRect>("stored");  // outer geometry in pixels
-    QTest::addColumn<QPoint>("opened");  // the frame's top left corner
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const int title = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    QTest::newRow("on screen") << QRect(100, 80, 300, 200) << QPoint(100, 80);
-    QTest::newRow("partly left, bar reachable") << QRect(-200, 80, 300, 200) << QPoint(-200, 80);
-    QTest::newRow("above the top") << QRect(0, -20, 500, 500) << QPoint(0, screen.top());
-    QTest::newRow("far above") << QRect(40, -2000, 500, 500) << QPoint(40, screen.top());
-    QTest::newRow("below the bottom") << QRect(40, screen.bottom() + 50, 300, 200)
-                                      << QPoint(40, screen.bottom() + 1 - title);
-    QTest::newRow("beyond the right edge") << QRect(screen.right() + 400, 80, 300, 200)
-                                           << QPoint(screen.right() + 1 - 100, 80);
-    QTest::newRow("beyond the left edge") << QRect(-2000, 80, 300, 200) << QPoint(screen.left() + 100 - 300, 80);
+    QTest::addColumn<QRect>("opened");
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("on screen") << QRect(100, 80, 300, 200) << QRect(100, 80, 300, 200);
+    QTest::newRow("partly left") << QRect(a.left() - 200, 80, 300, 200) << QRect(a.left(), 80, 300, 200);
+    QTest::newRow("above the top") << QRect(0, a.top() - 20, 500, 500) << QRect(0, a.top(), 500, 500);
+    QTest::newRow("15 px below the bottom") << QRect(40, a.bottom() + 1 - 185, 300, 200)
+                                            << QRect(40, a.bottom() + 1 - 200, 300, 200);
+    QTest::newRow("beyond the right edge") << QRect(a.right() - 100, 80, 300, 200)
+                                           << QRect(a.right() + 1 - 300, 80, 300, 200);
+    QTest::newRow("larger than the area") << QRect(a.left() + 10, a.top() + 10, a.width() + 300, a.height() + 40)
+                                          << a;
 }
 
-void PlacementTest::titleBarComesBackOnScreen() {
+void PlacementTest::placementComesWithinTheWorkArea() {
     QFETCH(QRect, stored);
-    QFETCH(QPoint, opened);
-    QCOMPARE(title_bar_on_screen(stored), QRect(opened, stored.size()));
+    QFETCH(QRect, opened);
+    QCOMPARE(within_area(stored, work_area_of(stored)), opened);
+    // The same through the settings and a show.
+    Rig rig;
+    auto tw = [](int px) { return QByteArray::number(px * 15); };
+    const QByteArray l = tw(stored.left()), t = tw(stored.top()), w = tw(stored.width()), h = tw(stored.height());
+    rig.store({{"Left", l.constData()}, {"Top", t.constData()}, {"Width", w.constData()}, {"Height", h.constData()},
+               {"Max", "0"}});
+    auto win = rig.open();
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    QTRY_COMPARE(win->frameGeometry(), opened);
+}
+
+// A stored size too small to use (0, 1 or negative) or a place off every
+// screen opens the window at its designed size on the screen, not rescaled.
+void PlacementTest::unusablePlacementOpensAsDesignedOnScreen_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::newRow("width 0") << "1500" << "1500" << "0" << "6000";
+    QTest::newRow("height 1") << "1500" << "1500" << "9000" << "1";
+    QTest::newRow("negative size") << "1500" << "1500" << "-9000" << "-6000";
+    QTest::newRow("a sliver") << "1500" << "1500" << "9000" << "30";
+    QTest::newRow("far right of every screen") << "30000" << "1500" << "9000" << "6000";
+    QTest::newRow("far above every screen") << "1500" << "-30000" << "9000" << "6000";
+}
+
+void PlacementTest::unusablePlacementOpensAsDesignedOnScreen() {
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    Rig rig;
+    const QByteArray v[] = {left.toLatin1(), top.toLatin1(), width.toLatin1(), height.toLatin1()};
+    rig.store({{"Left", v[0].constData()}, {"Top", v[1].constData()}, {"Width", v[2].constData()},
+               {"Height", v[3].constData()}, {"Max", "0"}});
+    auto win = rig.open();
+    QCOMPARE(win->geometry(), kDesigned);
+    QVERIFY(rig.resizer.window_geometry().empty());
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    QVERIFY(win->isVisible());
+    QCOMPARE(win->geometry(), kDesigned);
+}
+
+// A window shown partly off the work area comes onto it; a centred one
+// stands in the middle of it; a window beside another takes the room left
+// of it, at its own width or at least the width asked.
+void PlacementTest::shownWindowsStayInTheWorkArea() {
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget low;
+    low.setGeometry(a.left() + 40, a.bottom() + 1 - 185, 300, 200);  // 15 px below the edge
+    keep_in_work_area(low);
+    low.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&low));
+    QTRY_COMPARE(low.frameGeometry().bottom(), a.bottom());
+    QVERIFY(a.contains(low.frameGeometry()));
+    QCOMPARE(low.geometry().left(), a.left() + 40);
+    QCOMPARE(low.size(), QSize(300, 200));
+
+    QWidget box;
+    box.setGeometry(a.left(), a.top(), 200, 100);
+    keep_in_work_area(box, true);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTRY_COMPARE(box.frameGeometry().center(), a.center());
+
+    QWidget console, manual;
+    console.setGeometry(a.left(), a.top(), a.width() / 2, a.height() / 2);
+    manual.setGeometry(a.left(), a.top(), a.width() / 3, a.height() / 2);
+    QCOMPARE(place_beside(manual, console, 100),
+             QRect(a.left() + a.width() / 2, a.top(), a.width() / 3, a.height() / 2));
+    manual.resize(a.width() * 3 / 4, a.height() / 2);  // too wide: the room there is, when large enough
+    QCOMPARE(place_beside(manual, console, 100).width(), a.width() - a.width() / 2);
+    QVERIFY(place_beside(manual, console, a.width()).isEmpty());
 }
 
 // The stored placement of a window closed while pushed above the top of the

@@ -159,7 +159,8 @@ TEST(Executor, LoopbackInterfaceIsCreatedOnce) {
     auto count = [&](const char* table) {
         return *lab.app.db.scalar_int(std::string("SELECT count(*) FROM ") + table + " WHERE int_name = 'loopback1' AND ref = 1");
     };
-    for (const char* t : {"int_det", "route_ip_def", "ospf_ip_def", "eigrp_ip_def", "IPV_Info"}) EXPECT_EQ(count(t), 1) << t;
+    for (const char* t : {"int_det", "route_ip_def", "ospf_ip_def", "eigrp_ip_def", "bgp_ip_def", "IPV_Info"})
+        EXPECT_EQ(count(t), 1) << t;
     lab.app.state.mode.current_prompt = "(config)#";
     lab.type("interface loopback 2");
     EXPECT_EQ(*lab.app.db.scalar_int("SELECT count(*) FROM int_det WHERE int_name LIKE 'loopback%'"), 1);

@@ -28,6 +28,7 @@ CREATE TABLE rout_dev_def (dev_no INTEGER, dev_name TEXT COLLATE NOCASE);
 CREATE TABLE route_ip_def (int_name TEXT COLLATE NOCASE, int_status INTEGER, ref INTEGER);
 CREATE TABLE ospf_ip_def (int_name TEXT COLLATE NOCASE, int_status INTEGER, ref INTEGER);
 CREATE TABLE eigrp_ip_def (int_name TEXT COLLATE NOCASE, int_status INTEGER, ref INTEGER);
+CREATE TABLE bgp_ip_def (int_name TEXT COLLATE NOCASE, int_status INTEGER, ref INTEGER);
 CREATE TABLE IPV_Info (int_name TEXT COLLATE NOCASE, ref INTEGER);
 CREATE TABLE vlan_info (vlan_num INTEGER, vlan_name TEXT COLLATE NOCASE, ref_dev INTEGER);
 CREATE TABLE eth_iplist (master_ip TEXT COLLATE NOCASE, sub_ip TEXT COLLATE NOCASE);

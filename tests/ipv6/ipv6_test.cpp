@@ -200,8 +200,8 @@ TEST_F(Ipv6, ProtocolCommandsAndTheirShows) {
     on("R1", "(config)#");
     ok("ipv6 router ospf 7");
     ok("router-id 1.1.1.1");
-    EXPECT_EQ(q("SELECT group_concat(proc_id || '/' || router_id) FROM IPV6_OSPF_Info WHERE ref = 1"),
-              "7/1.1.1.1,7/1.1.1.1");
+    // serial0's area typed twice is one row.
+    EXPECT_EQ(q("SELECT group_concat(proc_id || '/' || router_id) FROM IPV6_OSPF_Info WHERE ref = 1"), "7/1.1.1.1");
     EXPECT_EQ(show("R3", "show ipv6 ospf"), "");
 }
 
@@ -409,6 +409,75 @@ TEST_F(Ipv6, RoutingProtocolsCarryALinkOnlyWithMatchingSettings) {
         EXPECT_EQ(ipv6_path_search(app, "R1", loopback).found(), c.reached) << show("R1", "show ipv6 route");
         EXPECT_TRUE(ipv6_path_search(app, "R1", kR2).found()) << "the neighbour on the link";
     }
+}
+
+// The routing commands keep what was typed whatever the order: a process
+// set up in router mode before any interface runs it (as the labs type it),
+// or after; an interface's OSPFv3 area typed again replaces the one it had.
+TEST_F(Ipv6, RoutingCommandsKeepWhatWasTypedInAnyOrder) {
+    serial_link();
+    on("R2", "(config)#");
+    ok("interface loopback 0");
+    ok("ipv6 address 2001:db8:2::1/64");
+    routing("R1");
+    routing("R2");
+    const std::string loopback = "2001:0db8:0002:0000:0000:0000:0000:0001";
+    struct Case {
+        const char* name;
+        bool router_first;
+        const char* as_r2;  // R2's AS number
+        bool reached;
+    } cases[] = {
+        {"router mode first", true, "10", true},
+        {"interfaces first", false, "10", true},
+        {"router mode first, AS numbers differ", true, "11", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.db.exec("DELETE FROM IPV6_eigrp_info");
+        auto router_mode = [&](const std::string& device, const std::string& as, const std::string& id) {
+            on(device, "(config)#");
+            ok("ipv6 router eigrp " + as);
+            ok("router-id " + id);
+            ok("no shutdown");
+        };
+        auto interfaces = [&](const std::string& device, const std::string& as,
+                              std::initializer_list<const char*> names) {
+            for (const char* i : names) {
+                interface(device, i);
+                ok("ipv6 eigrp " + as);
+            }
+        };
+        if (c.router_first) {
+            router_mode("R1", "10", "1.1.1.1");
+            router_mode("R2", c.as_r2, "2.2.2.2");
+        }
+        interfaces("R1", "10", {"serial0"});
+        interfaces("R2", c.as_r2, {"serial0", "loopback0"});
+        if (!c.router_first) {
+            router_mode("R1", "10", "1.1.1.1");
+            router_mode("R2", c.as_r2, "2.2.2.2");
+        }
+        EXPECT_EQ(ipv6_path_search(app, "R1", loopback).found(), c.reached) << show("R1", "show ipv6 route");
+    }
+
+    // OSPFv3: R1's link typed in area 1 faces R2's area 0; typed again in
+    // area 0 it moves there, and the link carries.
+    for (const char* t : {"IPV6_OSPF_Info", "IPV6_eigrp_info"}) app.db.exec(std::string("DELETE FROM ") + t);
+    for (const char* i : {"serial0", "loopback0"}) {
+        interface("R2", i);
+        ok("ipv6 ospf 1 area 0");
+    }
+    interface("R1", "serial0");
+    ok("ipv6 ospf 1 area 1");
+    EXPECT_FALSE(ipv6_path_search(app, "R1", loopback).found());
+    interface("R1", "serial0");
+    ok("ipv6 ospf 1 area 0");
+    EXPECT_TRUE(ipv6_path_search(app, "R1", loopback).found()) << show("R1", "show ipv6 route");
+    const std::string ospf = show("R1", "show ipv6 ospf");
+    EXPECT_NE(ospf.find("Number of areas in this router is 1. 1 normal 0 stub 0 nssa\r\n   Area is 0\r\n -- output"),
+              std::string::npos)
+        << ospf;
 }
 
 // The RIPng lab: R1 ethernet0 and serial0, R2 serial0 and loopback0, all

@@ -303,6 +303,13 @@ inline PathResult reach(App& app, const NetworkSnapshot& net, const std::string&
     const RouteTables routes = routes_of(net);
     return reach_address(app, net, routes, target, PacketKind::ping);
 }
+// The same by route tables of the network computed before (a search asks
+// them for the routers it passes as a command does).
+inline PathResult reach(App& app, const NetworkSnapshot& net, const RouteTables& routes, const std::string& from,
+                        const std::string& target) {
+    set_console(app, from, net.device_kind_of(from));
+    return reach_address(app, net, routes, target, PacketKind::ping);
+}
 inline std::string joined(const std::vector<std::string>& hops) {
     std::string out;
     for (const auto& h : hops) out += (out.empty() ? "" : " ") + h;

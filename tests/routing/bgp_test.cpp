@@ -18,7 +18,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const Lines kBgpHeader = {
-    "BGP table version is 5, local router ID is 10.1.1.1",
+    "BGP table version is 5, local router ID is 192.168.1.1",
     "Status codes: s suppressed, d damped, h history, * valid, > best, i - internal",
     "Origin codes: i - IGP, e - EGP, ? - incomplete",
     "Network           Next Hop          Metric  LocPrf      Weight  Path",
@@ -26,7 +26,7 @@ const Lines kBgpHeader = {
 const Lines kSummaryHeader = {
     "BGP currently operating :",
     "AS: 100",
-    "Router ID: 10.1.1.1",
+    "Router ID: 192.168.1.1",
     "Neighbor           V  AS      MsgRcvd  MsgSent  Up/Down  State/PfxRcd",
 };
 const Lines kNeighbor = {
@@ -84,9 +84,9 @@ protected:
 };
 
 TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
-    // R2 names no neighbour back: no session forms, so R1 holds nothing by
-    // BGP and show ip bgp lists no network.
-    const Lines bgp_line = {};
+    // R2 names no neighbour back: no session forms, and R1 lists its own
+    // network all the same.
+    const Lines bgp_line = {"10.1.1.0          0.0.0.0           0       100         32768   "};
     struct Case {
         const char* name;
         std::vector<std::string> lines;
@@ -104,7 +104,7 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
          bgp_line, {}, {}},
         {"weight before remote-as", {"neighbor 10.1.1.2 weight 50", "neighbor 10.1.1.2 remote-as 200"},
          bgp_line, kNeighbor, {kSummaryActive}},
-        {"remote-as then shutdown", {"neighbor 10.1.1.2 remote-as 200", "neighbor 10.1.1.2 shutdown"}, {}, {}, {}},
+        {"remote-as then shutdown", {"neighbor 10.1.1.2 remote-as 200", "neighbor 10.1.1.2 shutdown"}, bgp_line, {}, {}},
         {"another remote AS than the peer's",
          {"neighbor 10.1.1.2 remote-as 300"},
          bgp_line,
@@ -122,13 +122,13 @@ TEST_F(Bgp, NeighbourSequencesAgainstTheThreeShows) {
          {kSummaryActive}},
         {"local preference",
          {"neighbor 10.1.1.2 remote-as 200", "bgp default local-preference 250"},
-         bgp_line,
+         {"10.1.1.0          0.0.0.0           0       250         32768   "},
          kNeighbor,
          {kSummaryActive}},
         {"peer group shut",
          {"neighbor GRP peer-group", "neighbor 10.1.1.2 peer-group GRP", "neighbor 10.1.1.2 remote-as 200",
           "neighbor GRP shutdown"},
-         {}, {}, {}},
+         bgp_line, {}, {}},
     };
     for (const auto& c : cases) {
         // Each sequence starts without neighbours, from router bgp 100.
@@ -424,16 +424,38 @@ TEST_F(Bgp, NeighboursInAnyOrder) {
     }
 }
 
-TEST_F(Bgp, RouterIdIsTheGreatestAddressAsText) {
-    address("R1", "serial1", "9.1.1.1");
-    router("R1", "bgp 100", {"network 9.1.1.0"});
+// The router id: the greatest address of an interface whose line is up,
+// compared as numbers (R1's serial1 is not cabled); a router that runs no
+// BGP has none.
+TEST_F(Bgp, RouterIdIsTheGreatestAddressOfAnUpInterface) {
+    address("R1", "serial1", "199.1.1.1");
+    router("R1", "bgp 100", {"network 199.1.1.0"});
     on("R1", "#");
-    EXPECT_EQ(show("show ip bgp").front(), "BGP table version is 5, local router ID is 9.1.1.1");
-    EXPECT_EQ(show("show ip bgp summary")[2], "Router ID: 9.1.1.1");
+    EXPECT_EQ(show("show ip bgp").front(), "BGP table version is 5, local router ID is 192.168.1.1");
+    EXPECT_EQ(show("show ip bgp summary")[2], "Router ID: 192.168.1.1");
     // R3 runs no BGP: no summary at all.
     on("R3", "#");
     EXPECT_EQ(show("show ip bgp summary"), Lines{});
     EXPECT_EQ(show("show ip bgp").front(), "BGP table version is 5, local router ID is UA");
+}
+
+// A router lists its own networks at once, with or without a session, and
+// a network statement covering a loopback's network takes the loopback in:
+// listed, and announced once a session forms.
+TEST_F(Bgp, OwnAndLoopbackNetworksAreListedAndAnnounced) {
+    on("R1", "(config)#");
+    ok({"interface loopback 0", "ip address 1.1.1.1 255.255.255.0", "exit"});
+    router("R1", "bgp 100", {"network 1.1.1.0"});
+    on("R1", "#");
+    EXPECT_EQ(show("show ip bgp"),
+              (Lines{"BGP table version is 5, local router ID is 1.1.1.1", kBgpHeader[1], kBgpHeader[2], kBgpHeader[3],
+                     "1.1.1.0           0.0.0.0           0       100         32768   ",
+                     "10.1.1.0          0.0.0.0           0       100         32768   "}));
+    EXPECT_FALSE(pings("R2", "1.1.1.1"));
+    router("R1", "bgp 100", {"neighbor 10.1.1.2 remote-as 200"});
+    router("R2", "bgp 200", {"neighbor 10.1.1.1 remote-as 100"});
+    EXPECT_EQ(b_lines("R2"), Lines{"B         1.1.1.0       [20/0] via 10.1.1.1, 00:00:08, serial0"});
+    EXPECT_TRUE(pings("R2", "1.1.1.1"));
 }
 
 TEST_F(Bgp, NeighboursAndRouteMapsSurviveSaveAndLoad) {

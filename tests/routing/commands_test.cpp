@@ -1,6 +1,8 @@
 // Network statements, router removal, EIGRP AS numbers, OSPF stub areas and
 // virtual links, typed at the console of the default lab.
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -43,7 +45,7 @@ protected:
         bool networks = false;
         for (const auto& l : show("show ip protocols")) {
             if (l == "Routing for Networks:") networks = true;
-            else if (l.rfind("Routing Protocol is", 0) == 0) networks = false;
+            else if (l.rfind("Routing Protocol is", 0) == 0 || l.rfind("Distance:", 0) == 0) networks = false;
             else if (networks) out.push_back(l);
         }
         return out;
@@ -502,6 +504,62 @@ TEST_F(Commands, NoRouterEigrpOfAnotherAs) {
     app.db.exec("DELETE FROM eigrp_asnum");
     ok({"network 10.1.1.0 0.0.0.255", "exit", "no router eigrp 200"});
     EXPECT_EQ(view("eigrp_ip", "R1", "serial0", "nw_protocol"), "d");
+}
+
+// A router's id under OSPF and BGP: the one typed under the router mode,
+// else its greatest loopback address, else the greatest address of an
+// interface whose line is up, compared as numbers.
+TEST_F(Commands, RouterIdsByTheDeviceRule) {
+    address("R1", "serial0", "10.0.0.1");
+    address("R1", "ethernet0", "9.1.1.1");
+    address("R2", "serial0", "10.0.0.2");
+    router("R1", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0", "network 9.0.0.0 0.255.255.255 area 0"});
+    router("R2", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0"});
+    router("R1", "bgp 100", {"network 10.0.0.0"});
+    const std::function<void()> none = [] {};
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        const char *ospf, *bgp;
+    } cases[] = {
+        {"numbers, not text (9.1.1.1 ranks below 10.0.0.1)", none, "10.0.0.1", "10.0.0.1"},
+        {"an interface whose line is down does not count", [&] { address("R1", "serial1", "12.0.0.1"); }, "10.0.0.1",
+         "10.0.0.1"},
+        {"a loopback before the interfaces",
+         [&] {
+             on("R1", "(config)#");
+             ok({"interface loopback 0", "ip address 1.1.1.1 255.255.255.255", "exit"});
+         },
+         "1.1.1.1", "1.1.1.1"},
+        {"typed under router ospf", [&] { router("R1", "ospf 1", {"router-id 5.5.5.5"}); }, "5.5.5.5", "1.1.1.1"},
+        {"typed under router bgp", [&] { router("R1", "bgp 100", {"router-id 6.6.6.6"}); }, "5.5.5.5", "6.6.6.6"},
+        {"no router ospf takes its id away",
+         [&] {
+             on("R1", "(config)#");
+             ok({"no router ospf 1"});
+             router("R1", "ospf 1", {"network 10.0.0.0 0.255.255.255 area 0"});
+         },
+         "1.1.1.1", "6.6.6.6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step();
+        on("R1", "#");
+        const auto ospf = show("show ip ospf");
+        ASSERT_FALSE(ospf.empty());
+        EXPECT_EQ(ospf[0], std::string("Routing Process \"OSPF 1\" with ID ") + c.ospf);
+        EXPECT_EQ(show("show ip bgp").at(0), std::string("BGP table version is 5, local router ID is ") + c.bgp);
+        // The neighbour knows R1 by the same id.
+        on("R2", "#");
+        const auto neighbours = show("show ip ospf neighbor");
+        ASSERT_EQ(neighbours.size(), 2u);
+        EXPECT_EQ(neighbours[1].substr(0, neighbours[1].find(' ')), c.ospf);
+    }
+    // The typed id is kept with the configuration.
+    on("R1", "#");
+    const auto sections = router_sections();
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), "router-id 6.6.6.6"), 1);
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), "router-id 5.5.5.5"), 0);
 }
 
 TEST_F(Commands, EigrpAsNumbers) {

@@ -502,11 +502,14 @@ TEST(RedistributedAgreement, RoutedExactlyWhenForwarded) {
         for (const auto& rs : region) routers.insert(routers.end(), rs.begin(), rs.end());
         for (const std::string& r : routers) {
             const RouteTable& table = tables.of(r);
+            // The searches from one router share tables of their own,
+            // computed as the searches ask for them.
+            const RouteTables searched = routes_of(net);
+            App app;
             for (const Iface& target : ifs) {
                 if (target.dev == r) continue;
                 SCOPED_TRACE(fmt::format("round {}: {} -> {}", round, r, target.ip));
-                App app;
-                const PathResult path = test::reach(app, net, r, target.ip);
+                const PathResult path = test::reach(app, net, searched, r, target.ip);
                 const Route* route = table.lookup(target.ip);
                 ASSERT_EQ(route != nullptr, !path.hops.empty()) << test::joined(path.hops);
                 if (!route) {

@@ -83,7 +83,7 @@ TEST_F(Routes, EachRouterListsWhatItForwardsBy) {
         {"no protocol: the connected networks", [] {}, "R1", " Gateway of last resort is not set",
          {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
           "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"}},
-        {"static routes and the default route; a next hop on no connected network gives nothing",
+        {"static routes and the default route; a next hop on no connected network goes by the default route",
          [&] {
              on("R1", "(config)#");
              ok({"ip route 192.168.3.0 255.255.255.0 10.1.1.2", "ip route 172.16.0.0 255.255.0.0 10.9.9.9",
@@ -91,6 +91,7 @@ TEST_F(Routes, EachRouterListsWhatItForwardsBy) {
          },
          "R1", " Gateway of last resort is 10.1.1.2 to network 0.0.0.0 ",
          {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     172.16.0.0 is subnetted, 1 subnets", "S         172.16.0.0       [1/0] via 10.9.9.9",
           "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0",
           "     192.168.3.0 is subnetted, 1 subnets", "S         192.168.3.0       [1/0] via 10.1.1.2",
           "S*        0.0.0.0       [1/0] via 10.1.1.2"}},
@@ -182,6 +183,54 @@ TEST_F(Routes, EachRouterListsWhatItForwardsBy) {
           "D         10.2.2.0       [90/2681856] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
           "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
           "D         192.168.3.0       [90/2707456] via 10.1.1.2, 00:00:08, serial0"}},
+        // A distance-vector router passes on only what it installed by the
+        // protocol: R2 keeps R3's LAN by its static route, so R1 learns no
+        // way there (unless R2 redistributed its static routes).
+        {"EIGRP: a static route of R2 keeps R3's LAN from being passed on",
+         [&] {
+             eigrp(100, 100, 100);
+             on("R2", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "D         10.2.2.0       [90/2681856] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0"}},
+        {"RIP: a static route of R2 keeps R3's LAN from being passed on",
+         [&] {
+             rip_everywhere();
+             on("R2", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "R         10.2.2.0       [120/1] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0"}},
+        {"RIP: R2 lists its static route, R3 still learns R1's LAN through R2",
+         [&] {
+             rip_everywhere();
+             on("R2", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+         },
+         "R2", " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "C        10.2.2.0 is directly connected, serial1", "     192.168.1.0 is subnetted, 1 subnets",
+          "R         192.168.1.0       [120/1] via 10.1.1.1, 00:00:08, serial0", "     192.168.3.0 is subnetted, 1 subnets",
+          "S         192.168.3.0       [1/0] via 10.2.2.2"}},
+        // OSPF takes a loopback in as the host route of its address.
+        {"OSPF: a loopback is a host route",
+         [&] {
+             ospf_areas(0, 0, 0);
+             on("R3", "(config)#");
+             ok({"interface loopback 0", "ip address 3.3.3.3 255.255.255.0", "exit"});
+             router("R3", "ospf 1", {"network 3.3.3.0 0.0.0.255 area 0"});
+         },
+         "R1", " Gateway of last resort is not set",
+         {"     3.0.0.0 is subnetted, 1 subnets", "O         3.3.3.3       [110/129] via 10.1.1.2, 00:00:08, serial0",
+          "     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "O         10.2.2.0       [110/128] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
+          "O         192.168.3.0       [110/138] via 10.1.1.2, 00:00:08, serial0"}},
         {"EIGRP: a router of another AS forms no adjacency", [&] { eigrp(100, 200, 200); }, "R1",
          " Gateway of last resort is not set",
          {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
@@ -316,21 +365,211 @@ TEST_F(Routes, ASubinterfaceAddressedAfterTheStatementsRunsTheProtocol) {
     EXPECT_EQ(view("eigrp_ip", "R1", "serial0.1", "nw_protocol"), letter_of(RouteSource::eigrp));
 }
 
-// Two equal paths: the network is listed once, by the path the router takes.
-TEST_F(Routes, EachNetworkOnceByOnePath) {
+std::string text_of(const Lines& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// Whether `block` appears in `lines` as consecutive lines.
+bool holds_block(const Lines& lines, const Lines& block) {
+    return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
+}
+
+// Equal-cost paths around the triangle R1-R2-R3: the network on its line, the
+// further path on its own line below, the group counting the network once;
+// the router forwards by either, and with one path's interface shut keeps
+// the other.
+TEST_F(Routes, EqualCostPathsAreListedAndEachKeepsForwarding) {
+    const std::string further(35, ' ');
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        const char* target;  // an address behind both paths
+        Lines both, after_shut;
+    } cases[] = {
+        {"RIP: one hop either way", [&] { rip_everywhere(); router("R1", "rip", {"network 10.0.0.0"}); }, "10.2.2.2",
+         {"R         10.2.2.0       [120/1] via 10.1.1.2, 00:00:08, serial0",
+          "R" + further + "[120/1] via 10.3.3.3, 00:00:08, serial1"},
+         {"R         10.2.2.0       [120/1] via 10.3.3.3, 00:00:08, serial1"}},
+        {"OSPF: [110/128] either way", [&] { ospf_areas(0, 0, 0); router("R1", "ospf 1", {"network 10.3.3.0 0.0.0.255 area 0"}); },
+         "10.2.2.2",
+         {"O         10.2.2.0       [110/128] via 10.1.1.2, 00:00:08, serial0",
+          "O" + further + "[110/128] via 10.3.3.3, 00:00:08, serial1"},
+         {"O         10.2.2.0       [110/128] via 10.3.3.3, 00:00:08, serial1"}},
+        {"EIGRP: [90/2681856] either way", [&] { eigrp(100, 100, 100); }, "10.2.2.2",
+         {"D         10.2.2.0       [90/2681856] via 10.1.1.2, 00:00:08, serial0",
+          "D" + further + "[90/2681856] via 10.3.3.3, 00:00:08, serial1"},
+         {"D         10.2.2.0       [90/2681856] via 10.3.3.3, 00:00:08, serial1"}},
+        {"two static routes to one network",
+         [&] {
+             on("R1", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.1.1.2", "ip route 192.168.3.0 255.255.255.0 10.3.3.3"});
+             on("R2", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+             on("R3", "(config)#");
+             ok({"ip route 10.1.1.0 255.255.255.0 10.2.2.1"});
+         },
+         "192.168.3.1",
+         {"     192.168.3.0 is subnetted, 1 subnets", "S         192.168.3.0       [1/0] via 10.1.1.2",
+          "S" + further + "[1/0] via 10.3.3.3"},
+         {"     192.168.3.0 is subnetted, 1 subnets", "S         192.168.3.0       [1/0] via 10.3.3.3"}},
+    };
+    auto pings = [&](const std::string& target) {
+        on("R1", "#");
+        return type("ping " + target).find("Success rate is 100 percent") != std::string::npos;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(set_default(app));
+        lan_hosts();
+        app.state.routing.pending_virtual_links.assign(1, std::string());
+        three_routers();
+        address("R3", "ethernet0", "192.168.3.1");
+        link_r1_r3();
+        c.setup();
+        on("R1", "#");
+        Lines out = show("show ip route");
+        EXPECT_TRUE(holds_block(out, c.both)) << text_of(out);
+        EXPECT_TRUE(pings(c.target));
+        for (const char* shut : {"serial0", "serial1"}) {
+            SCOPED_TRACE(shut);
+            on("R1", "(config)#");
+            ok({std::string("interface ") + shut, "shutdown", "exit"});
+            EXPECT_TRUE(pings(c.target));
+            if (std::string(shut) == "serial0") {
+                on("R1", "#");
+                out = show("show ip route");
+                EXPECT_TRUE(holds_block(out, c.after_shut)) << text_of(out);
+                EXPECT_FALSE(holds_block(out, {c.both[1]}));
+            }
+            on("R1", "(config)#");
+            ok({std::string("interface ") + shut, "no shutdown", "exit"});
+        }
+    }
+    // The group header counts the network once.
+    ASSERT_TRUE(set_default(app));
+    lan_hosts();
+    three_routers();
     link_r1_r3();
     rip_everywhere();
     router("R1", "rip", {"network 10.0.0.0"});
     on("R1", "#");
-    const auto out = show("show ip route");
-    int lines_of_network = 0, continuations = 0;
-    for (const auto& l : out) {
-        lines_of_network += l.find(" 10.2.2.0 ") != std::string::npos;
-        continuations += l.rfind("R" + std::string(35, ' '), 0) == 0;
-    }
-    EXPECT_EQ(lines_of_network, 1);
-    EXPECT_EQ(continuations, 0);
+    const Lines out = show("show ip route");
     EXPECT_NE(std::find(out.begin(), out.end(), "     10.0.0.0 is subnetted, 3 subnets"), out.end());
+}
+
+// Static routes whose next hop lies on no connected network: resolved
+// through the router's other routes (another static route, a learned one,
+// the default route), listed by the next hop typed, and forwarded by; left
+// out while nothing resolves them or when they would lead back to themselves.
+TEST_F(Routes, StaticRoutesAreResolvedThroughOtherRoutes) {
+    struct Case {
+        const char* what;
+        std::function<void()> setup;
+        const char* gateway;
+        Lines r1_lines;  // R1's lines below the gateway line
+        bool reaches;    // R1 pings R3's LAN
+    } cases[] = {
+        {"a static route to R2's far link, and the default route by R3's address on it",
+         [&] {
+             on("R1", "(config)#");
+             ok({"ip route 10.2.2.0 255.255.255.0 10.1.1.2", "ip route 0.0.0.0 0.0.0.0 10.2.2.2"});
+         },
+         " Gateway of last resort is 10.2.2.2 to network 0.0.0.0 ",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "S         10.2.2.0       [1/0] via 10.1.1.2", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "S*        0.0.0.0       [1/0] via 10.2.2.2"},
+         true},
+        {"the same default route alone: its next hop is held by no route",
+         [&] {
+             on("R1", "(config)#");
+             ok({"ip route 0.0.0.0 0.0.0.0 10.2.2.2"});
+         },
+         " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"},
+         false},
+        {"typed the other way round: the same",
+         [&] {
+             on("R1", "(config)#");
+             ok({"ip route 0.0.0.0 0.0.0.0 10.2.2.2", "ip route 10.2.2.0 255.255.255.0 10.1.1.2"});
+         },
+         " Gateway of last resort is 10.2.2.2 to network 0.0.0.0 ",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "S         10.2.2.0       [1/0] via 10.1.1.2", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "S*        0.0.0.0       [1/0] via 10.2.2.2"},
+         true},
+        {"through a route RIP learned; the static route takes the network from RIP",
+         [&] {
+             router("R1", "rip", {"network 10.0.0.0", "network 192.168.1.0"});
+             router("R2", "rip", {"network 10.0.0.0"});
+             on("R1", "(config)#");
+             ok({"ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+         },
+         " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 2 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "R         10.2.2.0       [120/1] via 10.1.1.2, 00:00:08, serial0", "     192.168.1.0 is subnetted, 1 subnets",
+          "C    192.168.1.0 is directly connected, ethernet0", "     192.168.3.0 is subnetted, 1 subnets",
+          "S         192.168.3.0       [1/0] via 10.2.2.2"},
+         true},
+        {"through the default route",
+         [&] {
+             on("R1", "(config)#");
+             ok({"ip route 0.0.0.0 0.0.0.0 10.1.1.2", "ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+         },
+         " Gateway of last resort is 10.1.1.2 to network 0.0.0.0 ",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0",
+          "     192.168.3.0 is subnetted, 1 subnets", "S         192.168.3.0       [1/0] via 10.2.2.2",
+          "S*        0.0.0.0       [1/0] via 10.1.1.2"},
+         true},
+        {"a next hop inside its own network leads back to itself",
+         [&] {
+             on("R1", "(config)#");
+             ok({"ip route 10.2.0.0 255.255.0.0 10.2.2.2"});
+         },
+         " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"},
+         false},
+        {"two static routes leading only to each other",
+         [&] {
+             on("R1", "(config)#");
+             ok({"ip route 10.2.2.0 255.255.255.0 10.5.5.5", "ip route 10.5.5.0 255.255.255.0 10.2.2.2"});
+         },
+         " Gateway of last resort is not set",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0"},
+         false},
+        {"a next hop of the router's own address",
+         [&] {
+             on("R1", "(config)#");
+             ok({"ip route 0.0.0.0 0.0.0.0 10.1.1.2", "ip route 192.168.3.0 255.255.255.0 10.1.1.1"});
+         },
+         " Gateway of last resort is 10.1.1.2 to network 0.0.0.0 ",
+         {"     10.0.0.0 is subnetted, 1 subnets", "C        10.1.1.0 is directly connected, serial0",
+          "     192.168.1.0 is subnetted, 1 subnets", "C    192.168.1.0 is directly connected, ethernet0",
+          "S*        0.0.0.0       [1/0] via 10.1.1.2"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(set_default(app));
+        lan_hosts();
+        three_routers();
+        address("R3", "ethernet0", "192.168.3.1");
+        // The way there past R2 and back from R3.
+        on("R2", "(config)#");
+        ok({"ip route 192.168.3.0 255.255.255.0 10.2.2.2"});
+        on("R3", "(config)#");
+        ok({"ip route 0.0.0.0 0.0.0.0 10.2.2.1"});
+        c.setup();
+        on("R1", "#");
+        EXPECT_EQ(show("show ip route"), with_header(c.gateway, c.r1_lines));
+        on("R1", "#");
+        EXPECT_EQ(type("ping 192.168.3.1").find("Success rate is 100 percent") != std::string::npos, c.reaches);
+    }
 }
 
 TEST_F(Routes, ProtocolsShow) {
@@ -340,12 +579,18 @@ TEST_F(Routes, ProtocolsShow) {
     const Lines common = {"Sending updates every 30 seconds, next due in 2 seconds",
                           "Invalid after 180 seconds, hold down 180, flushed after 240",
                           "Outgoing update filter list for all interfaces is not set "};
-    Lines expected = {"Routing Protocol is eigrp"};
-    expected.insert(expected.end(), common.begin(), common.end());
-    for (const char* l : {"Incoming update filter list for all interfaces is not set", "Redistributing:eigrp",
-                          "Default version control: send version 2, receive version 2 ", "Interface  Send  Recv  Key-chain  ",
-                          "serial0     2     2    trees ", "Routing for Networks:", "10.0.0.0", "Routing Protocol is rip"})
-        expected.push_back(l);
+    // EIGRP speaks of its own settings: no update timers, no versions.
+    Lines expected = {"Routing Protocol is eigrp",
+                      "Outgoing update filter list for all interfaces is not set ",
+                      "Incoming update filter list for all interfaces is not set",
+                      "EIGRP metric weight K1=1, K2=0, K3=1, K4=0, K5=0",
+                      "EIGRP maximum hopcount 100",
+                      "EIGRP maximum metric variance 1",
+                      "Redistributing:eigrp",
+                      "Routing for Networks:",
+                      "10.0.0.0",
+                      "Distance: internal 90 external 170",
+                      "Routing Protocol is rip"};
     expected.insert(expected.end(), common.begin(), common.end());
     // R1 has no RIP version: it sends version 1 and takes both.
     for (const char* l : {"Incoming update filter list for all interfaces is not set ", "Redistributing:rip",
@@ -365,6 +610,18 @@ TEST_F(Routes, ProtocolsShow) {
     EXPECT_EQ(show("show ip protocols").front(), "Routing Protocol is rip");
     on("R3", "#");
     EXPECT_EQ(show("show ip protocols").back(), "10.0.0.0");  // the classful network
+
+    // OSPF names its router id and its distance.
+    router("R1", "ospf 1", {"router-id 1.1.1.1", "network 10.1.1.0 0.0.0.255 area 0"});
+    on("R1", "#");
+    const Lines out = show("show ip protocols");
+    const auto ospf = std::find(out.begin(), out.end(), "Routing Protocol is ospf");
+    ASSERT_NE(ospf, out.end());
+    EXPECT_EQ(Lines(ospf, out.end()),
+              (Lines{"Routing Protocol is ospf", "Outgoing update filter list for all interfaces is not set ",
+                     "Incoming update filter list for all interfaces is not set", "Router ID 1.1.1.1",
+                     "Redistributing:ospf", "Routing for Networks:", "10.1.1.0 0.0.0.255 area 0",
+                     "Distance: (default is 110)"}));
 }
 
 TEST_F(Routes, OspfShows) {

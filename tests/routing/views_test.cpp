@@ -149,12 +149,16 @@ TEST(BgpShow, ListsEveryNetworkTheRouterHolds) {
                      "172.16.3.0        0.0.0.0           0       0           32768   "}));
     EXPECT_NE(tables.of("R3").lookup("172.16.1.1"), nullptr);
 
-    // R3 names its neighbour shut: no session, nothing held, no line.
+    // R3 names its neighbour shut: no session, nothing learned; its own
+    // networks are listed all the same.
     test::NetBuild shut = b;
     shut.bgp_neighbor("R3", "10.2.2.1", 200, 300, true);
     const NetworkSnapshot net2 = shut.build();
     const RouteTables tables2 = routes_of(net2);
-    EXPECT_EQ(ip_bgp_lines(tables2, "R3").size(), 4u);
+    const Lines alone = ip_bgp_lines(tables2, "R3");
+    EXPECT_EQ(Lines(alone.begin() + 4, alone.end()),
+              (Lines{"10.2.2.0          0.0.0.0           0       0           32768   ",
+                     "172.16.3.0        0.0.0.0           0       0           32768   "}));
     EXPECT_EQ(tables2.of("R3").lookup("172.16.1.1"), nullptr);
 }
 

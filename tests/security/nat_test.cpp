@@ -1,6 +1,10 @@
 // NAT typed on the default lab: the pairs, pools and marks the commands
 // store and remove, the translated first hops of a host behind its router,
 // the inside-global ping and show ip nat translations.
+#include <random>
+
+#include <fmt/format.h>
+
 #include "packetpath/packetpath.h"
 #include "security/acllab.h"
 #include "networkfiles/loaders.h"
@@ -247,6 +251,113 @@ TEST_F(NatLab, OverloadOnAnInterfaceTranslatesEveryPermittedHost) {
     config("R1", {"no ip nat inside source list 1 interface serial 0 overload"});
     EXPECT_EQ(translations(), head);
     EXPECT_EQ(rows("SELECT pool_name FROM nat_pool"), "");
+}
+
+// The translated source travels on with the packet: the access lists of
+// the routers beyond judge the inside-global address, on the way there and
+// on the way back.
+TEST_F(NatLab, LaterRoutersJudgeTheTranslatedSource) {
+    const std::vector<std::string> pair = {"ip nat inside source static 10.1.1.10 200.1.1.3"};
+    const std::vector<std::string> pool = {"access-list 2 permit 10.1.1.0 0.0.0.255",
+                                           "ip nat pool P 200.1.1.4 200.1.1.6 netmask 255.255.255.248",
+                                           "ip nat inside source list 2 pool P"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> r1;  // R1's translation
+        std::vector<std::string> r2;  // R2's list
+        const char* group;            // applied on R2's serial0
+        bool reached;
+    } cases[] = {
+        {"no list", pair, {}, nullptr, true},
+        {"the pair's global address denied", pair, {"access-list 1 deny host 200.1.1.3", "access-list 1 permit any"},
+         "ip access-group 1 in", false},
+        {"R1's own exit address denied", pair, {"access-list 1 deny host 200.1.1.1", "access-list 1 permit any"},
+         "ip access-group 1 in", true},
+        {"the reply to the global address denied",
+         pair,
+         {"access-list 101 deny icmp any host 200.1.1.3", "access-list 101 permit ip any any"},
+         "ip access-group 101 out",
+         false},
+        {"the pool's address denied", pool, {"access-list 1 deny host 200.1.1.4", "access-list 1 permit any"},
+         "ip access-group 1 in", false},
+        {"the pool, another address denied", pool, {"access-list 1 deny host 200.1.1.3", "access-list 1 permit any"},
+         "ip access-group 1 in", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_exported_file(app, VELMORA_PATNET);
+        iface("R1", "ethernet0", {"no shutdown", "ip nat inside"});
+        iface("R1", "serial0", {"clock rate 64000", "no shutdown", "ip nat outside"});
+        iface("R2", "ethernet0", {"no shutdown"});
+        iface("R2", "serial0", {"no shutdown"});
+        config("R1", {"ip route 0.0.0.0 0.0.0.0 200.1.1.2"});
+        for (const std::string& l : c.r1) config("R1", {l});
+        for (const std::string& l : c.r2) config("R2", {l});
+        if (c.group) iface("R2", "serial0", {c.group});
+        on("PC1", ":");
+        const std::string target = "198.51.100.10";
+        EXPECT_EQ(type("ping " + target), c.reached ? ping_ok(target) : ping_failed(target));
+    }
+}
+
+// Over seeded rounds on the chain WS1 - R1 - R2 - R3: R1 translates WS1
+// by a static pair or a pool, and standard lists on the way there (R2's
+// serial0 in, its serial1 out, R3's serial0 in) and an extended list on the
+// way back (R2's serial0 out) deny one address each. A device's answer: the
+// ping fails exactly when a list denies the translated source, there or as
+// the reply's destination; WS1's own address and R1's exit address are
+// never what the later routers see.
+TEST_F(NatLab, TranslatedSourceAgainstAReferenceOverGeneratedRounds) {
+    std::mt19937 rng(5813);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int reached = 0, refused = 0;
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(set_default(app));
+        translating_router();
+        config("R1", {"ip route 20.0.0.0 255.255.255.0 10.0.0.2"});
+        config("R3", {"ip route 10.0.0.0 255.255.255.0 20.0.0.1"});
+        std::string global;
+        if (pick(2) == 0) {
+            global = "10.0.0." + std::to_string(10 + pick(8));
+            config("R1", {"ip nat inside source static 192.168.1.10 " + global});
+        } else {
+            const int first = 20 + pick(8);
+            global = "10.0.0." + std::to_string(first);
+            config("R1", {"access-list 5 permit 192.168.1.0 0.0.0.255",
+                          "ip nat pool P " + global + " 10.0.0.30 netmask 255.255.255.0",
+                          "ip nat inside source list 5 pool P"});
+        }
+        // The addresses a list may deny: the translated source, R1's exit,
+        // WS1's own and one nobody uses.
+        const std::vector<std::string> candidates = {global, "10.0.0.1", "192.168.1.10", "10.0.0.99"};
+        bool expected = true;
+        std::string trace;
+        struct Place {
+            const char *device, *interface, *group;
+            int list;
+        } places[] = {{"R2", "serial0", "in", 1}, {"R2", "serial1", "out", 2}, {"R3", "serial0", "in", 3}};
+        for (const Place& at : places) {
+            if (pick(2) == 0) continue;
+            const std::string denied = candidates[static_cast<std::size_t>(pick(4))];
+            const std::string list = std::to_string(at.list);
+            config(at.device, {"access-list " + list + " deny host " + denied, "access-list " + list + " permit any"});
+            iface(at.device, at.interface, {std::string("ip access-group ") + list + " " + at.group});
+            expected = expected && denied != global;
+            trace += std::string(at.device) + " " + at.interface + " " + at.group + " denies " + denied + "; ";
+        }
+        if (pick(2) == 0) {
+            const std::string denied = candidates[static_cast<std::size_t>(pick(4))];
+            config("R2", {"access-list 101 deny icmp any host " + denied, "access-list 101 permit ip any any"});
+            iface("R2", "serial0", {"ip access-group 101 out"});
+            expected = expected && denied != global;
+            trace += "R2 serial0 out denies replies to " + denied;
+        }
+        SCOPED_TRACE(fmt::format("round {}: translated to {}; {}", round, global, trace));
+        EXPECT_EQ(ping("WS1", "20.0.0.2"), expected ? ping_ok("20.0.0.2") : ping_failed("20.0.0.2"));
+        (expected ? reached : refused) += 1;
+    }
+    EXPECT_GT(reached, 10);
+    EXPECT_GT(refused, 10);
 }
 
 }  // namespace

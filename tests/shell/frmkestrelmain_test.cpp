@@ -110,7 +110,7 @@ void MainWindowTest::menusHaveTheirCaptionsOrderAndNames() {
         "mnuRsim=&Simulator",           "  mnuKestrel=&Network Simulator", "  mnuRoutSim=&Router Simulator",
         "  mnuSwitSim=&Switch Simulator", "  mnuex=-",                      "  mnuExit=E&xit",
         "mnunwdes=&Network Designer",   "  mnuload=Open Network Designer", "mnulabman=&Manuals",
-        "  mnunetwork=Networking Essentials", "  mnuzeltaman=Lab Exercises", "mnuhelp=&Help",
+        "  mnunetwork=&Networking Essentials", "  mnuzeltaman=&Lab Exercises", "mnuhelp=&Help",
         "  mnucont=&Contents",          "  mnudisc=&Disclaimer",           "  mnuabout=&About",
     };
     QCOMPARE(got, want);
@@ -179,7 +179,7 @@ void MainWindowTest::hintsFollowTheHighlightedItem() {
          {menu_hint_text("&Network Simulator"), menu_hint_text("&Router Simulator"),
           menu_hint_text("&Switch Simulator"), "Exits the application", menu_hint_text("&Network Simulator")}},
         {w->mnunwdes, {menu_hint_text("Open Network Designer")}},
-        {w->mnulabman, {menu_hint_text("Networking Essentials"),
+        {w->mnulabman, {menu_hint_text("&Networking Essentials"),
                         "Opens Lab Manual. You will find several pre-defined labs for hands-on practice."}},
         {w->mnuhelp, {"Contents", "Disclaimer", "Displays the about window"}},
     };
@@ -225,9 +225,9 @@ void MainWindowTest::hintTableIsExact() {
         {"Open Network Designer",
          "Opens Network Designer window wherein you can design your own network consisting of routers,switches, "
          "and work stations."},
-        {"Networking Essentials",
+        {"&Networking Essentials",
          "Opens networking essentials manual. It consists of important information useful for beginners."},
-        {"Lab Exercises", "Opens Lab Manual. You will find several pre-defined labs for hands-on practice."},
+        {"&Lab Exercises", "Opens Lab Manual. You will find several pre-defined labs for hands-on practice."},
         {"&Contents", "Contents"},
         {"&Disclaimer", "Disclaimer"},
         {"&About", "Displays the about window"},
@@ -367,7 +367,7 @@ void MainWindowTest::exitYesSavesAndEnds() {
         auto w = rig.open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->setGeometry(120, 90, 700, 450);
+        w->setGeometry(60, 90, 700, 450);  // on the 800 x 600 screen, frame included
         outer = w->frameGeometry();
         rig.ui.answers = {UiPort::Answer::Yes};
         QVERIFY(w->close());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -315,58 +316,81 @@ bool listed_nowhere(const std::string& typed) {
     return false;
 }
 
-TEST(ConfigStatements, FinishedLabsListWhatTheyTyped) {
-    const fs::path labs = data_source_dir() / "manuals" / "labs";
-    std::ifstream table(labs / "labs.tsv");
-    int count = 0;
+// The rows of the finished labs' table: the lab's file name, its title, and
+// (last) the console's mode. One test entry per lab, so that each runs
+// alone and in parallel with the others.
+std::vector<std::vector<std::string>> lab_rows() {
+    std::ifstream table(data_source_dir() / "manuals" / "labs" / "labs.tsv");
+    std::vector<std::vector<std::string>> rows;
     for (std::string row; std::getline(table, row);) {
         if (row.empty() || row[0] == '#') continue;
         std::vector<std::string> f;
         std::istringstream fields(row);
         for (std::string v; std::getline(fields, v, '\t');) f.push_back(v);
-        ASSERT_EQ(f.size(), 4u) << row;
-        SCOPED_TRACE(f[0]);
-        std::ifstream file(labs / (f[0] + ".keys"), std::ios::binary);
-        const std::string keys((std::istreambuf_iterator<char>(file)), {});
-        std::vector<std::string> args = {"--seed", "7"};
-        if (f[3] == "switch") args.insert(args.end(), {"--mode", "switch"});
-        else args.insert(args.end(), {"--lab", f[1], "--answers", "ok"});
-
-        // The device the console starts on: the first prompt.
-        TempEnv env;
-        const auto first = run_process(program_dir() / "velmora-replay", args, "\n");
-        const auto prompt_at = first.out.rfind('>');
-        ASSERT_NE(prompt_at, std::string::npos) << first.out;
-        const auto line_start = first.out.rfind('\n', prompt_at) + 1;
-        const std::string start = first.out.substr(line_start, prompt_at - line_start);
-
-        LabRun run = read_keys(keys, start);
-        std::string script = keys;
-        if (!script.empty() && script.back() != '\n') script += "\n";
-        for (const auto& device : run.devices) {
-            script += "{Device " + device + "}enable\n";
-            if (run.enable_password.count(device)) script += run.enable_password[device] + "\n";
-            script += show("show running-config");
-        }
-        const auto r = run_process(program_dir() / "velmora-replay", args, script);
-        ASSERT_EQ(r.status, 0) << r.err;
-        // The last running configurations, one per device in order.
-        std::vector<std::vector<std::string>> configs;
-        for (std::size_t at = 0; (at = r.out.find("#show running-config\n", at)) != std::string::npos; ++at) {
-            const auto begin = r.out.rfind('\n', at) + 1;
-            configs.push_back(answer(r.out.substr(begin), r.out.substr(begin, at - begin) + "#show running-config"));
-        }
-        ASSERT_GE(configs.size(), run.devices.size());
-        configs.erase(configs.begin(), configs.end() - static_cast<std::ptrdiff_t>(run.devices.size()));
-        for (std::size_t d = 0; d < run.devices.size(); ++d)
-            for (const auto& typed : run.statements[run.devices[d]]) {
-                if (listed_nowhere(typed)) continue;
-                EXPECT_TRUE(lists(configs[d], typed))
-                    << run.devices[d] << " does not list: " << typed << "\n" << text(configs[d]);
-            }
-        ++count;
+        rows.push_back(f);
     }
-    EXPECT_EQ(count, 17);
+    return rows;
 }
+
+TEST(ConfigStatements, FinishedLabsAreListed) {
+    const auto rows = lab_rows();
+    for (const auto& f : rows) EXPECT_EQ(f.size(), 4u) << (f.empty() ? std::string() : f[0]);
+    EXPECT_EQ(rows.size(), 17u);
+}
+
+class FinishedLabs : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(FinishedLabs, ListWhatTheyTyped) {
+    const fs::path labs = data_source_dir() / "manuals" / "labs";
+    const std::vector<std::string>& f = GetParam();
+    ASSERT_EQ(f.size(), 4u);
+    SCOPED_TRACE(f[0]);
+    std::ifstream file(labs / (f[0] + ".keys"), std::ios::binary);
+    const std::string keys((std::istreambuf_iterator<char>(file)), {});
+    std::vector<std::string> args = {"--seed", "7"};
+    if (f[3] == "switch") args.insert(args.end(), {"--mode", "switch"});
+    else args.insert(args.end(), {"--lab", f[1], "--answers", "ok"});
+
+    // The device the console starts on: the first prompt.
+    TempEnv env;
+    const auto first = run_process(program_dir() / "velmora-replay", args, "\n");
+    const auto prompt_at = first.out.rfind('>');
+    ASSERT_NE(prompt_at, std::string::npos) << first.out;
+    const auto line_start = first.out.rfind('\n', prompt_at) + 1;
+    const std::string start = first.out.substr(line_start, prompt_at - line_start);
+
+    LabRun run = read_keys(keys, start);
+    std::string script = keys;
+    if (!script.empty() && script.back() != '\n') script += "\n";
+    for (const auto& device : run.devices) {
+        script += "{Device " + device + "}enable\n";
+        if (run.enable_password.count(device)) script += run.enable_password[device] + "\n";
+        script += show("show running-config");
+    }
+    const auto r = run_process(program_dir() / "velmora-replay", args, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The last running configurations, one per device in order.
+    std::vector<std::vector<std::string>> configs;
+    for (std::size_t at = 0; (at = r.out.find("#show running-config\n", at)) != std::string::npos; ++at) {
+        const auto begin = r.out.rfind('\n', at) + 1;
+        configs.push_back(answer(r.out.substr(begin), r.out.substr(begin, at - begin) + "#show running-config"));
+    }
+    ASSERT_GE(configs.size(), run.devices.size());
+    configs.erase(configs.begin(), configs.end() - static_cast<std::ptrdiff_t>(run.devices.size()));
+    for (std::size_t d = 0; d < run.devices.size(); ++d)
+        for (const auto& typed : run.statements[run.devices[d]]) {
+            if (listed_nowhere(typed)) continue;
+            EXPECT_TRUE(lists(configs[d], typed))
+                << run.devices[d] << " does not list: " << typed << "\n" << text(configs[d]);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigStatements, FinishedLabs, ::testing::ValuesIn(lab_rows()),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                             std::string name = info.param.empty() ? std::string("row") : info.param[0];
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
 
 }  // namespace

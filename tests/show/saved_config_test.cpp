@@ -155,6 +155,49 @@ TEST(SavedConfig, ReloadBringsBackTheSecretAndASwitchsConfiguration) {
     EXPECT_FALSE(holds(lines, "hostname Other")) << text(lines);
 }
 
+TEST(SavedConfig, ReloadAnsweredNoKeepsWhatWasTakenBackBeforeTheSave) {
+    // A network file that carries R1's statements; the learner takes some
+    // back, saves, changes more, and reload answered No brings back exactly
+    // what was saved: the loaded statements taken back stay gone.
+    TempEnv env;
+    const auto lab = env.root() / "lab.con";
+    auto r = run_process(program_dir() / "velmora-replay", {"--save", lab.string()},
+                         std::string(kStart) +
+                             "interface serial0\nip address 10.0.0.1 255.255.255.0\nclock rate 64000\nexit\n"
+                             "interface loopback0\nip address 10.5.5.1 255.255.255.0\nexit\n"
+                             "ip route 172.16.0.0 255.255.0.0 10.0.0.2\nip route 172.18.0.0 255.255.0.0 10.0.0.2\n"
+                             "access-list 7 permit 10.0.0.0 0.255.255.255\nrouter rip\nnetwork 10.0.0.0\nend\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct Removal {
+        const char* what;
+        std::string typed;  // in global configuration mode
+        std::vector<std::string> gone, kept;
+    };
+    const std::vector<Removal> removals = {
+        {"an interface's address", "interface loopback0\nno ip address\nexit\n",
+         {"ip address 10.5.5.1"}, {"ip address 10.0.0.1", "router rip"}},
+        {"a routing process", "no router rip\n", {"router rip", "network 10.0.0.0"}, {"ip address 10.5.5.1"}},
+        {"one static route of two", "no ip route 172.16.0.0 255.255.0.0 10.0.0.2\n",
+         {"ip route 172.16.0.0 255.255.0.0 10.0.0.2"}, {"ip route 172.18.0.0 255.255.0.0 10.0.0.2"}},
+        {"an access list", "no access-list 7\n", {"access-list 7 permit 10.0.0.0 0.255.255.255"}, {"router rip"}},
+        {"a clock rate", "interface serial0\nno clock rate\nexit\n", {"clock rate 64000"}, {"ip address 10.0.0.1"}},
+    };
+    const std::string change = "configure terminal\nhostname Changed\nip route 172.30.0.0 255.255.0.0 10.0.0.2\nend\n";
+    for (const auto& m : removals) {
+        SCOPED_TRACE(m.what);
+        r = run_process(program_dir() / "velmora-replay", {"--seed", "1", "--answers", "No", "--load", lab.string()},
+                        std::string(kStart) + m.typed + "end\ncopy running-config startup-config\n" + change +
+                            "reload\nenable\n" + show("show running-config"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto lines = answer(r.out, "show running-config");
+        ASSERT_FALSE(lines.empty()) << r.out;
+        for (const auto& g : m.gone) EXPECT_FALSE(holds(lines, g)) << "came back: " << g << "\n" << text(lines);
+        for (const auto& k : m.kept) EXPECT_TRUE(holds(lines, k)) << "missing: " << k << "\n" << text(lines);
+        EXPECT_FALSE(holds(lines, "hostname Changed")) << text(lines);
+        EXPECT_FALSE(holds(lines, "ip route 172.30.0.0 255.255.0.0 10.0.0.2")) << text(lines);
+    }
+}
+
 TEST(SavedConfig, CopyStartupWithNothingSavedSaysSo) {
     const Replayed r = replay("\nenable\nerase startup-config\ncopy startup-config running-config\n");
     EXPECT_TRUE(holds(answer(r.out, "copy startup-config running-config"),
@@ -260,7 +303,7 @@ TEST(SavedConfig, BannerGreetsTheConsoleAndATelnetLogin) {
     // A telnet login on R2 shows R2's banner before its password prompt.
     const std::string r2 =
         "interface serial0\nip address 10.1.1.1 255.255.255.0\nclock rate 64000\nno shutdown\nend\n"
-        "{Device R2}enable\nconfigure terminal\nbanner motd $R2 only$\nline vty 0 4\npassword cisco1\nexit\n"
+        "{Device R2}enable\nconfigure terminal\nbanner motd $R2 only$\nline vty 0 4\npassword zelta1\nexit\n"
         "interface serial0\nip address 10.1.1.2 255.255.255.0\nno shutdown\nend\n{Device R1}enable\ntelnet 10.1.1.2\n";
     r = replay(std::string(kStart) + r2);
     EXPECT_NE(r.out.find("R2 only\npassword:"), std::string::npos) << r.out;
@@ -361,6 +404,84 @@ TEST(SavedConfig, RoundTripThroughReloadAndThroughTftp) {
         ASSERT_FALSE(backed_up.empty()) << r.out;
         EXPECT_EQ(text(restored), text(backed_up));
     }
+}
+
+// What a learner takes back of a loaded configuration: for each statement of
+// `config` (as generated above) that a device can take back, now and then
+// the line that does.
+std::string removals(std::mt19937& rng, const std::string& config) {
+    std::istringstream in(config);
+    std::string s = "configure terminal\n", port;
+    for (std::string line; std::getline(in, line);) {
+        const bool pick = rng() % 2 == 0;
+        if (line.rfind("interface ", 0) == 0) port = line;
+        if (line == "exit" || line == "end") port.clear();
+        if (!pick) continue;
+        if (!port.empty() && line.rfind("ip address ", 0) == 0) s += port + "\nno ip address\nexit\n";
+        if (!port.empty() && line.rfind("clock rate", 0) == 0) s += port + "\nno clock rate\nexit\n";
+        if (!port.empty() && line.rfind("description ", 0) == 0) s += port + "\nno description\nexit\n";
+        if (line.rfind("ip route ", 0) == 0) s += "no " + line + "\n";
+        if (line.rfind("access-list ", 0) == 0) s += "no access-list " + line.substr(12, line.find(' ', 12) - 12) + "\n";
+        if (line == "router rip" || line == "router ospf 1") s += "no " + line + "\n";
+        if (line.rfind("banner motd", 0) == 0) s += "no banner motd\n";
+    }
+    return s + "end\n";
+}
+
+TEST(SavedConfig, RoundTripFromALoadedNetworkAfterRemovals) {
+    // The lab file carries a generated configuration; the learner takes some
+    // of it back and adds more, saves, changes again and reloads answered
+    // No: the running configuration saved again reads as the first save.
+    std::mt19937 rng(20261219);
+    for (int round = 1; round <= 6; ++round) {
+        TempEnv env;
+        const auto lab = env.root() / "lab.con";
+        // The lab asks for no console password: the script starts at once.
+        std::string loaded = generated(rng, round);
+        if (const auto c = loaded.find("line console 0\n"); c != std::string::npos)
+            loaded.erase(c, loaded.find("exit\n", c) + 5 - c);
+        auto r = run_process(program_dir() / "velmora-replay", {"--save", lab.string()}, "\nenable\n" + loaded);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string taken_back = removals(rng, loaded);
+        const std::string added = rng() % 2 ? generated(rng, round + 50) : std::string();
+        const std::string change = generated(rng, round + 100);
+        SCOPED_TRACE("round " + std::to_string(round) + "\n" + loaded + "-- taken back --\n" + taken_back +
+                     "-- added --\n" + added + "-- then --\n" + change);
+        const std::string script = "\nenable\n" + taken_back + added + "copy running-config startup-config\n" +
+                                   show("show startup-config") + change + "reload\nenable\n" +
+                                   "copy running-config startup-config\n" + show("show startup-config");
+        r = run_process(program_dir() / "velmora-replay", {"--seed", "1", "--answers", "No", "--load", lab.string()},
+                        script);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto saved = startup(r.out, 0), reloaded = startup(r.out, 1);
+        ASSERT_FALSE(saved.empty()) << r.out;
+        EXPECT_EQ(text(reloaded), text(saved));
+    }
+}
+
+TEST(SavedConfig, ASwitchsPortsComeBackAsSaved) {
+    // The 2950's saved text lists each port's mode and description; the
+    // reload brings back exactly those, and the management address taken
+    // back stays gone.
+    const std::string start =
+        "\n{Device 2950}enable\nconfigure terminal\ninterface fastethernet0/3\nswitchport mode trunk\n"
+        "description uplink\nexit\ninterface vlan 1\nip address 192.168.1.5 255.255.255.0\nend\n";
+    const std::vector<Case> cases = {
+        {"a trunk port and its description",
+         start + "copy running-config startup-config\nconfigure terminal\ninterface fastethernet0/3\n"
+                 "switchport mode access\nno description\nend\nreload\n{Device 2950}enable\n",
+         "show running-config",
+         {"switchport mode trunk", "description uplink", "ip address 192.168.1.5 255.255.255.0"}},
+        {"the address taken back before the save",
+         start + "configure terminal\ninterface vlan 1\nno ip address\nend\ncopy running-config startup-config\n"
+                 "configure terminal\ninterface vlan 1\nip address 192.168.1.9 255.255.255.0\nend\n"
+                 "reload\n{Device 2950}enable\n",
+         "show running-config",
+         {"switchport mode trunk", "no ip address"},
+         {"ip address 192.168.1.9 255.255.255.0", "ip address 192.168.1.5 255.255.255.0",
+          "ip address unassigned unassigned"}},
+    };
+    for (const auto& c : cases) check(c);
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ ConsoleView::ConsoleView(QWidget* parent) : QPlainTextEdit(parent) {
     setMouseTracking(true);
 
     // The console box's context menu: only Copy and Select All are enabled.
-    // Both work on the text shown; neither touches the typed line.
-    menu_ = new QMenu(this);
+    // Both work on the text shown; neither touches the typed line. The menu
+    // is no child of the box, which is disabled while the menu is up.
+    menu_ = new QMenu;
     menu_->setObjectName("mnutext1pop");
     menu_->addAction("&Undo")->setEnabled(false);
     menu_->addSeparator();
@@ -42,6 +43,8 @@ ConsoleView::ConsoleView(QWidget* parent) : QPlainTextEdit(parent) {
     connect(copy_item, &QAction::triggered, this, &QPlainTextEdit::copy);
     connect(select_all, &QAction::triggered, this, &QPlainTextEdit::selectAll);
 }
+
+ConsoleView::~ConsoleView() { delete menu_; }
 
 void ConsoleView::attach(console::Console* model) {
     model_ = model;
@@ -145,6 +148,16 @@ void ConsoleView::keyPressEvent(QKeyEvent* e) {
         QPlainTextEdit::keyPressEvent(e);
         return;
     }
+    if (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier)) {
+        e->accept();
+        pop_context_menu(viewport()->mapToGlobal(cursorRect().bottomLeft()));
+        return;
+    }
+    if (e->matches(QKeySequence::SelectAll)) {
+        e->accept();
+        selectAll();
+        return;
+    }
     e->accept();
     if (!model_) return;
     // Characters of one event (a paste by the input method, auto-repeat) each
@@ -157,6 +170,11 @@ void ConsoleView::keyPressEvent(QKeyEvent* e) {
         }
     } else if (auto k = map_key(e)) {
         model_->press(*k);
+        if (k->code == KeyCode::Enter) {
+            sync();
+            emit lineEntered();
+            return;
+        }
     } else {
         // A key the console ignores (Shift, Ctrl on the way to Ctrl+C) hides
         // the tool tips and leaves a selection as it is.
@@ -167,17 +185,21 @@ void ConsoleView::keyPressEvent(QKeyEvent* e) {
 }
 
 // The left button selects text as in any text box (a press inside a selection
-// starts a new one rather than dragging the text away). A click that selected
+// starts a new one rather than dragging the text away), from the character
+// under the pointer, wherever the view is scrolled. A click that selected
 // nothing is the console's click: the caret goes back to the end of the text.
+// The right button pops up the context menu.
 void ConsoleView::mousePressEvent(QMouseEvent* e) {
     emit mouseActivity();
     setFocus();
     pressed_ = e->button() == Qt::LeftButton;
     if (pressed_) {
-        QTextCursor c = textCursor();
-        c.clearSelection();
-        setTextCursor(c);
+        // The caret goes where the pointer is, which is in view: the view
+        // does not scroll.
+        setTextCursor(cursorForPosition(e->position().toPoint()));
         QPlainTextEdit::mousePressEvent(e);
+    } else if (e->button() == Qt::RightButton) {
+        pop_context_menu(e->globalPosition().toPoint());
     }
     e->accept();
 }
@@ -209,11 +231,15 @@ void ConsoleView::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
 }
 
-void ConsoleView::contextMenuEvent(QContextMenuEvent* e) {
+// The mouse's menu comes with the right button's press, the keyboard's (the
+// menu key, Shift+F10) with the key.
+void ConsoleView::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
+
+void ConsoleView::pop_context_menu(const QPoint& at) {
     emit mouseActivity();
     // The console is disabled while its menu is up.
     setEnabled(false);
-    menu_->exec(e->globalPos());
+    menu_->exec(at);
     setEnabled(true);
     setFocus();
 }

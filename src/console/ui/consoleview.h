@@ -17,6 +17,7 @@ class ConsoleView : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit ConsoleView(QWidget* parent = nullptr);
+    ~ConsoleView() override;
 
     void attach(console::Console* model);
     // Brings the document up to the model's text and caret.
@@ -28,6 +29,8 @@ public:
 
 signals:
     void mouseActivity();
+    // Enter went to the console: a command may have changed the network.
+    void lineEntered();
 
 protected:
     bool event(QEvent* e) override;
@@ -49,6 +52,7 @@ private:
     // A page of paged output takes at most the rows in view, less the rows
     // around it.
     void fit_page_to_view();
+    void pop_context_menu(const QPoint& at);
 
     console::Console* model_ = nullptr;
     QMenu* menu_ = nullptr;

@@ -184,6 +184,10 @@ FrmRoutSim::FrmRoutSim(App& app, QWidget* main_window)
     connect(Command6, &QPushButton::clicked, this, [this] { lab_manual_click(); });
     connect(Command4, &QPushButton::clicked, this, &QWidget::close);
     connect(text1_, &ConsoleView::mouseActivity, this, &FrmRoutSim::hide_tooltips);
+    // The report of the last load or save holds until the network changes.
+    connect(text1_, &ConsoleView::lineEntered, this, [this] {
+        if (!lblStatus->text().isEmpty() && network_changed()) show_status(QString());
+    });
 
     // Form_Load.
     restore_window_placement();
@@ -287,6 +291,12 @@ bool FrmRoutSim::ask_to_save_changes() {
     if (a != UiPort::Answer::Yes) return false;
     save_config();
     return !network_changed();
+}
+
+void FrmRoutSim::network_loaded(const QString& report) {
+    mark_network_saved();
+    show_status(report);
+    show_loaded_network_prompt();
 }
 
 void FrmRoutSim::show_status(const QString& text) {

@@ -61,13 +61,18 @@ public:
     // write; a network whose text differs has changed.
     void mark_network_saved();
     bool network_changed();
-    // Before the network goes (Exit, the close box, Load Lab): when it changed
+    // Before the network goes (Exit, the close box, Load Lab, Load Config,
+    // Open Exported File): when it changed
     // and Save Config is at hand, the reload's question. Yes runs Save Config
     // and goes on only when it saved; No goes on; Cancel stays. True: go on.
     bool ask_to_save_changes();
 
-    // Shows a short report (a completed save) in the status line.
+    // Shows a short report (the last load or save) in the status line; it
+    // is cleared when a command changes the network.
     void show_status(const QString& text);
+    // A load replaced the network: it is the one kept as saved, the status
+    // line reports the load and the console shows the new device's prompt.
+    void network_loaded(const QString& report);
 
     void hide_tooltips();
     void fit_tooltip(QLabel* tip);

@@ -26,7 +26,7 @@ void focus_console(FrmRoutSim& form) {
 // Runs a load with the wait cursor and the progress bar; a refused file is
 // reported and the network stays as it was.
 template <typename Load>
-void run_load(FrmRoutSim& form, App& app, int maximum, Load&& load) {
+void run_load(FrmRoutSim& form, App& app, int maximum, const QString& report, Load&& load) {
     QProgressBar* bar = form.ProgressBar1;
     if (bar) {
         bar->setRange(0, maximum);
@@ -51,8 +51,7 @@ void run_load(FrmRoutSim& form, App& app, int maximum, Load&& load) {
     if (!failure.empty()) {
         report_network_file_error(app, failure);
     } else {
-        form.mark_network_saved();
-        form.show_loaded_network_prompt();
+        form.network_loaded(report);
     }
     focus_console(form);
 }
@@ -60,20 +59,26 @@ void run_load(FrmRoutSim& form, App& app, int maximum, Load&& load) {
 }  // namespace
 
 void wire_network_file_buttons(FrmRoutSim& form, App& app) {
+    // A load replaces the network: a changed one is asked about first, as
+    // before Load Lab and Exit.
     form.load_config = [&form, &app] {
+        if (!form.ask_to_save_changes()) return focus_console(form);
         QString file = open_file_name(&form, "Load Config File", settings_file("velmora"), "config(*.con)");
         if (file.isEmpty()) return focus_console(form);
         fs::path path = file.toStdString();
-        run_load(form, app, kLoadConfigSteps, [&](const LoadProgress& p) {
+        run_load(form, app, kLoadConfigSteps,
+                 QString("Configuration loaded from %1").arg(QDir::toNativeSeparators(file)), [&](const LoadProgress& p) {
             load_config(app, path, p);
             form.console().form().loaded_file_path = path.string();
         });
     };
     form.open_exported_file = [&form, &app] {
+        if (!form.ask_to_save_changes()) return focus_console(form);
         QString file = open_file_name(&form, "Open Exported File", settings_file("velmora"), "export(*.exp)");
         if (file.isEmpty()) return focus_console(form);
         fs::path path = file.toStdString();
-        run_load(form, app, kOpenExportedSteps, [&](const LoadProgress& p) {
+        run_load(form, app, kOpenExportedSteps,
+                 QString("Exported file opened from %1").arg(QDir::toNativeSeparators(file)), [&](const LoadProgress& p) {
             open_exported_file(app, path, p);
             form.console().form().loaded_file_path = path.string();
         });

@@ -100,7 +100,7 @@ public:
         return texts;
     }
     std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>& offered, bool show_conn_type,
-                                                    bool) override {
+                                                    bool, const std::string&) override {
         if (interfaces.empty()) return std::nullopt;
         InterfaceChoice c = interfaces.front();
         interfaces.pop_front();

@@ -99,10 +99,11 @@ std::vector<std::string> FrmSlotSel::texts() const {
 // ------------------------------------------------------------------ interfaces
 
 FrmInterfaces::FrmInterfaces(const std::vector<std::string>& offered, bool show_conn_type, UiPort& ui,
-                             QWidget* parent)
+                             QWidget* parent, const std::string& device)
     : QDialog(parent), ui_(ui) {
     setObjectName("frminterfaces");
-    setWindowTitle("Select Interface");
+    setWindowTitle(device.empty() ? QString("Select Interface")
+                                  : QString("Select Interface - %1").arg(QString::fromStdString(device)));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(form_face(9));
     lblInterface = new QLabel("Select the interface for which the connection has to be established", this);
@@ -113,6 +114,10 @@ FrmInterfaces::FrmInterfaces(const std::vector<std::string>& offered, bool show_
     lstFreeInterfaces->setObjectName("lstFreeInterfaces");
     lstFreeInterfaces->setGeometry(tw(360), tw(720), tw(5295), tw(1740));
     for (const auto& o : offered) lstFreeInterfaces->addItem(QString::fromStdString(o));
+    // The first interface is chosen as the dialog opens, so that Enter takes
+    // the row the focus frame is on; the keys start in the list.
+    if (lstFreeInterfaces->count() > 0) lstFreeInterfaces->setCurrentRow(0);
+    lstFreeInterfaces->setFocus();
     fracontype = new QGroupBox("Select the Connection type", this);
     fracontype->setObjectName("fracontype");
     fracontype->setGeometry(tw(360), tw(2640), tw(5295), tw(1335));
@@ -171,8 +176,9 @@ std::optional<std::vector<std::string>> QtDesignerDialogs::choose_slots(const st
 }
 
 std::optional<InterfaceChoice> QtDesignerDialogs::choose_interface(const std::vector<std::string>& offered,
-                                                                   bool show_conn_type, bool) {
-    FrmInterfaces d(offered, show_conn_type, ui_, parent_);
+                                                                   bool show_conn_type, bool,
+                                                                   const std::string& device) {
+    FrmInterfaces d(offered, show_conn_type, ui_, parent_, device);
     if (parent_) d.move(parent_->pos() + QPoint(tw(2200), tw(2500)));
     if (d.exec() != QDialog::Accepted) return std::nullopt;
     return d.choice();

@@ -46,7 +46,9 @@ private:
 class FrmInterfaces : public QDialog {
     Q_OBJECT
 public:
-    FrmInterfaces(const std::vector<std::string>& offered, bool show_conn_type, UiPort& ui, QWidget* parent = nullptr);
+    // `device`: the device whose end is chosen, named in the caption.
+    FrmInterfaces(const std::vector<std::string>& offered, bool show_conn_type, UiPort& ui,
+                  QWidget* parent = nullptr, const std::string& device = {});
     std::optional<InterfaceChoice> choice() const { return choice_; }
 
     QLabel* lblInterface = nullptr;
@@ -103,7 +105,7 @@ public:
     std::string ask_hostname(const std::string& proposed) override;
     std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>& rows) override;
     std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>& offered, bool show_conn_type,
-                                                    bool second_end) override;
+                                                    bool second_end, const std::string& device) override;
     std::string save_network_as() override;
     std::string export_as() override;
     std::string open_network_file() override;

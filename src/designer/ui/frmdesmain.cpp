@@ -22,6 +22,7 @@
 #include "designer/ui/devprops.h"
 #include "designer/ui/dialogs.h"
 #include "designer/ui/placement.h"
+#include "formkit/programicon.h"
 #include "designer/ui/remcon.h"
 #include "formkit/formface.h"
 
@@ -287,6 +288,7 @@ FrmDesMain::~FrmDesMain() {
 void FrmDesMain::build() {
     setObjectName("frmdesmain");
     setWindowTitle("Network Map Designer");
+    setWindowIcon(program_icon());
     move(tw(165), tw(450));
     auto* area = new QWidget(this);
     area->setObjectName("client");
@@ -332,6 +334,16 @@ void FrmDesMain::build() {
                        "Export the current network design for use with the router simulator.");
     cmdcancel = button("cmdcancel", "&Cancel && Exit", 6720, 2535, "Dont Save and exit.");
     cmdexit = button("cmdexit", "E&xit", 9240, 2535, "Exit the network Designer window");
+    // The first button lies over the edge of the second, which would cut
+    // its caption short; a caption wider than its button takes a smaller face.
+    cmdopen->raise();
+    for (QPushButton* b : {cmdopen, cmdsave, cmdexport, cmdcancel, cmdexit}) {
+        QFont f = b->font();
+        const QString caption = b->text().remove('&');
+        while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(caption) + 12 > b->width())
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        b->setFont(f);
+    }
     connect(cmdopen, &QPushButton::clicked, this, [this] {
         if (open_map) open_map(*this);
         else model_->open_network(true);
