@@ -376,7 +376,7 @@ TEST_P(FrameRelayUpdates, BroadcastDecidesWhetherRoutingUpdatesCrossAMap) {
     on("R1", "#");
     const Lines table = show("show ip route");
     const bool learned = std::any_of(table.begin(), table.end(), [&](const std::string& l) {
-        return l.rfind(c.code, 0) == 0 && l.find("192.168.2.0") != std::string::npos;
+        return l.rfind(c.code, 0) == 0 && l.find("192.168.2.") != std::string::npos;  // OSPF: the loopback as a host
     });
     EXPECT_EQ(learned, broadcast);
     on("R1", "#");
