@@ -132,6 +132,31 @@ TEST_F(KestrelReplayExport, TheSimulatorConsoleWorksOnTheExport) {
     EXPECT_NE(r.out.find("Success rate is 100 percent (5/5)"), std::string::npos) << r.out;
 }
 
+// The Frame Relay cloud drawn between the routers' Serial1 is a link of the
+// physical ports as well as of the subinterfaces: with encapsulation, a DLCI
+// and an address on each side, Serial1 and Serial1.1 come up and R2 pings R1
+// across the cloud.
+TEST_F(KestrelReplayExport, TheFrameRelayCloudCarriesThePhysicalPortsAndTheirSubinterfaces) {
+    auto r = run_process(program_dir() / "velmora-replay", {"--open", lab().string()},
+                         "\nenable\nconfigure terminal\ninterface serial1\nencapsulation frame-relay\nno shutdown\nexit\n"
+                         "interface serial1.1 point-to-point\nip address 10.9.9.1 255.255.255.0\n"
+                         "frame-relay interface-dlci 102\nend\n"
+                         "{Device R2}\nenable\nconfigure terminal\ninterface serial1\nencapsulation frame-relay\n"
+                         "clock rate 64000\nno shutdown\nexit\ninterface serial1.1 point-to-point\n"
+                         "ip address 10.9.9.2 255.255.255.0\nframe-relay interface-dlci 201\nend\n"
+                         "show ip interface brief\nping 10.9.9.1\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto brief = r.out.find("R2#show ip interface brief");
+    ASSERT_NE(brief, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Serial1                     unassigned     YES   Manual     up        up", brief),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Serial1.1                   10.9.9.2       YES   Manual     up        up", brief),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Success rate is 100 percent (5/5)", brief), std::string::npos) << r.out;
+}
+
 // A design with devices removed, exported, opened in the simulator and saved,
 // then loaded and saved again: the second file is the first, byte for byte.
 // One test entry per case, so that the cases run in parallel.
