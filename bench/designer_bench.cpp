@@ -38,7 +38,8 @@ public:
     std::string export_as() override { return export_file; }
     std::string ask_hostname(const std::string&) override { return hostname; }
     std::optional<std::vector<std::string>> choose_slots(const std::vector<SlotRow>&) override { return std::nullopt; }
-    std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>&, bool, bool) override {
+    std::optional<InterfaceChoice> choose_interface(const std::vector<std::string>&, bool, bool,
+                                                    const std::string&) override {
         if (interfaces.empty()) return std::nullopt;
         auto c = interfaces.front();
         interfaces.pop_front();
