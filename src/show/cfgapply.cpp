@@ -94,22 +94,18 @@ public:
                 continue;
             }
             // The address and its mask stand on two lines of the block.
-            if (starts_with(line, "ip address ") && i + 1 < lines.size() &&
-                starts_with(trim(lines[i + 1]), "mask address ")) {
-                const std::string address(trim(line.substr(11)));
-                const std::string mask(trim(trim(lines[i + 1]).substr(13)));
+            auto paired = [&](std::string_view first, std::string_view second, std::string_view joint) {
+                if (!starts_with(line, first) || i + 1 >= lines.size() || !starts_with(trim(lines[i + 1]), second))
+                    return false;
+                const std::string address(trim(line.substr(first.size())));
+                const std::string mask(trim(trim(lines[i + 1]).substr(second.size())));
                 ++i;
-                if (!unset_value(address) && !unset_value(mask)) type("ip address " + address + " " + mask);
+                if (!unset_value(address) && !unset_value(mask))
+                    type(std::string(first) + address + std::string(joint) + mask);
+                return true;
+            };
+            if (paired("ip address ", "mask address ", " ") || paired("ipv6 address ", "ipv6 mask address ", "/"))
                 continue;
-            }
-            if (starts_with(line, "ipv6 address ") && i + 1 < lines.size() &&
-                starts_with(trim(lines[i + 1]), "ipv6 mask address ")) {
-                const std::string address(trim(line.substr(13)));
-                const std::string length(trim(trim(lines[i + 1]).substr(18)));
-                ++i;
-                if (!unset_value(address) && !unset_value(length)) type("ipv6 address " + address + "/" + length);
-                continue;
-            }
             if (line == "description" || line == "mask address" || line == "ipv6 mask address") continue;
             if (starts_with(line, "enable secret 5 ")) {
                 const std::string digest(trim(line.substr(16)));
